@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+
+// The names of the app's notifications, spelled exactly as posted and
+// observed (several are not English words and must stay so). Unless a line
+// says otherwise a notification carries no object and no user information.
+// Delivery is synchronous on the posting thread; observers that touch
+// widgets register with NotificationCenter::addMainThreadObserver.
+namespace NotificationNames {
+
+// BLE central and link state (posted on the main thread).
+inline const QString BlePoweredOn = QStringLiteral("BlePoweredOn");
+inline const QString BackToHomePageNotification = QStringLiteral("BackToHomePageNotification");
+inline const QString BleSearched = QStringLiteral("ble_searched");
+inline const QString BleConnected = QStringLiteral("ble_connected");
+inline const QString BleTransmitting = QStringLiteral("ble_transmitting");
+inline const QString CardConnect = QStringLiteral("card_connect");
+inline const QString CardDisconnect = QStringLiteral("card_disconnect");
+
+// Step sync (main thread). percentPost carries {"percent": whole percent as
+// decimal text} in its user information.
+inline const QString SyncData = QStringLiteral("syncData");
+inline const QString SyncFinished = QStringLiteral("sync_finished");
+inline const QString PercentPost = QStringLiteral("percentPost");
+inline const QString PercentKey = QStringLiteral("percent");
+
+// Binding answers of the wearable (main thread).
+inline const QString BindStartTimeNotification = QStringLiteral("BindStartTimeNotification");
+inline const QString SuccessNotification = QStringLiteral("SuccessNotification");
+inline const QString RejectNotification = QStringLiteral("RejectNotification");
+inline const QString TimeOutNotification = QStringLiteral("TimeOutNotification");
+
+// Alarms and screen light (main thread).
+inline const QString AlarmReadOk = QStringLiteral("ALARM_READ_OK");
+inline const QString AlarmSetOk = QStringLiteral("ALARM_SET_OK");
+inline const QString SingleAlarmSetOk = QStringLiteral("alarmSetOK");
+inline const QString OpenScreenOK = QStringLiteral("OpenScreenOK");
+inline const QString CloseScreenOK = QStringLiteral("CloseScreenOK");
+
+// Firmware transfer: the object is a number (float) with the progress from 0
+// to 1; posted from a background thread.
+inline const QString UpdateRom = QStringLiteral("update_rom");
+
+// Local store: refreshHomePage from the download's storing thread (or the
+// main thread after an unbinding), cellImage from the picture upload's
+// completion thread, insertDone on the main thread.
+inline const QString RefreshHomePage = QStringLiteral("refreshHomePage");
+inline const QString CellImage = QStringLiteral("cellImage");
+inline const QString InsertDone = QStringLiteral("insertDone");
+
+// Profile and circle (main thread; refreshCircle also from the cloud
+// upload's completion).
+inline const QString ChangeMyInfo = QStringLiteral("changeMyInfo");
+inline const QString RefreshCircle = QStringLiteral("refreshCircle");
+inline const QString DeviceListRefresh = QStringLiteral("deviceListRefresh");
+
+// QQ login: the object is the QQ login singleton, observed for that sender
+// only; getUserInfoResponse carries {"kResponse": the answer}. Posted on the
+// QQ client's callback thread.
+inline const QString LoginSuccessed = QStringLiteral("loginSuccessed");
+inline const QString LoginFailed = QStringLiteral("loginFailed");
+inline const QString GetUserInfoResponse = QStringLiteral("getUserInfoResponse");
+inline const QString ResponseKey = QStringLiteral("kResponse");
+
+// Transit card: vazev88, vazev100 and vazev101 from background threads,
+// vazev1002 from the main thread.
+inline const QString Vazev88 = QStringLiteral("vazev88");
+inline const QString Vazev100 = QStringLiteral("vazev100");
+inline const QString Vazev101 = QStringLiteral("vazev101");
+inline const QString Vazev1002 = QStringLiteral("vazev1002");
+
+} // namespace NotificationNames

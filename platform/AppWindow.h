@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class ViewController;
+
+// The one application window, phone-sized. It holds the root page and the
+// pages presented modally over it, each filling the window, last on top.
+class AppWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AppWindow(QWidget *parent = nullptr);
+    ~AppWindow() override;
+
+    // The window made last (the app has one).
+    static AppWindow *keyWindow();
+
+    void setRootViewController(ViewController *controller);
+    ViewController *rootViewController() const { return m_root; }
+    // Shows the window and lets the root page appear.
+    void makeKeyAndVisible();
+
+    // The page on top: the last presented one, else the root.
+    ViewController *topViewController() const;
+
+    void present(ViewController *presenting, ViewController *controller, bool animated, std::function<void()> completion);
+    // Dismisses what `controller` presented, or `controller` itself when it
+    // presents nothing; every page above it goes too.
+    void dismiss(ViewController *controller, bool animated, std::function<void()> completion);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void finishDismiss(ViewController *dismissed, ViewController *revealed, std::function<void()> completion);
+
+    QPointer<ViewController> m_root;
+    QList<QPointer<ViewController>> m_presented;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// The crash reporter, installed once at launch.
+class CrashReporter
+{
+public:
+    virtual ~CrashReporter() = default;
+    virtual void install(const QString &appId) = 0;
+    virtual void enableLog(bool enable) = 0;
+
+    static CrashReporter &shared();
+    static void setShared(std::unique_ptr<CrashReporter> reporter);
+};

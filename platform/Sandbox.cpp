@@ -1,0 +1,45 @@
+#include "platform/Sandbox.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QStandardPaths>
+
+namespace {
+
+QMutex homeLock;
+QString chosenHome;
+
+QString defaultHome()
+{
+    const QString fromEnv = qEnvironmentVariable("PACELET_HOME");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Pacelet");
+}
+
+} // namespace
+
+QString Sandbox::home()
+{
+    QMutexLocker locker(&homeLock);
+    if (chosenHome.isEmpty())
+        chosenHome = QDir(defaultHome()).absolutePath();
+    return chosenHome;
+}
+
+void Sandbox::setHome(const QString &root)
+{
+    QMutexLocker locker(&homeLock);
+    chosenHome = root.isEmpty() ? QString() : QDir(root).absolutePath();
+}
+
+QString Sandbox::subfolder(const char *name)
+{
+    const QString path = home() + QLatin1Char('/') + QLatin1String(name);
+    QDir().mkpath(path);
+    return path;
+}
+
+QString Sandbox::documents() { return subfolder("Documents"); }
+QString Sandbox::library() { return subfolder("Library"); }
+QString Sandbox::tmp() { return subfolder("tmp"); }

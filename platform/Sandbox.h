@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The app's iPhone-style home folder: Documents/, Library/ and tmp/ under one
+// root. The root is the folder named by PACELET_HOME, else the user's data
+// folder for the app. Tests point it at a fresh temporary folder.
+class Sandbox
+{
+public:
+    static QString home();
+    static QString documents();
+    static QString library();
+    static QString tmp();
+
+    // Makes `root` the home folder (and creates its subfolders). An empty
+    // root goes back to the environment's choice.
+    static void setHome(const QString &root);
+
+private:
+    static QString subfolder(const char *name);
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+// The social-sharing client with its chat-service connection.
+class ShareClient
+{
+public:
+    enum class Scene { ChatFriend, ChatTimeline };
+
+    virtual ~ShareClient() = default;
+    virtual bool registerApp(const QString &appKey) = 0;
+    virtual bool connectChatService(const QString &appId, const QString &appSecret) = 0;
+    virtual bool handleOpenUrl(const QUrl &url) = 0;
+    // Shares an image to a chat friend or the chat timeline; false when it
+    // could not be handed over.
+    virtual bool shareImage(const QImage &image, Scene scene) = 0;
+
+    static ShareClient &shared();
+    static void setShared(std::unique_ptr<ShareClient> client);
+};

@@ -1,0 +1,112 @@
+#include "tests/support/TestEnvironment.h"
+
+#include "app/WBDeviceSingleton.h"
+#include "app/WBMyInfoSingleton.h"
+#include "platform/ApplicationServices.h"
+#include "platform/Clock.h"
+#include "platform/Configuration.h"
+#include "platform/CrashReporter.h"
+#include "platform/Localized.h"
+#include "platform/PushClient.h"
+#include "platform/Sandbox.h"
+#include "platform/ShareClient.h"
+#include "platform/UserDefaults.h"
+#include "platform/ViewController.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<std::function<void()>> &hooks()
+{
+    static std::vector<std::function<void()>> list;
+    return list;
+}
+
+class FreshSandbox : public testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart(const testing::TestInfo &) override
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        Sandbox::setHome(m_dir->path());
+        resetState();
+    }
+
+    void OnTestEnd(const testing::TestInfo &) override
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            widget->deleteLater();
+        TestEnvironment::processEvents();
+        resetState();
+        m_dir.reset();
+    }
+
+private:
+    static void resetState()
+    {
+        UserDefaults::resetStandardUserDefaults();
+        Clock::reset();
+        Configuration::reload();
+        WBMyInfoSingleton::resetForTesting();
+        WBDeviceSingleton::resetForTesting();
+        PushClient::setShared(nullptr);
+        ShareClient::setShared(nullptr);
+        CrashReporter::setShared(nullptr);
+        ApplicationServices::setShared(nullptr);
+        ViewController::setAnimationsEnabled(false);
+        for (const auto &hook : hooks())
+            hook();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+} // namespace
+
+namespace TestEnvironment {
+
+void addResetHook(std::function<void()> hook)
+{
+    hooks().push_back(std::move(hook));
+}
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(1);
+    }
+    return true;
+}
+
+void processEvents()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace TestEnvironment
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("PACELET_HOME");
+    testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    Localized::install(&app);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshSandbox);
+    return RUN_ALL_TESTS();
+}
