@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TabBarItem.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QList>

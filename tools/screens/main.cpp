@@ -1,0 +1,52 @@
+#include "tools/screens/ScreenRegistry.h"
+
+#include "platform/Localized.h"
+#include "platform/Sandbox.h"
+#include "platform/UserDefaults.h"
+#include "platform/ViewController.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+// Renders each registered screen in its own fresh sandbox to DIR/<name>.png.
+// Optional further arguments pick screens whose names contain them.
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Localized::install(&app);
+    ViewController::setAnimationsEnabled(false);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: pacelet-screens DIR [filter...]\n");
+        return 2;
+    }
+    const QDir out(args.at(1));
+    const QStringList filters = args.mid(2);
+    int written = 0;
+    for (const auto &[name, make] : ScreenRegistry::all()) {
+        if (!filters.isEmpty()
+            && std::none_of(filters.begin(), filters.end(), [&](const QString &f) { return name.contains(f); }))
+            continue;
+        QTemporaryDir sandbox;
+        Sandbox::setHome(sandbox.path());
+        UserDefaults::resetStandardUserDefaults();
+        QWidget *widget = make();
+        widget->show();
+        QTest::qWait(50);
+        const QString path = out.filePath(name + QStringLiteral(".png"));
+        if (widget->grab().save(path)) {
+            std::printf("%s\n", qPrintable(path));
+            ++written;
+        } else {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        }
+        delete widget;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return written > 0 ? 0 : 1;
+}
