@@ -3,5 +3,13 @@
 <TS version="2.1" language="zh_CN">
 <context>
     <name>Main</name>
+    <message id="Main:更新固件中">
+        <source>更新固件中</source>
+        <translation>更新固件中</translation>
+    </message>
+    <message id="Main:success">
+        <source>success</source>
+        <translation>更新成功</translation>
+    </message>
 </context>
 </TS>
