@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QLocalServer>
+#include <QPointer>
+#include <QSet>
+
+class QLocalSocket;
+class SimPeripheral;
+
+// Carries simulated peripherals to the app's central over a local socket
+// (the SimBleWire line protocol). Each connection is one central manager of
+// the app; a peripheral is linked to at most one of them at a time.
+class SimBleHost : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SimBleHost(QObject *parent = nullptr);
+    ~SimBleHost() override;
+
+    // Listens on `name` (a local socket name or path); an old socket file of
+    // the same name is removed first.
+    bool listen(const QString &name);
+    QString serverName() const { return m_server.fullServerName(); }
+
+    void addPeripheral(SimPeripheral *peripheral);
+    QList<SimPeripheral *> peripherals() const;
+
+    bool isPoweredOn() const { return m_poweredOn; }
+    // Bluetooth switched off drops every link and tells every manager.
+    void setPoweredOn(bool on);
+
+    // Every operation that reached the host, as "op id char" lines, for tests.
+    QStringList journal() const { return m_journal; }
+    void setVerbose(bool verbose) { m_verbose = verbose; }
+
+private:
+    struct Session
+    {
+        QLocalSocket *socket = nullptr;
+        QByteArray buffer;
+        bool scanning = false;
+        QStringList scanServices;
+        QSet<QString> advertised;
+        bool writing = false;
+        QList<QByteArray> deferred; // notifications raised inside a write
+    };
+
+    void accept();
+    void onReadyRead(QLocalSocket *socket);
+    void handle(Session &session, const QJsonObject &message);
+    void send(Session &session, const QJsonObject &event);
+    void sendSystemList(Session &session);
+    void advertise(Session &session);
+    void link(SimPeripheral *peripheral, Session *session, const QString &error, bool tell);
+    Session *sessionHolding(const QString &peripheralId);
+    SimPeripheral *peripheral(const QString &id) const;
+    void drop(QLocalSocket *socket);
+
+    QLocalServer m_server;
+    QHash<QLocalSocket *, Session> m_sessions;
+    QHash<QString, QLocalSocket *> m_links; // peripheral id -> holding session
+    QList<QPointer<SimPeripheral>> m_peripherals;
+    bool m_poweredOn = true;
+    bool m_verbose = false;
+    QStringList m_journal;
+};
