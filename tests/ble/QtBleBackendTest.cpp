@@ -1,5 +1,6 @@
 #include "platform/QtBleBackend.h"
 
+#include <QBluetoothAddress>
 #include <QBluetoothDeviceInfo>
 
 #include <gtest/gtest.h>
