@@ -1,0 +1,115 @@
+#pragma once
+
+#include "sim/band/BandFrames.h"
+#include "sim/blehost/SimPeripheral.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+// The band's side of the link: it advertises its MAC at the end of its
+// manufacturer data, offers service FFF0, sends the authentication and init
+// requests, its version report and link ready when the app subscribes,
+// answers a sync start with its step records in acknowledged batches and
+// closes with sync done; it answers the control commands (bind, alarms).
+// Fault switches make it misbehave the ways a real band can.
+class SimBand : public SimPeripheral
+{
+    Q_OBJECT
+public:
+    struct Alarm
+    {
+        quint8 index = 0;
+        bool enabled = false;
+        quint8 hour = 0;
+        quint8 minute = 0;
+    };
+
+    struct Config
+    {
+        QString name = QStringLiteral("Q7R");
+        QString mac = QStringLiteral("F4A1B2C3D4E5"); // upper-case hex, 12 digits
+        QByteArray modelCode = "VT9";
+        qint16 firmwareVersion = 12;
+        quint8 battery = 87;
+        bool alarmOn = true;
+        quint8 alarmHour = 7;
+        quint8 alarmMinute = 30;
+        int rssi = -52;
+        int days = 3;                // days of records held at the first sync
+        int recordsPerPacket = 40;
+        bool useV1Records = false;   // send type 5 packets instead of type 13
+        int notifyChunk = 20;        // bytes per notification; 0 sends each frame whole
+        int packetDelayMs = 0;       // pause before each record packet
+        int bindAnswer = 1;          // 0 refused, 1 accepted, 2 timed out, -1 no answer
+        // Faults.
+        int dropAfterPackets = -1;   // drop the link after this many acknowledged packets
+        bool strayFrames = false;    // hostile frames before each record packet
+        bool silent = false;         // never answers anything
+    };
+
+    explicit SimBand(const Config &config, QObject *parent = nullptr);
+
+    Config &config() { return m_config; }
+    // Replaces the records the band holds (the generator's are used otherwise).
+    void setRecords(const QList<BandRecord> &records);
+    QList<BandRecord> heldRecords() const { return m_records; }
+    // Records acknowledged by the app so far (the band may drop them).
+    int acknowledgedRecords() const { return m_acknowledged; }
+    QList<Alarm> alarms() const { return m_alarms; }
+    bool screenLight() const { return m_screenLight; }
+    bool callNotify() const { return m_callNotify; }
+    bool pairingClosed() const { return m_pairingClosed; }
+    // Every frame the app wrote, as hexadecimal text, in order.
+    QStringList received() const { return m_received; }
+    // The time and zone the last sync start carried.
+    qint64 phoneTime() const { return m_phoneTime; }
+    int phoneZoneHours() const { return m_phoneZone; }
+    // Protocol mistakes of the app that the band noticed.
+    QStringList complaints() const { return m_complaints; }
+
+    // Sends a frame as it is (tests inject hostile or odd bytes).
+    void sendRaw(const QByteArray &bytes);
+
+    QString onWrite(const QString &characteristic, const QByteArray &value) override;
+    QByteArray onRead(const QString &characteristic) override;
+    void onSubscriptionChanged(const QString &characteristic, bool subscribed) override;
+    void onDisconnected() override;
+
+    static QByteArray manufacturerDataFor(const QString &mac);
+
+private:
+    enum class Phase { Idle, AwaitAuth, AwaitInit, AwaitVersionAnswer, Ready, Syncing, AwaitDoneAck };
+
+    void send(const QByteArray &frame);
+    void handleFrame(const QByteArray &frame);
+    void handleData(const BandFrames::Head &head, const QByteArray &body);
+    void handleControl(const QByteArray &body);
+    void startSync(const QByteArray &body);
+    void sendNextPacket();
+    void sendStray();
+    quint16 nextSequence() { return ++m_sequence; }
+    void loadRecords();
+
+    Config m_config;
+    Phase m_phase = Phase::Idle;
+    quint16 m_sequence = 0;
+    QByteArray m_incoming;
+    QList<BandRecord> m_records;
+    bool m_recordsSet = false;
+    qint64 m_syncedUpTo = 0;      // end of the last acknowledged record
+    QList<BandRecord> m_pending;  // records of the running sync
+    int m_sentInSync = 0;
+    int m_totalInSync = 0;
+    int m_packetsAcked = 0;
+    int m_acknowledged = 0;
+    quint16 m_awaitedSequence = 0;
+    int m_awaitedCount = 0;
+    QList<Alarm> m_alarms;
+    bool m_screenLight = false;
+    bool m_callNotify = false;
+    bool m_pairingClosed = false;
+    QStringList m_received;
+    QStringList m_complaints;
+    qint64 m_phoneTime = 0;
+    int m_phoneZone = 0;
+};
