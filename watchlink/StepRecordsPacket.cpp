@@ -1,0 +1,56 @@
+#include "watchlink/StepRecordsPacket.h"
+
+#include "watchlink/WatchBytes.h"
+#include "watchlink/WatchDataPacket.h"
+
+namespace {
+constexpr int PercentScale = 100;
+}
+
+int StepRecordsPacket::Progress::percent() const
+{
+    if (totalCount == 0)
+        return 0;
+    return syncedCount * PercentScale / totalCount;
+}
+
+qint32 StepRecordsPacket::startTime(qsizetype i) const
+{
+    if (i <= 0)
+        return baseTime;
+    return packetType == WatchDataStepRecords ? recordsV1.at(i - 1).endTime : recordsV2.at(i - 1).endTime;
+}
+
+WatchResult<StepRecordsPacket> StepRecordsPacket::parse(QByteArrayView packet)
+{
+    if (packet.size() < WatchDataPacket::HeadSize)
+        return WatchError::TooShort;
+    const auto type = static_cast<WatchDataType>(WatchBytes::u8(packet, 1));
+    if (type != WatchDataStepRecords && type != WatchDataStepRecords2)
+        return WatchError::WrongPacketType;
+    if (packet.size() < HeadSize)
+        return WatchError::TooShort;
+
+    StepRecordsPacket parsed;
+    parsed.packetVersion = WatchBytes::u8(packet, 0);
+    parsed.packetType = type;
+    const qint16 count = WatchBytes::s16(packet, 2);
+    parsed.baseTime = WatchBytes::s32(packet, 4);
+    if (count < 0)
+        return WatchError::NegativeCount;
+    const qsizetype recordSize = type == WatchDataStepRecords ? StepRecordV1::Size : StepRecordV2::Size;
+    const qsizetype recordsEnd = HeadSize + count * recordSize;
+    if (packet.size() < recordsEnd)
+        return WatchError::CountExceedsPacket;
+
+    for (qsizetype i = 0; i < count; ++i) {
+        const QByteArrayView record = packet.sliced(HeadSize + i * recordSize, recordSize);
+        if (type == WatchDataStepRecords)
+            parsed.recordsV1.append(StepRecordV1::parse(record).value());
+        else
+            parsed.recordsV2.append(StepRecordV2::parse(record).value());
+    }
+    if (type == WatchDataStepRecords2 && packet.size() >= recordsEnd + TrailerSize)
+        parsed.progress = Progress{WatchBytes::s16(packet, recordsEnd), WatchBytes::s16(packet, recordsEnd + 2)};
+    return parsed;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "watchlink/StepRecordV1.h"
+#include "watchlink/StepRecordV2.h"
+#include "watchlink/WatchProtocol.h"
+
+#include <QList>
+
+#include <optional>
+
+// Data packet type 5 (records of StepRecordV1) or 13 (records of
+// StepRecordV2 with a progress trailer):
+// [2..3] count n, [4..7] baseTime in seconds since 1970 (both signed),
+// from [8] the n records; type 13 may end with syncedCount and totalCount.
+// A record starts where the one before it ends; the first at baseTime.
+struct StepRecordsPacket
+{
+    static constexpr qsizetype HeadSize = 8;
+    static constexpr qsizetype TrailerSize = 4;
+
+    // Records of the whole sync sent so far, and in all (type 13 only).
+    struct Progress
+    {
+        qint16 syncedCount = 0;
+        qint16 totalCount = 0;
+        // syncedCount x 100 / totalCount, truncated toward zero; 0 when
+        // totalCount is 0.
+        int percent() const;
+    };
+
+    quint8 packetVersion = 0;
+    WatchDataType packetType = WatchDataStepRecords2;
+    qint32 baseTime = 0;
+    QList<StepRecordV1> recordsV1; // type 5
+    QList<StepRecordV2> recordsV2; // type 13
+    std::optional<Progress> progress; // type 13 when the packet holds the trailer
+
+    qsizetype count() const { return packetType == WatchDataStepRecords ? recordsV1.size() : recordsV2.size(); }
+    // Start of record `i` in seconds: baseTime for the first, else the end of
+    // the record before it.
+    qint32 startTime(qsizetype i) const;
+
+    // Refuses a packet of another type, a negative count, and a count whose
+    // records do not all lie inside the packet: such a packet is dropped
+    // whole rather than stored in part.
+    static WatchResult<StepRecordsPacket> parse(QByteArrayView packet);
+};
