@@ -44,8 +44,11 @@ QString WBLogSingleton::withoutSecrets(const QString &text)
         QStringLiteral(R"((["']?[A-Za-z0-9_.:-]*(?:pass|pwd|secret|token|key)[A-Za-z0-9_]*["']?\s*[=:]\s*))"
                        R"((?:"[^"]*"|'[^']*'|[^&\s"',;}]+))"),
         QRegularExpression::CaseInsensitiveOption);
+    // A password in a URL's user information: "//user:password@host".
+    static const QRegularExpression userInfo(QStringLiteral(R"((//[^/\s:@]+:)[^/\s@]+@)"));
     QString out = text;
     out.replace(secret, QStringLiteral("\\1") + kMasked);
+    out.replace(userInfo, QStringLiteral("\\1") + kMasked + QLatin1Char('@'));
     return out;
 }
 

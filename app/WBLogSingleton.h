@@ -31,8 +31,9 @@ public:
 
     static QByteArray userLogEntry(const QDateTime &now, const QString &text);
     // The text with the values of password, key, secret and token
-    // parameters ("password=..", "\"key\":\"..\"") replaced by "***", so
-    // that a logged URL or reply never carries them whole.
+    // parameters ("password=..", "\"key\":\"..\"") and of a URL's user
+    // information replaced by "***", so that a logged URL or reply never
+    // carries them whole.
     static QString withoutSecrets(const QString &text);
 
 private:

@@ -146,6 +146,7 @@ TEST_F(WBLogSingletonTest, SecretsNeverReachTheFile)
         {QStringLiteral(R"({"passWord": "two words"})"), QStringLiteral(R"({"passWord": ***})")},
         {QStringLiteral("card session key=0011223344556677 appSecret: xyz"),
          QStringLiteral("card session key=*** appSecret: ***")},
+        {QStringLiteral("fetch http://admin:s3cret@host:8080/x.do"), QStringLiteral("fetch http://admin:***@host:8080/x.do")},
         {QStringLiteral(" connected mac:A1B2C3D4E5F6 steps=120 \n"), QStringLiteral(" connected mac:A1B2C3D4E5F6 steps=120 \n")},
     };
     for (const auto &[text, logged] : cases) {
