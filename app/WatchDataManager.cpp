@@ -220,26 +220,57 @@ bool runForEach(const QSqlDatabase &db, const QString &sql, const QList<Item> &i
     return true;
 }
 
+// Rows per INSERT statement of a step batch: one statement per row would spend
+// more time in the SQL layer than in SQLite.
+constexpr int kStepRowsPerStatement = 64;
+constexpr int kStepColumns = 6;
+
+QString stepInsertSql(int rows)
+{
+    QStringList values;
+    for (int row = 0; row < rows; ++row)
+        values.append(QStringLiteral("(?, ?, ?, ?, ?, ?)"));
+    return QStringLiteral("INSERT OR IGNORE INTO Watch_Data (step_type, steps, start_time, end_time, server_id,"
+                          " device_mac) VALUES ")
+        + values.join(QStringLiteral(", "));
+}
+
 // Stores the step records that start at `earliestStart` or later, skipping
-// those whose start and end a row has already (the unique index); with a
-// `deviceMac` every row is stored under it.
+// those whose start and end a row has already (the unique index; within the
+// batch the first wins); with a `deviceMac` every row is stored under it.
 bool insertStepRows(const QSqlDatabase &db, const QList<Watch_Data> &records, qint64 earliestStart,
                     const std::optional<QString> &deviceMac)
 {
-    return runForEach(db,
-                      QStringLiteral("INSERT OR IGNORE INTO Watch_Data (step_type, steps, start_time, end_time,"
-                                     " server_id, device_mac) VALUES (?, ?, ?, ?, ?, ?)"),
-                      records, [&](QSqlQuery &query, const Watch_Data &record) {
-                          if (record.start_time < earliestStart)
-                              return false;
-                          query.bindValue(0, record.step_type);
-                          query.bindValue(1, record.steps);
-                          query.bindValue(2, record.start_time);
-                          query.bindValue(3, record.end_time);
-                          query.bindValue(4, record.server_id);
-                          query.bindValue(5, textOrNull(deviceMac.value_or(record.device_mac)));
-                          return true;
-                      });
+    QList<const Watch_Data *> kept;
+    for (const Watch_Data &record : records) {
+        if (record.start_time >= earliestStart)
+            kept.append(&record);
+    }
+    // Full chunks share one prepared statement; the last, shorter one gets its own.
+    QSqlQuery full(db);
+    bool fullPrepared = false;
+    for (qsizetype first = 0; first < kept.size(); first += kStepRowsPerStatement) {
+        const int rows = int(std::min<qsizetype>(kStepRowsPerStatement, kept.size() - first));
+        QSqlQuery tail(db);
+        QSqlQuery &query = rows == kStepRowsPerStatement ? full : tail;
+        const bool needsPrepare = &query == &tail || !fullPrepared;
+        if (needsPrepare && !prepare(query, stepInsertSql(rows)))
+            return false;
+        fullPrepared = fullPrepared || &query == &full;
+        for (int row = 0; row < rows; ++row) {
+            const Watch_Data &record = *kept[first + row];
+            const int column = row * kStepColumns;
+            query.bindValue(column, record.step_type);
+            query.bindValue(column + 1, record.steps);
+            query.bindValue(column + 2, record.start_time);
+            query.bindValue(column + 3, record.end_time);
+            query.bindValue(column + 4, record.server_id);
+            query.bindValue(column + 5, textOrNull(deviceMac.value_or(record.device_mac)));
+        }
+        if (!run(query))
+            return false;
+    }
+    return true;
 }
 
 // Renames a store that cannot be opened (and its journal files) with a time

@@ -83,6 +83,20 @@ TEST(StepRecordStore, BatchKeepsTheFirstOfRepeatedTimesAndAllFields)
     EXPECT_EQ(allRows(), (QList<Watch_Data>{first, next}));
 }
 
+TEST(StepRecordStore, StoresAWholeDayOfMinuteRecordsInOneBatch)
+{
+    QList<Watch_Data> day;
+    for (int minute = 0; minute < 1440; ++minute)
+        day.append(step(kDay + minute * kMinute, kDay + (minute + 1) * kMinute, kMac, minute));
+    QList<Watch_Data> batch = day;
+    batch.insert(500, step(kFloor - 1, kFloor + kMinute));
+    batch.append(step(day[3].start_time, day[3].end_time, kOtherMac, 9999));
+
+    ASSERT_TRUE(store().insertCoreData(batch));
+
+    EXPECT_EQ(allRows(), day);
+}
+
 TEST(StepRecordStore, DownloadStoresUnderTheBoundDeviceAndAlwaysRefreshesHome)
 {
     UserDefaults::standardUserDefaults().setObject(kMac, PreferenceKeys::LastWatch);
