@@ -2,6 +2,7 @@
 
 #include "app/WBDeviceSingleton.h"
 #include "app/WBMyInfoSingleton.h"
+#include "app/WatchDataManager.h"
 #include "platform/ApplicationServices.h"
 #include "platform/Clock.h"
 #include "platform/Configuration.h"
@@ -107,6 +108,8 @@ int main(int argc, char **argv)
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     Localized::install(&app);
+    // The store keeps its file open; each test's sandbox gets its own.
+    TestEnvironment::addResetHook(&WatchDataManager::resetForTesting);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshSandbox);
     return RUN_ALL_TESTS();
 }

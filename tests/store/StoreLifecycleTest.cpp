@@ -1,0 +1,214 @@
+#include "tests/store/StoreFixtures.h"
+
+#include "app/NotificationNames.h"
+#include "platform/Clock.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <future>
+#include <latch>
+#include <thread>
+
+using namespace StoreFixtures;
+
+namespace {
+
+constexpr qint64 kStart = 1700000000000;
+constexpr qint64 kMinute = 60 * 1000;
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void writeNotADatabase(const QString &path)
+{
+    writeFile(path, QByteArray("step records that are not a database\n").repeated(200));
+}
+
+void writeNewerStore(const QString &path)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("CREATE TABLE Watch_Data (start_time INTEGER, future_column TEXT)"));
+        ASSERT_TRUE(query.exec("PRAGMA user_version=99"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+}
+
+struct UnreadableStoreCase
+{
+    const char *name;
+    void (*make)(const QString &path);
+
+    friend void PrintTo(const UnreadableStoreCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class UnreadableStore : public testing::TestWithParam<UnreadableStoreCase>
+{
+};
+
+TEST_P(UnreadableStore, IsMovedAsideWithATimeStampAndAFreshStoreWorks)
+{
+    Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(10, 15, 30)));
+    const QString path = WatchDataManager::storePath();
+    GetParam().make(path);
+    const QByteArray original = readFile(path);
+    ASSERT_FALSE(original.isEmpty());
+    // A file moved aside earlier in the same second stays as it is.
+    const QString stamped = path + ".corrupt-20240315-101530";
+    writeFile(stamped, "moved aside before");
+
+    ASSERT_TRUE(store().insertCoreData({step(kStart, kStart + kMinute)}));
+
+    EXPECT_EQ(store().selectDataWithStartTime(kStart - 1, kStart + kMinute + 1, kMac).size(), 1);
+    EXPECT_EQ(readFile(stamped + "-2"), original);
+    EXPECT_EQ(readFile(stamped), "moved aside before");
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, UnreadableStore,
+                         testing::Values(UnreadableStoreCase{"NotADatabase", writeNotADatabase},
+                                         UnreadableStoreCase{"WrittenByANewerApp", writeNewerStore}),
+                         [](const testing::TestParamInfo<UnreadableStoreCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(StoreLifecycle, RecordsSurviveARelaunch)
+{
+    ASSERT_TRUE(store().insertCoreData({step(kStart, kStart + kMinute)}));
+    ASSERT_TRUE(store().insertMomentDataAfterDownLoad({WFMessageBody{5, 6, kStart, 1, 0, 0, "t", "n", "i", true}}));
+
+    WatchDataManager::resetForTesting();
+
+    EXPECT_EQ(store().qureStepDataWithPredicate(WatchDataCondition()),
+              QList<Watch_Data>{step(kStart, kStart + kMinute)});
+    ASSERT_EQ(store().getMomentData().size(), 1);
+    EXPECT_TRUE(store().getMomentData()[0].liked);
+}
+
+// Collects Qt warnings (a connection used from the wrong thread, a
+// connection still in use) while it lives.
+class WarningCatcher
+{
+public:
+    WarningCatcher() { m_previous = qInstallMessageHandler(&WarningCatcher::handle); }
+    ~WarningCatcher() { qInstallMessageHandler(m_previous); }
+    static QStringList messages()
+    {
+        QMutexLocker locker(&lock());
+        return caught();
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        if (type == QtDebugMsg || type == QtInfoMsg)
+            return;
+        QMutexLocker locker(&lock());
+        caught().append(message);
+    }
+    static QMutex &lock()
+    {
+        static QMutex mutex;
+        return mutex;
+    }
+    static QStringList &caught()
+    {
+        static QStringList list;
+        return list;
+    }
+    QtMessageHandler m_previous;
+};
+
+TEST(StoreThreads, TwoThreadsUsingTheStoreFirstAtOnceShareOneConnection)
+{
+    WarningCatcher warnings;
+    constexpr int kPerThread = 300;
+    std::latch start(2);
+    std::array<WatchDataManager *, 2> seen{};
+    std::array<bool, 2> ok{};
+    const auto work = [&](int thread) {
+        QList<Watch_Data> records;
+        for (int n = 0; n < kPerThread; ++n) {
+            const qint64 begin = kStart + (thread * kPerThread + n) * kMinute;
+            records.append(step(begin, begin + kMinute));
+        }
+        start.arrive_and_wait();
+        WatchDataManager &shared = WatchDataManager::sharedInstanse();
+        seen[thread] = &shared;
+        ok[thread] = shared.insertCoreData(records)
+            && shared.qureStepDataWithPredicate(WatchDataCondition::notUploaded()).size() >= kPerThread;
+    };
+    std::thread first(work, 0);
+    std::thread second(work, 1);
+    first.join();
+    second.join();
+
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_TRUE(ok[0]);
+    EXPECT_TRUE(ok[1]);
+    // The threads are gone; the main thread goes on with the same store.
+    EXPECT_EQ(store().qureStepDataWithPredicate(WatchDataCondition()).size(), 2 * kPerThread);
+    EXPECT_EQ(QSqlDatabase::connectionNames().filter("WatchData").size(), 1);
+    WatchDataManager::resetForTesting();
+    EXPECT_TRUE(QSqlDatabase::connectionNames().filter("WatchData").isEmpty());
+    EXPECT_EQ(WarningCatcher::messages(), QStringList());
+}
+
+struct PostingOperation
+{
+    const char *name;
+    QString notification;
+    void (*run)();
+
+    friend void PrintTo(const PostingOperation &c, std::ostream *os) { *os << c.name; }
+};
+
+class StoreNotifications : public testing::TestWithParam<PostingOperation>
+{
+};
+
+// Observers call the store again, possibly from another thread: the store
+// must be free by the time they run.
+TEST_P(StoreNotifications, ArePostedAfterTheStoreIsFree)
+{
+    bool storeWasFree = false;
+    PostCounter observer(GetParam().notification, [&storeWasFree] {
+        auto other = std::async(std::launch::async, [] { return store().getTotoalDays(); });
+        storeWasFree = other.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    });
+
+    GetParam().run();
+
+    EXPECT_EQ(observer.count(), 1);
+    EXPECT_TRUE(storeWasFree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, StoreNotifications,
+    testing::Values(PostingOperation{"RefreshHomePage", NotificationNames::RefreshHomePage,
+                                     [] { store().insertCoreDataAfterDownLoad({step(kStart, kStart + 1)}); }},
+                    PostingOperation{"CellImage", NotificationNames::CellImage,
+                                     [] { store().updateWatchDtaWithStartTime(kStart, kMac, "http://p/1.png"); }},
+                    PostingOperation{"InsertDone", NotificationNames::InsertDone,
+                                     [] { store().insertMomentDataAfterDownLoad({WFMessageBody{}}); }}),
+    [](const testing::TestParamInfo<PostingOperation> &info) { return std::string(info.param.name); });
+
+} // namespace
