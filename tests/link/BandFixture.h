@@ -11,6 +11,8 @@
 
 #include <QUuid>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 // The app's central against a simulated band in this process, over the

@@ -62,8 +62,9 @@ TEST(Sync, ScanConnectsTheBoundBandAndStoresExactlyItsRecords)
         EXPECT_EQ(stored.at(i).steps, records.at(i).steps);
         EXPECT_EQ(stored.at(i).step_type, records.at(i).type);
         EXPECT_EQ(stored.at(i).server_id, 0);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(stored.at(i).start_time, stored.at(i - 1).end_time);
+        }
     }
     EXPECT_EQ(f.band->acknowledgedRecords(), 60) << "each packet acknowledged once";
     EXPECT_TRUE(f.band->complaints().isEmpty()) << f.band->complaints().join("; ").toStdString();
@@ -107,8 +108,13 @@ TEST(Sync, ADroppedLinkKeepsWhatWasStoredAndTheNextSyncAddsNoDuplicates)
     EXPECT_EQ(storedRecords().size(), 40);
     EXPECT_EQ(f.posted.value("syncData"), 0);
 
+    // As the Home page does: the first start after a disconnect makes a new
+    // manager, and its BlePoweredOn starts the sync again.
     f.band->config().dropAfterPackets = -1;
-    f.powerUp(); // the central made a new manager after the disconnect
+    const int powered = f.posted.value("BlePoweredOn");
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.central().centralManager() == nullptr; }));
+    runSync(f);
+    ASSERT_TRUE(f.waitFor("BlePoweredOn", powered + 1));
     runSync(f);
     ASSERT_TRUE(f.waitFor("sync_finished"));
     EXPECT_EQ(storedRecords().size(), 60);

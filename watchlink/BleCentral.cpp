@@ -1,0 +1,447 @@
+#include "watchlink/BleCentral.h"
+
+#include "app/NotificationNames.h"
+#include "app/PreferenceKeys.h"
+#include "app/WBLogSingleton.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "watchlink/BleCommunicator.h"
+
+#include <QMutex>
+#include <QPointer>
+
+namespace {
+
+QMutex instanceLock;
+std::unique_ptr<BleCentral> instance;
+
+constexpr int kMinManufacturerBytes = 8;
+constexpr int kMacBytes = 6;
+const QString kVendorMacPrefix = QStringLiteral("f4");
+
+void post(const QString &name)
+{
+    NotificationCenter::defaultCenter().post(name);
+}
+
+QString storedWatchMac()
+{
+    return UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch);
+}
+
+} // namespace
+
+BleCentral &BleCentral::sharedInstanse()
+{
+    QMutexLocker locker(&instanceLock);
+    if (!instance)
+        instance.reset(new BleCentral);
+    return *instance;
+}
+
+void BleCentral::resetForTesting()
+{
+    QMutexLocker locker(&instanceLock);
+    instance.reset();
+}
+
+BleCentral::BleCentral()
+    : m_communicator(std::make_unique<BleCommunicator>(*this))
+{
+    m_retryTimer.setSingleShot(true);
+    m_retryTimer.setInterval(kWriteRetryDelayMs);
+    connect(&m_retryTimer, &QTimer::timeout, this, &BleCentral::bleSendDataChunk);
+    makeCentralManager();
+}
+
+BleCentral::~BleCentral() = default;
+
+void BleCentral::log(const QString &text) const
+{
+    WBLogSingleton::sharedSingleTon().writeLog(QLatin1Char(' ') + text + QStringLiteral(" \n"));
+}
+
+QString BleCentral::dataTohexString(const QByteArray &data)
+{
+    return QString::fromLatin1(data.toHex());
+}
+
+void BleCentral::makeCentralManager()
+{
+    m_manager = BleBackend::create();
+    BleBackend *manager = m_manager.get();
+    connect(manager, &BleBackend::stateChanged, this, &BleCentral::onStateChanged);
+    connect(manager, &BleBackend::peripheralDiscovered, this, &BleCentral::onDiscovered);
+    connect(manager, &BleBackend::peripheralConnected, this, &BleCentral::onConnected);
+    connect(manager, &BleBackend::peripheralConnectFailed, this, &BleCentral::onConnectFailed);
+    connect(manager, &BleBackend::peripheralDisconnected, this, &BleCentral::onDisconnected);
+    connect(manager, &BleBackend::servicesDiscovered, this, &BleCentral::onServicesDiscovered);
+    connect(manager, &BleBackend::characteristicsDiscovered, this, &BleCentral::onCharacteristicsDiscovered);
+    connect(manager, &BleBackend::valueUpdated, this, &BleCentral::onValueUpdated);
+    connect(manager, &BleBackend::valueWritten, this, &BleCentral::onValueWritten);
+}
+
+void BleCentral::dropCentralManager()
+{
+    if (m_manager)
+        m_manager.release()->deleteLater();
+    m_connectedDevice.clear();
+    m_blepoweron = false;
+}
+
+void BleCentral::justScan()
+{
+    m_searched.clear();
+    if (!m_manager) {
+        makeCentralManager();
+        return;
+    }
+    m_manager->scanForPeripherals({});
+}
+
+void BleCentral::startScan()
+{
+    m_searched.clear();
+    if (!m_manager) {
+        // The new manager reports powered-on shortly; the page that owns the
+        // reason starts again on BlePoweredOn.
+        makeCentralManager();
+        return;
+    }
+    if (!m_blepoweron) {
+        if (m_connectReason == ConnectReasonTransitCard)
+            post(NotificationNames::BackToHomePageNotification);
+        return;
+    }
+    const QList<BleBackend::Peripheral> held = m_manager->retrieveConnectedPeripherals(kService);
+    if (!held.isEmpty()) {
+        const BleBackend::Peripheral &first = held.first();
+        if (m_manager->peripheralState(first.id) != BleBackend::PeripheralState::Disconnected) {
+            reuseHeldLink();
+            return;
+        }
+        log(QStringLiteral("connecting to exist : %1").arg(first.name.isEmpty() ? first.id : first.name));
+        m_connectedDevice = first.id;
+        m_connectFromScan = false;
+        m_manager->connectPeripheral(first.id);
+        return;
+    }
+    m_connectFromScan = true;
+    m_manager->scanForPeripherals({});
+}
+
+void BleCentral::reuseHeldLink()
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    switch (m_connectReason) {
+    case ConnectReasonSync:
+        m_communicator->sendSyncCmd();
+        break;
+    case ConnectReasonTransitCard:
+        post(NotificationNames::CardConnect);
+        break;
+    case ConnectReasonCallNotify:
+        m_communicator->sendnotificationopen();
+        break;
+    case ConnectReasonReadAlarms:
+        m_communicator->sendReadAlarm();
+        break;
+    case ConnectReasonScreenLight: {
+        // The page stores its new switch value only after this call, so the
+        // negation of the stored value is the setting the user just chose.
+        const bool on = !defaults.boolForKey(PreferenceKeys::ScreenLightDefault);
+        m_communicator->sendScrenSetConfig(on ? 1 : 0);
+        post(on ? NotificationNames::OpenScreenOK : NotificationNames::CloseScreenOK);
+        break;
+    }
+    case ConnectReasonClosePairing:
+        m_communicator->sendCloseBlePeidui();
+        break;
+    default:
+        break;
+    }
+}
+
+void BleCentral::stopScan()
+{
+    if (m_manager)
+        m_manager->stopScan();
+}
+
+void BleCentral::connectToPeripheral(const QString &peripheralId)
+{
+    if (peripheralId.isEmpty())
+        return;
+    if (!m_manager) {
+        makeCentralManager();
+        return;
+    }
+    log(QStringLiteral("connecting to : %1").arg(peripheralId));
+    m_manager->connectPeripheral(peripheralId);
+}
+
+void BleCentral::disconnectToPeripheral(const QString &peripheralId)
+{
+    if (peripheralId.isEmpty())
+        return;
+    log(QStringLiteral("Disconnecting device = : %1").arg(peripheralId));
+    if (m_manager)
+        m_manager->cancelPeripheralConnection(peripheralId);
+}
+
+void BleCentral::onStateChanged(BleBackend::ManagerState state)
+{
+    if (state == BleBackend::ManagerState::PoweredOff) {
+        m_blepoweron = false;
+        forgetCharacteristics();
+        dropLinkLater();
+        post(NotificationNames::BackToHomePageNotification);
+    } else if (state == BleBackend::ManagerState::PoweredOn) {
+        m_blepoweron = true;
+        post(NotificationNames::BlePoweredOn);
+    }
+}
+
+void BleCentral::onDiscovered(const BleBackend::Advertisement &advertisement)
+{
+    if (advertisement.name.isEmpty())
+        return;
+    const int rssi = advertisement.rssi >= 1 ? -advertisement.rssi : advertisement.rssi;
+    log(QStringLiteral("Searched to peripheral.name %1, rssi = %2").arg(advertisement.name).arg(rssi));
+    if (advertisement.manufacturerData.size() < kMinManufacturerBytes)
+        return;
+    const QString mac = dataTohexString(advertisement.manufacturerData.right(kMacBytes));
+    if (!mac.startsWith(kVendorMacPrefix))
+        return;
+    for (const SearchedDeviceEntry &entry : std::as_const(m_searched)) {
+        if (entry.mac == mac) {
+            log(QStringLiteral("Already in searched list"));
+            return;
+        }
+    }
+    // Strongest signal first.
+    const SearchedDeviceEntry entry{advertisement.peripheralId, advertisement.name, rssi, mac};
+    auto weaker = std::find_if(m_searched.begin(), m_searched.end(), [rssi](const SearchedDeviceEntry &e) { return e.rssi < rssi; });
+    m_searched.insert(weaker, entry);
+    post(NotificationNames::BleSearched);
+
+    if (m_connectReason == ConnectReasonBind) {
+        if (mac.toUpper() == m_willBindDeviceMac)
+            connectFound(advertisement.peripheralId, QStringLiteral("willBind device found, connecting to mac : %1").arg(mac));
+    } else if (mac == storedWatchMac().toLower() && !m_isScaning) {
+        connectFound(advertisement.peripheralId, QStringLiteral("Last device found, connecting to mac : %1").arg(mac));
+    }
+}
+
+void BleCentral::connectFound(const QString &peripheralId, const QString &logText)
+{
+    // Connecting is left to the next turn of the event loop; the scan goes
+    // on until the link is made.
+    QTimer::singleShot(0, this, [this, peripheralId, logText] {
+        if (!m_manager) {
+            makeCentralManager();
+            return;
+        }
+        log(logText);
+        m_connectFromScan = true;
+        connectToPeripheral(peripheralId);
+    });
+}
+
+void BleCentral::onConnected(const QString &peripheralId)
+{
+    stopScan();
+    m_communicator->resetReceiveBuffer();
+    m_queue.clear();
+    m_inFlight = 0;
+    m_connectedDevice = peripheralId;
+    log(QStringLiteral("Connected to peripheral: %1").arg(peripheralId));
+    m_manager->discoverServices(peripheralId, {kService});
+    for (const SearchedDeviceEntry &entry : std::as_const(m_searched)) {
+        if (entry.peripheralId == peripheralId)
+            UserDefaults::standardUserDefaults().setObject(entry.mac.toUpper(), PreferenceKeys::LastWatch);
+    }
+    post(NotificationNames::BleConnected);
+}
+
+void BleCentral::onConnectFailed(const QString &peripheralId, const QString &error)
+{
+    log(QStringLiteral("connect device failed = %1 %2").arg(peripheralId, error));
+}
+
+void BleCentral::onDisconnected(const QString &peripheralId, const QString &error)
+{
+    m_syncDoneDisConnect = m_connectReason == ConnectReasonSync;
+    forgetCharacteristics();
+    WBLogSingleton::sharedSingleTon().writeLog(
+        QStringLiteral(" didDisconnectPeripheral device = %1 error=%2\n").arg(peripheralId, error));
+    post(NotificationNames::CardDisconnect);
+    dropLinkLater();
+}
+
+void BleCentral::forgetCharacteristics()
+{
+    m_characteristics.remove(kCardCharacteristic);
+    m_characteristics.remove(kSendCharacteristic);
+    m_characteristics.remove(kRecvCharacteristic);
+    m_cardCharacteristicKept = false;
+    // Frames for the link that ended are not sent on the next one.
+    m_queue.clear();
+    m_inFlight = 0;
+    m_retryTimer.stop();
+}
+
+void BleCentral::dropLinkLater()
+{
+    // Dropped on the next turn of the loop, after every observer of this
+    // event has run; no caller ever sees half of it.
+    QTimer::singleShot(0, this, [this] { dropCentralManager(); });
+}
+
+void BleCentral::onServicesDiscovered(const QString &peripheralId, const QStringList &services, const QString &error)
+{
+    if (!error.isEmpty()) {
+        log(QStringLiteral("Error discovering service:%1").arg(error));
+        return;
+    }
+    if (services.contains(kService, Qt::CaseInsensitive))
+        m_manager->discoverCharacteristics(peripheralId, kService);
+}
+
+void BleCentral::onCharacteristicsDiscovered(const QString &peripheralId, const QString &service,
+                                             const QStringList &characteristics, const QString &error)
+{
+    if (service.compare(kService, Qt::CaseInsensitive) != 0)
+        return;
+    if (!error.isEmpty()) {
+        log(QStringLiteral("Error discovering characteristic:%1").arg(error));
+        return;
+    }
+    const bool subscribes = m_connectReason == ConnectReasonSync
+        || (m_connectReason >= ConnectReasonBind && m_connectReason <= ConnectReasonClosePairing);
+    for (const QString &raw : characteristics) {
+        const QString uuid = raw.toUpper();
+        log(QStringLiteral("Discovered characteristic UUID: %1").arg(uuid));
+        if (uuid != kCardCharacteristic)
+            m_characteristics.insert(uuid);
+        if (uuid == kReadCharacteristic && !m_connectFromScan)
+            m_manager->readValue(peripheralId, kReadCharacteristic);
+        if (uuid == kRecvCharacteristic && subscribes)
+            m_manager->setNotifyValue(peripheralId, kRecvCharacteristic, true);
+        if (uuid == kCardCharacteristic && m_connectReason == ConnectReasonTransitCard) {
+            m_characteristics.insert(uuid);
+            m_cardCharacteristicKept = true;
+            post(NotificationNames::CardConnect);
+        }
+    }
+    if (m_connectReason == ConnectReasonCallNotify && m_characteristics.contains(kControlWriteCharacteristic))
+        sendnotificationopen();
+}
+
+void BleCentral::onValueUpdated(const QString &peripheralId, const QString &characteristic, const QByteArray &value)
+{
+    const QString uuid = characteristic.toUpper();
+    if (uuid == kRecvCharacteristic || uuid == kCardCharacteristic) {
+        m_communicator->receivedDataHandler(value);
+        post(NotificationNames::BleTransmitting);
+    } else if (uuid == kReadCharacteristic) {
+        // A link the phone held to another wearable is not used.
+        if (dataTohexString(value).compare(storedWatchMac(), Qt::CaseInsensitive) != 0) {
+            disconnectToPeripheral(peripheralId);
+            startScan();
+        }
+    }
+}
+
+void BleCentral::bleSendData(const QByteArray &frame)
+{
+    if (!m_manager || m_connectedDevice.isEmpty() || frame.isEmpty())
+        return;
+    QString target;
+    switch (m_connectReason) {
+    case ConnectReasonTransitCard:
+        target = kCardCharacteristic;
+        break;
+    case ConnectReasonNone:
+    case ConnectReasonCallNotify:
+        // These reasons write nothing through this path: dropping the frame
+        // here keeps it from blocking the queue.
+        return;
+    default:
+        if (m_connectReason >= ConnectReasonSync && m_connectReason <= ConnectReasonClosePairing)
+            target = kSendCharacteristic;
+        break;
+    }
+    if (target.isEmpty() || !m_characteristics.contains(target))
+        return;
+    if (target == kSendCharacteristic)
+        log(QStringLiteral("send data to : %1").arg(target));
+    log(QStringLiteral("bingo.. send len = %1").arg(frame.size()));
+    // Frames queue in order: a new frame never cuts into one being written.
+    m_queue.push_back(OutgoingFrame{frame, target});
+    if (m_queue.size() == 1 && m_inFlight == 0)
+        bleSendDataChunk();
+}
+
+void BleCentral::bleSendDataChunk()
+{
+    if (m_queue.empty() || !m_manager || m_connectedDevice.isEmpty())
+        return;
+    const OutgoingFrame &head = m_queue.front();
+    const QByteArray piece = head.rest.left(kChunkSize);
+    m_inFlight = static_cast<int>(piece.size());
+    m_manager->writeValue(m_connectedDevice, head.characteristic, piece);
+}
+
+void BleCentral::onValueWritten(const QString &peripheralId, const QString &characteristic, const QString &error)
+{
+    Q_UNUSED(peripheralId)
+    if (m_queue.empty() || m_inFlight == 0 || characteristic.compare(m_queue.front().characteristic, Qt::CaseInsensitive) != 0)
+        return; // a confirmation of a control write or of a dropped frame
+    if (!error.isEmpty()) {
+        if (++m_attempts < kMaxWriteAttempts) {
+            m_retryTimer.start();
+            return;
+        }
+        log(QStringLiteral("write failed %1 times, frame dropped: %2").arg(m_attempts).arg(error));
+        m_queue.pop_front();
+    } else {
+        OutgoingFrame &head = m_queue.front();
+        head.rest.remove(0, m_inFlight);
+        if (head.rest.isEmpty())
+            m_queue.pop_front();
+    }
+    m_attempts = 0;
+    m_inFlight = 0;
+    bleSendDataChunk();
+}
+
+void BleCentral::bleSendControlData(const QByteArray &data)
+{
+    if (m_manager && !m_connectedDevice.isEmpty() && m_characteristics.contains(kControlWriteCharacteristic))
+        m_manager->writeValue(m_connectedDevice, kControlWriteCharacteristic, data);
+}
+
+void BleCentral::closenotification()
+{
+    if (m_manager && !m_connectedDevice.isEmpty() && m_characteristics.contains(kRecvCharacteristic))
+        m_manager->setNotifyValue(m_connectedDevice, kRecvCharacteristic, false);
+}
+
+void BleCentral::closeTrafficCardnotification()
+{
+    if (m_manager && !m_connectedDevice.isEmpty() && m_characteristics.contains(kCardCharacteristic))
+        m_manager->setNotifyValue(m_connectedDevice, kCardCharacteristic, false);
+}
+
+void BleCentral::closeIncomingNotification()
+{
+    if (m_manager && !m_connectedDevice.isEmpty() && m_characteristics.contains(kControlWriteCharacteristic))
+        m_manager->setNotifyValue(m_connectedDevice, kControlWriteCharacteristic, false);
+}
+
+void BleCentral::sendnotificationopen()
+{
+    if (!m_connectedDevice.isEmpty())
+        bleSendControlData(BleCommunicator::callNotifyFrame());
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "platform/BleBackend.h"
+#include "watchlink/ConnectReason.h"
+#include "watchlink/SearchedDeviceEntry.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+
+class BleCommunicator;
+
+// The app's one Bluetooth LE central. It finds the wearable by the MAC at the
+// end of its manufacturer data, connects (or reuses a link it holds),
+// discovers service FFF0, subscribes as the connect reason asks, writes
+// frames in pieces of at most 20 bytes and hands every received value to its
+// communicator. Link events reach pages as named notifications. After a
+// disconnect or power-off it drops its backend ("central manager") and makes
+// a new one on the next start.
+class BleCentral : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kChunkSize = 20;
+    static constexpr int kWriteRetryDelayMs = 100;
+    // A piece that keeps failing is given up after this many attempts, with
+    // the frame it belongs to, so one bad write cannot stall the link.
+    static constexpr int kMaxWriteAttempts = 10;
+
+    static inline const QString kService = QStringLiteral("FFF0");
+    static inline const QString kSendCharacteristic = QStringLiteral("FFF1");
+    static inline const QString kRecvCharacteristic = QStringLiteral("FFF2");
+    static inline const QString kControlWriteCharacteristic = QStringLiteral("FFF3");
+    static inline const QString kCardCharacteristic = QStringLiteral("FFF6");
+    static inline const QString kReadCharacteristic = QStringLiteral("FFF8");
+
+    static BleCentral &sharedInstanse();
+    static void resetForTesting();
+
+    // Operations pages call.
+    void justScan();
+    void startScan();
+    void stopScan();
+    void connectToPeripheral(const QString &peripheralId);
+    void disconnectToPeripheral(const QString &peripheralId);
+    void bleSendData(const QByteArray &frame);
+    void bleSendControlData(const QByteArray &data);
+    void closenotification();
+    void closeTrafficCardnotification();
+    void closeIncomingNotification();
+    void sendnotificationopen();
+    static QString dataTohexString(const QByteArray &data);
+
+    // State pages read and set.
+    BleBackend *centralManager() const { return m_manager.get(); }
+    void dropCentralManager();
+    QString connectedDevice() const { return m_connectedDevice; }
+    QList<SearchedDeviceEntry> searchedDevice() const { return m_searched; }
+    int connectReason() const { return m_connectReason; }
+    void setConnectReason(int reason) { m_connectReason = reason; }
+    QString willBindDeviceMac() const { return m_willBindDeviceMac; }
+    void setWillBindDeviceMac(const QString &mac) { m_willBindDeviceMac = mac; }
+    bool isScaning() const { return m_isScaning; }
+    void setIsScaning(bool scanning) { m_isScaning = scanning; }
+    bool syncFinished() const { return m_syncFinished; }
+    void setSyncFinished(bool finished) { m_syncFinished = finished; }
+    bool blepoweron() const { return m_blepoweron; }
+    bool connectFromScan() const { return m_connectFromScan; }
+    bool isSecondWatch() const { return m_isSecondWatch; }
+    void setIsSecondWatch(bool second) { m_isSecondWatch = second; }
+    bool syncDoneDisConnect() const { return m_syncDoneDisConnect; }
+    void setSyncDoneDisConnect(bool value) { m_syncDoneDisConnect = value; }
+    bool bleNoDataToSend() const { return m_queue.empty(); }
+    // The card tunnel is open: FFF6 was kept under the transit-card reason.
+    bool hasCardCharacteristic() const { return m_cardCharacteristicKept; }
+    BleCommunicator *bleCommunicator() const { return m_communicator.get(); }
+
+    // Tests shorten the wait before a failed write is tried again.
+    void setWriteRetryDelayMs(int ms) { m_retryTimer.setInterval(ms); }
+
+private:
+    BleCentral();
+    ~BleCentral() override;
+    friend struct std::default_delete<BleCentral>;
+
+    struct OutgoingFrame
+    {
+        QByteArray rest;
+        QString characteristic;
+    };
+
+    void makeCentralManager();
+    void reuseHeldLink();
+    void bleSendDataChunk();
+    void connectFound(const QString &peripheralId, const QString &logText);
+    void forgetCharacteristics();
+    void dropLinkLater();
+    void log(const QString &text) const;
+
+    // Backend events.
+    void onStateChanged(BleBackend::ManagerState state);
+    void onDiscovered(const BleBackend::Advertisement &advertisement);
+    void onConnected(const QString &peripheralId);
+    void onConnectFailed(const QString &peripheralId, const QString &error);
+    void onDisconnected(const QString &peripheralId, const QString &error);
+    void onServicesDiscovered(const QString &peripheralId, const QStringList &services, const QString &error);
+    void onCharacteristicsDiscovered(const QString &peripheralId, const QString &service,
+                                     const QStringList &characteristics, const QString &error);
+    void onValueUpdated(const QString &peripheralId, const QString &characteristic, const QByteArray &value);
+    void onValueWritten(const QString &peripheralId, const QString &characteristic, const QString &error);
+
+    std::unique_ptr<BleBackend> m_manager;
+    std::unique_ptr<BleCommunicator> m_communicator;
+    QString m_connectedDevice;
+    QList<SearchedDeviceEntry> m_searched;
+    int m_connectReason = ConnectReasonNone;
+    QString m_willBindDeviceMac;
+    bool m_isScaning = false;
+    bool m_syncFinished = false;
+    bool m_blepoweron = false;
+    bool m_connectFromScan = false;
+    bool m_isSecondWatch = false;
+    bool m_syncDoneDisConnect = false;
+    QSet<QString> m_characteristics; // of FFF0 on the current link
+    bool m_cardCharacteristicKept = false;
+    std::deque<OutgoingFrame> m_queue; // frames in order; the head is being written
+    int m_inFlight = 0;                // bytes of the head's piece awaiting confirmation
+    int m_attempts = 0;
+    QTimer m_retryTimer;
+};
