@@ -5,6 +5,7 @@
 #include "platform/Sandbox.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -46,9 +47,13 @@ QString WBLogSingleton::withoutSecrets(const QString &text)
         QRegularExpression::CaseInsensitiveOption);
     // A password in a URL's user information: "//user:password@host".
     static const QRegularExpression userInfo(QStringLiteral(R"((//[^/\s:@]+:)[^/\s@]+@)"));
+    // Most entries name none of these; they skip the expressions.
+    static const QRegularExpression hint(QStringLiteral("pass|pwd|secret|token|key"), QRegularExpression::CaseInsensitiveOption);
     QString out = text;
-    out.replace(secret, QStringLiteral("\\1") + kMasked);
-    out.replace(userInfo, QStringLiteral("\\1") + kMasked + QLatin1Char('@'));
+    if (out.contains(hint))
+        out.replace(secret, QStringLiteral("\\1") + kMasked);
+    if (out.contains(QLatin1Char('@')))
+        out.replace(userInfo, QStringLiteral("\\1") + kMasked + QLatin1Char('@'));
     return out;
 }
 
@@ -64,9 +69,21 @@ void WBLogSingleton::writeLog(const QString &text)
     const QByteArray entry = userLogEntry(Clock::now(), withoutSecrets(text));
     const QString path = logFilePath();
     QMutexLocker locker(&m_lock);
-    fileSizeAtPath(path);
-    // Appended, never read and rewritten: a failed write loses this entry only.
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.write(entry);
+    // The file stays open between entries (a sync logs every record). It is
+    // opened again when the user, and so the path, changed, when the file
+    // went away or was replaced, and after the size rule removed it.
+    const QFileInfo onDisk(path);
+    if (m_file.fileName() != path || !m_file.isOpen() || !onDisk.exists() || onDisk.size() != m_file.size())
+        m_file.close();
+    if (onDisk.exists() && onDisk.size() > UserLogCap) {
+        m_file.close();
+        QFile::remove(path);
+    }
+    if (!m_file.isOpen()) {
+        m_file.setFileName(path);
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return; // a failed write loses this entry only
+    }
+    m_file.write(entry);
+    m_file.flush();
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QMutex>
 #include <QString>
 
@@ -40,4 +41,5 @@ private:
     WBLogSingleton() = default;
 
     QMutex m_lock;
+    QFile m_file; // the current user's log, kept open for appends
 };

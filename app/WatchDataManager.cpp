@@ -238,25 +238,27 @@ QString stepInsertSql(int rows)
 // Stores the step records that start at `earliestStart` or later, skipping
 // those whose start and end a row has already (the unique index; within the
 // batch the first wins); with a `deviceMac` every row is stored under it.
-bool insertStepRows(const QSqlDatabase &db, const QList<Watch_Data> &records, qint64 earliestStart,
-                    const std::optional<QString> &deviceMac)
+// Statements are kept prepared by row count in `statements`: compiling one
+// with hundreds of placeholders costs more than running it, and a sync
+// stores many packets of the same size.
+bool insertStepRows(const QSqlDatabase &db, QHash<int, QSqlQuery> &statements, const QList<Watch_Data> &records,
+                    qint64 earliestStart, const std::optional<QString> &deviceMac)
 {
     QList<const Watch_Data *> kept;
     for (const Watch_Data &record : records) {
         if (record.start_time >= earliestStart)
             kept.append(&record);
     }
-    // Full chunks share one prepared statement; the last, shorter one gets its own.
-    QSqlQuery full(db);
-    bool fullPrepared = false;
     for (qsizetype first = 0; first < kept.size(); first += kStepRowsPerStatement) {
         const int rows = int(std::min<qsizetype>(kStepRowsPerStatement, kept.size() - first));
-        QSqlQuery tail(db);
-        QSqlQuery &query = rows == kStepRowsPerStatement ? full : tail;
-        const bool needsPrepare = &query == &tail || !fullPrepared;
-        if (needsPrepare && !prepare(query, stepInsertSql(rows)))
-            return false;
-        fullPrepared = fullPrepared || &query == &full;
+        auto found = statements.find(rows);
+        if (found == statements.end()) {
+            QSqlQuery prepared(db);
+            if (!prepare(prepared, stepInsertSql(rows)))
+                return false;
+            found = statements.insert(rows, prepared);
+        }
+        QSqlQuery &query = found.value();
         for (int row = 0; row < rows; ++row) {
             const Watch_Data &record = *kept[first + row];
             const int column = row * kStepColumns;
@@ -399,6 +401,7 @@ void WatchDataManager::close()
 {
     if (m_connectionName.isEmpty())
         return;
+    m_stepInserts.clear();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -447,7 +450,7 @@ QList<Row> WatchDataManager::select(const QString &sql, const QVariantList &valu
 bool WatchDataManager::insertCoreData(const QList<Watch_Data> &records)
 {
     QMutexLocker locker(&m_lock);
-    return write([&] { return insertStepRows(m_db, records, StepTimeFloor, std::nullopt); });
+    return write([&] { return insertStepRows(m_db, m_stepInserts, records, StepTimeFloor, std::nullopt); });
 }
 
 bool WatchDataManager::insertCoreDataAfterDownLoad(const QList<Watch_Data> &records)
@@ -458,7 +461,7 @@ bool WatchDataManager::insertCoreDataAfterDownLoad(const QList<Watch_Data> &reco
         QMutexLocker locker(&m_lock);
         const QString mac = boundMac();
         stored = write([&] {
-            return insertStepRows(m_db, records, std::numeric_limits<qint64>::min(), mac);
+            return insertStepRows(m_db, m_stepInserts, records, std::numeric_limits<qint64>::min(), mac);
         });
         days = totalDaysLocked();
     }

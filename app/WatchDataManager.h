@@ -13,7 +13,9 @@
 
 #include <QList>
 #include <QMutex>
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -126,6 +128,7 @@ private:
 
     QMutex m_lock;
     QSqlDatabase m_db;
+    QHash<int, QSqlQuery> m_stepInserts; // prepared step inserts by row count
     QString m_connectionName;
     State m_state = State::Closed;
 };

@@ -3,6 +3,7 @@
 // transaction. Prints how many times slower the store is (target: 3).
 
 #include "app/WatchDataManager.h"
+#include "bench/RatioReporter.h"
 #include "platform/Sandbox.h"
 
 #include <QCoreApplication>
@@ -11,9 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -107,36 +105,6 @@ void BM_BareSqliteInsert(benchmark::State &state)
 BENCHMARK(BM_StoreSyncInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareSqliteInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The console output, plus the real time of each run for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                m_realTime[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-
-    void printRatio() const
-    {
-        const auto store = m_realTime.find("BM_StoreSyncInsert");
-        const auto bare = m_realTime.find("BM_BareSqliteInsert");
-        if (store == m_realTime.end() || bare == m_realTime.end() || bare->second <= 0)
-            return;
-        const double ratio = store->second / bare->second;
-        std::printf("store insert / bare SQLite insert of %d records: %.2f (target <= %.1f)%s\n", kMinutesPerDay,
-                    ratio, kTargetRatio, ratio <= kTargetRatio ? "" : "  ABOVE TARGET");
-    }
-
-private:
-    std::map<std::string, double> m_realTime;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -145,7 +113,8 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     Sandbox::setHome(home.path());
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter("BM_StoreSyncInsert", "BM_BareSqliteInsert",
+                           "store insert / bare SQLite insert of 1440 records", kTargetRatio);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio();
     benchmark::Shutdown();
