@@ -1,5 +1,6 @@
 #include "platform/NotificationCenter.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 QObject *Notification::sender() const
@@ -18,7 +19,7 @@ void NotificationCenter::addObserver(QObject *observer, const QString &name, Han
 {
     Q_ASSERT(observer);
     QMutexLocker locker(&m_lock);
-    m_byName[name].push_back(Registration{observer, sender, std::move(handler), delivery,
+    m_byName[name].push_back(Registration{observer, observer->thread(), sender, std::move(handler), delivery,
                                           std::make_shared<std::atomic_bool>(true)});
     watchDestruction(observer);
 }
@@ -93,15 +94,19 @@ void NotificationCenter::deliver(const Registration &registration, const Notific
 {
     if (!registration.alive->load())
         return;
-    if (registration.delivery == Delivery::PostingThread
-        || QThread::currentThread() == registration.observer->thread()) {
+    if (registration.delivery == Delivery::PostingThread || QThread::currentThread() == registration.thread) {
         registration.handler(notification);
         return;
     }
-    // Queued on the observer: Qt drops the call if the observer is gone by
-    // then, and the flag covers a removal in between.
+    // The observer itself is not touched from this thread (it may be going
+    // away on its own): the call is queued to an object of the observer's
+    // thread, and there the flag, which only that thread clears on the
+    // observer's destruction, says whether it still exists.
+    QObject *context = QCoreApplication::instance() && registration.thread == QCoreApplication::instance()->thread()
+        ? QCoreApplication::instance()
+        : registration.observer;
     QMetaObject::invokeMethod(
-        registration.observer,
+        context,
         [handler = registration.handler, alive = registration.alive, notification] {
             if (alive->load())
                 handler(notification);

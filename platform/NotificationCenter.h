@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QThread>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -60,6 +61,7 @@ private:
     struct Registration
     {
         QObject *observer;
+        QThread *thread; // the observer's thread at registration
         const QObject *sender;
         Handler handler;
         Delivery delivery;

@@ -222,6 +222,7 @@ void QtBleBackend::watchService(const QString &peripheralId, const QString &serv
             });
     connect(service, &QLowEnergyService::characteristicWritten, this,
             [this, peripheralId](const QLowEnergyCharacteristic &c, const QByteArray &) {
+                m_writing.remove(peripheralId);
                 emit valueWritten(peripheralId, shortUuid(c.uuid()), QString());
             });
     connect(service, &QLowEnergyService::descriptorWritten, this,
@@ -230,9 +231,16 @@ void QtBleBackend::watchService(const QString &peripheralId, const QString &serv
                     emit notifyStateUpdated(peripheralId, m_notifying.value(peripheralId),
                                             value != QByteArray::fromHex("0000"), QString());
             });
+    // Qt names no characteristic with a service error: a write outstanding on
+    // this peripheral is the one that failed, and its writer must hear of it.
     connect(service, &QLowEnergyService::errorOccurred, this, [this, peripheralId](QLowEnergyService::ServiceError error) {
-        if (error == QLowEnergyService::CharacteristicWriteError)
-            emit valueWritten(peripheralId, QString(), QStringLiteral("write failed"));
+        const auto pending = m_writing.find(peripheralId);
+        if (pending == m_writing.end() || error == QLowEnergyService::NoError || error == QLowEnergyService::DescriptorWriteError
+            || error == QLowEnergyService::DescriptorReadError || error == QLowEnergyService::CharacteristicReadError)
+            return;
+        const QString characteristic = pending.value();
+        m_writing.erase(pending);
+        emit valueWritten(peripheralId, characteristic, QStringLiteral("write failed (%1)").arg(int(error)));
     });
 }
 
@@ -261,6 +269,7 @@ void QtBleBackend::writeValue(const QString &peripheralId, const QString &charac
         emit valueWritten(peripheralId, characteristic, QStringLiteral("no such characteristic"));
         return;
     }
+    m_writing.insert(peripheralId, characteristic.toUpper());
     service->writeCharacteristic(service->characteristic(fullUuid(characteristic)), value,
                                  QLowEnergyService::WriteWithResponse);
 }

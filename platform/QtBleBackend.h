@@ -62,4 +62,5 @@ private:
     QHash<QString, Link> m_links;
     QStringList m_scanServices;
     QHash<QString, QString> m_notifying; // characteristic whose CCCD was last written
+    QHash<QString, QString> m_writing;   // characteristic of the write awaiting its answer
 };

@@ -22,6 +22,12 @@ QJsonValue encode(const QVariant &value)
 {
     QJsonObject out;
     switch (value.metaType().id()) {
+    case QMetaType::QJsonValue:
+        return encode(value.toJsonValue().toVariant());
+    case QMetaType::QJsonObject:
+        return encode(value.toJsonObject().toVariantMap());
+    case QMetaType::QJsonArray:
+        return encode(value.toJsonArray().toVariantList());
     case QMetaType::Bool:
         out.insert("t", "b");
         out.insert("v", value.toBool());
@@ -210,8 +216,33 @@ QVariantMap UserDefaults::dictionaryRepresentation() const
     return m_values;
 }
 
-void UserDefaults::setObject(const QVariant &value, const QString &key)
+namespace {
+
+// JSON values (a service reply copied "as it comes") are kept as the plain
+// kinds they hold, so they survive the round trip through the file.
+QVariant plain(const QVariant &value)
 {
+    switch (value.metaType().id()) {
+    case QMetaType::QJsonValue:
+        return value.toJsonValue().toVariant();
+    case QMetaType::QJsonObject:
+        return value.toJsonObject().toVariantMap();
+    case QMetaType::QJsonArray:
+        return value.toJsonArray().toVariantList();
+    case QMetaType::QJsonDocument: {
+        const QJsonDocument doc = value.toJsonDocument();
+        return doc.isArray() ? QVariant(doc.array().toVariantList()) : QVariant(doc.object().toVariantMap());
+    }
+    default:
+        return value;
+    }
+}
+
+} // namespace
+
+void UserDefaults::setObject(const QVariant &rawValue, const QString &key)
+{
+    const QVariant value = plain(rawValue);
     if (!value.isValid()) {
         removeObjectForKey(key);
         return;

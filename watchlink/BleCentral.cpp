@@ -83,8 +83,11 @@ void BleCentral::makeCentralManager()
 
 void BleCentral::dropCentralManager()
 {
-    if (m_manager)
+    if (m_manager) {
+        // Whatever the old manager still delivers must not reach the central.
+        m_manager->disconnect(this);
         m_manager.release()->deleteLater();
+    }
     m_connectedDevice.clear();
     m_blepoweron = false;
 }
@@ -113,7 +116,10 @@ void BleCentral::startScan()
             post(NotificationNames::BackToHomePageNotification);
         return;
     }
-    const QList<BleBackend::Peripheral> held = m_manager->retrieveConnectedPeripherals(kService);
+    QList<BleBackend::Peripheral> held = m_manager->retrieveConnectedPeripherals(kService);
+    // A held link that led to another wearable is not taken again: the
+    // search goes on by scanning for the bound one.
+    held.removeIf([this](const BleBackend::Peripheral &p) { return m_rejectedHeld.contains(p.id); });
     if (!held.isEmpty()) {
         const BleBackend::Peripheral &first = held.first();
         if (m_manager->peripheralState(first.id) != BleBackend::PeripheralState::Disconnected) {
@@ -189,6 +195,11 @@ void BleCentral::disconnectToPeripheral(const QString &peripheralId)
         m_manager->cancelPeripheralConnection(peripheralId);
 }
 
+bool BleCentral::fromCurrentManager() const
+{
+    return m_manager && sender() == m_manager.get();
+}
+
 void BleCentral::onStateChanged(BleBackend::ManagerState state)
 {
     if (state == BleBackend::ManagerState::PoweredOff) {
@@ -250,10 +261,13 @@ void BleCentral::connectFound(const QString &peripheralId, const QString &logTex
 
 void BleCentral::onConnected(const QString &peripheralId)
 {
+    if (!fromCurrentManager())
+        return;
     stopScan();
     m_communicator->resetReceiveBuffer();
     m_queue.clear();
     m_inFlight = 0;
+    m_attempts = 0;
     m_connectedDevice = peripheralId;
     log(QStringLiteral("Connected to peripheral: %1").arg(peripheralId));
     m_manager->discoverServices(peripheralId, {kService});
@@ -288,6 +302,7 @@ void BleCentral::forgetCharacteristics()
     // Frames for the link that ended are not sent on the next one.
     m_queue.clear();
     m_inFlight = 0;
+    m_attempts = 0;
     m_retryTimer.stop();
 }
 
@@ -300,6 +315,8 @@ void BleCentral::dropLinkLater()
 
 void BleCentral::onServicesDiscovered(const QString &peripheralId, const QStringList &services, const QString &error)
 {
+    if (!fromCurrentManager())
+        return;
     if (!error.isEmpty()) {
         log(QStringLiteral("Error discovering service:%1").arg(error));
         return;
@@ -311,6 +328,8 @@ void BleCentral::onServicesDiscovered(const QString &peripheralId, const QString
 void BleCentral::onCharacteristicsDiscovered(const QString &peripheralId, const QString &service,
                                              const QStringList &characteristics, const QString &error)
 {
+    if (!fromCurrentManager())
+        return;
     if (service.compare(kService, Qt::CaseInsensitive) != 0)
         return;
     if (!error.isEmpty()) {
@@ -340,6 +359,8 @@ void BleCentral::onCharacteristicsDiscovered(const QString &peripheralId, const 
 
 void BleCentral::onValueUpdated(const QString &peripheralId, const QString &characteristic, const QByteArray &value)
 {
+    if (!fromCurrentManager())
+        return;
     const QString uuid = characteristic.toUpper();
     if (uuid == kRecvCharacteristic || uuid == kCardCharacteristic) {
         m_communicator->receivedDataHandler(value);
@@ -347,8 +368,11 @@ void BleCentral::onValueUpdated(const QString &peripheralId, const QString &char
     } else if (uuid == kReadCharacteristic) {
         // A link the phone held to another wearable is not used.
         if (dataTohexString(value).compare(storedWatchMac(), Qt::CaseInsensitive) != 0) {
+            m_rejectedHeld.insert(peripheralId);
             disconnectToPeripheral(peripheralId);
             startScan();
+        } else {
+            m_rejectedHeld.remove(peripheralId);
         }
     }
 }
@@ -396,8 +420,14 @@ void BleCentral::bleSendDataChunk()
 void BleCentral::onValueWritten(const QString &peripheralId, const QString &characteristic, const QString &error)
 {
     Q_UNUSED(peripheralId)
-    if (m_queue.empty() || m_inFlight == 0 || characteristic.compare(m_queue.front().characteristic, Qt::CaseInsensitive) != 0)
-        return; // a confirmation of a control write or of a dropped frame
+    if (!fromCurrentManager() || m_queue.empty() || m_inFlight == 0)
+        return;
+    // A backend may report a failed write without naming the characteristic:
+    // it is the piece in flight.
+    const bool forPiece = characteristic.compare(m_queue.front().characteristic, Qt::CaseInsensitive) == 0
+        || (characteristic.isEmpty() && !error.isEmpty());
+    if (!forPiece)
+        return; // a confirmation of a control write
     if (!error.isEmpty()) {
         if (++m_attempts < kMaxWriteAttempts) {
             m_retryTimer.start();

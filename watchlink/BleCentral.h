@@ -101,6 +101,8 @@ private:
     void forgetCharacteristics();
     void dropLinkLater();
     void log(const QString &text) const;
+    // The event comes from the manager in use (not one being dropped).
+    bool fromCurrentManager() const;
 
     // Backend events.
     void onStateChanged(BleBackend::ManagerState state);
@@ -132,4 +134,5 @@ private:
     int m_inFlight = 0;                // bytes of the head's piece awaiting confirmation
     int m_attempts = 0;
     QTimer m_retryTimer;
+    QSet<QString> m_rejectedHeld; // held links whose MAC was not the bound band's
 };

@@ -175,6 +175,11 @@ void SimBand::handleData(const BandFrames::Head &head, const QByteArray &body)
             m_complaints.append(QStringLiteral("ack sequence %1, expected %2").arg(head.sequence).arg(m_awaitedSequence));
             return;
         }
+        if (m_config.loseAckOfPacket == m_packetsAcked + 1) {
+            m_config.loseAckOfPacket = -1;
+            dropLink();
+            return;
+        }
         m_syncedUpTo = m_pending.at(m_awaitedCount - 1).endTime;
         m_pending.remove(0, m_awaitedCount);
         m_acknowledged += m_awaitedCount;

@@ -43,6 +43,8 @@ public:
         int bindAnswer = 1;          // 0 refused, 1 accepted, 2 timed out, -1 no answer
         // Faults.
         int dropAfterPackets = -1;   // drop the link after this many acknowledged packets
+        int loseAckOfPacket = -1;    // drop the link on this packet's acknowledgement (1 = first)
+                                     // before recording it, so the packet is sent again
         bool strayFrames = false;    // hostile frames before each record packet
         bool silent = false;         // never answers anything
     };

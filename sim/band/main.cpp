@@ -29,10 +29,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption delay("packet-delay", "Milliseconds before each record packet.", "ms", "30");
     const QCommandLineOption v1("v1", "Send type 5 record packets.");
     const QCommandLineOption drop("drop-after", "Drop the link after n acknowledged packets.", "n", "-1");
+    const QCommandLineOption loseAck("lose-ack", "Drop the link on packet n's acknowledgement before recording it.", "n", "-1");
     const QCommandLineOption stray("stray", "Send hostile frames before each packet.");
     const QCommandLineOption silent("silent", "Never answer.");
     const QCommandLineOption verbose({"v", "verbose"}, "Print every operation.");
-    parser.addOptions({socket, name, mac, model, version, days, fixture, extra, delay, v1, drop, stray, silent, verbose});
+    parser.addOptions({socket, name, mac, model, version, days, fixture, extra, delay, v1, drop, loseAck, stray, silent, verbose});
     parser.process(app);
 
     SimBand::Config config;
@@ -44,6 +45,7 @@ int main(int argc, char *argv[])
     config.packetDelayMs = parser.value(delay).toInt();
     config.useV1Records = parser.isSet(v1);
     config.dropAfterPackets = parser.value(drop).toInt();
+    config.loseAckOfPacket = parser.value(loseAck).toInt();
     config.strayFrames = parser.isSet(stray);
     config.silent = parser.isSet(silent);
 

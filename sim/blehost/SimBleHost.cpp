@@ -255,7 +255,8 @@ void SimBleHost::handle(Session &session, const QJsonObject &message)
         if (it == m_sessions.end())
             return;
         it->writing = false;
-        send(it.value(), {{"ev", "written"}, {"id", id}, {"char", characteristic}, {"error", error}});
+        const bool anonymous = m_anonymousWriteErrors && !error.isEmpty();
+        send(it.value(), {{"ev", "written"}, {"id", id}, {"char", anonymous ? QString() : characteristic}, {"error", error}});
         for (const QByteArray &line : std::as_const(it->deferred))
             it->socket->write(line);
         it->deferred.clear();

@@ -34,6 +34,9 @@ public:
     // Every operation that reached the host, as "op id char" lines, for tests.
     QStringList journal() const { return m_journal; }
     void setVerbose(bool verbose) { m_verbose = verbose; }
+    // Reports failed writes without naming the characteristic, as Qt
+    // Bluetooth's service errors do.
+    void setAnonymousWriteErrors(bool anonymous) { m_anonymousWriteErrors = anonymous; }
 
 private:
     struct Session
@@ -64,5 +67,6 @@ private:
     QList<QPointer<SimPeripheral>> m_peripherals;
     bool m_poweredOn = true;
     bool m_verbose = false;
+    bool m_anonymousWriteErrors = false;
     QStringList m_journal;
 };

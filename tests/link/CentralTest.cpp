@@ -125,6 +125,15 @@ TEST(Central, FramesGoOutInTwentyBytePiecesInOrderAndFailedPiecesAreRetriedABoun
     EXPECT_EQ(band->received().mid(band->received().size() - 2),
               (QStringList{QString::fromLatin1(first.toHex()), QString::fromLatin1(second.toHex())}));
 
+    // Qt Bluetooth reports a failed write without its characteristic; it is
+    // still the piece in flight and is tried again.
+    f.host.setAnonymousWriteErrors(true);
+    band->pieces.clear();
+    band->refuseWrites = 1;
+    f.central().bleSendData(second);
+    ASSERT_TRUE(f.waitFor("ALARM_READ_OK", 3));
+    EXPECT_EQ(band->pieces, (QStringList{"FFF1:11", "FFF1:11"}));
+
     band->pieces.clear();
     band->refuseWrites = BleCentral::kMaxWriteAttempts;
     f.central().bleSendData(second);
@@ -181,6 +190,34 @@ TEST(Central, AnotherBandBehindAHeldLinkIsLeftAndTheSearchStartsAgain)
     f.central().startScan();
     ASSERT_TRUE(f.waitFor("card_disconnect"));
     EXPECT_FALSE(f.band->isConnected());
+    for (const QString &frame : f.band->received())
+        EXPECT_FALSE(frame.startsWith("fe01000f4e22000f0003")) << "no sync start went to the wrong band";
+
+    // The page starts again on BlePoweredOn: the held link is not taken again,
+    // the central scans for the bound band instead.
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.central().centralManager() == nullptr; }));
+    const int powered = f.posted.value("BlePoweredOn");
+    f.central().startScan();
+    ASSERT_TRUE(f.waitFor("BlePoweredOn", powered + 1));
+    f.central().startScan();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.host.journal().contains("scan"); }));
+    QTest::qWait(30);
+    EXPECT_EQ(f.posted.value("ble_connected"), 1) << "no second connection to the wrong band";
+}
+
+TEST(Central, DroppingTheManagerMidLinkIgnoresWhatTheOldOneStillReports)
+{
+    BandFixture f;
+    f.band->setAdvertising(false);
+    f.band->setHeldBySystem(true);
+    f.bindTo("F4A1B2C3D4E5");
+    f.powerUp();
+    f.central().setConnectReason(ConnectReasonTransitCard);
+    f.central().startScan();
+    f.central().dropCentralManager(); // the card page leaving at once
+    QTest::qWait(50);
+    EXPECT_EQ(f.central().centralManager(), nullptr);
+    EXPECT_EQ(f.posted.value("card_connect"), 0);
 }
 
 TEST(Central, PowerOffSendsThePagesBackAndTheCardReasonNeedsPower)

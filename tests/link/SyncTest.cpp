@@ -120,6 +120,29 @@ TEST(Sync, ADroppedLinkKeepsWhatWasStoredAndTheNextSyncAddsNoDuplicates)
     EXPECT_EQ(storedRecords().size(), 60);
 }
 
+TEST(Sync, APacketSentAgainAfterALostAcknowledgementIsNotStoredTwice)
+{
+    SimBand::Config config;
+    config.loseAckOfPacket = 1;
+    BandFixture f(config);
+    f.band->setRecords(hourOfRecords());
+    f.bindTo("F4A1B2C3D4E5");
+    f.powerUp();
+    runSync(f);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.posted.value("card_disconnect") == 1; }));
+    EXPECT_EQ(storedRecords().size(), 40);
+    EXPECT_EQ(f.band->acknowledgedRecords(), 0) << "the band never recorded the acknowledgement";
+
+    const int powered = f.posted.value("BlePoweredOn");
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.central().centralManager() == nullptr; }));
+    runSync(f);
+    ASSERT_TRUE(f.waitFor("BlePoweredOn", powered + 1));
+    runSync(f);
+    ASSERT_TRUE(f.waitFor("sync_finished"));
+    EXPECT_EQ(f.band->acknowledgedRecords(), 60) << "the first packet came again";
+    EXPECT_EQ(storedRecords().size(), 60);
+}
+
 TEST(Sync, HostileAndSplitFramesNeitherCrashNorCorrupt)
 {
     SimBand::Config config;

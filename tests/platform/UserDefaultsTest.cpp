@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -59,6 +62,21 @@ TEST(UserDefaults, EveryKindKeepsItsTypeAndValueAcrossARestart)
             EXPECT_EQ(read, c.value);
         }
     }
+}
+
+TEST(UserDefaults, JsonValuesCopiedFromAReplyKeepTheirKind)
+{
+    const QJsonObject reply = QJsonDocument::fromJson(R"({"UserId": 10001, "Nickname": "迅鹿", "data": [{"Mac": "F4A1"}]})").object();
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.setObject(QVariant::fromValue(reply.value("UserId")), "UserId");
+    defaults.setObject(QVariant::fromValue(reply.value("Nickname")), "Nickname");
+    defaults.setObject(QVariant::fromValue(reply.value("data").toArray()), "devices");
+    defaults.setObject(QVariant::fromValue(reply), "reply");
+    UserDefaults &after = restart();
+    EXPECT_EQ(after.integerForKey("UserId"), 10001);
+    EXPECT_EQ(after.stringForKey("Nickname"), QStringLiteral("迅鹿"));
+    EXPECT_EQ(after.objectForKey("devices").toList().value(0).toMap().value("Mac").toString(), "F4A1");
+    EXPECT_EQ(after.objectForKey("reply").toMap().value("UserId").toLongLong(), 10001);
 }
 
 TEST(UserDefaults, AbsentIsDistinctFromZeroAndReadsAsZero)
