@@ -1,0 +1,113 @@
+#include "app/GPLoadingButton.h"
+
+#include "platform/Animator.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace {
+constexpr qreal kArcEnd = 360; // the arcs end at 360 radians: many turns per cycle
+} // namespace
+
+GPLoadingButton::GPLoadingButton(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setView();
+}
+
+qreal GPLoadingButton::degreesToRadians(qreal degrees) { return degrees / 180 * M_PI; }
+
+void GPLoadingButton::setView()
+{
+    resize(width(), width());
+    connect(this, &QAbstractButton::pressed, this, &GPLoadingButton::onTouchDown);
+    connect(this, &QAbstractButton::clicked, this, &GPLoadingButton::onTouchUpInside);
+}
+
+void GPLoadingButton::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    // The button is a circle: as high as it is wide.
+    if (height() != width())
+        resize(width(), width());
+}
+
+void GPLoadingButton::onTouchDown()
+{
+    m_titleAlpha = 0.25;
+    update();
+}
+
+void GPLoadingButton::onTouchUpInside()
+{
+    if (m_dots.isEmpty())
+        startActivity();
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    m_titleAlpha = 1.0;
+    update();
+}
+
+void GPLoadingButton::startActivity()
+{
+    for (int k = 1; k <= kDotCount; ++k) {
+        const int i = k - 1;
+        m_dots.append({1.0 / (k + 0.5), degreesToRadians(270 - kDotSpacingDegrees * i), kArcEnd});
+    }
+    auto *cycle = new QVariantAnimation(this);
+    cycle->setObjectName(QStringLiteral("myCircleAnimation"));
+    cycle->setStartValue(0);
+    cycle->setEndValue(kCycleMs);
+    cycle->setDuration(kCycleMs);
+    cycle->setLoopCount(-1);
+    connect(cycle, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_elapsed = value.toLongLong();
+        update();
+    });
+    m_cycle = cycle;
+    Animator::start(cycle, QAbstractAnimation::DeleteWhenStopped);
+}
+
+void GPLoadingButton::stopActivity()
+{
+    if (m_cycle)
+        m_cycle->stop();
+    m_dots.clear();
+    m_elapsed = 0;
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    update();
+}
+
+QPointF GPLoadingButton::dotCenter(int index, qint64 elapsedMs) const
+{
+    const Dot &dot = m_dots.at(index);
+    // Each dot runs its own arc at an even pace over the cycle.
+    const qreal progress = qreal(elapsedMs % kCycleMs) / kCycleMs;
+    const qreal angle = dot.startAngle + (dot.endAngle - dot.startAngle) * progress;
+    // A widget draws nothing outside itself, so the ring runs half a dot
+    // inside the edge to show whole dots.
+    const qreal centre = width() / 2.0;
+    const qreal radius = centre - kDotSize / 2;
+    return QPointF(centre, centre) + QPointF(radius * std::cos(angle), radius * std::sin(angle));
+}
+
+void GPLoadingButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!text().isEmpty()) {
+        painter.setOpacity(m_titleAlpha);
+        painter.setPen(palette().color(QPalette::ButtonText));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_rotatorColor);
+    constexpr qreal kInvisible = 1.0 / 255;
+    for (int i = 0; i < m_dots.size() && m_dots.at(i).alpha >= kInvisible; ++i) {
+        painter.setOpacity(m_dots.at(i).alpha);
+        const QPointF c = dotCenter(i, m_elapsed);
+        painter.drawEllipse(c, kDotSize / 2, kDotSize / 2);
+    }
+}
