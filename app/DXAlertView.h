@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class QAbstractAnimation;
+#include <QAbstractAnimation>
 class QAbstractButton;
 class QLabel;
 class ViewController;

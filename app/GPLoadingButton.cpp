@@ -3,7 +3,6 @@
 #include "platform/Animator.h"
 
 #include <QPainter>
-#include <QResizeEvent>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -12,9 +11,10 @@ namespace {
 constexpr qreal kArcEnd = 360; // the arcs end at 360 radians: many turns per cycle
 } // namespace
 
-GPLoadingButton::GPLoadingButton(QWidget *parent)
+GPLoadingButton::GPLoadingButton(const QRect &frame, QWidget *parent)
     : QAbstractButton(parent)
 {
+    setGeometry(frame);
     setView();
 }
 
@@ -22,17 +22,9 @@ qreal GPLoadingButton::degreesToRadians(qreal degrees) { return degrees / 180 * 
 
 void GPLoadingButton::setView()
 {
-    resize(width(), width());
+    setGeometry(x(), y(), width(), width());
     connect(this, &QAbstractButton::pressed, this, &GPLoadingButton::onTouchDown);
     connect(this, &QAbstractButton::clicked, this, &GPLoadingButton::onTouchUpInside);
-}
-
-void GPLoadingButton::resizeEvent(QResizeEvent *event)
-{
-    QAbstractButton::resizeEvent(event);
-    // The button is a circle: as high as it is wide.
-    if (height() != width())
-        resize(width(), width());
 }
 
 void GPLoadingButton::onTouchDown()

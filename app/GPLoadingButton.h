@@ -5,7 +5,7 @@
 #include <QList>
 #include <QPointer>
 
-class QVariantAnimation;
+#include <QVariantAnimation>
 
 // A round button that, when tapped, starts a ring of fading dots circling its
 // edge and stops taking taps until stopActivity.
@@ -26,7 +26,8 @@ public:
         qreal endAngle;   // radians
     };
 
-    explicit GPLoadingButton(QWidget *parent = nullptr);
+    // initWithFrame: the frame is made square (as high as it is wide).
+    explicit GPLoadingButton(const QRect &frame, QWidget *parent = nullptr);
 
     const QList<Dot> &activityViewArray() const { return m_dots; }
     QColor rotatorColor() const { return m_rotatorColor; }
@@ -42,7 +43,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void setView();

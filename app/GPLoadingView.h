@@ -5,7 +5,7 @@
 #include <QPointer>
 
 class QGraphicsOpacityEffect;
-class QVariantAnimation;
+#include <QVariantAnimation>
 class Timer;
 
 // A button drawn as a red gradient ring. startAnimation first runs a fill

@@ -8,7 +8,7 @@
 class QAbstractButton;
 class QGraphicsOpacityEffect;
 class QLabel;
-class QPropertyAnimation;
+#include <QPropertyAnimation>
 class Timer;
 
 // The app's one short message: a small dark box with white text in the key
