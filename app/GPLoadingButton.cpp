@@ -48,18 +48,13 @@ void GPLoadingButton::startActivity()
         const int i = k - 1;
         m_dots.append({1.0 / (k + 0.5), degreesToRadians(270 - kDotSpacingDegrees * i), kArcEnd});
     }
-    auto *cycle = new QVariantAnimation(this);
-    cycle->setObjectName(QStringLiteral("myCircleAnimation"));
-    cycle->setStartValue(0);
-    cycle->setEndValue(kCycleMs);
-    cycle->setDuration(kCycleMs);
-    cycle->setLoopCount(-1);
-    connect(cycle, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_elapsed = value.toLongLong();
-        update();
-    });
-    m_cycle = cycle;
-    Animator::start(cycle, QAbstractAnimation::DeleteWhenStopped);
+    m_cycle = Animator::animate(this, 0, kCycleMs, kCycleMs, QEasingCurve(),
+                                [this](qreal ms) {
+                                    m_elapsed = qint64(ms);
+                                    update();
+                                },
+                                {}, -1);
+    m_cycle->setObjectName(QStringLiteral("myCircleAnimation"));
 }
 
 void GPLoadingButton::stopActivity()

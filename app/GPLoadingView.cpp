@@ -73,18 +73,13 @@ void GPLoadingView::drawPathAnimation()
 
 void GPLoadingView::startRotateAnimation()
 {
-    auto *turn = new QVariantAnimation(this);
-    turn->setObjectName(QStringLiteral("keyFrameAnimation"));
-    turn->setStartValue(0.0);
-    turn->setEndValue(2 * M_PI);
-    turn->setDuration(kTurnMs);
-    turn->setLoopCount(-1);
-    connect(turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_spinAngle = value.toReal();
-        update();
-    });
-    m_rotation = turn;
-    Animator::start(turn, QAbstractAnimation::DeleteWhenStopped);
+    m_rotation = Animator::animate(this, 0, 2 * M_PI, kTurnMs, QEasingCurve(),
+                                   [this](qreal angle) {
+                                       m_spinAngle = angle;
+                                       update();
+                                   },
+                                   {}, -1);
+    m_rotation->setObjectName(QStringLiteral("keyFrameAnimation"));
 }
 
 void GPLoadingView::stopAnimation()

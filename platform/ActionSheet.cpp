@@ -144,14 +144,3 @@ void ActionSheet::tappedOutside()
     if (m_cancelIndex >= 0)
         dismissWithClickedButtonIndex(m_cancelIndex);
 }
-
-void ActionSheet::dismissWithClickedButtonIndex(int index)
-{
-    if (!isShowing())
-        return;
-    // The choice is reported at the tap; the sheet then slides away.
-    if (m_handler)
-        m_handler(index);
-    emit clickedButtonAtIndex(index);
-    leave({});
-}

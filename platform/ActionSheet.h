@@ -4,8 +4,6 @@
 
 #include <QStringList>
 
-#include <functional>
-
 class QAbstractButton;
 
 // A choice of actions rising from the bottom of the window over a dimmed
@@ -30,14 +28,8 @@ public:
     QString buttonTitleAtIndex(int index) const { return m_titles.value(index); }
     QAbstractButton *buttonAtIndex(int index) const { return m_buttons.value(index); }
 
-    // Runs with the index of the tapped button, before the sheet goes.
-    void setClickedHandler(std::function<void(int)> handler) { m_handler = std::move(handler); }
     // Shows the sheet over the window that holds `view`.
     void showInView(QWidget *view);
-    void dismissWithClickedButtonIndex(int index);
-
-signals:
-    void clickedButtonAtIndex(int index);
 
 protected:
     QRect panelFrame(const QSize &size) const override;
@@ -54,5 +46,4 @@ private:
     QWidget *m_group = nullptr;
     QWidget *m_cancelGroup = nullptr;
     int m_titleHeight = 0;
-    std::function<void(int)> m_handler;
 };

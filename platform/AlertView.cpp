@@ -121,13 +121,3 @@ QRect AlertView::panelFrame(const QSize &size) const
 void AlertView::show() { present(AppWindow::keyWindow()); }
 
 void AlertView::showInView(QWidget *view) { present(view); }
-
-void AlertView::dismissWithClickedButtonIndex(int index)
-{
-    if (!isShowing())
-        return;
-    if (m_handler)
-        m_handler(index);
-    emit clickedButtonAtIndex(index);
-    leave({});
-}

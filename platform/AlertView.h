@@ -4,8 +4,6 @@
 
 #include <QStringList>
 
-#include <functional>
-
 class QAbstractButton;
 class QLabel;
 
@@ -30,14 +28,9 @@ public:
     QString buttonTitleAtIndex(int index) const { return m_titles.value(index); }
     QAbstractButton *buttonAtIndex(int index) const { return m_buttons.value(index); }
 
-    void setClickedHandler(std::function<void(int)> handler) { m_handler = std::move(handler); }
     // Shows the alert over the key window.
     void show();
     void showInView(QWidget *view);
-    void dismissWithClickedButtonIndex(int index);
-
-signals:
-    void clickedButtonAtIndex(int index);
 
 protected:
     QRect panelFrame(const QSize &size) const override;
@@ -54,5 +47,4 @@ private:
     QLabel *m_titleLabel;
     QLabel *m_messageLabel;
     QWidget *m_box;
-    std::function<void(int)> m_handler;
 };

@@ -39,3 +39,20 @@ QEasingCurve bezier(qreal x1, qreal y1, qreal x2, qreal y2)
 QEasingCurve Animator::easeIn() { return bezier(0.42, 0, 1, 1); }
 QEasingCurve Animator::easeOut() { return bezier(0, 0, 0.58, 1); }
 QEasingCurve Animator::easeInOut() { return bezier(0.42, 0, 0.58, 1); }
+
+QVariantAnimation *Animator::animate(QObject *owner, qreal from, qreal to, int ms, const QEasingCurve &curve,
+                                     std::function<void(qreal)> step, std::function<void()> done, int loops)
+{
+    auto *animation = new QVariantAnimation(owner);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->setDuration(ms);
+    animation->setEasingCurve(curve);
+    animation->setLoopCount(loops);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, owner,
+                     [step = std::move(step)](const QVariant &value) { step(value.toReal()); });
+    if (done)
+        QObject::connect(animation, &QVariantAnimation::finished, owner, std::move(done));
+    start(animation, QAbstractAnimation::DeleteWhenStopped);
+    return animation;
+}

@@ -2,6 +2,9 @@
 
 #include <QAbstractAnimation>
 #include <QEasingCurve>
+#include <QVariantAnimation>
+
+#include <functional>
 
 // Starts the animations of the page pieces. With animations off (tests of
 // pages) an animation jumps to its end at once, running its finish handlers;
@@ -12,6 +15,12 @@ class Animator
 public:
     static void start(QAbstractAnimation *animation,
                       QAbstractAnimation::DeletionPolicy policy = QAbstractAnimation::KeepWhenStopped);
+
+    // Runs `step` with values from `from` to `to` over `ms` (`loops` times,
+    // -1 for ever), then `done`; owned by `owner` and freed when it stops.
+    static QVariantAnimation *animate(QObject *owner, qreal from, qreal to, int ms, const QEasingCurve &curve,
+                                      std::function<void(qreal)> step, std::function<void()> done = {},
+                                      int loops = 1);
 
     // The phone's standard timing curves (cubic Béziers).
     static QEasingCurve easeIn();    // (0.42, 0, 1, 1)

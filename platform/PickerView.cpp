@@ -138,20 +138,14 @@ void PickerView::settle(int component, int row, bool notify, bool animated)
         done();
         return;
     }
-    auto *animation = new QVariantAnimation(this);
-    animation->setStartValue(column.position);
-    animation->setEndValue(qreal(row));
-    animation->setDuration(kSettleMs);
-    animation->setEasingCurve(Animator::easeOut());
-    connect(animation, &QVariantAnimation::valueChanged, this, [this, component](const QVariant &v) {
-        if (component < m_columns.size()) {
-            m_columns[component].position = v.toReal();
-            update();
-        }
-    });
-    connect(animation, &QVariantAnimation::finished, this, done);
-    column.settle = animation;
-    Animator::start(animation, QAbstractAnimation::DeleteWhenStopped);
+    column.settle = Animator::animate(this, column.position, row, kSettleMs, Animator::easeOut(),
+                                      [this, component](qreal position) {
+                                          if (component < m_columns.size()) {
+                                              m_columns[component].position = position;
+                                              update();
+                                          }
+                                      },
+                                      done);
 }
 
 void PickerView::paintEvent(QPaintEvent *)

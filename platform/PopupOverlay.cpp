@@ -66,14 +66,7 @@ void PopupOverlay::present(QWidget *view)
     step(0);
     show();
     raise();
-    auto *in = new QVariantAnimation(this);
-    in->setStartValue(0.0);
-    in->setEndValue(1.0);
-    in->setDuration(kAnimationMs);
-    in->setEasingCurve(Animator::easeOut());
-    connect(in, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { step(v.toReal()); });
-    m_animation = in;
-    Animator::start(in, QAbstractAnimation::DeleteWhenStopped);
+    m_animation = Animator::animate(this, 0, 1, kAnimationMs, Animator::easeOut(), [this](qreal p) { step(p); });
 }
 
 void PopupOverlay::leave(std::function<void()> done)
@@ -83,20 +76,23 @@ void PopupOverlay::leave(std::function<void()> done)
     m_showing = false;
     if (m_animation)
         m_animation->stop();
-    auto *out = new QVariantAnimation(this);
-    out->setStartValue(m_progress);
-    out->setEndValue(0.0);
-    out->setDuration(kAnimationMs);
-    out->setEasingCurve(Animator::easeIn());
-    connect(out, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { step(v.toReal()); });
-    connect(out, &QVariantAnimation::finished, this, [this, done = std::move(done)] {
-        hide();
-        if (done)
-            done();
-        deleteLater();
-    });
-    m_animation = out;
-    Animator::start(out, QAbstractAnimation::DeleteWhenStopped);
+    m_animation = Animator::animate(this, m_progress, 0, kAnimationMs, Animator::easeIn(), [this](qreal p) { step(p); },
+                                    [this, done = std::move(done)] {
+                                        hide();
+                                        if (done)
+                                            done();
+                                        deleteLater();
+                                    });
+}
+
+void PopupOverlay::dismissWithClickedButtonIndex(int index)
+{
+    if (!m_showing)
+        return;
+    if (m_handler)
+        m_handler(index);
+    emit clickedButtonAtIndex(index);
+    leave({});
 }
 
 void PopupOverlay::step(qreal progress)

@@ -4,11 +4,14 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <functional>
+
 class QAbstractButton;
 
 // What the action sheet and the alert view share: a layer over the whole
-// window that dims what is below it and holds a panel, coming in and going
-// out with a short animation, and freeing itself once gone.
+// window that dims what is below it and holds a panel of numbered buttons,
+// coming in and going out with a short animation, and freeing itself once
+// gone. A tap reports the button's index at once; the panel then leaves.
 class PopupOverlay : public QWidget
 {
     Q_OBJECT
@@ -19,6 +22,13 @@ public:
 
     bool isShowing() const { return m_showing; }
     QWidget *panel() const { return m_panel; }
+
+    // Runs with the index of the tapped button, before the panel leaves.
+    void setClickedHandler(std::function<void(int)> handler) { m_handler = std::move(handler); }
+    void dismissWithClickedButtonIndex(int index);
+
+signals:
+    void clickedButtonAtIndex(int index);
 
 protected:
     PopupOverlay(Entrance entrance);
@@ -43,6 +53,7 @@ private:
     void step(qreal progress);
 
     Entrance m_entrance;
+    std::function<void(int)> m_handler;
     QWidget *m_panel;
     qreal m_progress = 0;
     bool m_showing = false;

@@ -152,19 +152,15 @@ void ProgressHUD::fadeTo(qreal opacity, bool dismissing)
     if (m_fade)
         m_fade->stop();
     m_dismissing = dismissing;
-    auto *fade = new QVariantAnimation(this);
-    fade->setDuration(kFadeMs);
-    fade->setStartValue(m_opacity);
-    fade->setEndValue(opacity);
-    fade->setEasingCurve(dismissing ? Animator::easeIn() : Animator::easeOut());
-    connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_opacity = value.toReal();
-        update();
-    });
+    std::function<void()> done;
     if (dismissing)
-        connect(fade, &QVariantAnimation::finished, this, &ProgressHUD::hideNow);
-    m_fade = fade;
-    Animator::start(fade, QAbstractAnimation::DeleteWhenStopped);
+        done = [this] { hideNow(); };
+    m_fade = Animator::animate(this, m_opacity, opacity, kFadeMs, dismissing ? Animator::easeIn() : Animator::easeOut(),
+                               [this](qreal value) {
+                                   m_opacity = value;
+                                   update();
+                               },
+                               std::move(done));
 }
 
 void ProgressHUD::hideNow()
@@ -180,17 +176,12 @@ void ProgressHUD::startSpinner()
 {
     if (m_spinner && m_spinner->state() != QAbstractAnimation::Stopped)
         return;
-    auto *spinner = new QVariantAnimation(this);
-    spinner->setStartValue(0.0);
-    spinner->setEndValue(360.0);
-    spinner->setDuration(kTurnMs);
-    spinner->setLoopCount(-1);
-    connect(spinner, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_spin = value.toReal();
-        update();
-    });
-    m_spinner = spinner;
-    Animator::start(spinner, QAbstractAnimation::DeleteWhenStopped);
+    m_spinner = Animator::animate(this, 0, 360, kTurnMs, QEasingCurve(),
+                                  [this](qreal degrees) {
+                                      m_spin = degrees;
+                                      update();
+                                  },
+                                  {}, -1);
 }
 
 QRectF ProgressHUD::boxRect() const

@@ -62,23 +62,6 @@ void PullToRefreshHeader::tableLayoutChanged()
     setGeometry(0, int(std::lround(-kHeight - table->contentOffset().y())), table->width(), kHeight);
 }
 
-void PullToRefreshHeader::tableDidScroll()
-{
-    tableLayoutChanged();
-    if (!tableView()->isDragging())
-        return;
-    if (state() == Idle && pullDistance() > kHeight)
-        setState(Pulling);
-    else if (state() == Pulling && pullDistance() <= kHeight)
-        setState(Idle);
-}
-
-void PullToRefreshHeader::tableDidEndDragging()
-{
-    if (state() == Pulling)
-        setState(Refreshing);
-}
-
 void PullToRefreshHeader::enterRefreshing()
 {
     TableView *table = tableView();

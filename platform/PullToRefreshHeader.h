@@ -27,8 +27,7 @@ public:
     qreal pullDistance() const;
 
 protected:
-    void tableDidScroll() override;
-    void tableDidEndDragging() override;
+    qreal pulledDistance() const override { return pullDistance(); }
     void tableLayoutChanged() override;
     void enterRefreshing() override;
     void leaveRefreshing() override;

@@ -44,23 +44,6 @@ void PullUpRefreshFooter::tableLayoutChanged()
     setGeometry(0, int(std::lround(footerTop() - table->contentOffset().y())), table->width(), kHeight);
 }
 
-void PullUpRefreshFooter::tableDidScroll()
-{
-    tableLayoutChanged();
-    if (!tableView()->isDragging())
-        return;
-    if (state() == Idle && revealedHeight() > kHeight)
-        setState(Pulling);
-    else if (state() == Pulling && revealedHeight() <= kHeight)
-        setState(Idle);
-}
-
-void PullUpRefreshFooter::tableDidEndDragging()
-{
-    if (state() == Pulling)
-        setState(Refreshing);
-}
-
 void PullUpRefreshFooter::enterRefreshing()
 {
     TableView *table = tableView();

@@ -21,8 +21,7 @@ public:
     qreal revealedHeight() const;
 
 protected:
-    void tableDidScroll() override;
-    void tableDidEndDragging() override;
+    qreal pulledDistance() const override { return revealedHeight(); }
     void tableLayoutChanged() override;
     void enterRefreshing() override;
     void leaveRefreshing() override;

@@ -73,6 +73,23 @@ void RefreshComponent::tableDidShow()
         setState(Refreshing);
 }
 
+void RefreshComponent::tableDidScroll()
+{
+    tableLayoutChanged();
+    if (!m_table || !m_table->isDragging())
+        return;
+    if (m_state == Idle && pulledDistance() > height())
+        setState(Pulling);
+    else if (m_state == Pulling && pulledDistance() <= height())
+        setState(Idle);
+}
+
+void RefreshComponent::tableDidEndDragging()
+{
+    if (m_state == Pulling)
+        setState(Refreshing);
+}
+
 void RefreshComponent::endRefreshing()
 {
     if (isRefreshing())
@@ -88,17 +105,12 @@ void RefreshComponent::setState(State state)
     m_stateText = m_titles[state];
     turnArrow(state == Pulling);
     if (state == Refreshing) {
-        auto *spinner = new QVariantAnimation(this);
-        spinner->setStartValue(0.0);
-        spinner->setEndValue(1.0);
-        spinner->setDuration(kSpinnerMs);
-        spinner->setLoopCount(-1);
-        connect(spinner, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-            m_spin = v.toReal();
-            update();
-        });
-        m_spinner = spinner;
-        Animator::start(spinner, QAbstractAnimation::DeleteWhenStopped);
+        m_spinner = Animator::animate(this, 0, 1, kSpinnerMs, QEasingCurve(),
+                                      [this](qreal turn) {
+                                          m_spin = turn;
+                                          update();
+                                      },
+                                      {}, -1);
         enterRefreshing();
         emit refreshingStarted();
         if (m_action)
@@ -116,16 +128,10 @@ void RefreshComponent::turnArrow(bool flipped)
 {
     if (m_arrowAnimation)
         m_arrowAnimation->stop();
-    auto *turn = new QVariantAnimation(this);
-    turn->setStartValue(m_arrowTurn);
-    turn->setEndValue(flipped ? 1.0 : 0.0);
-    turn->setDuration(kArrowMs);
-    connect(turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_arrowTurn = v.toReal();
+    m_arrowAnimation = Animator::animate(this, m_arrowTurn, flipped ? 1 : 0, kArrowMs, QEasingCurve(), [this](qreal turn) {
+        m_arrowTurn = turn;
         update();
     });
-    m_arrowAnimation = turn;
-    Animator::start(turn, QAbstractAnimation::DeleteWhenStopped);
 }
 
 void RefreshComponent::paintEvent(QPaintEvent *)

@@ -44,8 +44,12 @@ protected:
     RefreshComponent(TableView *table, std::function<void()> action, int height);
 
     friend class TableView;
-    virtual void tableDidScroll() = 0;
-    virtual void tableDidEndDragging() = 0;
+    // Past its own height a drag turns the strip to "release"; a release
+    // there starts refreshing.
+    void tableDidScroll();
+    void tableDidEndDragging();
+    // How far the pull shows the strip, in points.
+    virtual qreal pulledDistance() const = 0;
     virtual void tableLayoutChanged() = 0;
     void tableDidShow();
     virtual void enterRefreshing() = 0;

@@ -55,17 +55,10 @@ void Switch::moveKnob(bool animated)
         update();
         return;
     }
-    auto *slide = new QVariantAnimation(this);
-    slide->setStartValue(m_knob);
-    slide->setEndValue(m_on ? 1.0 : 0.0);
-    slide->setDuration(kFlipMs);
-    slide->setEasingCurve(Animator::easeInOut());
-    connect(slide, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_knob = v.toReal();
+    m_animation = Animator::animate(this, m_knob, m_on ? 1 : 0, kFlipMs, Animator::easeInOut(), [this](qreal knob) {
+        m_knob = knob;
         update();
     });
-    m_animation = slide;
-    Animator::start(slide, QAbstractAnimation::DeleteWhenStopped);
 }
 
 void Switch::paintEvent(QPaintEvent *)

@@ -575,21 +575,13 @@ void TableView::setOffsetDirect(qreal offset)
 void TableView::animateOffsetTo(qreal offset, int ms, const QEasingCurve &curve, bool decelerating)
 {
     stopOffsetAnimation();
-    auto *animation = new QVariantAnimation(this);
-    animation->setStartValue(m_offset);
-    animation->setEndValue(offset);
-    animation->setDuration(ms);
-    animation->setEasingCurve(curve);
-    connect(animation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { setOffsetDirect(value.toReal()); });
     m_decelerating = decelerating;
-    connect(animation, &QVariantAnimation::finished, this, [this, decelerating] {
-        m_decelerating = false;
-        if (decelerating && m_delegate)
-            m_delegate->scrollViewDidEndDecelerating(this);
-    });
-    m_offsetAnimation = animation;
-    Animator::start(animation, QAbstractAnimation::DeleteWhenStopped);
+    m_offsetAnimation = Animator::animate(this, m_offset, offset, ms, curve, [this](qreal y) { setOffsetDirect(y); },
+                                          [this, decelerating] {
+                                              m_decelerating = false;
+                                              if (decelerating && m_delegate)
+                                                  m_delegate->scrollViewDidEndDecelerating(this);
+                                          });
 }
 
 void TableView::stopOffsetAnimation()
