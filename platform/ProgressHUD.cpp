@@ -1,5 +1,6 @@
 #include "platform/ProgressHUD.h"
 
+#include "platform/ActivityIndicatorView.h"
 #include "platform/Animator.h"
 #include "platform/AppWindow.h"
 #include "platform/Timer.h"
@@ -19,6 +20,9 @@ constexpr qreal kSpacing = 10;
 constexpr qreal kMinBoxSide = 100;
 constexpr qreal kCornerRadius = 14;
 constexpr int kTurnMs = 1000;
+constexpr qreal kWheelSize = 34;
+constexpr int kShadowSteps = 4;
+constexpr int kShadowAlpha = 6;
 constexpr double kSecondsPerCharacter = 0.06;
 constexpr double kBaseSeconds = 0.5;
 constexpr int kMinDisplayMs = 1000;
@@ -33,7 +37,7 @@ ProgressHUD::Appearance defaults()
     a.circleForegroundColor = QColor(70, 70, 74);
     a.circleBackgroundColor = QColor(70, 70, 74, 50);
     a.circleFillColor = Qt::transparent;
-    a.backgroundColor = QColor(250, 250, 250, 242);
+    a.backgroundColor = QColor(252, 252, 252);
     a.backgroundTintColor = QColor(0, 0, 0, 18);
     a.successColor = QColor(70, 70, 74);
     a.errorColor = QColor(70, 70, 74);
@@ -213,6 +217,12 @@ void ProgressHUD::paintEvent(QPaintEvent *)
     painter.setOpacity(m_opacity);
 
     const QRectF box = boxRect();
+    // A soft shadow lifts the box off the page.
+    painter.setPen(Qt::NoPen);
+    for (int i = 1; i <= kShadowSteps; ++i) {
+        painter.setBrush(QColor(0, 0, 0, kShadowAlpha));
+        painter.drawRoundedRect(box.adjusted(-i, -i + 2, i, i + 2), kCornerRadius + i, kCornerRadius + i);
+    }
     painter.setPen(QPen(a.backgroundTintColor, 1));
     painter.setBrush(a.backgroundColor);
     painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
@@ -227,17 +237,10 @@ void ProgressHUD::paintEvent(QPaintEvent *)
 
     painter.setBrush(Qt::NoBrush);
     switch (m_mode) {
-    case Activity: {
-        QConicalGradient sweep(ring.center(), -m_spin);
-        sweep.setColorAt(0, a.activityColor);
-        QColor tail = a.activityColor;
-        tail.setAlpha(0);
-        sweep.setColorAt(0.85, tail);
-        sweep.setColorAt(1, tail);
-        painter.setPen(QPen(QBrush(sweep), a.lineWidth, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(ring, int(-m_spin * 16), int(-300 * 16));
+    case Activity:
+        ActivityIndicatorView::paintWheel(painter, mark.center(), std::min<qreal>(indicator, kWheelSize),
+                                          a.activityColor, m_spin / 360);
         break;
-    }
     case Progress:
         painter.setBrush(a.circleFillColor);
         painter.setPen(QPen(a.circleBackgroundColor, a.lineWidth));

@@ -1,5 +1,6 @@
 #include "platform/RefreshComponent.h"
 
+#include "platform/ActivityIndicatorView.h"
 #include "platform/Animator.h"
 #include "platform/TableView.h"
 
@@ -14,7 +15,6 @@ namespace {
 const QColor kTextColour(90, 90, 90);
 constexpr int kArrowMs = 150;
 constexpr int kSpinnerMs = 1000;
-constexpr int kSpokes = 12;
 constexpr qreal kIconGap = 18;
 constexpr qreal kIconSize = 20;
 
@@ -159,20 +159,11 @@ void RefreshComponent::paintEvent(QPaintEvent *)
     const qreal textWidth = std::max(stateMetrics.horizontalAdvance(m_stateText),
                                      detail.isEmpty() ? 0.0 : detailMetrics.horizontalAdvance(detail));
     const QPointF centre(width() / 2.0 - textWidth / 2 - kIconGap - kIconSize / 2, height() / 2.0);
-    painter.translate(centre);
     if (isRefreshing()) {
-        const int lead = int(m_spin * kSpokes) % kSpokes;
-        for (int i = 0; i < kSpokes; ++i) {
-            QColor spoke = kTextColour;
-            spoke.setAlphaF(float(0.25 + 0.75 * ((i - lead + kSpokes) % kSpokes) / (kSpokes - 1.0)));
-            painter.save();
-            painter.rotate(360.0 * i / kSpokes);
-            painter.setPen(QPen(spoke, 2, Qt::SolidLine, Qt::RoundCap));
-            painter.drawLine(QPointF(0, -kIconSize * 0.25), QPointF(0, -kIconSize * 0.5));
-            painter.restore();
-        }
+        ActivityIndicatorView::paintWheel(painter, centre, kIconSize, kTextColour, m_spin);
         return;
     }
+    painter.translate(centre);
     painter.rotate((arrowUpWhenIdle() ? 180 : 0) + 180 * m_arrowTurn);
     painter.setPen(QPen(kTextColour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawLine(QPointF(0, -kIconSize / 2), QPointF(0, kIconSize / 2));

@@ -330,45 +330,46 @@ void TableView::layoutVisible()
         return;
     const qreal top = m_offset;
     const qreal bottom = m_offset + height();
-    QMap<IndexPath, TableViewCell *> next;
+    QList<IndexPath> needed;
     for (int s = 0; s < m_sections.size(); ++s) {
         const Section &section = m_sections.at(s);
         if (section.footerTop < top || section.headerTop + section.headerHeight > bottom)
             continue;
-        // The first row whose bottom is below the top edge, up to the first
-        // row that starts below the bottom edge.
+        // From the row under the top edge to the last row that starts above
+        // the bottom edge.
         const auto first = std::upper_bound(section.rowTops.cbegin(), section.rowTops.cend(), top);
-        int r = std::max(0, int(first - section.rowTops.cbegin()) - 1);
-        for (; r < section.rowTops.size() && section.rowTops.at(r) < bottom; ++r) {
-            if (section.rowTops.at(r) + section.rowHeights.at(r) <= top || section.rowHeights.at(r) <= 0)
-                continue;
-            const IndexPath path{s, r};
-            TableViewCell *cell = m_visible.take(path);
-            if (!cell && m_dataSource) {
-                cell = m_dataSource->cellForRow(this, path);
-                if (!cell)
-                    continue;
-                // A cell handed out again must not stay queued.
-                if (!cell->reuseIdentifier().isEmpty())
-                    m_reusable[cell->reuseIdentifier()].removeAll(cell);
-                next.insert(path, cell);
-                placeCell(cell, path);
-                if (m_delegate)
-                    m_delegate->willDisplayCell(this, cell, path);
-                continue;
-            }
-            if (cell) {
-                next.insert(path, cell);
-                placeCell(cell, path);
-            }
+        for (int r = std::max(0, int(first - section.rowTops.cbegin()) - 1);
+             r < section.rowTops.size() && section.rowTops.at(r) < bottom; ++r) {
+            if (section.rowTops.at(r) + section.rowHeights.at(r) > top && section.rowHeights.at(r) > 0)
+                needed.append(IndexPath{s, r});
         }
     }
-    const QList<TableViewCell *> gone = m_visible.values();
+    // Rows that stay keep their cells; cells of rows that left go back to
+    // the queue before new rows ask for cells, so they can be handed out.
+    QMap<IndexPath, TableViewCell *> next;
+    for (const IndexPath &path : std::as_const(needed)) {
+        if (TableViewCell *cell = m_visible.take(path))
+            next.insert(path, cell);
+    }
+    const QList<TableViewCell *> leaving = m_visible.values();
     m_visible = next;
-    const QList<TableViewCell *> shown = next.values();
-    for (TableViewCell *cell : gone) {
-        if (!shown.contains(cell))
-            recycle(cell);
+    for (TableViewCell *cell : leaving)
+        recycle(cell);
+    for (const IndexPath &path : std::as_const(needed)) {
+        if (TableViewCell *cell = m_visible.value(path)) {
+            placeCell(cell, path);
+            continue;
+        }
+        TableViewCell *cell = m_dataSource ? m_dataSource->cellForRow(this, path) : nullptr;
+        if (!cell)
+            continue;
+        // A cell handed out again must not stay queued.
+        if (!cell->reuseIdentifier().isEmpty())
+            m_reusable[cell->reuseIdentifier()].removeAll(cell);
+        m_visible.insert(path, cell);
+        placeCell(cell, path);
+        if (m_delegate)
+            m_delegate->willDisplayCell(this, cell, path);
     }
     placeSupplementary();
 }
