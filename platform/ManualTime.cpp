@@ -8,9 +8,6 @@
 
 namespace {
 ManualTime *installed = nullptr;
-// Animations step at most this far at once, so that what they drive is seen
-// at frame-like moments.
-constexpr qint64 kFrameMs = 10;
 } // namespace
 
 ManualTime::ManualTime(const QDateTime &start)
@@ -43,9 +40,16 @@ void ManualTime::track(QAbstractAnimation *animation) { m_animations.append(anim
 
 qint64 ManualTime::nextDue() const
 {
+    // Time jumps from one moment that matters to the next: a timer's
+    // timeout or an animation's end (an animation's value depends only on
+    // its current time, so nothing is lost in between).
     qint64 due = std::numeric_limits<qint64>::max();
     for (const Timer *timer : m_timers)
         due = std::min(due, timer->m_due);
+    for (const auto &animation : m_animations) {
+        if (animation && animation->state() == QAbstractAnimation::Paused && animation->totalDuration() >= 0)
+            due = std::min(due, m_elapsed + animation->totalDuration() - animation->currentTime());
+    }
     return due;
 }
 
@@ -67,11 +71,11 @@ void ManualTime::advance(qint64 ms)
     const qint64 target = m_elapsed + std::max<qint64>(0, ms);
     QCoreApplication::processEvents();
     while (true) {
-        const qint64 step = std::min({target, nextDue(), m_elapsed + kFrameMs});
+        const qint64 step = std::min(target, std::max(m_elapsed, nextDue()));
         const qint64 delta = step - m_elapsed;
         m_elapsed = step;
-        if (delta > 0)
-            stepAnimations(delta);
+        // Even a step of nothing ends the animations that are at their end.
+        stepAnimations(delta);
         // Fire every timer that is due now, earliest first; a timer started by
         // one of them waits for its own moment.
         while (true) {
