@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QMutex>
+#include <QString>
+
+// The user log: short diagnostic texts appended to a file of the logged-in
+// user, Library/userid<UserId>.txt, which is uploaded to cloud storage when
+// a push message arrives. An entry (`UserLogEntry`) is the local wall-clock
+// time written as "yyyy-MM-dd HH:mm:ss +0000", a space and the text; no
+// separator is added between entries. Callable from any thread: appends
+// are serialised, so entries written at the same moment are all kept.
+class WBLogSingleton
+{
+public:
+    // A file larger than this (10 MiB + 1023 bytes) is removed before the
+    // next entry, which then starts a fresh file (`UserLogCap`).
+    static constexpr qint64 UserLogCap = 0xA003FF;
+
+    static WBLogSingleton &sharedSingleTon();
+
+    // Appends one entry, with secrets masked (see withoutSecrets).
+    void writeLog(const QString &text);
+    // Removes the file at `path` when it is larger than UserLogCap.
+    void fileSizeAtPath(const QString &path);
+
+    // The current user's log file; user id 0 when none is stored.
+    static QString logFilePath();
+    static QString logFilePath(qint64 userId);
+
+    static QByteArray userLogEntry(const QDateTime &now, const QString &text);
+    // The text with the values of password, key, secret and token
+    // parameters ("password=..", "\"key\":\"..\"") and of a URL's user
+    // information replaced by "***", so that a logged URL or reply never
+    // carries them whole.
+    static QString withoutSecrets(const QString &text);
+
+private:
+    WBLogSingleton() = default;
+
+    QMutex m_lock;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+// The outcome of one HTTP request. A success has a 2xx status, an accepted
+// content type and (where the request asks for it) a JSON object in `json`;
+// everything else is a failure with its kind and a short cause.
+class HttpResult
+{
+public:
+    enum class Error {
+        None,
+        NotSent,     // the request could not be made (bad input on our side)
+        Network,     // no reply: refused, unreachable, reset
+        TimedOut,    // no complete reply within the request's time-out
+        HttpStatus,  // the peer answered with a status other than 2xx
+        ContentType, // the reply's content type is not accepted
+        NotJson,     // the body is not a JSON object
+    };
+
+    Error error = Error::None;
+    int httpStatus = 0;
+    QByteArray contentType;
+    QByteArray body;
+    QJsonObject json;
+    QString errorText;
+
+    bool ok() const { return error == Error::None; }
+
+    static HttpResult failure(Error error, const QString &cause);
+};

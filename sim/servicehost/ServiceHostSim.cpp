@@ -1,0 +1,84 @@
+#include "sim/servicehost/ServiceHostSim.h"
+
+#include "sim/servicehost/SimHttpConnection.h"
+#include "sim/servicehost/SimUploadEndpoints.h"
+
+ServiceHostSim::ServiceHostSim(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = m_server.nextPendingConnection())
+            new SimHttpConnection(socket, [this](const SimRequest &request) { return handle(request); }, this);
+    });
+    SimUploadEndpoints::install(*this);
+}
+
+bool ServiceHostSim::listen(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port); }
+
+quint16 ServiceHostSim::port() const { return m_server.serverPort(); }
+
+QUrl ServiceHostSim::baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port())); }
+QUrl ServiceHostSim::webHostUrl() const { return QUrl(urlFor(QStringLiteral("web/"))); }
+QUrl ServiceHostSim::cloudHostUrl() const { return QUrl(urlFor(QStringLiteral("cloud"))); }
+
+QString ServiceHostSim::urlFor(const QString &path) const { return baseUrl().toString() + path; }
+
+QString ServiceHostSim::endpointKey(QString path, const QString &method)
+{
+    while (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path + QLatin1Char('\n') + method;
+}
+
+void ServiceHostSim::addHandler(const QString &path, const QString &method, Handler handler)
+{
+    m_handlers.insert(endpointKey(path, method), std::move(handler));
+}
+
+void ServiceHostSim::preload(const QString &path, const QString &method, const SimReply &reply)
+{
+    m_preloads.insert(endpointKey(path, method), reply);
+}
+
+void ServiceHostSim::preloadJson(const QString &path, const QString &method, const QJsonObject &reply)
+{
+    preload(path, method, SimReply::json(reply));
+}
+
+void ServiceHostSim::clearPreloads() { m_preloads.clear(); }
+
+QList<SimRequest> ServiceHostSim::requestsTo(const QString &path, const QString &method) const
+{
+    QList<SimRequest> matching;
+    const QString key = endpointKey(path, method);
+    for (const SimRequest &request : m_requests) {
+        if (endpointKey(request.path, request.methodValue()) == key)
+            matching.append(request);
+    }
+    return matching;
+}
+
+void ServiceHostSim::setRequestObserver(std::function<void(const SimRequest &)> observer)
+{
+    m_observer = std::move(observer);
+}
+
+SimReply ServiceHostSim::handle(const SimRequest &request)
+{
+    m_requests.append(request);
+    if (m_observer)
+        m_observer(request);
+    const QString key = endpointKey(request.path, request.methodValue());
+    if (const auto preloaded = m_preloads.constFind(key); preloaded != m_preloads.constEnd())
+        return *preloaded;
+    if (const auto handler = m_handlers.constFind(key); handler != m_handlers.constEnd())
+        return (*handler)(request);
+    if (request.verb == "GET") {
+        if (const auto file = m_state.files.constFind(request.path); file != m_state.files.constEnd())
+            return SimReply::text(*file, 200, "application/octet-stream");
+    }
+    return SimReply::text("no endpoint " + request.path.toUtf8() + " method " + request.methodValue().toUtf8(), 404,
+                          "text/plain");
+}

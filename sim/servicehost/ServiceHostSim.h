@@ -1,0 +1,70 @@
+#pragma once
+
+#include "sim/servicehost/ServiceHostState.h"
+#include "sim/servicehost/SimReply.h"
+#include "sim/servicehost/SimRequest.h"
+
+#include <QHash>
+#include <QObject>
+#include <QTcpServer>
+#include <QUrl>
+
+#include <functional>
+
+// The simulated service host: a real HTTP/1.1 server on loopback that
+// answers the app's endpoints from in-memory state. An endpoint is a path
+// and a `method` value (empty for the endpoints without one); each has a
+// handler. The same server serves the web site under "web/" and the cloud
+// storage's uploads at "cloud". Runs on the thread that made it.
+//
+// Test controls: preload() fixes the reply of an endpoint (JSON, an error
+// status, a body that is not JSON, or a hang) ahead of its handler;
+// requests() lists every request that arrived, in order, as it arrived.
+class ServiceHostSim : public QObject
+{
+public:
+    using Handler = std::function<SimReply(const SimRequest &)>;
+
+    explicit ServiceHostSim(QObject *parent = nullptr);
+
+    // Listens on 127.0.0.1; port 0 picks a free one.
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+    QString errorString() const { return m_server.errorString(); }
+
+    // "http://127.0.0.1:<port>/", and the web site and cloud storage on it.
+    QUrl baseUrl() const;
+    QUrl webHostUrl() const;
+    QUrl cloudHostUrl() const;
+    // The address the host gives out for one of its own paths.
+    QString urlFor(const QString &path) const;
+
+    void addHandler(const QString &path, const QString &method, Handler handler);
+
+    void preload(const QString &path, const QString &method, const SimReply &reply);
+    void preloadJson(const QString &path, const QString &method, const QJsonObject &reply);
+    void clearPreloads();
+
+    QList<SimRequest> requests() const { return m_requests; }
+    // The requests to one endpoint, in order.
+    QList<SimRequest> requestsTo(const QString &path, const QString &method = QString()) const;
+    void clearRequests() { m_requests.clear(); }
+    // Called for every request as it arrives (the executable prints them).
+    void setRequestObserver(std::function<void(const SimRequest &)> observer);
+
+    ServiceHostState &state() { return m_state; }
+
+    // The reply to one request: a preload, else the endpoint's handler, else
+    // a stored file for a GET, else 404.
+    SimReply handle(const SimRequest &request);
+
+private:
+    static QString endpointKey(QString path, const QString &method);
+
+    QTcpServer m_server;
+    QHash<QString, Handler> m_handlers;
+    QHash<QString, SimReply> m_preloads;
+    QList<SimRequest> m_requests;
+    std::function<void(const SimRequest &)> m_observer;
+    ServiceHostState m_state;
+};

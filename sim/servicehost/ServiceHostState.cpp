@@ -1,0 +1,8 @@
+#include "sim/servicehost/ServiceHostState.h"
+
+QString ServiceHostState::issueUploadToken(const UploadGrant &grant)
+{
+    const QString token = QStringLiteral("sim-uptoken-%1").arg(nextId());
+    uploadTokens.insert(token, grant);
+    return token;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// The simulated service host's in-memory data. Each group of endpoints
+// keeps what it serves here; later endpoint groups add their own members
+// (accounts, devices, step records, moments, rankings).
+class ServiceHostState
+{
+public:
+    // What an upload token issued by a token endpoint allows.
+    struct UploadGrant
+    {
+        QString kind; // "album", "moment" or "log"
+        qint64 userId = 0;
+        qint64 momentId = 0;
+        int picIndex = 0;
+        QString fileName; // the key a log upload must use
+    };
+
+    // One object put into the simulated cloud storage.
+    struct CloudObject
+    {
+        QString key;
+        QByteArray data;
+        QList<QPair<QString, QString>> params;
+        UploadGrant grant;
+        qint64 id = 0;
+    };
+
+    QHash<QString, UploadGrant> uploadTokens;
+    QList<CloudObject> cloudObjects;
+    // Files served by GET under their path ("header/<name>", "cloud/<key>").
+    QHash<QString, QByteArray> files;
+
+    QString issueUploadToken(const UploadGrant &grant);
+    qint64 nextId() { return m_nextId++; }
+
+private:
+    qint64 m_nextId = 1;
+};
