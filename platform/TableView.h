@@ -65,7 +65,8 @@ public:
         virtual qreal heightForRow(TableView *, const IndexPath &) { return -1; }
         virtual qreal heightForHeader(TableView *, int) { return -1; }
         virtual qreal heightForFooter(TableView *, int) { return -1; }
-        // The table takes the view; it is asked again after a reload.
+        // The table takes the view and frees it when the header or footer
+        // leaves the screen or the table reloads: return a new view each time.
         virtual QWidget *viewForHeader(TableView *, int) { return nullptr; }
         virtual QWidget *viewForFooter(TableView *, int) { return nullptr; }
         virtual void willDisplayCell(TableView *, TableViewCell *, const IndexPath &) {}

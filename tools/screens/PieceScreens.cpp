@@ -264,37 +264,35 @@ PACELET_SCREEN("piece-toast")
     return s.window;
 }
 
-PACELET_SCREEN("piece-hud-activity")
-{
-    Shown s(QStringLiteral("绑定设备"));
-    fillPage(s.page, TableView::Grouped, settingsRows());
-    ProgressHUD::showWithStatus(QStringLiteral("正在发送绑定请求\n请按手环上键绑定"));
-    return s.window;
-}
-
-PACELET_SCREEN("piece-hud-progress")
-{
-    Shown s(QStringLiteral("首页"));
-    fillPage(s.page, TableView::Plain, feedRows(8));
-    ProgressHUD::showProgress(0.62f, QStringLiteral("更新固件中 62.0%"));
-    return s.window;
-}
-
-PACELET_SCREEN("piece-hud-success")
-{
-    Shown s(QStringLiteral("闹钟"));
-    fillPage(s.page, TableView::Grouped, settingsRows());
-    ProgressHUD::showSuccessWithStatus(QStringLiteral("设置成功"));
-    return s.window;
-}
-
-PACELET_SCREEN("piece-hud-error")
-{
-    Shown s(QStringLiteral("登录"));
-    pageWithText(s, QString());
-    ProgressHUD::showErrorWithStatus(QStringLiteral("登录错误"));
-    return s.window;
-}
+// The HUD's four states, each over a page of its own.
+static const bool hudScreens = [] {
+    const struct
+    {
+        const char *name;
+        const char *title;
+        bool grouped;
+        std::function<void()> show;
+    } screens[] = {
+        {"piece-hud-activity", "绑定设备", true,
+         [] { ProgressHUD::showWithStatus(QStringLiteral("正在发送绑定请求\n请按手环上键绑定")); }},
+        {"piece-hud-progress", "首页", false,
+         [] { ProgressHUD::showProgress(0.62f, QStringLiteral("更新固件中 62.0%")); }},
+        {"piece-hud-success", "闹钟", true, [] { ProgressHUD::showSuccessWithStatus(QStringLiteral("设置成功")); }},
+        {"piece-hud-error", "登录", false, [] { ProgressHUD::showErrorWithStatus(QStringLiteral("登录错误")); }},
+    };
+    for (const auto &screen : screens) {
+        ScreenRegistry::add(QString::fromUtf8(screen.name), [screen] {
+            Shown s(QString::fromUtf8(screen.title));
+            if (screen.grouped)
+                fillPage(s.page, TableView::Grouped, settingsRows());
+            else
+                fillPage(s.page, TableView::Plain, feedRows(8));
+            screen.show();
+            return static_cast<QWidget *>(s.window);
+        });
+    }
+    return true;
+}();
 
 PACELET_SCREEN("piece-dxalert-two-buttons")
 {
