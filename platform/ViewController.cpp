@@ -1,8 +1,10 @@
 #include "platform/ViewController.h"
 
 #include "platform/AppWindow.h"
+#include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
+#include "platform/Screen.h"
 #include "platform/TabBarController.h"
 #include "platform/TabBarItem.h"
 
@@ -135,4 +137,16 @@ void ViewController::endAppearanceTransition()
     }
     for (ViewController *child : visibleChildViewControllers())
         child->endAppearanceTransition();
+}
+
+QMargins ViewController::barInsets() const
+{
+    QMargins insets;
+    NavigationController *nav = navigationController();
+    if (nav && !nav->isNavigationBarHidden() && nav->navigationBar()->isTranslucent() && (m_extendedEdges & EdgeTop))
+        insets.setTop(Screen::kTopBarsHeight);
+    TabBarController *tabs = tabBarController();
+    if (tabs && tabs->isTabBarVisible() && (m_extendedEdges & EdgeBottom))
+        insets.setBottom(Screen::kTabBarHeight);
+    return insets;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
@@ -48,6 +49,12 @@ public:
 
     int edgesForExtendedLayout() const { return m_extendedEdges; }
     void setEdgesForExtendedLayout(int edges) { m_extendedEdges = edges; }
+    // How far the containers' bars cover this page: the navigation bar at
+    // the top when the page extends under it, the tab bar at the bottom.
+    QMargins barInsets() const;
+    // Whether a table that is the page's first view is inset by the bars.
+    bool automaticallyAdjustsScrollViewInsets() const { return m_adjustsScrollViewInsets; }
+    void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { m_adjustsScrollViewInsets = adjusts; }
 
     bool isAppeared() const { return m_state == Appeared; }
 
@@ -81,4 +88,5 @@ private:
     QPointer<ViewController> m_presented;
     QPointer<ViewController> m_presenting;
     int m_extendedEdges = EdgeAll;
+    bool m_adjustsScrollViewInsets = true;
 };

@@ -7,8 +7,12 @@
 #include "platform/Clock.h"
 #include "platform/Configuration.h"
 #include "platform/CrashReporter.h"
+#include "platform/ImageLoader.h"
 #include "platform/Localized.h"
+#include "platform/PhotoPicker.h"
+#include "platform/ProgressHUD.h"
 #include "platform/PushClient.h"
+#include "platform/Reachability.h"
 #include "platform/Sandbox.h"
 #include "platform/ShareClient.h"
 #include "platform/UserDefaults.h"
@@ -63,6 +67,10 @@ private:
         ShareClient::setShared(nullptr);
         CrashReporter::setShared(nullptr);
         ApplicationServices::setShared(nullptr);
+        PhotoPicker::setShared(nullptr);
+        Reachability::setShared(nullptr);
+        ProgressHUD::resetAppearance();
+        ImageLoader::resetForTesting();
         ViewController::setAnimationsEnabled(false);
         for (const auto &hook : hooks())
             hook();

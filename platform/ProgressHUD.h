@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+class Timer;
+
+// The progress display over the whole window: a rounded box in the middle
+// with an activity indicator, a progress ring, a success or an error mark,
+// and a status text. There is one per window: every call replaces what the
+// last one showed, whichever page made it. Success and error go away by
+// themselves; the others stay until replaced or dismissed. By default touches
+// pass through to the page; a call may ask to hold them back instead.
+class ProgressHUD : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Mode { Activity, Progress, Success, Error, Text };
+    enum MaskType { PassThrough, Blocking };
+
+    // The look shared by every HUD of the process.
+    struct Appearance
+    {
+        QColor statusColor;
+        QFont statusFont;
+        QColor activityColor;         // the spinning indicator
+        QColor circleForegroundColor; // the progress ring's arc
+        QColor circleBackgroundColor; // the ring's track
+        QColor circleFillColor;       // inside the ring
+        QColor backgroundColor;       // the box
+        QColor backgroundTintColor;   // laid over the box's edge
+        QColor successColor;
+        QColor errorColor;
+        qreal circleSize;
+        qreal lineWidth;
+    };
+    static Appearance &appearance();
+    static void resetAppearance();
+
+    static constexpr int kFadeMs = 150;
+    static constexpr qreal kMaxStatusWidth = 200;
+
+    static void showWithStatus(const QString &status = QString(), MaskType mask = PassThrough);
+    static void showProgress(float progress, const QString &status = QString(), MaskType mask = PassThrough);
+    static void showSuccessWithStatus(const QString &status = QString(), MaskType mask = PassThrough);
+    static void showErrorWithStatus(const QString &status = QString(), MaskType mask = PassThrough);
+    // A status text alone, without a mark or indicator; it stays.
+    static void showText(const QString &status, MaskType mask = PassThrough);
+    static void dismiss();
+    static void dismissWithDelay(int ms);
+
+    // The key window's HUD while it shows, else null.
+    static ProgressHUD *current();
+    static ProgressHUD *forWindow(QWidget *window);
+    // How long success and error stay: longer for longer texts, 1 to 5 s.
+    static int displayDurationMs(const QString &status);
+
+    Mode mode() const { return m_mode; }
+    QString status() const { return m_status; }
+    float progress() const { return m_progress; }
+    bool isBlockingTouches() const { return !testAttribute(Qt::WA_TransparentForMouseEvents); }
+    bool isDismissing() const { return m_dismissing; }
+    // The box in the window's coordinates.
+    QRectF boxRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    explicit ProgressHUD(QWidget *window);
+    static ProgressHUD *present(Mode mode, const QString &status, float progress, MaskType mask);
+    void showMode(Mode mode, const QString &status, float progress, MaskType mask);
+    void fadeTo(qreal opacity, bool dismissing);
+    void startSpinner();
+    void hideNow();
+
+    Mode m_mode = Activity;
+    QString m_status;
+    float m_progress = 0;
+    qreal m_opacity = 0;
+    qreal m_spin = 0;
+    bool m_dismissing = false;
+    QPointer<QVariantAnimation> m_fade;
+    QPointer<QVariantAnimation> m_spinner;
+    Timer *m_dismissTimer;
+};
