@@ -35,5 +35,73 @@
         <source>cancel</source>
         <translation>取消</translation>
     </message>
+    <message id="stepWord">
+        <source>stepWord</source>
+        <translation>步</translation>
+    </message>
+    <message id="movementDistance">
+        <source>movementDistance</source>
+        <translation>运动距离</translation>
+    </message>
+    <message id="heat">
+        <source>heat</source>
+        <translation>消耗热量</translation>
+    </message>
+    <message id="lastWeekAveger">
+        <source>lastWeekAveger</source>
+        <translation>上周日均</translation>
+    </message>
+    <message id="sleepHour">
+        <source>sleepHour</source>
+        <translation>睡眠(小时)</translation>
+    </message>
+    <message id="kilometre">
+        <source>kilometre</source>
+        <translation>公里</translation>
+    </message>
+    <message id="kilocalorie">
+        <source>kilocalorie</source>
+        <translation>千卡</translation>
+    </message>
+    <message id="stepCount">
+        <source>stepCount</source>
+        <translation>步</translation>
+    </message>
+    <message id="depthWord">
+        <source>depthWord</source>
+        <translation>深睡</translation>
+    </message>
+    <message id="hourWord">
+        <source>hourWord</source>
+        <translation>小时</translation>
+    </message>
+    <message id="runWord">
+        <source>runWord</source>
+        <translation>跑步</translation>
+    </message>
+    <message id="walkWord">
+        <source>walkWord</source>
+        <translation>步行</translation>
+    </message>
+    <message id="spendTime">
+        <source>spendTime</source>
+        <translation>历时</translation>
+    </message>
+    <message id="distance">
+        <source>distance</source>
+        <translation>距离(公里)</translation>
+    </message>
+    <message id="speed">
+        <source>speed</source>
+        <translation>速度(公里/时)</translation>
+    </message>
+    <message id="pace">
+        <source>pace</source>
+        <translation>配速</translation>
+    </message>
+    <message id="NodataNotice">
+        <source>NodataNotice</source>
+        <translation>暂无运动记录。戴上手环走一走，同步后就能看到每一段步行和跑步。</translation>
+    </message>
 </context>
 </TS>

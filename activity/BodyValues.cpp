@@ -1,0 +1,10 @@
+#include "activity/BodyValues.h"
+
+#include "app/PreferenceKeys.h"
+#include "platform/UserDefaults.h"
+
+BodyValues BodyValues::fromUserDefaults()
+{
+    const UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    return {defaults.integerForKey(PreferenceKeys::Height), defaults.integerForKey(PreferenceKeys::Weight)};
+}
