@@ -26,6 +26,12 @@ namespace {
 
 constexpr qint64 kMsPerSecond = 1000;
 
+std::function<void(const QString &)> &statusPresenter()
+{
+    static std::function<void(const QString &)> presenter;
+    return presenter;
+}
+
 void post(const QString &name, const QVariantMap &userInfo = QVariantMap())
 {
     NotificationCenter::defaultCenter().post(name, QVariant(), userInfo);
@@ -54,6 +60,11 @@ void BleCommunicator::setFirmwareHooks(std::function<bool(quint16)> offer,
     m_offer = std::move(offer);
     m_check = std::move(check);
     m_chunkRequest = std::move(chunkRequest);
+}
+
+void BleCommunicator::setStatusPresenter(std::function<void(const QString &)> presenter)
+{
+    statusPresenter() = std::move(presenter);
 }
 
 void BleCommunicator::send(const QByteArray &frame)
@@ -337,8 +348,8 @@ void BleCommunicator::handleLinkReady()
     switch (m_central.connectReason()) {
     case ConnectReasonBind:
         sendBindRequest();
-        if (m_status)
-            m_status(QStringLiteral("正在发送绑定请求\n请按手环上键绑定"));
+        if (statusPresenter())
+            statusPresenter()(QStringLiteral("正在发送绑定请求\n请按手环上键绑定"));
         break;
     case ConnectReasonCallNotify:
         sendnotificationopen();

@@ -65,8 +65,9 @@ public:
     void setFirmwareHooks(std::function<bool(quint16 sequence)> offer,
                           std::function<void(const QString &, const QString &, const QString &)> check,
                           std::function<void(const QByteArray &packet, quint16 sequence)> chunkRequest);
-    // A status text for the progress HUD (the bind request shows one).
-    void setStatusHook(std::function<void(const QString &)> status) { m_status = std::move(status); }
+    // Shows a status text in the progress HUD (the bind request shows one).
+    // Set once by the app shell, so the link never reaches for a widget.
+    static void setStatusPresenter(std::function<void(const QString &)> presenter);
 
 private:
     void dispatch(const WatchFrameHeader &head, const QByteArray &body);
@@ -92,5 +93,4 @@ private:
     std::function<bool(quint16)> m_offer;
     std::function<void(const QString &, const QString &, const QString &)> m_check;
     std::function<void(const QByteArray &, quint16)> m_chunkRequest;
-    std::function<void(const QString &)> m_status;
 };

@@ -4,12 +4,14 @@
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
 #include "app/shell/WBTabBarController.h"
+#include "watchlink/BleCommunicator.h"
 #include "platform/AppWindow.h"
 #include "platform/ApplicationServices.h"
 #include "platform/Configuration.h"
 #include "platform/CrashReporter.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ProgressHUD.h"
 #include "platform/ShareClient.h"
 #include "platform/UserDefaults.h"
 
@@ -30,6 +32,8 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
     setUpSharing();
     m_window = new AppWindow;
     m_window->setAttribute(Qt::WA_DeleteOnClose);
+    // The wearable link shows its few status texts in the window's HUD.
+    BleCommunicator::setStatusPresenter([](const QString &status) { ProgressHUD::showWithStatus(status); });
     parseXMLFile();
     chooseRootPage();
     NotificationCenter::defaultCenter().addObserver(this, NotificationNames::UpdateRom,

@@ -240,6 +240,26 @@ TEST(Central, PowerOffSendsThePagesBackAndTheCardReasonNeedsPower)
     ASSERT_TRUE(f.waitFor("BackToHomePageNotification", 3));
 }
 
+TEST(Central, LinkReadyUnderTheBindReasonSendsTheBindRequestAndShowsItsStatus)
+{
+    BandFixture f;
+    QStringList shown;
+    BleCommunicator::setStatusPresenter([&](const QString &status) { shown << status; });
+    UserDefaults &prefs = UserDefaults::standardUserDefaults();
+    prefs.setInteger(70, PreferenceKeys::Weight);
+    prefs.setInteger(170, PreferenceKeys::Height);
+    prefs.setInteger(2, PreferenceKeys::Sex);
+    f.powerUp();
+    f.central().setConnectReason(ConnectReasonBind);
+    f.central().setWillBindDeviceMac("F4A1B2C3D4E5");
+    f.central().startScan();
+    ASSERT_TRUE(f.waitFor("SuccessNotification"));
+    EXPECT_EQ(f.posted.value("BindStartTimeNotification"), 1);
+    EXPECT_EQ(f.band->received().last(), QStringLiteral("fe0100100fa500640018004600aa01ff"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("正在发送绑定请求\n请按手环上键绑定")});
+    BleCommunicator::setStatusPresenter({});
+}
+
 TEST(Central, ATransitCardLinkKeepsTheCardCharacteristic)
 {
     BandFixture f;
