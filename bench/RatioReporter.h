@@ -1,5 +1,10 @@
 #pragma once
 
+#include "platform/Sandbox.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -47,3 +52,18 @@ private:
     double m_target;
     std::map<std::string, double> m_realTime;
 };
+
+// The main of a benchmark that compares two of its cases: a Qt application,
+// a fresh sandbox, the runs, the ratio line, then `cleanUp`.
+inline int runBenchmarksWithRatio(int argc, char **argv, RatioReporter &reporter, void (*cleanUp)())
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir home;
+    Sandbox::setHome(home.path());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio();
+    benchmark::Shutdown();
+    cleanUp();
+    return 0;
+}

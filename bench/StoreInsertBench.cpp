@@ -6,8 +6,6 @@
 #include "bench/RatioReporter.h"
 #include "platform/Sandbox.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -109,15 +107,7 @@ BENCHMARK(BM_BareSqliteInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    Sandbox::setHome(home.path());
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter("BM_StoreSyncInsert", "BM_BareSqliteInsert",
                            "store insert / bare SQLite insert of 1440 records", kTargetRatio);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
-    benchmark::Shutdown();
-    WatchDataManager::resetForTesting();
-    return 0;
+    return runBenchmarksWithRatio(argc, argv, reporter, [] { WatchDataManager::resetForTesting(); });
 }

@@ -19,7 +19,6 @@
 #include "watchlink/BleCentral.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
@@ -155,16 +154,10 @@ BENCHMARK(BM_BareSqliteInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    Sandbox::setHome(home.path());
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter("BM_SyncPath", "BM_BareSqliteInsert", "sync path / bare SQLite insert of 1440 records",
                            kTargetRatio);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
-    benchmark::Shutdown();
-    BleCentral::resetForTesting();
-    WatchDataManager::resetForTesting();
-    return 0;
+    return runBenchmarksWithRatio(argc, argv, reporter, [] {
+        BleCentral::resetForTesting();
+        WatchDataManager::resetForTesting();
+    });
 }

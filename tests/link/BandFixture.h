@@ -54,6 +54,17 @@ struct BandFixture
         ASSERT_TRUE(TestEnvironment::waitUntil([this] { return central().blepoweron(); }));
     }
 
+    // After a disconnect the central has dropped its manager; as a page does,
+    // the first start makes a new one and its BlePoweredOn is the cue to start
+    // again. Returns once that cue came.
+    void powerUpAgain()
+    {
+        ASSERT_TRUE(TestEnvironment::waitUntil([this] { return central().centralManager() == nullptr; }));
+        const int powered = posted.value("BlePoweredOn");
+        central().startScan();
+        ASSERT_TRUE(waitFor("BlePoweredOn", powered + 1));
+    }
+
     void bindTo(const QString &mac) { UserDefaults::standardUserDefaults().setObject(mac, PreferenceKeys::LastWatch); }
 
     bool waitFor(const QString &name, int count = 1, int timeoutMs = 5000)

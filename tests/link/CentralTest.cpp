@@ -195,10 +195,7 @@ TEST(Central, AnotherBandBehindAHeldLinkIsLeftAndTheSearchStartsAgain)
 
     // The page starts again on BlePoweredOn: the held link is not taken again,
     // the central scans for the bound band instead.
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.central().centralManager() == nullptr; }));
-    const int powered = f.posted.value("BlePoweredOn");
-    f.central().startScan();
-    ASSERT_TRUE(f.waitFor("BlePoweredOn", powered + 1));
+    f.powerUpAgain();
     f.central().startScan();
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.host.journal().contains("scan"); }));
     QTest::qWait(30);

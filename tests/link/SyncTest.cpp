@@ -108,13 +108,8 @@ TEST(Sync, ADroppedLinkKeepsWhatWasStoredAndTheNextSyncAddsNoDuplicates)
     EXPECT_EQ(storedRecords().size(), 40);
     EXPECT_EQ(f.posted.value("syncData"), 0);
 
-    // As the Home page does: the first start after a disconnect makes a new
-    // manager, and its BlePoweredOn starts the sync again.
     f.band->config().dropAfterPackets = -1;
-    const int powered = f.posted.value("BlePoweredOn");
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.central().centralManager() == nullptr; }));
-    runSync(f);
-    ASSERT_TRUE(f.waitFor("BlePoweredOn", powered + 1));
+    f.powerUpAgain();
     runSync(f);
     ASSERT_TRUE(f.waitFor("sync_finished"));
     EXPECT_EQ(storedRecords().size(), 60);
@@ -133,10 +128,7 @@ TEST(Sync, APacketSentAgainAfterALostAcknowledgementIsNotStoredTwice)
     EXPECT_EQ(storedRecords().size(), 40);
     EXPECT_EQ(f.band->acknowledgedRecords(), 0) << "the band never recorded the acknowledgement";
 
-    const int powered = f.posted.value("BlePoweredOn");
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.central().centralManager() == nullptr; }));
-    runSync(f);
-    ASSERT_TRUE(f.waitFor("BlePoweredOn", powered + 1));
+    f.powerUpAgain();
     runSync(f);
     ASSERT_TRUE(f.waitFor("sync_finished"));
     EXPECT_EQ(f.band->acknowledgedRecords(), 60) << "the first packet came again";
