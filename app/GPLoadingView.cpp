@@ -92,6 +92,7 @@ void GPLoadingView::stopAnimation()
 void GPLoadingView::stopRotateAnimation()
 {
     auto *fade = new QPropertyAnimation(m_opacity, "opacity", this);
+    m_fade = fade;
     fade->setDuration(kFadeMs);
     fade->setEndValue(0.0);
     connect(fade, &QPropertyAnimation::finished, this, [this] {
@@ -106,6 +107,12 @@ void GPLoadingView::removeAllAnimations()
 {
     if (m_rotation)
         m_rotation->stop();
+    // The fade goes too, without its end step: the view is fully shown again.
+    if (m_fade) {
+        m_fade->disconnect(this);
+        m_fade->stop();
+    }
+    m_opacity->setOpacity(1);
     m_spinAngle = 0;
     update();
 }

@@ -3,9 +3,11 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QPointer>
+#include <QPropertyAnimation>
+
+#include <QVariantAnimation>
 
 class QGraphicsOpacityEffect;
-#include <QVariantAnimation>
 class Timer;
 
 // A button drawn as a red gradient ring. startAnimation first runs a fill
@@ -56,6 +58,7 @@ private:
     QColor m_lineColor;
     QPointer<Timer> m_timer;
     QPointer<QVariantAnimation> m_rotation;
+    QPointer<QPropertyAnimation> m_fade;
     qreal m_spinAngle = 0;
     QGraphicsOpacityEffect *m_opacity;
 };

@@ -25,7 +25,9 @@
 namespace {
 
 QMutex instanceLock;
-std::unique_ptr<WatchDataManager> instance;
+// Never released at exit: no static destructor may reach Qt's SQL layer
+// after it is gone. The application's post routine closes it.
+WatchDataManager *instance = nullptr;
 std::atomic<int> connectionCounter{0};
 
 const QString kStoreFileName = QStringLiteral("WatchData.sqlite");
@@ -336,15 +338,25 @@ bool prepareSchema(const QSqlDatabase &db)
 WatchDataManager &WatchDataManager::sharedInstanse()
 {
     QMutexLocker locker(&instanceLock);
-    if (!instance)
-        instance.reset(new WatchDataManager);
+    if (!instance) {
+        instance = new WatchDataManager;
+        // The connection must close while Qt's SQL layer still exists: when
+        // the application object goes, not among the static destructors after it.
+        static const bool closesWithTheApp = [] {
+            if (QCoreApplication::instance())
+                qAddPostRoutine([] { WatchDataManager::resetForTesting(); });
+            return true;
+        }();
+        Q_UNUSED(closesWithTheApp)
+    }
     return *instance;
 }
 
 void WatchDataManager::resetForTesting()
 {
     QMutexLocker locker(&instanceLock);
-    instance.reset();
+    delete instance;
+    instance = nullptr;
 }
 
 QString WatchDataManager::storePath()

@@ -175,6 +175,11 @@ TEST(ImageExtension, NamedImagePrefersItsOs7Variant)
     // The package has "btn_close_normal" without a variant.
     EXPECT_FALSE(ImageExtension::imageWithName(QStringLiteral("btn_close_normal")).isNull());
     EXPECT_TRUE(ImageExtension::imageWithName(QStringLiteral("no_such_image")).isNull());
+    // With both present the variant wins: the test resources hold a red
+    // "probe" and a blue "probe_os7".
+    const QImage chosen = ImageExtension::imageWithName(QStringLiteral("probe")).toImage();
+    ASSERT_FALSE(chosen.isNull());
+    EXPECT_EQ(chosen.pixelColor(chosen.width() / 2, chosen.height() / 2), QColor(0, 0, 255));
 }
 
 TEST(DebugDescription, DictionaryAndArrayLosetheirLastComma)

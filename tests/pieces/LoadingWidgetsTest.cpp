@@ -1,5 +1,7 @@
 #include "app/GPLoadingButton.h"
 #include "app/GPLoadingView.h"
+
+#include <QGraphicsEffect>
 #include "app/TextFlowView.h"
 #include "tests/pieces/PieceFixture.h"
 
@@ -100,4 +102,20 @@ TEST_F(LoadingWidgetsTest, LoadingViewFillsInThirtyFourTicksThenSpinsUntilStoppe
     time.advance(GPLoadingView::kFadeMs);
     EXPECT_FALSE(view.isSpinning());
     EXPECT_EQ(view.anglePer(), 0);
+}
+
+TEST_F(LoadingWidgetsTest, RestartingWhileRunningCancelsTheFadeOfTheStop)
+{
+    GPLoadingView view(page);
+    view.setGeometry(0, 0, 60, 60);
+    view.startAnimation();
+    time.advance(GPLoadingView::kFillTickMs * 40);
+    ASSERT_TRUE(view.isSpinning());
+
+    view.startAnimation(); // stops (which starts the fade) and starts afresh
+    time.advance(GPLoadingView::kFadeMs / 2);
+    EXPECT_EQ(view.graphicsEffect()->property("opacity").toDouble(), 1.0) << "the fade was cancelled";
+    const double filled = view.anglePer();
+    time.advance(GPLoadingView::kFadeMs);
+    EXPECT_GT(view.anglePer(), filled) << "the old fade's end must not empty the new fill";
 }
