@@ -2,12 +2,14 @@
 
 #include <QDir>
 #include <QMutex>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace {
 
 QMutex homeLock;
 QString chosenHome;
+QSet<QString> madeFolders; // made once per home; callers ask often (the log per entry)
 
 QString defaultHome()
 {
@@ -36,7 +38,9 @@ void Sandbox::setHome(const QString &root)
 QString Sandbox::subfolder(const char *name)
 {
     const QString path = home() + QLatin1Char('/') + QLatin1String(name);
-    QDir().mkpath(path);
+    QMutexLocker locker(&homeLock);
+    if (!madeFolders.contains(path) && QDir().mkpath(path))
+        madeFolders.insert(path);
     return path;
 }
 
