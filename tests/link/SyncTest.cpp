@@ -36,16 +36,20 @@ void runSync(BandFixture &f)
     f.central().startScan();
 }
 
+// The band holds `records`, is bound, and a sync starts as the Home page
+// starts one.
+void syncWith(BandFixture &f, const QList<BandRecord> &records)
+{
+    syncWith(f, records);
+}
+
 } // namespace
 
 TEST(Sync, ScanConnectsTheBoundBandAndStoresExactlyItsRecords)
 {
     BandFixture f;
     const QList<BandRecord> records = hourOfRecords();
-    f.band->setRecords(records);
-    f.bindTo("F4A1B2C3D4E5");
-    f.powerUp();
-    runSync(f);
+    syncWith(f, records);
     ASSERT_TRUE(f.waitFor("sync_finished"));
 
     EXPECT_EQ(f.posted.value("ble_connected"), 1);
@@ -81,10 +85,7 @@ TEST(Sync, ScanConnectsTheBoundBandAndStoresExactlyItsRecords)
 TEST(Sync, HandshakeIsAnsweredByteForByteWithTheRequestSequence)
 {
     BandFixture f;
-    f.band->setRecords(hourOfRecords());
-    f.bindTo("F4A1B2C3D4E5");
-    f.powerUp();
-    runSync(f);
+    syncWith(f, hourOfRecords());
     ASSERT_TRUE(f.waitFor("sync_finished"));
     const QStringList received = f.band->received();
     ASSERT_GE(received.size(), 4);
@@ -100,10 +101,7 @@ TEST(Sync, ADroppedLinkKeepsWhatWasStoredAndTheNextSyncAddsNoDuplicates)
     SimBand::Config config;
     config.dropAfterPackets = 1;
     BandFixture f(config);
-    f.band->setRecords(hourOfRecords());
-    f.bindTo("F4A1B2C3D4E5");
-    f.powerUp();
-    runSync(f);
+    syncWith(f, hourOfRecords());
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.posted.value("card_disconnect") == 1; }));
     EXPECT_EQ(storedRecords().size(), 40);
     EXPECT_EQ(f.posted.value("syncData"), 0);
@@ -120,10 +118,7 @@ TEST(Sync, APacketSentAgainAfterALostAcknowledgementIsNotStoredTwice)
     SimBand::Config config;
     config.loseAckOfPacket = 1;
     BandFixture f(config);
-    f.band->setRecords(hourOfRecords());
-    f.bindTo("F4A1B2C3D4E5");
-    f.powerUp();
-    runSync(f);
+    syncWith(f, hourOfRecords());
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.posted.value("card_disconnect") == 1; }));
     EXPECT_EQ(storedRecords().size(), 40);
     EXPECT_EQ(f.band->acknowledgedRecords(), 0) << "the band never recorded the acknowledgement";
@@ -141,10 +136,7 @@ TEST(Sync, HostileAndSplitFramesNeitherCrashNorCorrupt)
     config.strayFrames = true;
     config.notifyChunk = 7;
     BandFixture f(config);
-    f.band->setRecords(hourOfRecords());
-    f.bindTo("F4A1B2C3D4E5");
-    f.powerUp();
-    runSync(f);
+    syncWith(f, hourOfRecords());
     ASSERT_TRUE(f.waitFor("sync_finished"));
     EXPECT_EQ(storedRecords().size(), 60);
     EXPECT_TRUE(f.band->complaints().isEmpty());
@@ -156,10 +148,7 @@ TEST(Sync, VersionOneRecordsAreStoredInMillisecondsUnderTheBand)
     config.useV1Records = true;
     BandFixture f(config);
     const QList<BandRecord> records = hourOfRecords();
-    f.band->setRecords(records);
-    f.bindTo("F4A1B2C3D4E5");
-    f.powerUp();
-    runSync(f);
+    syncWith(f, records);
     ASSERT_TRUE(f.waitFor("sync_finished"));
     const QList<Watch_Data> stored = storedRecords();
     ASSERT_EQ(stored.size(), 60);
