@@ -40,7 +40,10 @@ void runSync(BandFixture &f)
 // starts one.
 void syncWith(BandFixture &f, const QList<BandRecord> &records)
 {
-    syncWith(f, records);
+    f.band->setRecords(records);
+    f.bindTo("F4A1B2C3D4E5");
+    f.powerUp();
+    runSync(f);
 }
 
 } // namespace
