@@ -6,11 +6,6 @@
 
 namespace {
 
-QJsonArray toArray(const QStringList &list)
-{
-    return QJsonArray::fromStringList(list);
-}
-
 QStringList toList(const QJsonValue &value)
 {
     QStringList out;
@@ -112,7 +107,7 @@ void SimBleBackend::handle(const QJsonObject &event)
 
 void SimBleBackend::scanForPeripherals(const QStringList &serviceUuids)
 {
-    send({{"op", "scan"}, {"services", toArray(serviceUuids)}});
+    send({{"op", "scan"}, {"services", QJsonArray::fromStringList(serviceUuids)}});
 }
 
 void SimBleBackend::stopScan() { send({{"op", "stopScan"}}); }
@@ -150,7 +145,7 @@ void SimBleBackend::cancelPeripheralConnection(const QString &peripheralId)
 
 void SimBleBackend::discoverServices(const QString &peripheralId, const QStringList &serviceUuids)
 {
-    send({{"op", "discoverServices"}, {"id", peripheralId}, {"uuids", toArray(serviceUuids)}});
+    send({{"op", "discoverServices"}, {"id", peripheralId}, {"uuids", QJsonArray::fromStringList(serviceUuids)}});
 }
 
 void SimBleBackend::discoverCharacteristics(const QString &peripheralId, const QString &serviceUuid)

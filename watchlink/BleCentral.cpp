@@ -298,7 +298,6 @@ void BleCentral::forgetCharacteristics()
     m_characteristics.remove(kCardCharacteristic);
     m_characteristics.remove(kSendCharacteristic);
     m_characteristics.remove(kRecvCharacteristic);
-    m_cardCharacteristicKept = false;
     // Frames for the link that ended are not sent on the next one.
     m_queue.clear();
     m_inFlight = 0;
@@ -349,7 +348,6 @@ void BleCentral::onCharacteristicsDiscovered(const QString &peripheralId, const 
             m_manager->setNotifyValue(peripheralId, kRecvCharacteristic, true);
         if (uuid == kCardCharacteristic && m_connectReason == ConnectReasonTransitCard) {
             m_characteristics.insert(uuid);
-            m_cardCharacteristicKept = true;
             post(NotificationNames::CardConnect);
         }
     }

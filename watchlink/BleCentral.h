@@ -77,7 +77,7 @@ public:
     void setSyncDoneDisConnect(bool value) { m_syncDoneDisConnect = value; }
     bool bleNoDataToSend() const { return m_queue.empty(); }
     // The card tunnel is open: FFF6 was kept under the transit-card reason.
-    bool hasCardCharacteristic() const { return m_cardCharacteristicKept; }
+    bool hasCardCharacteristic() const { return m_characteristics.contains(kCardCharacteristic); }
     BleCommunicator *bleCommunicator() const { return m_communicator.get(); }
 
     // Tests shorten the wait before a failed write is tried again.
@@ -128,8 +128,7 @@ private:
     bool m_connectFromScan = false;
     bool m_isSecondWatch = false;
     bool m_syncDoneDisConnect = false;
-    QSet<QString> m_characteristics; // of FFF0 on the current link
-    bool m_cardCharacteristicKept = false;
+    QSet<QString> m_characteristics; // of FFF0 on the current link; FFF6 only under the card reason
     std::deque<OutgoingFrame> m_queue; // frames in order; the head is being written
     int m_inFlight = 0;                // bytes of the head's piece awaiting confirmation
     int m_attempts = 0;

@@ -51,11 +51,8 @@ void SimBand::setRecords(const QList<BandRecord> &records)
 
 void SimBand::loadRecords()
 {
-    if (!m_recordsSet) {
+    if (!m_recordsSet)
         m_records = BandActivityGenerator::recordsUpTo(Clock::now(), m_config.days);
-        if (m_syncedUpTo == 0 && !m_records.isEmpty())
-            m_syncedUpTo = 0;
-    }
 }
 
 void SimBand::send(const QByteArray &frame)
