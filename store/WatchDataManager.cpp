@@ -467,11 +467,15 @@ bool WatchDataManager::insertCoreData(const QList<Watch_Data> &records)
 
 bool WatchDataManager::insertCoreDataAfterDownLoad(const QList<Watch_Data> &records)
 {
+    return insertCoreDataAfterDownLoad(records, boundMac());
+}
+
+bool WatchDataManager::insertCoreDataAfterDownLoad(const QList<Watch_Data> &records, const QString &mac)
+{
     bool stored = false;
     qint64 days = 1;
     {
         QMutexLocker locker(&m_lock);
-        const QString mac = boundMac();
         stored = write([&] {
             return insertStepRows(m_db, m_stepInserts, records, std::numeric_limits<qint64>::min(), mac);
         });
@@ -490,6 +494,24 @@ bool WatchDataManager::updateWatchDtaWithStartTime(qint64 startTime, qint64 endT
         return exec(QStringLiteral("UPDATE Watch_Data SET server_id = ? WHERE start_time = ? AND end_time = ?"
                                    " AND device_mac IS ?"),
                     {serverId, startTime, endTime, textOrNull(deviceMac)});
+    });
+}
+
+bool WatchDataManager::updateServerIds(const QList<Watch_Data> &receipts, const QString &deviceMac)
+{
+    QMutexLocker locker(&m_lock);
+    const QVariant mac = textOrNull(deviceMac);
+    return write([&] {
+        return runForEach(m_db,
+                          QStringLiteral("UPDATE Watch_Data SET server_id = ? WHERE start_time = ? AND end_time = ?"
+                                         " AND device_mac IS ?"),
+                          receipts, [&](QSqlQuery &query, const Watch_Data &receipt) {
+                              query.bindValue(0, receipt.server_id);
+                              query.bindValue(1, receipt.start_time);
+                              query.bindValue(2, receipt.end_time);
+                              query.bindValue(3, mac);
+                              return true;
+                          });
     });
 }
 
@@ -583,8 +605,13 @@ bool WatchDataManager::deleteDeviceDataWithDeviceMac(const QString &mac)
 
 bool WatchDataManager::insertPicUrlAfterDownLoad(const QList<Step_Picture> &pictures)
 {
+    return insertPicUrlAfterDownLoad(pictures, boundMac());
+}
+
+bool WatchDataManager::insertPicUrlAfterDownLoad(const QList<Step_Picture> &pictures, const QString &deviceMac)
+{
     QMutexLocker locker(&m_lock);
-    const QVariant mac = textOrNull(boundMac());
+    const QVariant mac = textOrNull(deviceMac);
     const qint64 userId = UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::UserId);
     return write([&] {
         return runForEach(m_db,

@@ -1,4 +1,5 @@
 #include "sim/servicehost/ServiceHostSim.h"
+#include "sim/servicehost/SimStepEndpoints.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -23,8 +24,12 @@ int main(int argc, char *argv[])
                                         QStringLiteral("0"));
     const QCommandLineOption verboseOption(QStringList{QStringLiteral("v"), QStringLiteral("verbose")},
                                            QStringLiteral("Print every request to standard error."));
+    const QCommandLineOption demoOption(QStringLiteral("demo"),
+                                        QStringLiteral("Hold weeks of step history for the demo band %1.")
+                                            .arg(QString::fromLatin1(SimStepEndpoints::kDemoBandMac)));
     parser.addOption(portOption);
     parser.addOption(verboseOption);
+    parser.addOption(demoOption);
     parser.process(application);
 
     bool ok = false;
@@ -39,6 +44,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "pacelet-service-sim: cannot listen on port %u: %s\n", port, qPrintable(host.errorString()));
         return 1;
     }
+    if (parser.isSet(demoOption))
+        SimStepEndpoints::seedDemo(host);
     if (parser.isSet(verboseOption)) {
         host.setRequestObserver([](const SimRequest &request) {
             std::fprintf(stderr, "%s %s (%lld bytes)\n", request.verb.constData(), request.target.constData(),
