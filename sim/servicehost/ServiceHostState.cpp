@@ -6,3 +6,9 @@ QString ServiceHostState::issueUploadToken(const UploadGrant &grant)
     uploadTokens.insert(token, grant);
     return token;
 }
+
+std::optional<qint64> ServiceHostState::deviceOwner(const QString &mac) const
+{
+    Q_UNUSED(mac)
+    return std::nullopt;
+}
