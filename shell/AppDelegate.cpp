@@ -30,6 +30,20 @@
 
 #include <exception>
 
+namespace {
+
+// The "Code" of a payload that is a UTF-8 JSON object; 0 for any other.
+qint64 payloadCode(const QByteArray &payload)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(payload);
+    if (utf8.hasError())
+        return 0;
+    return QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("Code")).toInteger();
+}
+
+} // namespace
+
 AppDelegate::AppDelegate(QObject *parent)
     : QObject(parent)
 {
@@ -237,13 +251,10 @@ void AppDelegate::pushClientDidReceivePayload(const QString &payloadId, const QS
     Q_UNUSED(messageId)
     Q_UNUSED(appId)
     m_payloadId = payloadId;
-    // The payload's "Code" is read and not used: every payload, whatever
-    // it holds (not UTF-8, not JSON, no object), means "upload the log".
-    const QByteArray payload = PushClient::shared().retrievePayloadById(payloadId);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(payload);
-    if (!utf8.hasError())
-        Q_UNUSED(QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("Code")).toInteger())
+    // The payload's "Code" is read and not acted upon: every payload,
+    // whatever it holds, means "upload the log".
+    const qint64 code = payloadCode(PushClient::shared().retrievePayloadById(payloadId));
+    Q_UNUSED(code)
     ++m_lastPayloadIndex;
     uploadUserLog();
 }

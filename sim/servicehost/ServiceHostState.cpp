@@ -9,6 +9,7 @@ QString ServiceHostState::issueUploadToken(const UploadGrant &grant)
 
 std::optional<qint64> ServiceHostState::deviceOwner(const QString &mac) const
 {
+    // Bound devices arrive with the accounts; until then no account holds one.
     Q_UNUSED(mac)
     return std::nullopt;
 }
