@@ -42,9 +42,9 @@ void ServiceHostSim::addHandler(const QString &path, const QString &method, Hand
     m_handlers.insert(endpointKey(path, method), std::move(handler));
 }
 
-bool ServiceHostSim::hasHandler(const QString &path, const QString &method) const
+ServiceHostSim::Handler ServiceHostSim::handler(const QString &path, const QString &method) const
 {
-    return m_handlers.contains(endpointKey(path, method));
+    return m_handlers.value(endpointKey(path, method));
 }
 
 void ServiceHostSim::preload(const QString &path, const QString &method, const SimReply &reply)

@@ -56,10 +56,10 @@ void SimPushService::install(ServiceHostSim &host)
     auto *service = new SimPushService(host);
     host.addHandler(QStringLiteral("push/send"), QString(), [service](const SimRequest &r) { return service->send(r); });
     host.addHandler(QStringLiteral("push/poll"), QString(), [service](const SimRequest &r) { return service->poll(r); });
-    if (!host.hasHandler(QStringLiteral("push.do"), QStringLiteral("submitclientid"))) {
-        host.addHandler(QStringLiteral("push.do"), QStringLiteral("submitclientid"),
-                        [service](const SimRequest &r) { return service->submitClientId(r); });
-    }
+    // Whoever answers the client-id submission, the accepted ids are noted here.
+    const ServiceHostSim::Handler answering = host.handler(QStringLiteral("push.do"), QStringLiteral("submitclientid"));
+    host.addHandler(QStringLiteral("push.do"), QStringLiteral("submitclientid"),
+                    [service, answering](const SimRequest &r) { return service->submitClientId(r, answering); });
 }
 
 SimReply SimPushService::send(const SimRequest &request)
@@ -125,12 +125,14 @@ void SimPushService::endWait(const QString &clientId, const SimReply &reply)
     ended.respond(reply);
 }
 
-SimReply SimPushService::submitClientId(const SimRequest &request)
+SimReply SimPushService::submitClientId(const SimRequest &request, const ServiceHostSim::Handler &answering)
 {
     const auto userId = userIdIn(request.param(QStringLiteral("qzuserid")));
     const QString clientId = request.param(QStringLiteral("clientid"));
-    if (!userId || !isClientId(clientId))
-        return SimReply::json({{QStringLiteral("RetCode"), 1}});
-    m_host.state().push.clientIds.insert(*userId, clientId);
-    return SimReply::json({{QStringLiteral("RetCode"), 0}});
+    const bool wellFormed = userId && isClientId(clientId);
+    const SimReply reply = answering ? answering(request) : SimReply::json({{QStringLiteral("RetCode"), wellFormed ? 0 : 1}});
+    const QJsonObject answer = QJsonDocument::fromJson(reply.body).object();
+    if (wellFormed && answer.contains(QStringLiteral("RetCode")) && answer.value(QStringLiteral("RetCode")).toInt(-1) == 0)
+        m_host.state().push.clientIds.insert(*userId, clientId);
+    return reply;
 }

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QObject>
 
+#include <functional>
+
 class ServiceHostSim;
 class SimRequest;
 class QTimer;
@@ -15,8 +17,9 @@ class QTimer;
 // everything queued for that client and empties its queue, or waits for a
 // payload up to SimPushState::pollWaitMs and then answers an empty list.
 // A client has at most one waiting poll: a newer one ends the older.
-// When no other endpoint group takes "push.do" "submitclientid", this one
-// does, so that `qzuserid` can name the client a user submitted.
+// It also notes the client ids accepted through "push.do" "submitclientid"
+// (answering it itself when no other endpoint group does), so that
+// `qzuserid` can name the client a user submitted.
 class SimPushService : public QObject
 {
 public:
@@ -33,7 +36,8 @@ private:
 
     SimReply send(const SimRequest &request);
     SimReply poll(const SimRequest &request);
-    SimReply submitClientId(const SimRequest &request);
+    // Answers with `answering` (another group's handler) when there is one.
+    SimReply submitClientId(const SimRequest &request, const std::function<SimReply(const SimRequest &)> &answering);
     // Answers the client's waiting poll with its queue, if it is still there.
     void deliver(const QString &clientId);
     void endWait(const QString &clientId, const SimReply &reply);
