@@ -1,5 +1,5 @@
-#include "shell/AppDelegate.h"
 #include "platform/core/Localized.h"
+#include "shell/AppDelegate.h"
 
 #include <QApplication>
 

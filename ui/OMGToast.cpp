@@ -1,10 +1,10 @@
 #include "ui/OMGToast.h"
 
-#include "ui/StringExtension.h"
+#include "platform/core/Timer.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/AppWindow.h"
-#include "platform/core/Timer.h"
 #include "platform/ui/ViewController.h"
+#include "ui/StringExtension.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
