@@ -6,16 +6,16 @@
 
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
-#include "store/WatchDataManager.h"
-#include "store/Watch_Data.h"
 #include "bench/RatioReporter.h"
+#include "platform/ble/SimBleBackend.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Sandbox.h"
-#include "platform/ble/SimBleBackend.h"
 #include "platform/core/UserDefaults.h"
 #include "sim/band/BandActivityGenerator.h"
 #include "sim/band/SimBand.h"
 #include "sim/blehost/SimBleHost.h"
+#include "store/WatchDataManager.h"
+#include "store/Watch_Data.h"
 #include "watchlink/BleCentral.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "tests/watchlink/BandFixture.h"
 
-#include "store/WatchDataManager.h"
-#include "store/Watch_Data.h"
 #include "platform/core/Clock.h"
 #include "sim/band/BandActivityGenerator.h"
+#include "store/WatchDataManager.h"
+#include "store/Watch_Data.h"
 #include "watchlink/BleCommunicator.h"
 
 #include <QProcess>
