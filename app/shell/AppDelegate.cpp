@@ -1,6 +1,7 @@
 #include "app/shell/AppDelegate.h"
 
 #include "account/WBViewController.h"
+#include "account/pages/LoggedInShell.h"
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
 #include "app/shell/WBTabBarController.h"
@@ -35,6 +36,8 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
     // The wearable link shows its few status texts in the window's HUD.
     BleCommunicator::setStatusPresenter([](const QString &status) { ProgressHUD::showWithStatus(status); });
     parseXMLFile();
+    // Login and registration present a new shell over the welcome stack.
+    LoggedInShell::setMaker([] { return new WBTabBarController; });
     chooseRootPage();
     NotificationCenter::defaultCenter().addObserver(this, NotificationNames::UpdateRom,
                                                     [this](const Notification &n) { updateRom(n); });

@@ -1,5 +1,6 @@
 #include "sim/servicehost/ServiceHostSim.h"
 
+#include "sim/servicehost/SimAccountEndpoints.h"
 #include "sim/servicehost/SimHttpConnection.h"
 #include "sim/servicehost/SimUploadEndpoints.h"
 
@@ -11,6 +12,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
             new SimHttpConnection(socket, [this](const SimRequest &request) { return handle(request); }, this);
     });
     SimUploadEndpoints::install(*this);
+    SimAccountEndpoints::install(*this);
 }
 
 bool ServiceHostSim::listen(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/servicehost/SimAccounts.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -36,6 +38,7 @@ public:
     QList<CloudObject> cloudObjects;
     // Files served by GET under their path ("header/<name>", "cloud/<key>").
     QHash<QString, QByteArray> files;
+    SimAccounts accounts;
 
     QString issueUploadToken(const UploadGrant &grant);
     qint64 nextId() { return m_nextId++; }

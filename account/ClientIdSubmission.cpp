@@ -1,0 +1,21 @@
+#include "account/ClientIdSubmission.h"
+
+#include "account/AccountRequests.h"
+#include "app/PreferenceKeys.h"
+#include "app/ServiceRequest.h"
+#include "app/ServiceResult.h"
+#include "platform/PushClient.h"
+#include "platform/UserDefaults.h"
+
+void ClientIdSubmission::submit(QObject *context)
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const QString clientId = PushClient::shared().clientId();
+    if (!defaults.contains(PreferenceKeys::UserId) || clientId.isEmpty())
+        return;
+    const QString userId = defaults.stringForKey(PreferenceKeys::UserId);
+    ServiceRequest::send(AccountRequests::submitClientId(userId, clientId), context, [](const HttpResult &result) {
+        if (result.ok() && ServiceResult::find(result.json) == RetCodeOk)
+            UserDefaults::standardUserDefaults().setInteger(1, PreferenceKeys::ClinetSubmited);
+    });
+}
