@@ -10,8 +10,10 @@
 void ClientIdSubmission::submit(QObject *context)
 {
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    if (!defaults.contains(PreferenceKeys::UserId))
+        return;
     const QString clientId = PushClient::shared().clientId();
-    if (!defaults.contains(PreferenceKeys::UserId) || clientId.isEmpty())
+    if (clientId.isEmpty())
         return;
     const QString userId = defaults.stringForKey(PreferenceKeys::UserId);
     ServiceRequest::send(AccountRequests::submitClientId(userId, clientId), context, [](const HttpResult &result) {
