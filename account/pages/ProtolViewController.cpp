@@ -8,6 +8,12 @@
 #include <QTextFrame>
 #include <QUrl>
 
+namespace {
+
+constexpr int kTextMargin = 14;
+
+} // namespace
+
 ProtolViewController::ProtolViewController(QWidget *parent)
     : ViewController(parent)
 {
@@ -23,6 +29,10 @@ void ProtolViewController::viewDidLoad()
     m_webView->setGeometry(0, 0, Screen::width(), Screen::height());
     m_webView->setFrameShape(QFrame::NoFrame);
     m_webView->setOpenLinks(false);
+    // A phone shows no scroll bar beside the text; it still scrolls.
+    m_webView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_webView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_webView->document()->setDocumentMargin(kTextMargin);
     QFile file(ResourcePath);
     if (file.open(QIODevice::ReadOnly)) {
         m_webView->document()->setBaseUrl(QUrl(QStringLiteral("qrc") + ResourcePath));

@@ -53,9 +53,15 @@ void Button::paintEvent(QPaintEvent *)
     const bool dims = state == Highlighted && !m_backgrounds.contains(Highlighted) && !m_titleColors.contains(Highlighted);
     if (dims)
         painter.setOpacity(kHeldTitleOpacity);
-    QFont font = this->font();
-    font.setUnderline(m_underlined);
-    painter.setFont(font);
+    painter.setFont(font());
     painter.setPen(titleColor(state));
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    QRect drawn;
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text(), &drawn);
+    if (m_underlined && !text().isEmpty()) {
+        // Drawn by hand under the whole line of text: fallback fonts (Chinese)
+        // reach below the underline of the title's own font.
+        const int y = std::min(drawn.bottom(), height() - 1);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.drawLine(drawn.left(), y, drawn.right(), y);
+    }
 }

@@ -60,7 +60,7 @@ TEST_F(WelcomeTest, TheAgreementShowsOurTextUnderTheWelcomeColoursFromBothPlaces
         EXPECT_EQ(bar->titleColor(), QColor(Qt::white));
         EXPECT_EQ(bar->tintColor(), QColor(Qt::white));
         const QString text = agreement->webView()->toPlainText();
-        EXPECT_TRUE(text.contains(QStringLiteral("迅鹿（Pacelet）用户协议及隐私政策")));
+        EXPECT_TRUE(text.contains(QStringLiteral("迅鹿用户协议及隐私政策")));
         EXPECT_TRUE(text.contains(QStringLiteral("隐私政策")));
         EXPECT_EQ(agreement->webView()->geometry(), QRect(QPoint(0, 0), Screen::size()));
     };
