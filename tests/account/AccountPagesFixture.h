@@ -101,6 +101,12 @@ protected:
         return qobject_cast<WBTabBarController *>(window->topViewController());
     }
 
+    // A six-digit code other than `code`.
+    static QString wrongCode(const QString &code)
+    {
+        return code == QStringLiteral("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
+    }
+
     static UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
 
     OutsideServiceFakes fakes;

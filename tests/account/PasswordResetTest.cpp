@@ -58,11 +58,6 @@ protected:
         EXPECT_TRUE(waitForToast(toast)) << toast.toStdString();
     }
 
-    static QString wrongCode(const QString &code)
-    {
-        return code == QStringLiteral("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
-    }
-
     void tapLogin()
     {
         clearToasts();

@@ -40,11 +40,6 @@ protected:
 
     QString codeFor(const QString &phone) { return host.state().accounts.pendingCode(phone).value_or(QString()); }
 
-    static QString wrongCode(const QString &code)
-    {
-        return code == QStringLiteral("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
-    }
-
     static void fill(RegisterViewController *step, const QString &code, const QString &password, const QString &again)
     {
         for (TextField *field : {step->inputCodeTF(), step->inputPassWordTF(), step->affirmPassWordTF()})

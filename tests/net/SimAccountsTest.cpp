@@ -13,6 +13,12 @@ namespace {
 const QString kPhone = QStringLiteral("13977770000");
 const QString kOddPassword = QStringLiteral("&=+%# 中");
 
+// A six-digit code other than `code`.
+QString wrongCode(const QString &code)
+{
+    return code == QStringLiteral("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
+}
+
 class SimAccountsTest : public ServiceHostTest
 {
 protected:
@@ -60,7 +66,7 @@ TEST_F(SimAccountsTest, ACodeServesOnceAndOnlyForTenMinutes)
 TEST_F(SimAccountsTest, TheFifthWrongTrySpendsTheCode)
 {
     const QString code = accounts().issueCode(kPhone);
-    const QString wrong = code == QStringLiteral("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
+    const QString wrong = wrongCode(code);
     for (int i = 1; i < SimAccounts::kMaxWrongTries; ++i)
         EXPECT_EQ(accounts().checkCode(kPhone, wrong), SimAccounts::CodeCheck::Wrong);
     EXPECT_EQ(accounts().pendingCode(kPhone), code) << "four wrong tries leave it";
@@ -77,8 +83,7 @@ TEST_F(SimAccountsTest, RegistrationResetAndLoginFollowTheAccounts)
         EXPECT_EQ(retCode(AccountRequests::registrationCode(kPhone)), 0);
         return accounts().pendingCode(kPhone).value_or(QString());
     }();
-    const QString wrong = code == QStringLiteral("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
-    EXPECT_EQ(retCode(AccountRequests::registration(kPhone, kOddPassword, kOddPassword, wrong)), 5);
+    EXPECT_EQ(retCode(AccountRequests::registration(kPhone, kOddPassword, kOddPassword, wrongCode(code))), 5);
     EXPECT_EQ(retCode(AccountRequests::registration(kPhone, kOddPassword, kOddPassword, QString())), 5);
     EXPECT_NE(retCode(AccountRequests::registration(kPhone, kOddPassword, QStringLiteral("other"), code)), 0);
 
@@ -103,8 +108,7 @@ TEST_F(SimAccountsTest, RegistrationResetAndLoginFollowTheAccounts)
     EXPECT_EQ(retCode(AccountRequests::passwordChange(kPhone, next, next, code)), 5);
     EXPECT_EQ(retCode(AccountRequests::resetCode(kPhone)), 0);
     const QString resetCode = accounts().pendingCode(kPhone).value_or(QString());
-    const QString wrongReset = resetCode == QStringLiteral("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
-    EXPECT_EQ(retCode(AccountRequests::passwordChange(kPhone, next, next, wrongReset)), 2);
+    EXPECT_EQ(retCode(AccountRequests::passwordChange(kPhone, next, next, wrongCode(resetCode))), 2);
     EXPECT_EQ(retCode(AccountRequests::passwordChange(kPhone, next, next, resetCode)), 0);
     EXPECT_EQ(retCode(AccountRequests::login(kPhone, kOddPassword), "ErrCode"), 3);
     EXPECT_EQ(retCode(AccountRequests::login(kPhone, next), "ErrCode"), 0);
