@@ -1,6 +1,6 @@
 #include "account/AccountRequests.h"
 
-#include "app/ServiceRequest.h"
+#include "service/ServiceRequest.h"
 #include "app/WBLogSingleton.h"
 
 HttpRequest AccountRequests::login(const QString &phoneNumber, const QString &password)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/HttpRequest.h"
-#include "platform/HttpResult.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpResult.h"
 
 #include <QString>
 

@@ -2,10 +2,10 @@
 
 #include "account/AccountRequests.h"
 #include "app/PreferenceKeys.h"
-#include "app/ServiceRequest.h"
-#include "app/ServiceResult.h"
-#include "platform/PushClient.h"
-#include "platform/UserDefaults.h"
+#include "service/ServiceRequest.h"
+#include "service/ServiceResult.h"
+#include "platform/services/PushClient.h"
+#include "platform/core/UserDefaults.h"
 
 void ClientIdSubmission::submit(QObject *context)
 {

@@ -1,11 +1,11 @@
 #include "account/LoginReply.h"
 
 #include "account/UserProfileRecord.h"
-#include "app/DeviceRecord.h"
+#include "store/DeviceRecord.h"
 #include "app/PreferenceKeys.h"
-#include "app/ServiceResult.h"
-#include "app/WatchDataManager.h"
-#include "platform/UserDefaults.h"
+#include "service/ServiceResult.h"
+#include "store/WatchDataManager.h"
+#include "platform/core/UserDefaults.h"
 
 #include <QJsonArray>
 

@@ -1,7 +1,7 @@
 #include "account/RegisterReply.h"
 
 #include "account/UserProfileRecord.h"
-#include "app/ServiceResult.h"
+#include "service/ServiceResult.h"
 
 RegisterReply::Outcome RegisterReply::registrationCode(const QJsonObject &reply)
 {

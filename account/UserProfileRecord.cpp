@@ -1,7 +1,7 @@
 #include "account/UserProfileRecord.h"
 
 #include "app/PreferenceKeys.h"
-#include "platform/UserDefaults.h"
+#include "platform/core/UserDefaults.h"
 
 const QStringList &UserProfileRecord::keys()
 {

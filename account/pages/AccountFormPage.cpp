@@ -1,10 +1,10 @@
 #include "account/pages/AccountFormPage.h"
 
 #include "account/AccountRequests.h"
-#include "platform/Images.h"
-#include "platform/NavigationBar.h"
-#include "platform/NavigationController.h"
-#include "platform/ProgressHUD.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 

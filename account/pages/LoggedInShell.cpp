@@ -1,6 +1,6 @@
 #include "account/pages/LoggedInShell.h"
 
-#include "platform/ViewController.h"
+#include "platform/ui/ViewController.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "account/pages/ProtolViewController.h"
 
 #include "account/pages/AccountFormPage.h"
-#include "platform/Screen.h"
+#include "platform/ui/Screen.h"
 
 #include <QFile>
 #include <QTextBrowser>

@@ -1,9 +1,9 @@
 #include "account/pages/WBLoginView.h"
 
 #include "account/pages/AccountFormPage.h"
-#include "app/Frame.h"
-#include "platform/Localized.h"
-#include "platform/Screen.h"
+#include "ui/Frame.h"
+#include "platform/core/Localized.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 
 #include <QLabel>

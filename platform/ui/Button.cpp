@@ -1,6 +1,6 @@
 #include "platform/ui/Button.h"
 
-#include "platform/Images.h"
+#include "platform/ui/Images.h"
 
 #include <QPainter>
 

@@ -3,13 +3,13 @@
 #include "tools/screens/ScreenRegistry.h"
 
 #include "account/RegisterPageStyle.h"
-#include "account/WBViewController.h"
+#include "account/pages/WBViewController.h"
 #include "account/pages/ProtolViewController.h"
 #include "account/pages/RegisterViewController.h"
 #include "account/pages/WBLoginViewController.h"
 #include "account/pages/WBRegisterViewController.h"
-#include "platform/AppWindow.h"
-#include "platform/NavigationController.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/NavigationController.h"
 
 namespace {
 
