@@ -6,3 +6,8 @@ QString ServiceHostState::issueUploadToken(const UploadGrant &grant)
     uploadTokens.insert(token, grant);
     return token;
 }
+
+std::optional<qint64> ServiceHostState::deviceOwner(const QString &mac) const
+{
+    return accounts.deviceOwner(mac);
+}

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "sim/servicehost/SimAccounts.h"
+#include "sim/servicehost/SimPushState.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // The simulated service host's in-memory data. Each group of endpoints
 // keeps what it serves here; later endpoint groups add their own members
@@ -39,8 +43,13 @@ public:
     // Files served by GET under their path ("header/<name>", "cloud/<key>").
     QHash<QString, QByteArray> files;
     SimAccounts accounts;
+    SimPushState push;
+    // Feedback texts as each user sent them, oldest first.
+    QHash<qint64, QStringList> feedback;
 
     QString issueUploadToken(const UploadGrant &grant);
+    // The user whose account holds the device of this MAC, if any.
+    std::optional<qint64> deviceOwner(const QString &mac) const;
     qint64 nextId() { return m_nextId++; }
 
 private:

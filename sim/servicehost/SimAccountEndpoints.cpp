@@ -93,17 +93,6 @@ SimReply login(ServiceHostSim &host, const SimRequest &request)
     return SimReply::json(reply);
 }
 
-SimReply clientIdSubmission(ServiceHostSim &host, const SimRequest &request)
-{
-    bool ok = false;
-    const qint64 userId = request.param(QStringLiteral("qzuserid")).toLongLong(&ok);
-    const QString clientId = request.param(QStringLiteral("clientid"));
-    if (!ok || !accounts(host).findByUserId(userId) || clientId.isEmpty())
-        return retCode(SimAccountEndpoints::kRefused);
-    accounts(host).clientIds.insert(userId, clientId);
-    return retCode(SimAccountEndpoints::kOk);
-}
-
 using Endpoint = SimReply (*)(ServiceHostSim &, const SimRequest &);
 
 } // namespace
@@ -118,8 +107,6 @@ void SimAccountEndpoints::install(ServiceHostSim &host)
         host.addHandler(kRegisterPath, QString::fromLatin1(method),
                         [&host, endpoint](const SimRequest &request) { return endpoint(host, request); });
     }
-    host.addHandler(QStringLiteral("push.do"), QStringLiteral("submitclientid"),
-                    [&host](const SimRequest &request) { return clientIdSubmission(host, request); });
 }
 
 void SimAccountEndpoints::seedDemo(ServiceHostSim &host)

@@ -6,8 +6,8 @@ class ServiceHostSim;
 
 // The account endpoints of the simulated host, on the accounts of
 // ServiceHostState: the two phone-code requests, registration, the password
-// change and the login of "register.do", and the client-id submission of
-// "push.do".
+// change and the login of "register.do". (The push service takes the
+// client-id submission of "push.do".)
 class SimAccountEndpoints
 {
 public:

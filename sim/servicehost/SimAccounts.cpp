@@ -104,6 +104,17 @@ const SimAccounts::Account *SimAccounts::findByUserId(qint64 userId) const
     return nullptr;
 }
 
+std::optional<qint64> SimAccounts::deviceOwner(const QString &mac) const
+{
+    for (const Account &account : m_accounts) {
+        for (const QJsonValue &device : account.devices) {
+            if (device.toObject().value(QStringLiteral("Mac")).toString().compare(mac, Qt::CaseInsensitive) == 0)
+                return account.userId;
+        }
+    }
+    return std::nullopt;
+}
+
 SimAccounts::Account &SimAccounts::create(const QString &phoneNumber, const QString &password, const QString &nickname)
 {
     Account account;

@@ -12,8 +12,8 @@
 
 // The simulated service host's accounts: one per phone number, with its
 // user id, profile, a salted hash of the password (the password itself is
-// never kept), its bound devices and current MAC; the phone codes waiting to
-// be used; and the push client ids that users submitted.
+// never kept), its bound devices and current MAC; and the phone codes
+// waiting to be used. The push service notes the client ids users submit.
 class SimAccounts
 {
 public:
@@ -50,6 +50,8 @@ public:
     const Account *find(const QString &phoneNumber) const;
     Account *find(const QString &phoneNumber);
     const Account *findByUserId(qint64 userId) const;
+    // The user whose account holds a device of this MAC (any case).
+    std::optional<qint64> deviceOwner(const QString &mac) const;
     QList<Account> accounts() const { return m_accounts.values(); }
     // A new account with the default profile and the given nickname.
     Account &create(const QString &phoneNumber, const QString &password, const QString &nickname);
@@ -60,9 +62,6 @@ public:
     // reply (profile, devices, current MAC).
     static QJsonObject profileReply(const Account &account);
     static QJsonObject loginReply(const Account &account);
-
-    // Push client ids by user id.
-    QHash<qint64, QString> clientIds;
 
     // Milliseconds since 1970; tests set their own.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }

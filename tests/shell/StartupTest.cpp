@@ -1,3 +1,4 @@
+#include "account/pages/LoggedInShell.h"
 #include "account/pages/WBViewController.h"
 #include "activity/pages/HomePageViewController.h"
 #include "app/NotificationNames.h"
@@ -20,6 +21,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -52,6 +55,13 @@ TEST(Startup, FirstLaunchWritesTheBodyDefaultsAndShowsTheWelcomePage)
     EXPECT_TRUE(nav->isNavigationBarHidden()) << "the welcome page has no bar";
     EXPECT_EQ(app.delegate.wbTab(), nullptr);
     EXPECT_TRUE(app.delegate.window()->isVisible());
+}
+
+TEST(Startup, LoginAndRegistrationPresentANewTabShell)
+{
+    Launched app;
+    const std::unique_ptr<ViewController> shell(LoggedInShell::make());
+    EXPECT_NE(qobject_cast<WBTabBarController *>(shell.get()), nullptr);
 }
 
 TEST(Startup, StoredBodyValuesStayEvenWhenZero)
@@ -143,7 +153,8 @@ TEST(Startup, OutsideServicesStartWithTheirConfiguredCredentials)
     EXPECT_EQ(app.fakes.share->calls, (QStringList{"register shareKey", "connect chatId chatSecret"}));
     EXPECT_EQ(app.fakes.push->calls, (QStringList{"start pushId pushKey pushSecret", "background 1"}))
         << "a start error is ignored";
-    EXPECT_EQ(app.fakes.app->calls, (QStringList{"registerRemote ACTIONABLE"}));
+    EXPECT_EQ(app.fakes.app->calls,
+              (QStringList{"registerRemote", "registerSettings 7 ACTIONABLE/0: ACTION_ONE 取消 1 0 0, ACTION_TWO 回复 1 0 0"}));
     EXPECT_EQ(app.fakes.crash->calls, (QStringList{"install 123456789"}));
 }
 

@@ -260,7 +260,7 @@ TEST_F(LoginTest, TheDemoAccountLogsInThroughTheHostWithItsBand)
     EXPECT_EQ(WatchDataManager::sharedInstanse().qureDeviceData().size(), 1);
     const qint64 userId = defaults().integerForKey(PreferenceKeys::UserId);
     EXPECT_TRUE(TestEnvironment::waitUntil(
-        [&] { return host.state().accounts.clientIds.value(userId) == QStringLiteral("client"); }));
+        [&] { return host.state().push.clientIds.value(userId) == QStringLiteral("client"); }));
     EXPECT_TRUE(TestEnvironment::waitUntil([&] { return defaults().contains(PreferenceKeys::ClinetSubmited); }));
 }
 

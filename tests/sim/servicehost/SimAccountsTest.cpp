@@ -139,14 +139,8 @@ TEST_F(SimAccountsTest, TheDemoAccountHasTheSimulatedBandBoundAndCurrent)
     ASSERT_EQ(devices.size(), 1);
     EXPECT_EQ(devices[0].toObject().value("Mac").toString(), QStringLiteral("F4A1B2C3D4E5"));
     EXPECT_EQ(devices[0].toObject().value("DeviceModel").toString(), QStringLiteral("VT9"));
-}
-
-TEST_F(SimAccountsTest, ClientIdsAreKeptForKnownUsers)
-{
-    const qint64 userId = registerAccount(kPhone, kOddPassword).value("UserId").toInteger();
-    EXPECT_EQ(retCode(AccountRequests::submitClientId(QString::number(userId), QStringLiteral("cid-1"))), 0);
-    EXPECT_EQ(retCode(AccountRequests::submitClientId(QStringLiteral("424242"), QStringLiteral("cid-2"))), 1);
-    EXPECT_EQ(accounts().clientIds, (QHash<qint64, QString>{{userId, QStringLiteral("cid-1")}}));
+    EXPECT_EQ(host.state().deviceOwner(QStringLiteral("f4a1b2c3d4e5")), login.value("UserId").toInteger());
+    EXPECT_EQ(host.state().deviceOwner(QStringLiteral("AABBCCDDEEFF")), std::nullopt);
 }
 
 TEST_F(SimAccountsTest, RequestLinesMaskPasswordsAndCodes)
