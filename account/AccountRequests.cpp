@@ -50,7 +50,7 @@ HttpRequest AccountRequests::passwordChange(const QString &phoneNumber, const QS
                                 {QStringLiteral("phoneCode"), phoneCode}});
 }
 
-void AccountRequests::logFailure(const QString &method, const HttpResult &result)
+void AccountRequests::logFailure(const QString &method, const QString &cause)
 {
-    WBLogSingleton::sharedSingleTon().writeLog(QStringLiteral(" %1 failed: %2 \n").arg(method, result.errorText));
+    WBLogSingleton::sharedSingleTon().writeLog(QStringLiteral(" %1 failed: %2 \n").arg(method, cause));
 }

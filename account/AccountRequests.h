@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/net/HttpRequest.h"
-#include "platform/net/HttpResult.h"
 
 #include <QString>
 
@@ -31,5 +30,5 @@ public:
 
     // One line in the user log for a request that got no usable reply; the
     // cause may quote the address, whose secrets the log masks.
-    static void logFailure(const QString &method, const HttpResult &result);
+    static void logFailure(const QString &method, const QString &cause);
 };

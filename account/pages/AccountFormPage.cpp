@@ -1,6 +1,7 @@
 #include "account/pages/AccountFormPage.h"
 
 #include "account/AccountRequests.h"
+#include "platform/net/HttpResult.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -118,6 +119,6 @@ QWidget *AccountFormPage::makeLine(const QRect &frame, QWidget *parent)
 
 void AccountFormPage::showNetworkError(const QString &method, const HttpResult &result)
 {
-    AccountRequests::logFailure(method, result);
+    AccountRequests::logFailure(method, result.errorText);
     ProgressHUD::showErrorWithStatus(QStringLiteral("网络请求错误"));
 }

@@ -103,9 +103,8 @@ void WBLoginViewController::loginReply(const HttpResult &result)
         // No reply, an error status, a body that is not a login reply:
         // nothing is stored and no client id goes out.
         AccountRequests::logFailure(QStringLiteral("applogin"),
-                                    result.ok() ? HttpResult::failure(HttpResult::Error::NotJson,
-                                                                      QStringLiteral("not a login reply"))
-                                                : result);
+                                    result.ok() ? QStringLiteral("no ErrCode, or success without a UserId")
+                                                : result.errorText);
         ProgressHUD::showErrorWithStatus(QStringLiteral("登录错误"));
         ProgressHUD::dismissWithDelay(kErrorHudMs);
         return;

@@ -97,7 +97,15 @@ TEST_F(RegistrationTest, ANewcomerRegistersThroughTheHostAndLogsInWithAnOddPassw
     confirm(step, QStringLiteral("appphonenew"), QStringLiteral("验证码错误"));
     EXPECT_EQ(shellsMade, 0);
 
+    // A failed request is shown and logged, and the code stays usable.
     fill(step, code, kOddPassword, kOddPassword);
+    host.preload(kRegister, QStringLiteral("appphonenew"), SimReply::text("busy", 503));
+    tap(step->registerButton());
+    EXPECT_TRUE(TestEnvironment::waitUntil([] {
+        return ProgressHUD::current() && ProgressHUD::current()->status() == QStringLiteral("网络请求错误");
+    }));
+    host.clearPreloads();
+
     confirm(step, QStringLiteral("appphonenew"), QStringLiteral("注册成功"));
     const SimRequest sent = host.requestsTo(kRegister, QStringLiteral("appphonenew")).last();
     EXPECT_EQ(sent.query, (SimRequest::Pairs{{"method", "appphonenew"}, {"phoneNumber", kPhone},
@@ -127,6 +135,7 @@ TEST_F(RegistrationTest, ANewcomerRegistersThroughTheHostAndLogsInWithAnOddPassw
     EXPECT_EQ(defaults().integerForKey(PreferenceKeys::UserId), SimAccounts::kFirstUserId);
 
     const QByteArray log = logFiles();
+    EXPECT_TRUE(log.contains("appphonenew failed: HTTP status 503")) << log.toStdString();
     EXPECT_FALSE(log.contains(kOddPassword.toUtf8()));
     EXPECT_FALSE(log.contains(code.toUtf8()));
     QFile preferences(defaults().filePath());
