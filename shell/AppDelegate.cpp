@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.h"
 
+#include "account/pages/LoggedInShell.h"
 #include "account/pages/WBViewController.h"
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
@@ -65,6 +66,8 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
     // The wearable link shows its few status texts in the window's HUD.
     BleCommunicator::setStatusPresenter([](const QString &status) { ProgressHUD::showWithStatus(status); });
     parseXMLFile();
+    // Login and registration present a new shell over the welcome stack.
+    LoggedInShell::setMaker([] { return new WBTabBarController; });
     chooseRootPage();
     NotificationCenter::defaultCenter().addObserver(this, NotificationNames::UpdateRom,
                                                     [this](const Notification &n) { updateRom(n); });

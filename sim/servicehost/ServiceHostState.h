@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/servicehost/SimAccounts.h"
 #include "sim/servicehost/SimPushState.h"
 
 #include <QByteArray>
@@ -41,6 +42,7 @@ public:
     QList<CloudObject> cloudObjects;
     // Files served by GET under their path ("header/<name>", "cloud/<key>").
     QHash<QString, QByteArray> files;
+    SimAccounts accounts;
     SimPushState push;
     // Feedback texts as each user sent them, oldest first.
     QHash<qint64, QStringList> feedback;
