@@ -9,6 +9,7 @@
 #include "cardclient/core/FM_TLV_TAG.h"
 #include "cardclient/core/socket_io.h"
 #include "sim/cardplatform/CardPlatformSim.h"
+#include "sim/cardplatform/SimCardModules.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,18 @@ const std::vector<uint8_t> kTerminalData(32, 0);
 const std::vector<uint8_t> kSecondData = hex("02 01 02");
 const std::vector<uint8_t> kSelect = hex("00 A4 04 00 09 A0 00 00 00 03 86 98 07 01");
 const std::vector<uint8_t> kBalance = hex("80 5C 00 02 04");
+
+// A handler group as a business file registers it.
+constexpr uint16_t kGreeting = 0x7E7E;
+struct GreetingCount
+{
+    int calls = 0;
+};
+const bool greetingRegistered = SimCardModules::add([](CardPlatformSim &platform) {
+    platform.addHandler(kGreeting, [&platform](SimCardCall &) {
+        return SimCardReply::done({0x01, 0x01, static_cast<uint8_t>(++platform.extension<GreetingCount>().calls)});
+    });
+});
 
 int openSession(const char *serverOverride = nullptr)
 {
@@ -275,6 +288,22 @@ TEST_F(CardPlatformSimFaults, RawFramesFindTheirHeadAndBadPacketsGetErrorPackets
     EXPECT_EQ(info.code, 2);
     EXPECT_EQ(toVector(info.counter), hex("00 00 00 07"));
     tcp_close(&socket);
+}
+
+TEST_F(CardPlatformSimSession, HandlerGroupsInstallThemselvesInEveryPlatform)
+{
+    ASSERT_TRUE(greetingRegistered);
+    CardPlatformSim withGroups(sim.material());
+    ASSERT_TRUE(withGroups.listen());
+    ASSERT_EQ(openSession(withGroups.address().c_str()), 0);
+    EXPECT_EQ(transact(hex("7E 7E")), 0);
+    EXPECT_EQ(transact(hex("7E 7E")), 0);
+    EXPECT_EQ(content, hex("01 01 02"));
+    EXPECT_EQ(withGroups.extension<GreetingCount>().calls, 2);
+
+    // The platform of the other tests was made without them.
+    ASSERT_EQ(openSession(), 0);
+    EXPECT_EQ(transact(hex("7E 7E")), SimCardStatus::kUnknownMessage);
 }
 
 // The executable on its own: fresh material in a folder, then a sign-in with it.
