@@ -3,6 +3,8 @@
 // says how many of the following bytes are status words the card gives in
 // turn; the rest is the script. Checks that the answer is one whole item
 // run.
+#include "FuzzRequire.h"
+
 #include "cardclient/core/CScriptHandle.h"
 #include "cardclient/core/FM_READER.h"
 #include "cardclient/core/tlv.h"
@@ -11,16 +13,6 @@
 #include <cstdint>
 #include <span>
 #include <vector>
-
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

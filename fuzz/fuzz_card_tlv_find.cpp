@@ -2,6 +2,8 @@
 // the tag, the second the room for the value, the rest the items. Walks the
 // whole run of items too, and checks that every value found lies inside
 // the data and that an item re-encoded is found again.
+#include "FuzzRequire.h"
+
 #include "cardclient/core/tlv.h"
 
 #include <cstddef>
@@ -9,16 +11,6 @@
 #include <cstring>
 #include <span>
 #include <vector>
-
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
