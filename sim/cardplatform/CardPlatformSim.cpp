@@ -4,6 +4,7 @@
 #include "sim/cardplatform/SimCardModules.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <cstdio>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -162,6 +163,13 @@ std::vector<std::vector<uint8_t>> CardPlatformSim::requests() const
 {
     std::lock_guard<std::mutex> locker(m_lock);
     return m_requests;
+}
+
+bool CardPlatformSim::waitForRequests(size_t count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> locker(m_lock);
+    return m_requestArrived.wait_for(locker, std::chrono::milliseconds(timeoutMs),
+                                     [&] { return m_requests.size() >= count; });
 }
 
 std::vector<SimCardScriptAnswer> CardPlatformSim::scriptAnswers() const

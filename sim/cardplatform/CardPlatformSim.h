@@ -7,6 +7,7 @@
 #include "sim/cardplatform/SimCardSignIn.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -56,6 +57,8 @@ public:
     // What arrived, in order: message bodies (script answers included),
     // checked script answers, and the packets refused, each with its reason.
     std::vector<std::vector<uint8_t>> requests() const;
+    // Waits until so many message bodies have arrived; false after the time-out.
+    bool waitForRequests(size_t count, int timeoutMs) const;
     std::vector<SimCardScriptAnswer> scriptAnswers() const;
     std::vector<std::string> rejections() const;
     // The key index of every sign-in that reached the platform.
@@ -108,6 +111,7 @@ private:
     std::map<uint32_t, SimCardSession> m_sessions;
     SimCardFaults m_faults;
     std::vector<std::vector<uint8_t>> m_requests;
+    mutable std::condition_variable m_requestArrived;
     std::vector<SimCardScriptAnswer> m_scriptAnswers;
     std::vector<std::string> m_rejections;
     std::vector<int> m_signIns;

@@ -229,6 +229,7 @@ void SimCardConnection::handleMessage(const Message &message)
     {
         std::lock_guard<std::mutex> locker(m_sim.lock());
         m_sim.m_requests.push_back(message.body);
+        m_sim.m_requestArrived.notify_all();
         session = m_sim.m_sessions[message.sessionId];
         SimCardFaults &faults = m_sim.faults();
         drop = takeFault(faults.dropLink);
@@ -272,6 +273,7 @@ std::optional<SimCardScriptAnswer> SimCardConnection::runScript(const SimCardScr
     {
         std::lock_guard<std::mutex> locker(m_sim.lock());
         m_sim.m_requests.push_back(next->body);
+        m_sim.m_requestArrived.notify_all();
     }
     m_sim.log("script answer " + hexText(next->body));
     auto answer = SimCardScriptAnswer::parse(next->body);

@@ -261,7 +261,8 @@ TEST_F(CardPlatformSimFaults, SilentPlatformTimesOut)
     faults.silent = true;
     sim.setFaults(faults);
     EXPECT_EQ(transact(hex("70 01"), false, 1), FM_ERR_SOCKET_IO);
-    EXPECT_EQ(sim.requests().size(), 1u);
+    // The request did go out: the platform holds it and keeps quiet.
+    EXPECT_TRUE(sim.waitForRequests(1, 10000));
 }
 
 TEST_F(CardPlatformSimFaults, RawFramesFindTheirHeadAndBadPacketsGetErrorPackets)
