@@ -4,6 +4,7 @@
 #include "sim/cardplatform/SimCardModules.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <netinet/in.h>
