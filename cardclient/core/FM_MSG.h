@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+// The two leading bytes of a request to the card platform, written high byte
+// first.
+enum FM_MSG_CODE : uint16_t {
+    FM_MSG_USER_1001 = 0x1001,
+    FM_MSG_USER_REGISTER_1002 = 0x1002,
+    FM_MSG_USER_MODIFY_1011 = 0x1011,
+    FM_MSG_USER_1501 = 0x1501,
+    FM_MSG_USER_1511 = 0x1511,
+    FM_MSG_LOGIN_1021 = 0x1021,
+    FM_MSG_LOGIN_1022 = 0x1022,
+    FM_MSG_LOGIN_1591 = 0x1591,
+    FM_MSG_MODIFY_PWD_1031 = 0x1031,
+    FM_MSG_INFO_QUERY_1551 = 0x1551,
+    FM_MSG_INFO_QUERY_1051 = 0x1051,
+    FM_MSG_INFO_QUERY_1052 = 0x1052,
+    FM_MSG_PAY_APPLY_1112 = 0x1112,
+    FM_MSG_PAY_APPLY_1113 = 0x1113,
+    FM_MSG_ORDER_QUERY_1122 = 0x1122,
+    FM_MSG_ORDER_LIST_QUERY_1132 = 0x1132,
+    FM_MSG_ORDER_LIST_QUERY_1133 = 0x1133,
+    FM_MSG_ORDER_APPLY_1142 = 0x1142,
+    FM_MSG_ORDER_APPLY_1143 = 0x1143,
+    FM_MSG_REFUND_APPLY_2122 = 0x2122,
+    FM_MSG_RECHARGE_3011 = 0x3011,
+    FM_MSG_UNSOLVED_ORDER_3021 = 0x3021,
+    FM_MSG_INVOICE_TOKEN_3062 = 0x3062,
+    FM_MSG_FEEDBACK_4001 = 0x4001,
+    FM_MSG_APPLY_ISSUE_8812 = 0x8812,
+    FM_MSG_APP_MAINTENANCE_8841 = 0x8841,
+    FM_MSG_SCRIPT_ANSWER_9001 = 0x9001,
+};
+
+// The two leading bytes of a reply.
+enum FM_MSG_STATUS : uint16_t {
+    // Done; the items after it are the reply's content.
+    FM_STATUS_DONE = 0x9000,
+    // A card script follows.
+    FM_STATUS_SCRIPT = 0x9001,
+    FM_STATUS_USER_NOT_REGISTERED = 0x1000,
+    FM_STATUS_WRONG_PASSWORD = 0x1001,
+};
