@@ -33,13 +33,3 @@ enum FM_MSG_CODE : uint16_t {
     FM_MSG_APP_MAINTENANCE_8841 = 0x8841,
     FM_MSG_SCRIPT_ANSWER_9001 = 0x9001,
 };
-
-// The two leading bytes of a reply.
-enum FM_MSG_STATUS : uint16_t {
-    // Done; the items after it are the reply's content.
-    FM_STATUS_DONE = 0x9000,
-    // A card script follows.
-    FM_STATUS_SCRIPT = 0x9001,
-    FM_STATUS_USER_NOT_REGISTERED = 0x1000,
-    FM_STATUS_WRONG_PASSWORD = 0x1001,
-};
