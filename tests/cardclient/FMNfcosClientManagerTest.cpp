@@ -1,5 +1,7 @@
 #include "tests/cardclient/CardTestBytes.h"
 #include "tests/cardclient/CardTestSetup.h"
+#include "tests/cardclient/RaisedError.h"
+#include "tests/cardclient/ScriptedApduHandler.h"
 
 #include "cardclient/FMBusinessException.h"
 #include "cardclient/FMNfcosClientManager.h"
@@ -12,31 +14,6 @@
 
 namespace {
 
-// An APDU handler that answers from a function and counts its calls.
-class FunctionHandler : public FMExternalApduHandler
-{
-public:
-    explicit FunctionHandler(std::function<std::optional<FMData>(const FMData &)> answer)
-        : m_answer(std::move(answer))
-    {
-    }
-    void disConnect() override { ++disconnects; }
-    bool connect() override { return connected; }
-    bool isConnect() override { return connected; }
-    std::optional<FMData> handle(const FMData &command) override
-    {
-        commands.push_back(command);
-        return m_answer(command);
-    }
-
-    bool connected = true;
-    int disconnects = 0;
-    std::vector<FMData> commands;
-
-private:
-    std::function<std::optional<FMData>(const FMData &)> m_answer;
-};
-
 class FMNfcosClientManagerTest : public CardClientTest
 {
 protected:
@@ -48,16 +25,7 @@ protected:
 
     static FMNfcosClientManager &manager() { return FMNfcosClientManager::sharedInstance(); }
 
-    // The code of the exception a call raises, or 0.
-    static int32_t raised(const std::function<void()> &call)
-    {
-        try {
-            call();
-        } catch (const FMBusinessException &e) {
-            return e.errorId();
-        }
-        return 0;
-    }
+    static int32_t raised(const std::function<void()> &call) { return raisedErrorId(call); }
 };
 
 using FMNfcosClientManagerLocal = FMNfcosClientManagerTest;
@@ -117,8 +85,8 @@ TEST_F(FMNfcosClientManagerLocal, ArgumentsLongerThanTheirHoldersAreRefusedBefor
 
 TEST_F(FMNfcosClientManagerLocal, TransmitCallbackCopiesOnlyWhatFitsTheReadersBuffer)
 {
-    FMData answer = hex("6F 10 90 00");
-    auto handler = std::make_shared<FunctionHandler>([&](const FMData &) { return std::optional<FMData>(answer); });
+    auto handler = std::make_shared<ScriptedApduHandler>();
+    handler->answer({}, hex("6F 10 90 00"));
     manager().setApduHandler(handler);
     const FMData command = hex("00 A4 04 00");
     std::vector<uint8_t> buffer(8, 0xEE);
@@ -126,17 +94,16 @@ TEST_F(FMNfcosClientManagerLocal, TransmitCallbackCopiesOnlyWhatFitsTheReadersBu
     int length = static_cast<int>(buffer.size());
     EXPECT_EQ(fm_apdu_transmit(4, command.data(), &length, buffer.data()), 0);
     EXPECT_EQ(length, 4);
-    EXPECT_EQ(toVector(std::span(buffer).first(4)), answer);
-    EXPECT_EQ(handler->commands, std::vector<FMData>{command});
+    EXPECT_EQ(toVector(std::span(buffer).first(4)), hex("6F 10 90 00"));
+    EXPECT_EQ(handler->sent(), std::vector<FMData>{command});
 
-    answer = FMData(9, 0x61);
+    handler->answer({}, FMData(9, 0x61));
     length = static_cast<int>(buffer.size());
     EXPECT_NE(fm_apdu_transmit(4, command.data(), &length, buffer.data()), 0);
     EXPECT_EQ(length, 0);
     EXPECT_EQ(buffer[4], 0xEE) << "nothing is copied past the room";
 
-    auto silent = std::make_shared<FunctionHandler>([](const FMData &) { return std::optional<FMData>(); });
-    manager().setApduHandler(silent);
+    handler->answer({}, std::nullopt);
     length = static_cast<int>(buffer.size());
     EXPECT_EQ(fm_apdu_transmit(4, command.data(), &length, buffer.data()), 0);
     EXPECT_EQ(length, 0);
@@ -151,9 +118,9 @@ TEST_F(FMNfcosClientManagerLocal, TransmitCallbackCopiesOnlyWhatFitsTheReadersBu
 
 TEST_F(FMNfcosClientManagerLocal, ConnectAndDisconnectReachTheHandlerInPlaceAtTheCall)
 {
-    auto first = std::make_shared<FunctionHandler>([](const FMData &) { return std::nullopt; });
-    auto second = std::make_shared<FunctionHandler>([](const FMData &) { return std::nullopt; });
-    second->connected = false;
+    auto first = std::make_shared<ScriptedApduHandler>();
+    auto second = std::make_shared<ScriptedApduHandler>();
+    second->connectable = false;
     manager().setApduHandler(first);
     EXPECT_EQ(fm_apdu_connect(), 1);
     manager().setApduHandler(second);
