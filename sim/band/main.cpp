@@ -32,8 +32,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption loseAck("lose-ack", "Drop the link on packet n's acknowledgement before recording it.", "n", "-1");
     const QCommandLineOption stray("stray", "Send hostile frames before each packet.");
     const QCommandLineOption silent("silent", "Never answer.");
+    const QCommandLineOption cut("cut", "Send record packet n cut short after its first 20 bytes.", "n", "-1");
+    const QCommandLineOption resend("resend", "Send a record packet again after ms without its acknowledgement.", "ms", "-1");
     const QCommandLineOption verbose({"v", "verbose"}, "Print every operation.");
-    parser.addOptions({socket, name, mac, model, version, days, fixture, extra, delay, v1, drop, loseAck, stray, silent, verbose});
+    parser.addOptions({socket, name, mac, model, version, days, fixture, extra, delay, v1, drop, loseAck, stray, silent, cut, resend, verbose});
     parser.process(app);
 
     SimBand::Config config;
@@ -48,6 +50,8 @@ int main(int argc, char *argv[])
     config.loseAckOfPacket = parser.value(loseAck).toInt();
     config.strayFrames = parser.isSet(stray);
     config.silent = parser.isSet(silent);
+    config.cutPacket = parser.value(cut).toInt();
+    config.resendAfterMs = parser.value(resend).toInt();
 
     SimBleHost host;
     host.setVerbose(parser.isSet(verbose));

@@ -1,10 +1,12 @@
 #include "tests/watchlink/BandFixture.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/ManualTime.h"
 #include "sim/band/BandActivityGenerator.h"
 #include "store/WatchDataManager.h"
 #include "store/Watch_Data.h"
 #include "watchlink/BleCommunicator.h"
+#include "watchlink/StepSyncExchange.h"
 
 #include <QProcess>
 
@@ -202,3 +204,52 @@ TEST(Sync, TheBandRunsAsAProcessOfItsOwn)
     band.terminate();
     band.waitForFinished(3000);
 }
+
+// The first record packet is cut after 20 of its 340 bytes. A band that
+// sends it again after 5 s gets it stored once, whole; one that never does
+// leaves the sync to end on its silence time-out, the page told as at an end.
+struct CutFrameCase
+{
+    const char *name;
+    int resendAfterMs;
+    int stored;
+};
+
+class CutFrame : public testing::TestWithParam<CutFrameCase>
+{
+};
+
+TEST_P(CutFrame, SwallowsNothingAndASyncThatFallsSilentEnds)
+{
+    const CutFrameCase &c = GetParam();
+    SimBand::Config config;
+    config.cutPacket = 1;
+    config.resendAfterMs = c.resendAfterMs;
+    BandFixture f(config);
+    const QList<BandRecord> records = hourOfRecords();
+    ManualTime time;
+    syncWith(f, records);
+    BleCommunicator &communicator = *f.central().bleCommunicator();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return communicator.bufferedBytes() == 20; }));
+
+    time.advance(BleCommunicator::DefaultPartialFrameTimeoutMs);
+    EXPECT_EQ(communicator.bufferedBytes(), 0) << "the cut frame is dropped";
+    if (c.resendAfterMs >= 0) {
+        time.advance(c.resendAfterMs);
+        ASSERT_TRUE(f.waitFor("sync_finished"));
+    } else {
+        time.advance(StepSyncExchange::DefaultSilenceTimeoutMs);
+        EXPECT_EQ(f.posted.value("sync_finished"), 1);
+    }
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !f.band->isConnected(); })) << "the link is closed";
+    EXPECT_EQ(f.posted.value("syncData"), 1);
+    EXPECT_TRUE(f.central().syncFinished());
+    const QList<Watch_Data> stored = storedRecords();
+    ASSERT_EQ(stored.size(), c.stored);
+    for (int i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(stored.at(i).end_time, records.at(i).endTime * 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sync, CutFrame,
+                         testing::Values(CutFrameCase{"resent", 5000, 60}, CutFrameCase{"silent", -1, 0}),
+                         [](const testing::TestParamInfo<CutFrameCase> &info) { return std::string(info.param.name); });
