@@ -148,8 +148,9 @@ TEST_F(LoginTest, EachReplyStoresShowsAndSubmitsWhatItShould)
         EXPECT_EQ(defaults().contains(PreferenceKeys::LoginTime), c.loggedIn);
         EXPECT_EQ(shellsMade - shellsBefore, c.loggedIn ? 1 : 0);
         EXPECT_EQ(errorHudShown(), c.errorHud);
-        if (c.toast)
+        if (c.toast) {
             EXPECT_TRUE(waitForToast(QString::fromUtf8(c.toast)));
+        }
         // The client id goes out only for a stored user.
         EXPECT_EQ(push->asked, c.loggedIn ? 1 : 0);
         if (c.loggedIn) {
