@@ -56,6 +56,7 @@ signals:
 
 private:
     friend class SimBleHost;
+    friend class BluezPeer;
     void setConnected(bool connected);
     void setSubscribed(const QString &characteristic, bool subscribed);
 

@@ -1,0 +1,34 @@
+#include "sim/bluez/BluezPeerThread.h"
+
+#include "sim/bluez/BluezPeer.h"
+
+#include <QMetaObject>
+
+BluezPeerThread::BluezPeerThread(const QString &busAddress)
+{
+    m_thread.setObjectName(QStringLiteral("bluez-peer"));
+    m_thread.start();
+    m_context = new QObject;
+    m_context->moveToThread(&m_thread);
+    QMetaObject::invokeMethod(
+        m_context,
+        [this, busAddress] {
+            m_peer = new BluezPeer(m_context);
+            m_peer->attach(busAddress, &m_error);
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+BluezPeerThread::~BluezPeerThread()
+{
+    // The peer, its peripherals and its bus connection end on their thread.
+    QMetaObject::invokeMethod(m_context, [this] { delete m_peer; }, Qt::BlockingQueuedConnection);
+    m_context->deleteLater();
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void BluezPeerThread::run(const std::function<void(BluezPeer &)> &work)
+{
+    QMetaObject::invokeMethod(m_context, [this, &work] { work(*m_peer); }, Qt::BlockingQueuedConnection);
+}

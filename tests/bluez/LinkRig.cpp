@@ -1,0 +1,67 @@
+#include "tests/bluez/LinkRig.h"
+
+#include "platform/QtBleBackend.h"
+#include "platform/SimBleBackend.h"
+#include "sim/blehost/SimBleHost.h"
+#include "sim/bluez/BluezPeer.h"
+#include "sim/bluez/BluezPeerThread.h"
+#include "sim/bluez/PrivateDBusDaemon.h"
+#include "tests/support/TestEnvironment.h"
+#include "watchlink/BleCentral.h"
+
+#include <QUuid>
+
+LinkRig::LinkRig(LinkBackend backend, const BandMaker &makeBand)
+    : m_backend(backend)
+{
+    const BandMaker make = makeBand ? makeBand : [](QObject *parent) { return new SimBand(SimBand::Config(), parent); };
+    if (backend == LinkBackend::Sim) {
+        m_host = std::make_unique<SimBleHost>();
+        m_band = make(m_host.get());
+        m_host->addPeripheral(m_band);
+        if (!m_host->listen(QStringLiteral("pacelet-rig-") + QUuid::createUuid().toString(QUuid::Id128)))
+            m_error = QStringLiteral("cannot listen");
+        const QString name = m_host->serverName();
+        BleBackend::setFactory([name] { return std::make_unique<SimBleBackend>(name); });
+        return;
+    }
+    const QString bus = PrivateDBusDaemon::processSystemBus(&m_error);
+    if (bus.isEmpty())
+        return;
+    // Qt takes BlueZ's D-Bus path for LE without asking the daemon's binary.
+    qputenv("BLUETOOTH_FORCE_DBUS_LE_VERSION", "5.42");
+    m_peer = std::make_unique<BluezPeerThread>(bus);
+    if (!m_peer->isAttached()) {
+        m_error = m_peer->error();
+        return;
+    }
+    m_peer->run([this, &make](BluezPeer &peer) {
+        m_band = make(&peer);
+        peer.addPeripheral(m_band, Bluez::addressFromMac(m_band->config().mac));
+    });
+    BleBackend::setFactory([] { return std::make_unique<QtBleBackend>(); });
+}
+
+LinkRig::~LinkRig()
+{
+    // The central lets go of its manager while the peer is still there.
+    BleCentral::resetForTesting();
+    TestEnvironment::processEvents();
+    BleBackend::setFactory({});
+}
+
+void LinkRig::onBand(const std::function<void(SimBand &)> &work)
+{
+    if (m_peer)
+        m_peer->run([&](BluezPeer &) { work(*m_band); });
+    else if (m_band)
+        work(*m_band);
+}
+
+void LinkRig::setPoweredOn(bool on)
+{
+    if (m_peer)
+        m_peer->run([on](BluezPeer &peer) { peer.setPoweredOn(on); });
+    else if (m_host)
+        m_host->setPoweredOn(on);
+}
