@@ -65,3 +65,15 @@ void LinkRig::setPoweredOn(bool on)
     else if (m_host)
         m_host->setPoweredOn(on);
 }
+
+void LinkRig::onPeer(const std::function<void(BluezPeer &)> &work)
+{
+    if (m_peer)
+        m_peer->run(work);
+}
+
+void LinkRig::removePeer()
+{
+    m_peer.reset();
+    m_band = nullptr;
+}

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class BluezPeer;
 class BluezPeerThread;
 class SimBleHost;
 
@@ -43,6 +44,11 @@ public:
 
     // Bluetooth switched off (every link ends) or on again.
     void setPoweredOn(bool on);
+
+    // Qt only: runs `work` on the BlueZ-shaped peer's thread; the peer going
+    // away is BlueZ's daemon leaving the bus.
+    void onPeer(const std::function<void(BluezPeer &)> &work);
+    void removePeer();
 
     static const char *name(LinkBackend backend) { return backend == LinkBackend::Sim ? "Sim" : "Qt"; }
 
