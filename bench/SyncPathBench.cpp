@@ -2,7 +2,9 @@
 // simulated band over the local-socket link, 20-byte notifications,
 // reassembly, parsing, the store and each packet's acknowledgement. Beside
 // it, a bare SQLite insert of the same rows in one transaction. Prints the
-// ratio (target: 3).
+// ratio (target: 3). The same day also goes through Qt Bluetooth's BlueZ code
+// to the BlueZ-shaped peer on a private bus; its ratio to the socket path
+// shows what the real stack costs (no target).
 
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
@@ -10,12 +12,16 @@
 #include "app/Watch_Data.h"
 #include "bench/RatioReporter.h"
 #include "platform/NotificationCenter.h"
+#include "platform/QtBleBackend.h"
 #include "platform/Sandbox.h"
 #include "platform/SimBleBackend.h"
 #include "platform/UserDefaults.h"
 #include "sim/band/BandActivityGenerator.h"
 #include "sim/band/SimBand.h"
 #include "sim/blehost/SimBleHost.h"
+#include "sim/bluez/BluezPeer.h"
+#include "sim/bluez/BluezPeerThread.h"
+#include "sim/bluez/PrivateDBusDaemon.h"
 #include "watchlink/BleCentral.h"
 
 #include <QCoreApplication>
@@ -41,7 +47,41 @@ bool spinUntil(const std::function<bool()> &done)
     return done();
 }
 
-void BM_SyncPath(benchmark::State &state)
+// The band behind one transport, made before the timing starts; it answers
+// how many records the band saw acknowledged.
+using AcknowledgedCount = std::function<int()>;
+using TransportMaker = AcknowledgedCount (*)(const QList<BandRecord> &records);
+
+AcknowledgedCount socketTransport(const QList<BandRecord> &records)
+{
+    auto host = std::make_shared<SimBleHost>();
+    auto *band = new SimBand(SimBand::Config(), host.get());
+    band->setRecords(records);
+    host->addPeripheral(band);
+    host->listen(QStringLiteral("pacelet-bench-") + QUuid::createUuid().toString(QUuid::Id128));
+    const QString name = host->serverName();
+    BleBackend::setFactory([name] { return std::make_unique<SimBleBackend>(name); });
+    return [host, band] { return band->acknowledgedRecords(); };
+}
+
+AcknowledgedCount bluezTransport(const QList<BandRecord> &records)
+{
+    auto peer = std::make_shared<BluezPeerThread>(PrivateDBusDaemon::processSystemBus());
+    SimBand *band = nullptr;
+    peer->run([&](BluezPeer &p) {
+        band = new SimBand(SimBand::Config(), &p);
+        band->setRecords(records);
+        p.addPeripheral(band, Bluez::addressFromMac(kMac));
+    });
+    BleBackend::setFactory([] { return std::make_unique<QtBleBackend>(); });
+    return [peer, band] {
+        int count = 0;
+        peer->run([&](BluezPeer &) { count = band->acknowledgedRecords(); });
+        return count;
+    };
+}
+
+void runSyncPath(benchmark::State &state, TransportMaker makeTransport)
 {
     const QList<BandRecord> records = oneDay();
     UserDefaults::standardUserDefaults().setObject(kMac, PreferenceKeys::LastWatch);
@@ -52,13 +92,7 @@ void BM_SyncPath(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         WatchDataManager::sharedInstanse().deleteStepDataWithDeviceMac(kMac);
-        auto host = std::make_unique<SimBleHost>();
-        auto *band = new SimBand(SimBand::Config(), host.get());
-        band->setRecords(records);
-        host->addPeripheral(band);
-        host->listen(QStringLiteral("pacelet-bench-") + QUuid::createUuid().toString(QUuid::Id128));
-        const QString name = host->serverName();
-        BleBackend::setFactory([name] { return std::make_unique<SimBleBackend>(name); });
+        AcknowledgedCount acknowledged = makeTransport(records);
         BleCentral::resetForTesting();
         BleCentral &central = BleCentral::sharedInstanse();
         spinUntil([&] { return central.blepoweron(); });
@@ -71,13 +105,32 @@ void BM_SyncPath(benchmark::State &state)
             state.SkipWithError("the sync did not finish");
 
         state.PauseTiming();
-        if (band->acknowledgedRecords() != records.size())
+        if (acknowledged() != records.size())
             state.SkipWithError("not every record was acknowledged");
         BleCentral::resetForTesting();
-        host.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        acknowledged = {};
+        BleBackend::setFactory({});
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * records.size());
+}
+
+void BM_SyncPath(benchmark::State &state)
+{
+    runSyncPath(state, socketTransport);
+}
+
+void BM_SyncPathQtBluez(benchmark::State &state)
+{
+    QString error;
+    if (PrivateDBusDaemon::processSystemBus(&error).isEmpty()) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    // Qt takes BlueZ's D-Bus path for LE without asking the daemon's binary.
+    qputenv("BLUETOOTH_FORCE_DBUS_LE_VERSION", "5.42");
+    runSyncPath(state, bluezTransport);
 }
 
 // The store's share of the path: the same day stored in packets of 40, one
@@ -147,6 +200,7 @@ void BM_BareSqliteInsert(benchmark::State &state)
 }
 
 BENCHMARK(BM_SyncPath)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SyncPathQtBluez)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StoreInPackets)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareSqliteInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -156,6 +210,7 @@ int main(int argc, char **argv)
 {
     RatioReporter reporter("BM_SyncPath", "BM_BareSqliteInsert", "sync path / bare SQLite insert of 1440 records",
                            kTargetRatio);
+    reporter.addRatio("BM_SyncPathQtBluez", "BM_SyncPath", "Qt Bluetooth over the BlueZ peer / simulated socket path");
     return runBenchmarksWithRatio(argc, argv, reporter, [] {
         BleCentral::resetForTesting();
         WatchDataManager::resetForTesting();
