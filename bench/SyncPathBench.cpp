@@ -21,7 +21,6 @@
 #include "sim/blehost/SimBleHost.h"
 #include "sim/bluez/BluezPeer.h"
 #include "sim/bluez/BluezPeerThread.h"
-#include "sim/bluez/PrivateDBusDaemon.h"
 #include "watchlink/BleCentral.h"
 
 #include <QCoreApplication>
@@ -66,7 +65,7 @@ AcknowledgedCount socketTransport(const QList<BandRecord> &records)
 
 AcknowledgedCount bluezTransport(const QList<BandRecord> &records)
 {
-    auto peer = std::make_shared<BluezPeerThread>(PrivateDBusDaemon::processSystemBus());
+    std::shared_ptr<BluezPeerThread> peer = BluezPeerThread::onPrivateSystemBus(nullptr);
     SimBand *band = nullptr;
     peer->run([&](BluezPeer &p) {
         band = new SimBand(SimBand::Config(), &p);
@@ -124,12 +123,10 @@ void BM_SyncPath(benchmark::State &state)
 void BM_SyncPathQtBluez(benchmark::State &state)
 {
     QString error;
-    if (PrivateDBusDaemon::processSystemBus(&error).isEmpty()) {
+    if (BluezPeerThread::usePrivateSystemBus(&error).isEmpty()) {
         state.SkipWithError(error.toStdString().c_str());
         return;
     }
-    // Qt takes BlueZ's D-Bus path for LE without asking the daemon's binary.
-    qputenv("BLUETOOTH_FORCE_DBUS_LE_VERSION", "5.42");
     runSyncPath(state, bluezTransport);
 }
 

@@ -93,16 +93,6 @@ void BluezPeer::addPeripheral(SimPeripheral *peripheral, const QString &address)
         link(*m_devices.back());
 }
 
-QList<SimPeripheral *> BluezPeer::peripherals() const
-{
-    QList<SimPeripheral *> out;
-    for (const auto &device : m_devices) {
-        if (device->peripheral())
-            out.append(device->peripheral());
-    }
-    return out;
-}
-
 BluezDevice *BluezPeer::deviceOf(const SimPeripheral *peripheral) const
 {
     for (const auto &device : m_devices) {
@@ -123,7 +113,6 @@ BluezDevice *BluezPeer::deviceAt(const QString &path) const
 
 void BluezPeer::note(const QString &line)
 {
-    m_journal.append(line);
     if (m_verbose)
         QTextStream(stderr) << "bluez-sim: " << line << Qt::endl;
 }

@@ -33,18 +33,15 @@ public:
     bool attach(const QString &busAddress, QString *error = nullptr);
     // `address` is the device's Bluetooth address ("F4:A1:B2:C3:D4:E5").
     void addPeripheral(SimPeripheral *peripheral, const QString &address);
-    QList<SimPeripheral *> peripherals() const;
 
     bool isPoweredOn() const { return m_powered; }
     // Switching the adapter off ends every link first, as the radio going
     // away does.
     void setPoweredOn(bool on);
-    bool isDiscovering() const { return m_discovering; }
     // The next `count` writes with response fail with org.bluez.Error.Failed.
     void failNextWrites(int count) { m_failWrites = count; }
 
-    // The calls that changed something, as "Method argument" lines.
-    QStringList journal() const { return m_journal; }
+    // Prints every call that may change something to standard error.
     void setVerbose(bool verbose) { m_verbose = verbose; }
 
     QString introspect(const QString &path) const override;
@@ -87,6 +84,5 @@ private:
     int m_failWrites = 0;
     int m_callDepth = 0;
     QList<QDBusMessage> m_deferred; // signals raised inside a call
-    QStringList m_journal;
     bool m_verbose = false;
 };

@@ -1,6 +1,7 @@
 #include "sim/bluez/BluezPeerThread.h"
 
 #include "sim/bluez/BluezPeer.h"
+#include "sim/bluez/PrivateDBusDaemon.h"
 
 #include <QMetaObject>
 
@@ -31,4 +32,27 @@ BluezPeerThread::~BluezPeerThread()
 void BluezPeerThread::run(const std::function<void(BluezPeer &)> &work)
 {
     QMetaObject::invokeMethod(m_context, [this, &work] { work(*m_peer); }, Qt::BlockingQueuedConnection);
+}
+
+QString BluezPeerThread::usePrivateSystemBus(QString *error)
+{
+    const QString bus = PrivateDBusDaemon::processSystemBus(error);
+    // Qt takes BlueZ's D-Bus path for LE without asking the daemon's binary.
+    if (!bus.isEmpty())
+        qputenv("BLUETOOTH_FORCE_DBUS_LE_VERSION", "5.42");
+    return bus;
+}
+
+std::unique_ptr<BluezPeerThread> BluezPeerThread::onPrivateSystemBus(QString *error)
+{
+    const QString bus = usePrivateSystemBus(error);
+    if (bus.isEmpty())
+        return nullptr;
+    auto peer = std::make_unique<BluezPeerThread>(bus);
+    if (!peer->isAttached()) {
+        if (error)
+            *error = peer->error();
+        return nullptr;
+    }
+    return peer;
 }

@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include <functional>
+#include <memory>
 
 class BluezPeer;
 
@@ -15,6 +16,13 @@ class BluezPeerThread
 {
 public:
     explicit BluezPeerThread(const QString &busAddress);
+
+    // A peer on this process's private system bus (PrivateDBusDaemon), with
+    // Qt Bluetooth told to take its BlueZ D-Bus path; null, with `error` set,
+    // when the bus or the peer cannot start.
+    static std::unique_ptr<BluezPeerThread> onPrivateSystemBus(QString *error);
+    // Points this process's Qt Bluetooth at its private system bus.
+    static QString usePrivateSystemBus(QString *error);
     ~BluezPeerThread();
 
     BluezPeerThread(const BluezPeerThread &) = delete;

@@ -5,7 +5,6 @@
 #include "sim/blehost/SimBleHost.h"
 #include "sim/bluez/BluezPeer.h"
 #include "sim/bluez/BluezPeerThread.h"
-#include "sim/bluez/PrivateDBusDaemon.h"
 #include "tests/support/TestEnvironment.h"
 #include "watchlink/BleCentral.h"
 
@@ -25,16 +24,9 @@ LinkRig::LinkRig(LinkBackend backend, const BandMaker &makeBand)
         BleBackend::setFactory([name] { return std::make_unique<SimBleBackend>(name); });
         return;
     }
-    const QString bus = PrivateDBusDaemon::processSystemBus(&m_error);
-    if (bus.isEmpty())
+    m_peer = BluezPeerThread::onPrivateSystemBus(&m_error);
+    if (!m_peer)
         return;
-    // Qt takes BlueZ's D-Bus path for LE without asking the daemon's binary.
-    qputenv("BLUETOOTH_FORCE_DBUS_LE_VERSION", "5.42");
-    m_peer = std::make_unique<BluezPeerThread>(bus);
-    if (!m_peer->isAttached()) {
-        m_error = m_peer->error();
-        return;
-    }
     m_peer->run([this, &make](BluezPeer &peer) {
         m_band = make(&peer);
         peer.addPeripheral(m_band, Bluez::addressFromMac(m_band->config().mac));

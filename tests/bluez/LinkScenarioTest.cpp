@@ -3,6 +3,9 @@
 // over a BlueZ-shaped peer on a private system bus.
 #include "tests/bluez/LinkRig.h"
 
+#include "platform/QtBleBackend.h"
+#include "sim/bluez/BluezPeerThread.h"
+
 #include "app/PreferenceKeys.h"
 #include "app/WatchDataManager.h"
 #include "app/Watch_Data.h"
@@ -15,6 +18,7 @@
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/WatchFrameBuilder.h"
 
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -352,6 +356,31 @@ TEST_P(LinkScenario, TheAdapterSwitchedOffMidSyncLosesNothingAndStoresNothingTwi
     ASSERT_TRUE(waitFor("sync_finished"));
     EXPECT_EQ(storedRecords().size(), 60);
     EXPECT_EQ(acknowledged(), 60);
+}
+
+TEST(LinkProcess, TheBlueZShapedPeerRunsAsAProcessOfItsOwn)
+{
+    QString error;
+    const QString bus = BluezPeerThread::usePrivateSystemBus(&error);
+    ASSERT_FALSE(bus.isEmpty()) << error.toStdString();
+    QProcess peer;
+    peer.start(QStringLiteral(PACELET_BLUEZ_SIM), {"--bus", bus, "--days", "1", "--packet-delay", "0"});
+    ASSERT_TRUE(peer.waitForReadyRead(10000)) << "the peer says where it serves";
+    BleBackend::setFactory([] { return std::make_unique<QtBleBackend>(); });
+    UserDefaults::standardUserDefaults().setObject(kMac, PreferenceKeys::LastWatch);
+    QObject observer;
+    int finished = 0;
+    NotificationCenter::defaultCenter().addObserver(&observer, "sync_finished", [&](const Notification &) { ++finished; });
+    BleCentral &central = BleCentral::sharedInstanse();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central.blepoweron(); }, 10000));
+    central.setConnectReason(ConnectReasonSync);
+    central.startScan();
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return finished == 1; }, 30000));
+    EXPECT_GT(storedRecords().size(), 0);
+    BleCentral::resetForTesting();
+    BleBackend::setFactory({});
+    peer.terminate();
+    peer.waitForFinished(10000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LinkScenario, testing::Values(LinkBackend::Sim, LinkBackend::Qt),
