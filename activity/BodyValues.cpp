@@ -1,7 +1,7 @@
 #include "activity/BodyValues.h"
 
 #include "app/PreferenceKeys.h"
-#include "platform/UserDefaults.h"
+#include "platform/core/UserDefaults.h"
 
 BodyValues BodyValues::fromUserDefaults()
 {

@@ -1,7 +1,7 @@
 #include "activity/HomeRowTexts.h"
 
 #include "activity/StepEstimates.h"
-#include "platform/Localized.h"
+#include "platform/core/Localized.h"
 
 #include <QDateTime>
 

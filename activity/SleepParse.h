@@ -1,7 +1,7 @@
 #pragma once
 
 #include "activity/SleepData.h"
-#include "app/Watch_Data.h"
+#include "store/Watch_Data.h"
 
 #include <QList>
 #include <QTimeZone>

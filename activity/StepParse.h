@@ -2,7 +2,7 @@
 
 #include "activity/BodyValues.h"
 #include "activity/DayStepSummary.h"
-#include "app/Watch_Data.h"
+#include "store/Watch_Data.h"
 
 #include <QList>
 

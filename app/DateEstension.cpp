@@ -1,6 +1,6 @@
 #include "app/DateEstension.h"
 
-#include "platform/Clock.h"
+#include "platform/core/Clock.h"
 
 #include <QTimeZone>
 

@@ -1,8 +1,9 @@
 #include "app/WBLogSingleton.h"
 
-#include "app/ServiceRequest.h"
-#include "platform/Clock.h"
-#include "platform/Sandbox.h"
+#include "app/PreferenceKeys.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Sandbox.h"
+#include "platform/core/UserDefaults.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +27,10 @@ QString WBLogSingleton::logFilePath(qint64 userId)
     return Sandbox::library() + QStringLiteral("/userid%1.txt").arg(userId);
 }
 
-QString WBLogSingleton::logFilePath() { return logFilePath(ServiceRequest::userId()); }
+QString WBLogSingleton::logFilePath()
+{
+    return logFilePath(UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::UserId));
+}
 
 QByteArray WBLogSingleton::userLogEntry(const QDateTime &now, const QString &text)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Sandbox.h"
+#include "platform/core/Sandbox.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -3,8 +3,8 @@
 // store path and the control answers run on them. The receive buffer must
 // stay within its 1024 bytes whatever arrives.
 #include "app/PreferenceKeys.h"
-#include "platform/Sandbox.h"
-#include "platform/UserDefaults.h"
+#include "platform/core/Sandbox.h"
+#include "platform/core/UserDefaults.h"
 #include "watchlink/BleCentral.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/WatchProtocol.h"

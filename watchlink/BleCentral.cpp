@@ -3,8 +3,8 @@
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
 #include "app/WBLogSingleton.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
 #include "watchlink/BleCommunicator.h"
 
 #include <QMutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/BleBackend.h"
+#include "platform/ble/BleBackend.h"
 #include "watchlink/ConnectReason.h"
 #include "watchlink/SearchedDeviceEntry.h"
 

@@ -1,7 +1,7 @@
 #include "watchlink/WatchFrameBuilder.h"
 
 #include "app/PreferenceKeys.h"
-#include "platform/UserDefaults.h"
+#include "platform/core/UserDefaults.h"
 #include "watchlink/Crc16.h"
 #include "watchlink/WatchBytes.h"
 #include "watchlink/WatchFrame.h"

@@ -1,6 +1,6 @@
 #include "sim/band/SimBand.h"
 
-#include "platform/Clock.h"
+#include "platform/core/Clock.h"
 #include "sim/band/BandActivityGenerator.h"
 
 namespace {

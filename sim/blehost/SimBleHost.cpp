@@ -1,6 +1,6 @@
 #include "sim/blehost/SimBleHost.h"
 
-#include "platform/SimBleWire.h"
+#include "platform/ble/SimBleWire.h"
 #include "sim/blehost/SimPeripheral.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "sim/servicehost/SimUploadEndpoints.h"
 
-#include "platform/CloudUploadClient.h"
+#include "platform/net/CloudUploadClient.h"
 #include "sim/servicehost/ServiceHostSim.h"
 
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Watch_Data.h"
+#include "store/Watch_Data.h"
 #include "watchlink/StepType.h"
 
 #include <QDateTime>

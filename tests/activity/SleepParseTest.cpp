@@ -3,9 +3,9 @@
 #include "activity/LocalHourOfDay.h"
 #include "activity/SleepParse.h"
 #include "app/PreferenceKeys.h"
-#include "app/WatchDataManager.h"
-#include "platform/Clock.h"
-#include "platform/UserDefaults.h"
+#include "store/WatchDataManager.h"
+#include "platform/core/Clock.h"
+#include "platform/core/UserDefaults.h"
 
 #include <gtest/gtest.h>
 

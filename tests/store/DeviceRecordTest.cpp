@@ -1,5 +1,5 @@
 #include "app/DeviceModelCode.h"
-#include "app/DeviceRecord.h"
+#include "store/DeviceRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
 #include "app/WBMyInfoSingleton.h"
-#include "platform/Clock.h"
-#include "platform/UserDefaults.h"
+#include "platform/core/Clock.h"
+#include "platform/core/UserDefaults.h"
 
 #include <gtest/gtest.h>
 

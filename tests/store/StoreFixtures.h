@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/WatchDataManager.h"
-#include "platform/NotificationCenter.h"
+#include "store/WatchDataManager.h"
+#include "platform/core/NotificationCenter.h"
 
 #include <QObject>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 #include "tests/store/StoreFixtures.h"
 
 #include "app/NotificationNames.h"
-#include "platform/Clock.h"
+#include "platform/core/Clock.h"
 
 #include <QFile>
 #include <QMutex>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ApplicationServices.h"
-#include "platform/CrashReporter.h"
-#include "platform/PushClient.h"
-#include "platform/ShareClient.h"
+#include "platform/services/ApplicationServices.h"
+#include "platform/services/CrashReporter.h"
+#include "platform/services/PushClient.h"
+#include "platform/services/ShareClient.h"
 
 #include <QStringList>
 

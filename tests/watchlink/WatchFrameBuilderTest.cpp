@@ -1,5 +1,5 @@
 #include "app/PreferenceKeys.h"
-#include "platform/UserDefaults.h"
+#include "platform/core/UserDefaults.h"
 #include "watchlink/WatchFrameBuilder.h"
 #include "watchlink/WatchProtocol.h"
 

@@ -1,9 +1,9 @@
 #include "tools/screens/ScreenRegistry.h"
 
-#include "platform/Localized.h"
-#include "platform/Sandbox.h"
-#include "platform/UserDefaults.h"
-#include "platform/ViewController.h"
+#include "platform/core/Localized.h"
+#include "platform/core/Sandbox.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/ViewController.h"
 
 #include <QApplication>
 #include <QDir>

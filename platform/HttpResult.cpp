@@ -1,9 +1,0 @@
-#include "platform/HttpResult.h"
-
-HttpResult HttpResult::failure(Error error, const QString &cause)
-{
-    HttpResult result;
-    result.error = error;
-    result.errorText = cause;
-    return result;
-}

@@ -1,0 +1,30 @@
+#include "platform/ble/BleBackend.h"
+
+#include "platform/core/Configuration.h"
+#include "platform/ble/QtBleBackend.h"
+#include "platform/ble/SimBleBackend.h"
+
+#include <QMutex>
+
+namespace {
+QMutex factoryLock;
+BleBackend::Factory chosen;
+} // namespace
+
+void BleBackend::setFactory(Factory factory)
+{
+    QMutexLocker locker(&factoryLock);
+    chosen = std::move(factory);
+}
+
+std::unique_ptr<BleBackend> BleBackend::create()
+{
+    {
+        QMutexLocker locker(&factoryLock);
+        if (chosen)
+            return chosen();
+    }
+    if (Configuration::value(QStringLiteral("ble"), QStringLiteral("qt")) == QLatin1String("sim"))
+        return std::make_unique<SimBleBackend>(Configuration::value(QStringLiteral("bandSocket"), QStringLiteral("pacelet-band")));
+    return std::make_unique<QtBleBackend>();
+}

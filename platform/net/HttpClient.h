@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpResult.h"
+
+#include <QObject>
+
+#include <functional>
+
+// Sends HttpRequests through one QNetworkAccessManager on the main thread.
+// `send` may be called from any thread and returns at once; the completion
+// always runs later on the main thread, exactly once, unless the context
+// object given with the request has been destroyed by then. No cookie, cache
+// or credential is kept from one request to the next.
+class HttpClient
+{
+public:
+    using Completion = std::function<void(const HttpResult &)>;
+    // Maps a request's time-out in milliseconds to the one used; tests
+    // shorten them so that a hanging peer fails fast.
+    using TimeoutPolicy = std::function<int(int requestedMs)>;
+
+    static void send(const HttpRequest &request, QObject *context, Completion completion);
+    // Reports a failure the way `send` would, for requests that cannot be made.
+    static void fail(const HttpResult &result, QObject *context, Completion completion);
+
+    static void setTimeoutPolicy(TimeoutPolicy policy);
+    static int effectiveTimeoutMs(int requestedMs);
+
+    // Judges a reply that arrived against what the request accepts.
+    static HttpResult evaluate(const HttpRequest &request, int httpStatus, const QByteArray &contentType,
+                               const QByteArray &body);
+};

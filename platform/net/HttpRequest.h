@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/net/HttpQuery.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QStringList>
+#include <QUrl>
+
+// One HTTP request as HttpClient sends it, built by one of the request
+// styles below. What the reply must be to count as a success is part of the
+// request: an HTTP status of 2xx, a content type from the accepted list (any
+// when the list is empty) and, unless switched off, a JSON object as body.
+class HttpRequest
+{
+public:
+    // The time-out of a request that does not name its own.
+    static constexpr int kDefaultTimeoutMs = 60000;
+
+    QByteArray verb = "GET";
+    QUrl url;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    int timeoutMs = kDefaultTimeoutMs;
+    QStringList acceptableContentTypes;
+    bool expectsJsonObject = true;
+    bool ignoresLocalCache = false;
+
+    QByteArray header(const QByteArray &name) const;
+    void setHeader(const QByteArray &name, const QByteArray &value);
+
+    // `base` with the query appended ("?" or "&" as the base needs).
+    static QUrl urlWithQuery(const QUrl &base, const HttpQuery &query);
+
+    // Every parameter in the address; no body.
+    static HttpRequest get(const QUrl &base, const HttpQuery &query = {});
+    // POST to the address alone; the fields form-encoded in the body.
+    static HttpRequest formPost(const QUrl &address, const HttpQuery &fields);
+    // POST with the parameters in the address and a JSON object as body.
+    static HttpRequest jsonPost(const QUrl &base, const HttpQuery &query, const QJsonObject &body);
+    // POST with the parameters in the address and text as the UTF-8 body;
+    // characters that have no UTF-8 form (unpaired surrogates) are dropped.
+    static HttpRequest textPost(const QUrl &base, const HttpQuery &query, const QString &text,
+                                const QByteArray &contentType);
+    // POST of ready-made bytes.
+    static HttpRequest post(const QUrl &address, const QByteArray &body, const QByteArray &contentType);
+
+    static QByteArray utf8DroppingUnconvertible(const QString &text);
+};

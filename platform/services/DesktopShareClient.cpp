@@ -1,0 +1,40 @@
+#include "platform/services/DesktopShareClient.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Sandbox.h"
+#include "platform/core/SharedService.h"
+
+#include <QDir>
+
+ShareClient &ShareClient::shared() { return SharedService<ShareClient, DesktopShareClient>::instance(); }
+void ShareClient::setShared(std::unique_ptr<ShareClient> client)
+{
+    SharedService<ShareClient, DesktopShareClient>::replace(std::move(client));
+}
+
+bool DesktopShareClient::registerApp(const QString &appKey)
+{
+    m_registered = !appKey.isEmpty();
+    return m_registered;
+}
+
+bool DesktopShareClient::connectChatService(const QString &appId, const QString &appSecret)
+{
+    return !appId.isEmpty() && !appSecret.isEmpty();
+}
+
+bool DesktopShareClient::handleOpenUrl(const QUrl &url)
+{
+    Q_UNUSED(url)
+    return false;
+}
+
+bool DesktopShareClient::shareImage(const QImage &image, Scene scene)
+{
+    const QString folder = Sandbox::tmp() + QStringLiteral("/shared");
+    QDir().mkpath(folder);
+    const QString name = QStringLiteral("%1-%2.png")
+                             .arg(scene == Scene::ChatFriend ? QStringLiteral("friend") : QStringLiteral("timeline"))
+                             .arg(Clock::nowMs());
+    return image.save(folder + QLatin1Char('/') + name);
+}

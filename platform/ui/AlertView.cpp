@@ -1,0 +1,123 @@
+#include "platform/ui/AlertView.h"
+
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/ViewController.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+
+const QColor kTint(0, 122, 255);
+const QColor kLine(219, 219, 223);
+constexpr int kCornerRadius = 13;
+constexpr int kTextPadding = 18;
+constexpr int kTextWidth = AlertView::kWidth - 2 * 16;
+constexpr int kLineGap = 4;
+
+class Box : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int textBottom = 0;
+    int buttons = 0;
+    bool sideBySide = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(250, 250, 250, 248));
+        painter.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+        painter.fillRect(QRect(0, textBottom, width(), 1), kLine);
+        if (sideBySide) {
+            painter.fillRect(QRect(width() / 2, textBottom, 1, AlertView::kButtonHeight), kLine);
+        } else {
+            for (int i = 1; i < buttons; ++i)
+                painter.fillRect(QRect(0, textBottom + i * AlertView::kButtonHeight, width(), 1), kLine);
+        }
+    }
+};
+
+QLabel *textLabel(const QString &text, int size, bool bold, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font;
+    font.setPixelSize(size);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setStyleSheet(QStringLiteral("color: black;"));
+    return label;
+}
+
+} // namespace
+
+AlertView::AlertView(const QString &title, const QString &message, const QString &cancelButtonTitle,
+                     const QStringList &otherButtonTitles)
+    : PopupOverlay(FadeIn)
+    , m_title(title)
+    , m_message(message)
+{
+    setObjectName(QStringLiteral("alertView"));
+    if (!cancelButtonTitle.isEmpty()) {
+        m_hasCancel = true;
+        m_titles << cancelButtonTitle;
+    }
+    m_titles << otherButtonTitles;
+    auto *box = new Box(panel());
+    m_box = box;
+    m_titleLabel = textLabel(title, 17, true, box);
+    m_messageLabel = textLabel(message, 13, false, box);
+    for (int i = 0; i < m_titles.size(); ++i) {
+        const bool cancel = m_hasCancel && i == 0;
+        // The cancel title is the bold one when it stands beside another button.
+        QAbstractButton *button = makeButton(m_titles.at(i), kTint, cancel && sideBySide(), 17, box);
+        button->setObjectName(QStringLiteral("alertButton%1").arg(i));
+        connect(button, &QAbstractButton::clicked, this, [this, i] { dismissWithClickedButtonIndex(i); });
+        m_buttons << button;
+    }
+}
+
+int AlertView::textHeight() const
+{
+    const int title = m_title.isEmpty() ? 0 : m_titleLabel->heightForWidth(kTextWidth);
+    const int message = m_message.isEmpty() ? 0 : m_messageLabel->heightForWidth(kTextWidth);
+    return kTextPadding + title + (title && message ? kLineGap : 0) + message + kTextPadding;
+}
+
+QRect AlertView::panelFrame(const QSize &size) const
+{
+    const int text = textHeight();
+    const int rows = sideBySide() ? 1 : int(m_buttons.size());
+    const int height = text + rows * kButtonHeight;
+    auto *box = static_cast<Box *>(m_box);
+    box->setGeometry(0, 0, kWidth, height);
+    box->textBottom = text;
+    box->buttons = int(m_buttons.size());
+    box->sideBySide = sideBySide();
+    const int left = (kWidth - kTextWidth) / 2;
+    const int titleHeight = m_title.isEmpty() ? 0 : m_titleLabel->heightForWidth(kTextWidth);
+    m_titleLabel->setGeometry(left, kTextPadding, kTextWidth, titleHeight);
+    m_messageLabel->setGeometry(left, kTextPadding + titleHeight + (titleHeight ? kLineGap : 0), kTextWidth,
+                                m_message.isEmpty() ? 0 : m_messageLabel->heightForWidth(kTextWidth));
+    const int count = int(m_buttons.size());
+    for (int i = 0; i < count; ++i) {
+        if (sideBySide()) {
+            m_buttons.at(i)->setGeometry(i * kWidth / 2, text, kWidth / 2, kButtonHeight);
+            continue;
+        }
+        // Stacked, the cancel button comes last.
+        const int row = m_hasCancel ? (i == 0 ? count - 1 : i - 1) : i;
+        m_buttons.at(i)->setGeometry(0, text + row * kButtonHeight, kWidth, kButtonHeight);
+    }
+    return QRect((size.width() - kWidth) / 2, (size.height() - height) / 2, kWidth, height);
+}
+
+void AlertView::show() { present(AppWindow::keyWindow()); }
+
+void AlertView::showInView(QWidget *view) { present(view); }

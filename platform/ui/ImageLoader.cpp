@@ -1,0 +1,132 @@
+#include "platform/ui/ImageLoader.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Sandbox.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<ImageLoader> &slot()
+{
+    static std::unique_ptr<ImageLoader> loader;
+    return loader;
+}
+
+QImage decode(const QByteArray &data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+qint64 costOf(const QImage &image) { return std::max<qint64>(1, image.sizeInBytes()); }
+
+} // namespace
+
+ImageLoader &ImageLoader::sharedLoader()
+{
+    if (!slot())
+        slot().reset(new ImageLoader);
+    return *slot();
+}
+
+void ImageLoader::resetForTesting() { slot().reset(); }
+
+ImageLoader::ImageLoader()
+    : m_network(new QNetworkAccessManager(this))
+    , m_disk(new QNetworkDiskCache(this))
+{
+    m_memory.setMaxCost(kMemoryCostLimit);
+    m_disk->setCacheDirectory(diskCacheDirectory());
+}
+
+QString ImageLoader::diskCacheDirectory() const { return Sandbox::library() + QStringLiteral("/Caches/images"); }
+
+QImage ImageLoader::cachedImage(const QUrl &url)
+{
+    if (!url.isValid())
+        return QImage();
+    if (const QImage *held = m_memory.object(url))
+        return *held;
+    const QNetworkCacheMetaData meta = m_disk->metaData(url);
+    if (!meta.isValid())
+        return QImage();
+    if (meta.expirationDate().isValid() && meta.expirationDate() < Clock::now()) {
+        m_disk->remove(url);
+        return QImage();
+    }
+    std::unique_ptr<QIODevice> stored(m_disk->data(url));
+    const QImage image = stored ? decode(stored->readAll()) : QImage();
+    if (image.isNull()) {
+        m_disk->remove(url);
+        return QImage();
+    }
+    m_memory.insert(url, new QImage(image), costOf(image));
+    return image;
+}
+
+void ImageLoader::loadImage(const QUrl &url, QObject *context, Completion done)
+{
+    const QImage held = cachedImage(url);
+    // A held image, or an address that names nothing to fetch, answers at once.
+    if (!held.isNull() || !url.isValid() || url.scheme().isEmpty()) {
+        if (done)
+            done(held, url);
+        return;
+    }
+    const bool started = m_pending.contains(url);
+    m_pending[url].append(Waiter{context, std::move(done)});
+    if (started)
+        return;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kTimeoutMs);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    QNetworkReply *reply = m_network->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url] { finished(reply, url); });
+}
+
+void ImageLoader::finished(QNetworkReply *reply, const QUrl &url)
+{
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool httpOk = !reply->url().scheme().startsWith(QLatin1String("http")) || (status >= 200 && status < 300);
+    QImage image;
+    if (reply->error() == QNetworkReply::NoError && httpOk) {
+        const QByteArray data = reply->readAll();
+        image = decode(data);
+        if (!image.isNull())
+            keep(url, image, data);
+    }
+    const QList<Waiter> waiters = m_pending.take(url);
+    for (const Waiter &waiter : waiters) {
+        if (waiter.context && waiter.done)
+            waiter.done(image, url);
+    }
+}
+
+void ImageLoader::keep(const QUrl &url, const QImage &image, const QByteArray &data)
+{
+    m_memory.insert(url, new QImage(image), costOf(image));
+    QNetworkCacheMetaData meta;
+    meta.setUrl(url);
+    meta.setSaveToDisk(true);
+    meta.setLastModified(Clock::now());
+    meta.setExpirationDate(Clock::now().addDays(kMaxAgeDays));
+    if (QIODevice *device = m_disk->prepare(meta)) {
+        device->write(data);
+        m_disk->insert(device);
+    }
+}
+
+void ImageLoader::clearMemory() { m_memory.clear(); }
+void ImageLoader::clearDisk() { m_disk->clear(); }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+#include <QList>
+#include <QPointer>
+
+class NavigationBar;
+
+// A stack of pages with a navigation bar. The stack owns its pages: a page
+// that is popped is deleted.
+class NavigationController : public ViewController
+{
+    Q_OBJECT
+public:
+    explicit NavigationController(ViewController *root = nullptr, QWidget *parent = nullptr);
+
+    void pushViewController(ViewController *controller, bool animated);
+    ViewController *popViewControllerAnimated(bool animated);
+    void popToViewController(ViewController *controller, bool animated);
+    void popToRootViewControllerAnimated(bool animated);
+    void setViewControllers(const QList<ViewController *> &controllers, bool animated = false);
+
+    QList<ViewController *> viewControllers() const;
+    ViewController *topViewController() const;
+
+    NavigationBar *navigationBar() const { return m_bar; }
+    bool isNavigationBarHidden() const { return m_barHidden; }
+    void setNavigationBarHidden(bool hidden, bool animated = false);
+
+    // Where a page of this stack starts and how tall it is, given its
+    // extended-layout edges and the bars in force.
+    QRect frameForPage(const ViewController *page) const;
+
+protected:
+    QList<ViewController *> visibleChildViewControllers() const override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void transition(ViewController *from, ViewController *to, bool forward, bool animated,
+                    QList<ViewController *> removed);
+    void refreshBar();
+    void layoutPages();
+
+    QList<QPointer<ViewController>> m_stack;
+    NavigationBar *m_bar;
+    bool m_barHidden = false;
+};

@@ -1,0 +1,794 @@
+#include "platform/ui/TableView.h"
+
+#include "platform/ui/Animator.h"
+#include "platform/ui/RefreshComponent.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/core/Timer.h"
+#include "platform/ui/ViewController.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+const QColor kPlainBackground = Qt::white;
+const QColor kGroupedBackground(239, 239, 244);
+const QColor kPlainHeaderBackground(247, 247, 247);
+const QColor kGroupedTitleGrey(109, 109, 114);
+constexpr qreal kDragThreshold = 6;
+constexpr qreal kRubberBand = 0.5;
+constexpr int kBounceMs = 300;
+constexpr int kScrollMs = 300;
+constexpr qreal kMomentumThreshold = 0.2; // points per ms
+constexpr qreal kMomentumMs = 350;
+constexpr int kDecelerationMs = 700;
+constexpr qreal kWheelStep = 48;
+constexpr int kIndicatorWidth = 3;
+constexpr int kIndicatorInset = 3;
+constexpr int kIndicatorHideMs = 500;
+
+int whole(qreal points) { return int(std::lround(points)); }
+
+qreal sane(qreal height) { return std::isfinite(height) ? std::max<qreal>(0, height) : 0; }
+
+// The plain style's section title strip, and the grouped style's grey
+// caption above or below a group.
+QWidget *makeTitleView(const QString &title, TableView::Style style, bool header, qreal height)
+{
+    auto *label = new QLabel;
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont font;
+    if (style == TableView::Plain) {
+        font.setPixelSize(14);
+        font.setBold(true);
+        label->setText(title);
+        label->setAutoFillBackground(true);
+        label->setStyleSheet(QStringLiteral("background: %1; color: black; padding-left: 15px;")
+                                 .arg(kPlainHeaderBackground.name()));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    } else {
+        font.setPixelSize(13);
+        label->setText(header ? title.toUpper() : title);
+        label->setStyleSheet(QStringLiteral("color: %1; padding: 0 15px 7px 15px;").arg(kGroupedTitleGrey.name()));
+        label->setAlignment(Qt::AlignLeft | (header ? Qt::AlignBottom : Qt::AlignTop));
+        label->setWordWrap(true);
+    }
+    label->setFont(font);
+    label->resize(label->width(), whole(height));
+    return label;
+}
+
+} // namespace
+
+TableView::TableView(Style style, QWidget *parent)
+    : QWidget(parent)
+    , m_style(style)
+    , m_sectionHeaderHeight(style == Plain ? kPlainTitledHeaderHeight : kGroupedHeaderHeight)
+    , m_sectionFooterHeight(style == Plain ? kPlainTitledHeaderHeight : kGroupedFooterHeight)
+    , m_background(style == Plain ? kPlainBackground : kGroupedBackground)
+    , m_indicator(new QWidget(this))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_indicator->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_indicator->setAttribute(Qt::WA_StyledBackground);
+    m_indicator->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 90); border-radius: 1px;"));
+    m_indicator->hide();
+    m_indicatorTimer = new Timer(this);
+    m_indicatorTimer->setSingleShot(true);
+    connect(m_indicatorTimer, &Timer::timeout, this, [this] {
+        if (m_dragging || m_offsetAnimation)
+            m_indicatorTimer->start(kIndicatorHideMs);
+        else
+            m_indicator->hide();
+    });
+}
+
+TableView::TableView(const QRect &frame, Style style, QWidget *parent)
+    : TableView(style, parent)
+{
+    setGeometry(frame);
+}
+
+TableView::~TableView()
+{
+    // The data source and delegate are usually the page that is going away.
+    m_dataSource = nullptr;
+    m_delegate = nullptr;
+}
+
+void TableView::setSeparatorStyle(SeparatorStyle style)
+{
+    m_separatorStyle = style;
+    layoutVisible();
+}
+
+void TableView::setSeparatorColor(const QColor &color)
+{
+    m_separatorColor = color;
+    layoutVisible();
+}
+
+void TableView::setSeparatorInset(int left)
+{
+    m_separatorInset = left;
+    layoutVisible();
+}
+
+void TableView::setBackgroundColor(const QColor &color)
+{
+    m_background = color;
+    update();
+}
+
+void TableView::setTableHeaderView(QWidget *view)
+{
+    if (m_tableHeaderView && m_tableHeaderView != view)
+        m_tableHeaderView->deleteLater();
+    m_tableHeaderView = view;
+    if (view) {
+        view->setParent(this);
+        view->show();
+    }
+    if (m_loaded)
+        reloadData();
+}
+
+void TableView::setTableFooterView(QWidget *view)
+{
+    if (m_tableFooterView && m_tableFooterView != view)
+        m_tableFooterView->deleteLater();
+    m_tableFooterView = view;
+    if (view) {
+        view->setParent(this);
+        view->show();
+    }
+    if (m_loaded)
+        reloadData();
+}
+
+QMargins TableView::barInsets() const
+{
+    auto *page = qobject_cast<ViewController *>(parentWidget());
+    if (!page || !page->automaticallyAdjustsScrollViewInsets())
+        return QMargins();
+    // Like the phone, only the page's first view is inset.
+    for (QObject *child : page->children()) {
+        if (auto *first = qobject_cast<QWidget *>(child))
+            return first == this ? page->barInsets() : QMargins();
+    }
+    return QMargins();
+}
+
+QMargins TableView::adjustedContentInset() const { return m_contentInset + barInsets() + m_refreshInset; }
+
+void TableView::setContentInset(const QMargins &inset)
+{
+    m_contentInset = inset;
+    if (!m_offsetSet)
+        setOffsetDirect(minimumOffset());
+    else
+        layoutVisible();
+}
+
+qreal TableView::minimumOffset() const { return -adjustedContentInset().top(); }
+
+qreal TableView::maximumOffset() const
+{
+    return std::max(minimumOffset(), m_contentHeight + adjustedContentInset().bottom() - height());
+}
+
+int TableView::numberOfRows(int section) const
+{
+    return section >= 0 && section < m_sections.size() ? int(m_sections.at(section).rowTops.size()) : 0;
+}
+
+qreal TableView::headerHeightFor(int section) const
+{
+    const qreal asked = m_delegate ? m_delegate->heightForHeader(const_cast<TableView *>(this), section) : -1;
+    if (asked > 0 || (asked == 0 && m_style == Plain))
+        return sane(asked);
+    const bool titled = m_dataSource && !m_dataSource->titleForHeader(const_cast<TableView *>(this), section).isEmpty();
+    if (m_style == Grouped)
+        return section == 0 || titled ? kGroupedFirstHeaderHeight : m_sectionHeaderHeight;
+    return titled ? m_sectionHeaderHeight : 0;
+}
+
+qreal TableView::footerHeightFor(int section) const
+{
+    const qreal asked = m_delegate ? m_delegate->heightForFooter(const_cast<TableView *>(this), section) : -1;
+    if (asked > 0 || (asked == 0 && m_style == Plain))
+        return sane(asked);
+    if (m_style == Grouped)
+        return m_sectionFooterHeight;
+    const bool titled = m_dataSource && !m_dataSource->titleForFooter(const_cast<TableView *>(this), section).isEmpty();
+    return titled ? m_sectionFooterHeight : 0;
+}
+
+void TableView::computeLayout()
+{
+    m_sections.clear();
+    qreal y = m_tableHeaderView ? m_tableHeaderView->height() : 0;
+    m_sectionsTop = y;
+    const int count = m_dataSource ? std::max(0, m_dataSource->numberOfSections(this)) : 0;
+    for (int s = 0; s < count; ++s) {
+        Section section;
+        section.headerTop = y;
+        section.headerHeight = headerHeightFor(s);
+        y += section.headerHeight;
+        const int rows = std::max(0, m_dataSource->numberOfRows(this, s));
+        section.rowTops.reserve(rows);
+        section.rowHeights.reserve(rows);
+        for (int r = 0; r < rows; ++r) {
+            const qreal asked = m_delegate ? m_delegate->heightForRow(this, IndexPath{s, r}) : -1;
+            const qreal h = asked < 0 ? m_rowHeight : sane(asked);
+            section.rowTops.append(y);
+            section.rowHeights.append(h);
+            y += h;
+        }
+        section.footerTop = y;
+        section.footerHeight = footerHeightFor(s);
+        y += section.footerHeight;
+        m_sections.append(section);
+    }
+    if (m_tableFooterView)
+        y += m_tableFooterView->height();
+    m_contentHeight = y;
+}
+
+void TableView::reloadData()
+{
+    m_loaded = true;
+    // Every shown cell becomes available for dequeuing while the rows are
+    // asked again; what is not handed out again leaves afterwards.
+    const QList<TableViewCell *> stale = m_visible.values();
+    for (TableViewCell *cell : stale) {
+        if (!cell->reuseIdentifier().isEmpty())
+            m_reusable[cell->reuseIdentifier()].append(cell);
+    }
+    m_visible.clear();
+    QList<QPointer<QWidget>> oldViews = m_headers.values() + m_footers.values();
+    m_headers.clear();
+    m_footers.clear();
+
+    computeLayout();
+    if (!m_offsetSet)
+        m_offset = minimumOffset();
+    m_offset = std::clamp(m_offset, minimumOffset(), std::max(minimumOffset(), maximumOffset()));
+    if (m_selected.isValid() && m_selected.row >= numberOfRows(m_selected.section))
+        m_selected = IndexPath();
+    layoutVisible();
+
+    const QList<TableViewCell *> shown = m_visible.values();
+    for (TableViewCell *cell : stale) {
+        if (shown.contains(cell))
+            continue;
+        cell->hide();
+        if (cell->reuseIdentifier().isEmpty())
+            cell->deleteLater();
+    }
+    const QList<QPointer<QWidget>> kept = m_headers.values() + m_footers.values();
+    for (const QPointer<QWidget> &view : oldViews) {
+        if (view && !kept.contains(view))
+            view->deleteLater();
+    }
+    for (const auto &component : m_refreshComponents) {
+        if (component)
+            component->tableLayoutChanged();
+    }
+}
+
+void TableView::reloadRows(const QList<IndexPath> &indexPaths)
+{
+    for (const IndexPath &path : indexPaths) {
+        if (TableViewCell *cell = m_visible.take(path))
+            recycle(cell);
+    }
+    computeLayout();
+    layoutVisible();
+}
+
+void TableView::recycle(TableViewCell *cell)
+{
+    cell->hide();
+    cell->setHighlighted(false);
+    if (cell->reuseIdentifier().isEmpty())
+        cell->deleteLater();
+    else
+        m_reusable[cell->reuseIdentifier()].append(cell);
+}
+
+TableViewCell *TableView::dequeueReusableCell(const QString &identifier)
+{
+    QList<TableViewCell *> &queue = m_reusable[identifier];
+    if (queue.isEmpty())
+        return nullptr;
+    TableViewCell *cell = queue.takeLast();
+    cell->prepareForReuse();
+    return cell;
+}
+
+void TableView::registerCell(const QString &identifier, std::function<TableViewCell *()> maker)
+{
+    m_makers.insert(identifier, std::move(maker));
+}
+
+TableViewCell *TableView::dequeueReusableCell(const QString &identifier, const IndexPath &)
+{
+    if (TableViewCell *cell = dequeueReusableCell(identifier))
+        return cell;
+    const auto maker = m_makers.value(identifier);
+    return maker ? maker() : new TableViewCell(TableViewCell::StyleDefault, identifier);
+}
+
+void TableView::layoutVisible()
+{
+    if (!m_loaded)
+        return;
+    const qreal top = m_offset;
+    const qreal bottom = m_offset + height();
+    QList<IndexPath> needed;
+    for (int s = 0; s < m_sections.size(); ++s) {
+        const Section &section = m_sections.at(s);
+        if (section.footerTop < top || section.headerTop + section.headerHeight > bottom)
+            continue;
+        // From the row under the top edge to the last row that starts above
+        // the bottom edge.
+        const auto first = std::upper_bound(section.rowTops.cbegin(), section.rowTops.cend(), top);
+        for (int r = std::max(0, int(first - section.rowTops.cbegin()) - 1);
+             r < section.rowTops.size() && section.rowTops.at(r) < bottom; ++r) {
+            if (section.rowTops.at(r) + section.rowHeights.at(r) > top && section.rowHeights.at(r) > 0)
+                needed.append(IndexPath{s, r});
+        }
+    }
+    // Rows that stay keep their cells; cells of rows that left go back to
+    // the queue before new rows ask for cells, so they can be handed out.
+    QMap<IndexPath, TableViewCell *> next;
+    for (const IndexPath &path : std::as_const(needed)) {
+        if (TableViewCell *cell = m_visible.take(path))
+            next.insert(path, cell);
+    }
+    const QList<TableViewCell *> leaving = m_visible.values();
+    m_visible = next;
+    for (TableViewCell *cell : leaving)
+        recycle(cell);
+    for (const IndexPath &path : std::as_const(needed)) {
+        if (TableViewCell *cell = m_visible.value(path)) {
+            placeCell(cell, path);
+            continue;
+        }
+        TableViewCell *cell = m_dataSource ? m_dataSource->cellForRow(this, path) : nullptr;
+        if (!cell)
+            continue;
+        // A cell handed out again must not stay queued.
+        if (!cell->reuseIdentifier().isEmpty())
+            m_reusable[cell->reuseIdentifier()].removeAll(cell);
+        m_visible.insert(path, cell);
+        placeCell(cell, path);
+        if (m_delegate)
+            m_delegate->willDisplayCell(this, cell, path);
+    }
+    placeSupplementary();
+}
+
+void TableView::placeCell(TableViewCell *cell, const IndexPath &path)
+{
+    const Section &section = m_sections.at(path.section);
+    if (cell->parentWidget() != this)
+        cell->setParent(this);
+    const qreal y = section.rowTops.at(path.row);
+    const qreal h = section.rowHeights.at(path.row);
+    cell->setGeometry(0, whole(y - m_offset), width(), whole(y + h) - whole(y));
+    const bool last = path.row == section.rowTops.size() - 1;
+    int inset = -1;
+    bool topLine = false;
+    if (m_separatorStyle == SeparatorSingleLine) {
+        inset = m_style == Grouped && last ? 0 : m_separatorInset;
+        topLine = m_style == Grouped && path.row == 0;
+    }
+    cell->setSeparators(inset, topLine, m_separatorColor);
+    cell->setSelected(path == m_selected);
+    cell->show();
+    cell->lower();
+}
+
+QWidget *TableView::makeHeaderOrFooter(int section, bool header)
+{
+    QWidget *view = nullptr;
+    if (m_delegate)
+        view = header ? m_delegate->viewForHeader(this, section) : m_delegate->viewForFooter(this, section);
+    if (!view && m_dataSource) {
+        const QString title = header ? m_dataSource->titleForHeader(this, section) : m_dataSource->titleForFooter(this, section);
+        if (!title.isEmpty()) {
+            const Section &s = m_sections.at(section);
+            view = makeTitleView(title, m_style, header, header ? s.headerHeight : s.footerHeight);
+        }
+    }
+    if (view) {
+        view->setParent(this);
+        view->show();
+    }
+    return view;
+}
+
+void TableView::placeSupplementary()
+{
+    const qreal top = m_offset;
+    const qreal bottom = m_offset + height();
+    const qreal pinnedTop = m_offset + adjustedContentInset().top();
+    for (int s = 0; s < m_sections.size(); ++s) {
+        const Section &section = m_sections.at(s);
+        for (const bool header : {true, false}) {
+            QMap<int, QPointer<QWidget>> &views = header ? m_headers : m_footers;
+            const qreal h = header ? section.headerHeight : section.footerHeight;
+            qreal y = header ? section.headerTop : section.footerTop;
+            // Plain headers stay at the top while their rows scroll under them.
+            if (header && m_style == Plain && h > 0)
+                y = std::max(y, std::min(pinnedTop, section.footerTop - h));
+            const bool onScreen = h > 0 && y + h > top && y < bottom;
+            if (!onScreen) {
+                if (QPointer<QWidget> view = views.take(s); view)
+                    view->deleteLater();
+                continue;
+            }
+            if (!views.contains(s))
+                views.insert(s, makeHeaderOrFooter(s, header));
+            if (QWidget *view = views.value(s)) {
+                view->setGeometry(0, whole(y - m_offset), width(), whole(h));
+                view->raise();
+            }
+        }
+    }
+    if (m_tableHeaderView)
+        m_tableHeaderView->setGeometry(0, whole(-m_offset), width(), m_tableHeaderView->height());
+    if (m_tableFooterView)
+        m_tableFooterView->setGeometry(0, whole(m_contentHeight - m_tableFooterView->height() - m_offset), width(),
+                                       m_tableFooterView->height());
+    for (const auto &component : m_refreshComponents) {
+        if (component)
+            component->tableLayoutChanged();
+    }
+    m_indicator->raise();
+}
+
+TableViewCell *TableView::cellForRow(const IndexPath &indexPath) const { return m_visible.value(indexPath); }
+QList<TableViewCell *> TableView::visibleCells() const { return m_visible.values(); }
+QList<IndexPath> TableView::indexPathsForVisibleRows() const { return m_visible.keys(); }
+
+QWidget *TableView::headerViewForSection(int section) const { return m_headers.value(section); }
+
+IndexPath TableView::indexPathForCell(const TableViewCell *cell) const
+{
+    for (auto it = m_visible.cbegin(); it != m_visible.cend(); ++it) {
+        if (it.value() == cell)
+            return it.key();
+    }
+    return IndexPath();
+}
+
+IndexPath TableView::indexPathForRowAt(const QPoint &point) const
+{
+    const qreal y = point.y() + m_offset;
+    for (int s = 0; s < m_sections.size(); ++s) {
+        const Section &section = m_sections.at(s);
+        for (int r = 0; r < section.rowTops.size(); ++r) {
+            if (y >= section.rowTops.at(r) && y < section.rowTops.at(r) + section.rowHeights.at(r))
+                return IndexPath{s, r};
+        }
+    }
+    return IndexPath();
+}
+
+QRectF TableView::rectForRow(const IndexPath &indexPath) const
+{
+    if (!indexPath.isValid() || indexPath.row >= numberOfRows(indexPath.section))
+        return QRectF();
+    const Section &section = m_sections.at(indexPath.section);
+    return QRectF(0, section.rowTops.at(indexPath.row), width(), section.rowHeights.at(indexPath.row));
+}
+
+QRectF TableView::rectForHeader(int section) const
+{
+    if (section < 0 || section >= m_sections.size())
+        return QRectF();
+    return QRectF(0, m_sections.at(section).headerTop, width(), m_sections.at(section).headerHeight);
+}
+
+void TableView::selectRow(const IndexPath &indexPath, bool animated, ScrollPosition position)
+{
+    if (m_selected.isValid() && m_selected != indexPath) {
+        if (TableViewCell *cell = cellForRow(m_selected))
+            cell->setSelected(false, animated);
+    }
+    m_selected = indexPath;
+    if (TableViewCell *cell = cellForRow(indexPath))
+        cell->setSelected(true, animated);
+    if (position != ScrollPositionNone)
+        scrollToRow(indexPath, position, animated);
+}
+
+void TableView::deselectRow(const IndexPath &indexPath, bool animated)
+{
+    if (TableViewCell *cell = cellForRow(indexPath))
+        cell->setSelected(false, animated);
+    if (m_selected == indexPath)
+        m_selected = IndexPath();
+}
+
+void TableView::scrollToRow(const IndexPath &indexPath, ScrollPosition position, bool animated)
+{
+    const QRectF row = rectForRow(indexPath);
+    if (row.isNull())
+        return;
+    const QMargins inset = adjustedContentInset();
+    const qreal visibleHeight = height() - inset.top() - inset.bottom();
+    qreal target = m_offset;
+    switch (position) {
+    case ScrollPositionTop:
+        target = row.top() - inset.top();
+        break;
+    case ScrollPositionMiddle:
+        target = row.center().y() - inset.top() - visibleHeight / 2;
+        break;
+    case ScrollPositionBottom:
+        target = row.bottom() - inset.top() - visibleHeight;
+        break;
+    case ScrollPositionNone:
+        if (row.top() < m_offset + inset.top())
+            target = row.top() - inset.top();
+        else if (row.bottom() > m_offset + height() - inset.bottom())
+            target = row.bottom() - height() + inset.bottom();
+        break;
+    }
+    setContentOffset(QPointF(0, std::clamp(target, minimumOffset(), maximumOffset())), animated);
+}
+
+void TableView::setContentOffset(const QPointF &offset, bool animated)
+{
+    m_offsetSet = true;
+    stopOffsetAnimation();
+    if (animated)
+        animateOffsetTo(offset.y(), kScrollMs, Animator::easeInOut(), false);
+    else
+        setOffsetDirect(offset.y());
+}
+
+void TableView::setOffsetDirect(qreal offset)
+{
+    const bool moved = offset != m_offset;
+    m_offset = offset;
+    layoutVisible();
+    if (!moved)
+        return;
+    showIndicator();
+    if (m_delegate)
+        m_delegate->scrollViewDidScroll(this);
+    for (const auto &component : m_refreshComponents) {
+        if (component)
+            component->tableDidScroll();
+    }
+    emit contentOffsetChanged(contentOffset());
+}
+
+void TableView::animateOffsetTo(qreal offset, int ms, const QEasingCurve &curve, bool decelerating)
+{
+    stopOffsetAnimation();
+    m_decelerating = decelerating;
+    m_offsetAnimation = Animator::animate(this, m_offset, offset, ms, curve, [this](qreal y) { setOffsetDirect(y); },
+                                          [this, decelerating] {
+                                              m_decelerating = false;
+                                              if (decelerating && m_delegate)
+                                                  m_delegate->scrollViewDidEndDecelerating(this);
+                                          });
+}
+
+void TableView::stopOffsetAnimation()
+{
+    if (m_offsetAnimation)
+        m_offsetAnimation->stop();
+    m_decelerating = false;
+}
+
+bool TableView::isDecelerating() const { return m_decelerating; }
+
+void TableView::setRefreshInset(const QMargins &inset, bool settle)
+{
+    m_refreshInset = inset;
+    if (!settle || m_dragging)
+        return;
+    const qreal bounded = std::clamp(m_offset, minimumOffset(), maximumOffset());
+    if (bounded != m_offset)
+        animateOffsetTo(bounded, kBounceMs, Animator::easeOut(), false);
+    else
+        layoutVisible();
+}
+
+void TableView::attachRefreshComponent(RefreshComponent *component)
+{
+    if (!m_refreshComponents.contains(component))
+        m_refreshComponents.append(component);
+    component->setParent(this);
+    component->show();
+    component->tableLayoutChanged();
+}
+
+qreal TableView::rubberBand(qreal raw) const
+{
+    const qreal low = minimumOffset();
+    const qreal high = maximumOffset();
+    if (raw < low)
+        return m_bounces ? low - (low - raw) * kRubberBand : low;
+    if (raw > high)
+        return m_bounces ? high + (raw - high) * kRubberBand : high;
+    return raw;
+}
+
+void TableView::beginDragging()
+{
+    stopOffsetAnimation();
+    m_dragging = true;
+    m_offsetSet = true;
+    if (m_delegate)
+        m_delegate->scrollViewWillBeginDragging(this);
+}
+
+void TableView::dragBy(qreal dy)
+{
+    // Undo the band on the present offset, move, and band again.
+    const qreal low = minimumOffset();
+    const qreal high = maximumOffset();
+    qreal raw = m_offset;
+    if (m_bounces && m_offset < low)
+        raw = low - (low - m_offset) / kRubberBand;
+    else if (m_bounces && m_offset > high)
+        raw = high + (m_offset - high) / kRubberBand;
+    setOffsetDirect(rubberBand(raw - dy));
+}
+
+void TableView::endDragging(qreal velocity)
+{
+    m_dragging = false;
+    const bool outside = m_offset < minimumOffset() || m_offset > maximumOffset();
+    const bool momentum = !outside && std::abs(velocity) > kMomentumThreshold;
+    if (m_delegate)
+        m_delegate->scrollViewDidEndDragging(this, momentum);
+    for (const auto &component : m_refreshComponents) {
+        if (component)
+            component->tableDidEndDragging();
+    }
+    if (m_offsetAnimation)
+        return; // a refresh component moves the content itself
+    if (outside) {
+        animateOffsetTo(std::clamp(m_offset, minimumOffset(), maximumOffset()), kBounceMs, Animator::easeOut(), false);
+    } else if (momentum) {
+        const qreal target = std::clamp(m_offset + velocity * kMomentumMs, minimumOffset(), maximumOffset());
+        animateOffsetTo(target, kDecelerationMs, QEasingCurve(QEasingCurve::OutCubic), true);
+    }
+}
+
+void TableView::mousePressEvent(QMouseEvent *event)
+{
+    const bool wasMoving = isDecelerating();
+    stopOffsetAnimation();
+    m_pressed = true;
+    m_pressPoint = event->position();
+    m_lastY = event->position().y();
+    m_lastMoveMs = event->timestamp();
+    m_velocity = 0;
+    m_pressedRow = IndexPath();
+    // A touch that stops the scrolling content selects nothing.
+    if (m_allowsSelection && !wasMoving) {
+        m_pressedRow = indexPathForRowAt(event->position().toPoint());
+        if (TableViewCell *cell = cellForRow(m_pressedRow))
+            cell->setHighlighted(true);
+    }
+    event->accept();
+}
+
+void TableView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed)
+        return;
+    const qreal y = event->position().y();
+    if (!m_dragging && m_scrollEnabled && std::abs(y - m_pressPoint.y()) > kDragThreshold) {
+        if (TableViewCell *cell = cellForRow(m_pressedRow))
+            cell->setHighlighted(false);
+        m_pressedRow = IndexPath();
+        beginDragging();
+        m_lastY = m_pressPoint.y();
+    }
+    if (!m_dragging)
+        return;
+    const qint64 dt = qint64(event->timestamp()) - m_lastMoveMs;
+    if (dt > 0)
+        m_velocity = -(y - m_lastY) / qreal(dt);
+    m_lastMoveMs = event->timestamp();
+    dragBy(y - m_lastY);
+    m_lastY = y;
+}
+
+void TableView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_pressed)
+        return;
+    m_pressed = false;
+    if (m_dragging) {
+        endDragging(m_velocity);
+        return;
+    }
+    const IndexPath pressed = m_pressedRow;
+    m_pressedRow = IndexPath();
+    TableViewCell *cell = cellForRow(pressed);
+    if (cell)
+        cell->setHighlighted(false);
+    if (!pressed.isValid() || indexPathForRowAt(event->position().toPoint()) != pressed)
+        return;
+    selectRow(pressed);
+    if (m_delegate)
+        m_delegate->didSelectRow(this, pressed);
+}
+
+void TableView::wheelEvent(QWheelEvent *event)
+{
+    if (!m_scrollEnabled)
+        return;
+    stopOffsetAnimation();
+    m_offsetSet = true;
+    const qreal delta = !event->pixelDelta().isNull() ? event->pixelDelta().y() : event->angleDelta().y() / 120.0 * kWheelStep;
+    setOffsetDirect(std::clamp(m_offset - delta, minimumOffset(), maximumOffset()));
+    event->accept();
+}
+
+void TableView::showIndicator()
+{
+    const QMargins inset = adjustedContentInset();
+    const qreal visible = height() - inset.top() - inset.bottom();
+    if (m_contentHeight <= visible || visible <= 0 || !isVisible())
+        return;
+    const qreal ratio = visible / m_contentHeight;
+    const qreal length = std::max<qreal>(36, visible * ratio);
+    const qreal range = maximumOffset() - minimumOffset();
+    const qreal progress = range > 0 ? std::clamp((m_offset - minimumOffset()) / range, 0.0, 1.0) : 0;
+    const qreal y = inset.top() + (visible - length) * progress;
+    m_indicator->setGeometry(width() - kIndicatorWidth - kIndicatorInset, whole(y), kIndicatorWidth, whole(length));
+    m_indicator->show();
+    m_indicator->raise();
+    m_indicatorTimer->start(kIndicatorHideMs);
+}
+
+void TableView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_loaded)
+        return;
+    if (!m_offsetSet)
+        m_offset = minimumOffset();
+    for (TableViewCell *cell : std::as_const(m_visible))
+        cell->resize(width(), cell->height());
+    layoutVisible();
+}
+
+void TableView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_loaded) {
+        reloadData();
+    } else {
+        if (!m_offsetSet)
+            m_offset = minimumOffset();
+        layoutVisible();
+    }
+    for (const auto &component : m_refreshComponents) {
+        if (component)
+            component->tableDidShow();
+    }
+}
+
+void TableView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_background);
+}

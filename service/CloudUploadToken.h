@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/net/CloudUploadClient.h"
+#include "platform/net/HttpQuery.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+// Uploads a file to cloud storage in two steps: fetch an upload token from
+// the service host, then put the data under its key with that token and the
+// custom parameters on the storage's upload host (ServiceRequest::cloudHost).
+class CloudUploadToken
+{
+public:
+    // One upload: where its token comes from, and what goes to the storage.
+    struct Job
+    {
+        QString tokenPath;
+        QString tokenMethod;
+        HttpQuery tokenParams;
+        QString key;
+        QByteArray data;
+        QList<QPair<QString, QString>> customParams;
+    };
+
+    struct Outcome
+    {
+        enum class Stage {
+            Done,          // the storage answered with a JSON object
+            TokenRequest,  // the token request failed
+            TokenRefused,  // the token reply's RetCode is not 0 or it holds no token
+            Upload,        // the upload itself failed
+        };
+        Stage stage = Stage::Done;
+        qint64 tokenResult = 0;
+        // The token reply for the first three stages, else the storage's.
+        HttpResult reply;
+
+        bool ok() const { return stage == Stage::Done; }
+    };
+    using Completion = std::function<void(const Outcome &)>;
+
+    // Album photo: token from "album.do" "picuptoken"; key "<user>_<seconds>.jpg".
+    static Job albumPhoto(qint64 userId, const QByteArray &jpeg);
+    // Moment photo `index` (from 0): token from "storage.do" "picuptoken";
+    // key "<user>_<seconds>_<index>.jpg"; the service counts from 1.
+    static Job momentPhoto(qint64 userId, qint64 momentId, int index, const QByteArray &jpeg);
+    // The user log: token from "log.do" "loguptoken"; key "<user>_IOS_<yyyy-MM-dd>.txt".
+    static Job logFile(qint64 userId, const QByteArray &data);
+
+    // Runs the two steps; the completion runs once, on the main thread.
+    static void upload(const Job &job, QObject *context, Completion completion);
+
+    static CloudUploadClient::Options options(const Job &job);
+};

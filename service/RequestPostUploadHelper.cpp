@@ -1,0 +1,100 @@
+#include "service/RequestPostUploadHelper.h"
+
+#include "service/ServiceRequest.h"
+#include "platform/core/Sandbox.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace {
+const QByteArray kCrLf = "\r\n";
+constexpr int kJpegFullQuality = 100;
+} // namespace
+
+QByteArray RequestPostUploadHelper::multipartImagePost(const Fields &postParems, const QString &picFileName,
+                                                       const std::optional<QByteArray> &picture)
+{
+    const QByteArray boundaryLine = QByteArray("--") + kBoundary + kCrLf;
+    QByteArray body;
+    for (const auto &field : postParems) {
+        body += boundaryLine;
+        body += "Content-Disposition: form-data; name=\"" + field.first.toUtf8() + "\"" + kCrLf + kCrLf;
+        body += field.second.toUtf8() + kCrLf;
+    }
+    if (picture) {
+        body += boundaryLine;
+        body += "Content-Disposition: form-data; name=\"file\"; filename=\"" + picFileName.toUtf8() + "\"" + kCrLf;
+        body += QByteArray("Content-Type: ") + kPictureContentType + kCrLf + kCrLf;
+        body += *picture;
+    }
+    body += kCrLf + "--" + kBoundary + "--";
+    return body;
+}
+
+HttpRequest RequestPostUploadHelper::request(const QUrl &url, const QByteArray &body)
+{
+    HttpRequest request =
+        HttpRequest::post(url, body, QByteArray("multipart/form-data; boundary=") + kBoundary);
+    request.setHeader("Content-Length", QByteArray::number(body.size()));
+    request.timeoutMs = ServiceRequest::kUploadTimeoutMs;
+    request.ignoresLocalCache = true;
+    return request;
+}
+
+void RequestPostUploadHelper::postRequestWithURL(const QUrl &url, const Fields &postParems,
+                                                 const QString &picFilePath, const QString &picFileName,
+                                                 QObject *context, HttpClient::Completion completion)
+{
+    std::optional<QByteArray> picture;
+    if (!picFilePath.isEmpty()) {
+        picture = pictureBytes(picFilePath);
+        if (!picture) {
+            // An unreadable picture would go out as an empty part and replace
+            // the stored one with nothing; report it instead.
+            HttpClient::fail(HttpResult::failure(HttpResult::Error::NotSent,
+                                                 QStringLiteral("picture cannot be read: %1").arg(picFilePath)),
+                             context, std::move(completion));
+            return;
+        }
+    }
+    HttpClient::send(request(url, multipartImagePost(postParems, picFileName, picture)), context,
+                     std::move(completion));
+}
+
+QByteArray RequestPostUploadHelper::encodedImage(const QImage &image)
+{
+    QByteArray bytes;
+    if (image.isNull())
+        return bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG") || bytes.isEmpty()) {
+        bytes.clear();
+        buffer.seek(0);
+        image.save(&buffer, "JPEG", kJpegFullQuality);
+    }
+    return bytes;
+}
+
+std::optional<QByteArray> RequestPostUploadHelper::pictureBytes(const QString &picFilePath)
+{
+    QImageReader reader(picFilePath);
+    const QImage image = reader.read();
+    const QByteArray bytes = encodedImage(image);
+    if (bytes.isEmpty())
+        return std::nullopt;
+    return bytes;
+}
+
+QString RequestPostUploadHelper::saveImage(const QImage &image, const QString &name)
+{
+    const QByteArray bytes = encodedImage(image);
+    // A bare file name keeps the picture inside Documents.
+    const QString path = Sandbox::documents() + QLatin1Char('/') + QFileInfo(name).fileName();
+    QFile file(path);
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/net/HttpClient.h"
+
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// Uploads one picture, with optional text fields, to an upload endpoint of
+// the service host as a multipart form post (`MultipartImagePost`) and hands
+// the JSON reply to the caller. The body's bytes are fixed by the service:
+// boundary, part headers and closing line exactly as built below.
+class RequestPostUploadHelper
+{
+public:
+    using Fields = QList<QPair<QString, QString>>;
+
+    static constexpr const char *kBoundary = "0xKhTmLbOuNdArY";
+    static constexpr const char *kPictureContentType =
+        "image/jpge,image/gif, image/jpeg, image/pjpeg, image/pjpeg";
+
+    // Sends the fields (in order) and, when `picFilePath` is not empty, the
+    // picture re-encoded as PNG under `picFileName`. The completion runs once
+    // on the main thread: with the reply, or with a failure when the picture
+    // cannot be read (nothing is sent then), the transfer fails or times out
+    // (10 s), the host answers an error or a body that is not a JSON object.
+    static void postRequestWithURL(const QUrl &url, const Fields &postParems, const QString &picFilePath,
+                                   const QString &picFileName, QObject *context, HttpClient::Completion completion);
+
+    // The request body: the fields, the picture part when `picture` is given,
+    // then CRLF "--" boundary "--".
+    static QByteArray multipartImagePost(const Fields &postParems, const QString &picFileName,
+                                         const std::optional<QByteArray> &picture);
+    static HttpRequest request(const QUrl &url, const QByteArray &body);
+
+    // The picture file decoded and encoded again as PNG (JPEG at full quality
+    // when PNG yields nothing); nothing when the file cannot be decoded.
+    static std::optional<QByteArray> pictureBytes(const QString &picFilePath);
+    static QByteArray encodedImage(const QImage &image);
+
+    // Writes the image, encoded as above, to Documents under `name` and
+    // returns its path (empty when it cannot be written).
+    static QString saveImage(const QImage &image, const QString &name);
+};

@@ -1,0 +1,89 @@
+#include "service/ServiceRequest.h"
+
+#include "app/PreferenceKeys.h"
+#include "platform/core/Configuration.h"
+#include "platform/core/UserDefaults.h"
+
+namespace {
+
+const QString kReplyContentType = QStringLiteral("text/html");
+
+QUrl configuredHost(const char *environmentName, const QString &settingKey)
+{
+    const QString fromEnvironment = qEnvironmentVariable(environmentName);
+    return QUrl(fromEnvironment.isEmpty() ? Configuration::value(settingKey) : fromEnvironment);
+}
+
+HttpQuery withMethod(const QString &method, const HttpQuery &params)
+{
+    return HttpQuery{{QStringLiteral("method"), method}}.append(params);
+}
+
+} // namespace
+
+QUrl ServiceRequest::serviceHost() { return configuredHost("PACELET_SERVICE_HOST", QStringLiteral("serviceHost")); }
+QUrl ServiceRequest::webHost() { return configuredHost("PACELET_WEB_HOST", QStringLiteral("webHost")); }
+QUrl ServiceRequest::cloudHost() { return configuredHost("PACELET_CLOUD_HOST", QStringLiteral("cloudHost")); }
+
+QUrl ServiceRequest::address(const QString &path)
+{
+    QByteArray base = serviceHost().toEncoded();
+    while (base.endsWith('/'))
+        base.chop(1);
+    return QUrl::fromEncoded(base + '/' + QUrl::toPercentEncoding(path, "/"), QUrl::StrictMode);
+}
+
+QUrl ServiceRequest::address(const QString &path, const QString &method, const HttpQuery &params)
+{
+    return addressWithoutMethod(path, withMethod(method, params));
+}
+
+QUrl ServiceRequest::addressWithoutMethod(const QString &path, const HttpQuery &params)
+{
+    return HttpRequest::urlWithQuery(address(path), params);
+}
+
+HttpRequest ServiceRequest::get(const QString &path, const QString &method, const HttpQuery &params)
+{
+    HttpRequest request = HttpRequest::get(address(path, method, params));
+    request.acceptableContentTypes = {kReplyContentType};
+    return request;
+}
+
+HttpRequest ServiceRequest::formPost(const QString &path, const QString &method, const HttpQuery &params)
+{
+    HttpRequest request = HttpRequest::formPost(address(path), withMethod(method, params));
+    request.acceptableContentTypes = {kReplyContentType};
+    return request;
+}
+
+HttpRequest ServiceRequest::jsonPost(const QString &path, const QString &method, const HttpQuery &params,
+                                     const QJsonObject &body)
+{
+    HttpRequest request = HttpRequest::jsonPost(address(path), withMethod(method, params), body);
+    request.acceptableContentTypes = {kReplyContentType};
+    return request;
+}
+
+HttpRequest ServiceRequest::rawTextPost(const QString &path, const QString &method, const HttpQuery &params,
+                                        const QString &text)
+{
+    return HttpRequest::textPost(address(path), withMethod(method, params), text, "text/html; charset=utf-8");
+}
+
+HttpRequest ServiceRequest::directGet(const QString &path, const QString &method, const HttpQuery &params)
+{
+    HttpRequest request = HttpRequest::get(address(path, method, params));
+    request.ignoresLocalCache = true;
+    return request;
+}
+
+void ServiceRequest::send(const HttpRequest &request, QObject *context, HttpClient::Completion completion)
+{
+    HttpClient::send(request, context, std::move(completion));
+}
+
+qint64 ServiceRequest::userId()
+{
+    return UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::UserId);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/net/HttpClient.h"
+
+#include <QString>
+#include <QUrl>
+
+// The conventions every request to the service host follows. An endpoint is
+// a path on the service host ("register.do") and a `method` value; the
+// address is the host, "/", the path, then "?method=" and each further
+// parameter, every value percent-escaped as UTF-8. Replies are JSON objects
+// labelled "text/html"; completions run on the main thread (HttpClient).
+// Nothing is kept between requests: the user is named only by `qzuserid`.
+class ServiceRequest
+{
+public:
+    static constexpr int kDefaultTimeoutMs = HttpRequest::kDefaultTimeoutMs;
+    static constexpr int kStepDownloadTimeoutMs = 120000;
+    static constexpr int kUploadTimeoutMs = 10000;   // multipart picture uploads
+    static constexpr int kCardCallTimeoutMs = 10000; // transit-card opening calls
+
+    // Base addresses: PACELET_SERVICE_HOST (PACELET_WEB_HOST,
+    // PACELET_CLOUD_HOST) when set, else the settings `serviceHost`,
+    // `webHost` and `cloudHost` of Configuration.
+    static QUrl serviceHost();
+    static QUrl webHost();
+    static QUrl cloudHost();
+
+    // The service host's address for a path ("header/x.jpg", "log.do").
+    static QUrl address(const QString &path);
+    // The address of an endpoint with the method value first, then `params`.
+    static QUrl address(const QString &path, const QString &method, const HttpQuery &params);
+    // The address with parameters but no method value (the multipart uploads).
+    static QUrl addressWithoutMethod(const QString &path, const HttpQuery &params);
+
+    // GET, every parameter in the address; only "text/html" is accepted.
+    static HttpRequest get(const QString &path, const QString &method, const HttpQuery &params = {});
+    // POST to the path; "method" and the parameters form-encoded in the body.
+    static HttpRequest formPost(const QString &path, const QString &method, const HttpQuery &params);
+    // POST with the parameters in the address and a JSON object as body.
+    static HttpRequest jsonPost(const QString &path, const QString &method, const HttpQuery &params,
+                                const QJsonObject &body);
+    // POST with the parameters in the address and the user's text as the
+    // body, "text/html; charset=utf-8"; any reply content type is accepted.
+    static HttpRequest rawTextPost(const QString &path, const QString &method, const HttpQuery &params,
+                                   const QString &text);
+    // GET that bypasses any local cache and accepts any content type (the
+    // card-opening calls, with kCardCallTimeoutMs, and the firmware query).
+    static HttpRequest directGet(const QString &path, const QString &method, const HttpQuery &params = {});
+
+    static void send(const HttpRequest &request, QObject *context, HttpClient::Completion completion);
+
+    // The logged-in user's id (preference `UserId`) as sent in `qzuserid`;
+    // 0 when none is stored.
+    static qint64 userId();
+};

@@ -1,0 +1,803 @@
+#include "store/WatchDataManager.h"
+
+#include "store/DeviceRecord.h"
+#include "app/NotificationNames.h"
+#include "app/PreferenceKeys.h"
+#include "app/WBMyInfoSingleton.h"
+#include "platform/core/Clock.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Sandbox.h"
+#include "platform/core/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <optional>
+#include <memory>
+
+namespace {
+
+QMutex instanceLock;
+// Never released at exit: no static destructor may reach Qt's SQL layer
+// after it is gone. The application's post routine closes it.
+WatchDataManager *instance = nullptr;
+std::atomic<int> connectionCounter{0};
+
+const QString kStoreFileName = QStringLiteral("WatchData.sqlite");
+
+// Raised whenever the tables change; a store with a higher version was written
+// by a newer app and is not opened.
+constexpr int kSchemaVersion = 1;
+
+// The tables are the entities of the model, the columns their attributes.
+// MAC columns compare without regard to case. The unique indexes carry the
+// duplicate rules of the inserts (same start and end of any device, one day
+// rank per day, one moment per id, one picture per address, one device per
+// MAC). Moment_Like and Momet_Comment belong to the model but no operation
+// uses them yet.
+const char *const kSchema[] = {
+    "CREATE TABLE Watch_Data (create_time INTEGER, device_mac TEXT COLLATE NOCASE, end_time INTEGER,"
+    " server_id INTEGER, start_time INTEGER, step_type INTEGER, steps INTEGER)",
+    "CREATE UNIQUE INDEX Watch_Data_times ON Watch_Data (start_time, end_time)",
+    "CREATE INDEX Watch_Data_device_end ON Watch_Data (device_mac, end_time)",
+    "CREATE INDEX Watch_Data_server_id ON Watch_Data (server_id)",
+    "CREATE TABLE Step_Picture (device_mac TEXT COLLATE NOCASE, qz_user_id INTEGER, picture_url TEXT,"
+    " start_time INTEGER)",
+    "CREATE INDEX Step_Picture_start ON Step_Picture (start_time, device_mac)",
+    "CREATE TABLE Device_Data (battery NUMERIC, create_time INTEGER, device_group TEXT, device_id TEXT,"
+    " device_type TEXT, firm_ver TEXT, mac TEXT COLLATE NOCASE UNIQUE)",
+    "CREATE TABLE Day_Rank (qz_user_id INTEGER, rank INTEGER, steps INTEGER, rank_time INTEGER UNIQUE,"
+    " create_time INTEGER, total INTEGER)",
+    "CREATE TABLE Province_Rank (province_id INTEGER, province_name TEXT, active_level INTEGER,"
+    " rank_time INTEGER, rank INTEGER, like_num INTEGER, create_time INTEGER, total NUMERIC)",
+    "CREATE INDEX Province_Rank_time ON Province_Rank (rank_time)",
+    "CREATE TABLE Moment (moments_id INTEGER UNIQUE, qz_user_id INTEGER, text_content TEXT,"
+    " create_time INTEGER, nick_name TEXT, header_image_url TEXT, level_up INTEGER, comment_count INTEGER,"
+    " like_count INTEGER, liked INTEGER)",
+    "CREATE INDEX Moment_create_time ON Moment (create_time)",
+    "CREATE TABLE Moment_Pic (moments_id INTEGER, pic_url TEXT UNIQUE, pic_index INTEGER)",
+    "CREATE INDEX Moment_Pic_moment ON Moment_Pic (moments_id)",
+    "CREATE TABLE Moment_Like (moments_id INTEGER, qz_user_id INTEGER, create_time INTEGER)",
+    "CREATE TABLE Momet_Comment (comment_id INTEGER, from_nickname TEXT, from_headerurl TEXT,"
+    " from_userid INTEGER, to_headerurl TEXT, to_userid INTEGER, text_comment TEXT, create_time INTEGER,"
+    " moment_id INTEGER, to_nickname TEXT)",
+};
+
+// Logout empties these; the moments cache stays.
+const char *const kTablesEmptiedAtLogout[] = {"Watch_Data", "Device_Data", "Day_Rank", "Province_Rank",
+                                              "Step_Picture"};
+
+// Every table holds "no value" as NULL; an empty text is no value.
+QVariant textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+QString boundMac()
+{
+    return UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch);
+}
+
+// The column lists below and the readers after them go together.
+const QString kWatchDataColumns =
+    QStringLiteral("start_time, end_time, steps, step_type, server_id, device_mac");
+
+Watch_Data readWatchData(const QSqlQuery &query)
+{
+    Watch_Data row;
+    row.start_time = query.value(0).toLongLong();
+    row.end_time = query.value(1).toLongLong();
+    row.steps = query.value(2).toLongLong();
+    row.step_type = query.value(3).toLongLong();
+    row.server_id = query.value(4).toLongLong();
+    row.device_mac = query.value(5).toString();
+    return row;
+}
+
+const QString kDeviceColumns = QStringLiteral("battery, device_group, device_id, device_type, firm_ver, mac");
+
+Device_Data readDevice(const QSqlQuery &query)
+{
+    Device_Data row;
+    row.battery = query.isNull(0) ? QVariant() : query.value(0);
+    row.device_group = query.value(1).toString();
+    row.device_id = query.value(2).toString();
+    row.device_type = query.value(3).toString();
+    row.firm_ver = query.value(4).toString();
+    row.mac = query.value(5).toString();
+    return row;
+}
+
+const QString kPictureColumns = QStringLiteral("device_mac, qz_user_id, picture_url, start_time");
+
+Step_Picture readPicture(const QSqlQuery &query)
+{
+    Step_Picture row;
+    row.device_mac = query.value(0).toString();
+    row.qz_user_id = query.value(1).toLongLong();
+    row.picture_url = query.value(2).toString();
+    row.start_time = query.value(3).toLongLong();
+    return row;
+}
+
+const QString kDayRankColumns = QStringLiteral("qz_user_id, rank, steps, rank_time, create_time, total");
+
+Day_Rank readDayRank(const QSqlQuery &query)
+{
+    Day_Rank row;
+    row.qz_user_id = query.value(0).toLongLong();
+    row.rank = query.value(1).toLongLong();
+    row.steps = query.value(2).toLongLong();
+    row.rank_time = query.value(3).toLongLong();
+    row.create_time = query.value(4).toLongLong();
+    row.total = query.value(5).toLongLong();
+    return row;
+}
+
+const QString kProvinceColumns =
+    QStringLiteral("province_id, province_name, active_level, rank_time, rank, like_num, create_time");
+
+Province_Rank readProvince(const QSqlQuery &query)
+{
+    Province_Rank row;
+    row.province_id = query.value(0).toLongLong();
+    row.province_name = query.value(1).toString();
+    row.active_level = query.value(2).toLongLong();
+    row.rank_time = query.value(3).toLongLong();
+    row.rank = query.value(4).toLongLong();
+    row.like_num = query.value(5).toLongLong();
+    row.create_time = query.value(6).toLongLong();
+    return row;
+}
+
+const QString kMomentColumns = QStringLiteral("moments_id, qz_user_id, text_content, create_time, nick_name,"
+                                              " header_image_url, level_up, comment_count, like_count, liked");
+
+Moment readMoment(const QSqlQuery &query)
+{
+    Moment row;
+    row.moments_id = query.value(0).toLongLong();
+    row.qz_user_id = query.value(1).toLongLong();
+    row.text_content = query.value(2).toString();
+    row.create_time = query.value(3).toLongLong();
+    row.nick_name = query.value(4).toString();
+    row.header_image_url = query.value(5).toString();
+    row.level_up = query.value(6).toLongLong();
+    row.comment_count = query.value(7).toLongLong();
+    row.like_count = query.value(8).toLongLong();
+    row.liked = query.value(9).toBool();
+    return row;
+}
+
+QString readPicUrl(const QSqlQuery &query)
+{
+    return query.value(0).toString();
+}
+
+bool prepare(QSqlQuery &query, const QString &sql)
+{
+    if (query.prepare(sql))
+        return true;
+    qWarning("WatchDataManager: cannot prepare \"%s\": %s", qPrintable(sql), qPrintable(query.lastError().text()));
+    return false;
+}
+
+bool run(QSqlQuery &query)
+{
+    if (query.exec())
+        return true;
+    qWarning("WatchDataManager: \"%s\" failed: %s", qPrintable(query.lastQuery()),
+             qPrintable(query.lastError().text()));
+    return false;
+}
+
+bool prepareAndRun(QSqlQuery &query, const QString &sql, const QVariantList &values)
+{
+    if (!prepare(query, sql))
+        return false;
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return run(query);
+}
+
+// Runs one prepared statement once per item that `bind` accepts; the batch
+// stops at the first failure.
+template <typename Item, typename Bind>
+bool runForEach(const QSqlDatabase &db, const QString &sql, const QList<Item> &items, Bind bind)
+{
+    QSqlQuery query(db);
+    if (!prepare(query, sql))
+        return false;
+    for (const Item &item : items) {
+        if (bind(query, item) && !run(query))
+            return false;
+    }
+    return true;
+}
+
+// Rows per INSERT statement of a step batch: one statement per row would spend
+// more time in the SQL layer than in SQLite.
+constexpr int kStepRowsPerStatement = 64;
+constexpr int kStepColumns = 6;
+
+QString stepInsertSql(int rows)
+{
+    QStringList values;
+    for (int row = 0; row < rows; ++row)
+        values.append(QStringLiteral("(?, ?, ?, ?, ?, ?)"));
+    return QStringLiteral("INSERT OR IGNORE INTO Watch_Data (step_type, steps, start_time, end_time, server_id,"
+                          " device_mac) VALUES ")
+        + values.join(QStringLiteral(", "));
+}
+
+// Stores the step records that start at `earliestStart` or later, skipping
+// those whose start and end a row has already (the unique index; within the
+// batch the first wins); with a `deviceMac` every row is stored under it.
+// Statements are kept prepared by row count in `statements`: compiling one
+// with hundreds of placeholders costs more than running it, and a sync
+// stores many packets of the same size.
+bool insertStepRows(const QSqlDatabase &db, QHash<int, QSqlQuery> &statements, const QList<Watch_Data> &records,
+                    qint64 earliestStart, const std::optional<QString> &deviceMac)
+{
+    QList<const Watch_Data *> kept;
+    for (const Watch_Data &record : records) {
+        if (record.start_time >= earliestStart)
+            kept.append(&record);
+    }
+    for (qsizetype first = 0; first < kept.size(); first += kStepRowsPerStatement) {
+        const int rows = int(std::min<qsizetype>(kStepRowsPerStatement, kept.size() - first));
+        auto found = statements.find(rows);
+        if (found == statements.end()) {
+            QSqlQuery prepared(db);
+            if (!prepare(prepared, stepInsertSql(rows)))
+                return false;
+            found = statements.insert(rows, prepared);
+        }
+        QSqlQuery &query = found.value();
+        for (int row = 0; row < rows; ++row) {
+            const Watch_Data &record = *kept[first + row];
+            const int column = row * kStepColumns;
+            query.bindValue(column, record.step_type);
+            query.bindValue(column + 1, record.steps);
+            query.bindValue(column + 2, record.start_time);
+            query.bindValue(column + 3, record.end_time);
+            query.bindValue(column + 4, record.server_id);
+            query.bindValue(column + 5, textOrNull(deviceMac.value_or(record.device_mac)));
+        }
+        if (!run(query))
+            return false;
+    }
+    return true;
+}
+
+// Renames a store that cannot be opened (and its journal files) with a time
+// stamp instead of deleting it: it may hold records the service never got.
+bool moveAside(const QString &path)
+{
+    const QString stem = path + QStringLiteral(".corrupt-") + Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = stem;
+    for (int n = 2; QFile::exists(target); ++n)
+        target = stem + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, target)) {
+        qWarning("WatchDataManager: cannot move %s aside", qPrintable(path));
+        return false;
+    }
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        if (QFile::exists(path + QLatin1String(suffix)))
+            QFile::rename(path + QLatin1String(suffix), target + QLatin1String(suffix));
+    }
+    qWarning("WatchDataManager: the store could not be opened and was moved to %s", qPrintable(target));
+    return true;
+}
+
+// Checks the version, sets the journal, then makes the tables of a new file.
+// The version is read first and without writing: a file that is not a
+// database fails there, and a store this app cannot read is left untouched.
+bool prepareSchema(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return false;
+    const int version = query.value(0).toInt();
+    if (version != 0 && version != kSchemaVersion) {
+        qWarning("WatchDataManager: the store has version %d, this app knows %d", version, kSchemaVersion);
+        return false;
+    }
+    // Records are acknowledged to the wearable once stored, so a commit must
+    // survive a power loss: write-ahead log with full syncs.
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !query.exec(QStringLiteral("PRAGMA synchronous=FULL")))
+        return false;
+    if (version == kSchemaVersion)
+        return true;
+    QSqlDatabase writable = db;
+    if (!writable.transaction())
+        return false;
+    for (const char *statement : kSchema) {
+        if (!query.exec(QLatin1String(statement))) {
+            qWarning("WatchDataManager: cannot create the tables: %s", qPrintable(query.lastError().text()));
+            writable.rollback();
+            return false;
+        }
+    }
+    if (!query.exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion)) || !writable.commit()) {
+        writable.rollback();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+WatchDataManager &WatchDataManager::sharedInstanse()
+{
+    QMutexLocker locker(&instanceLock);
+    if (!instance) {
+        instance = new WatchDataManager;
+        // The connection must close while Qt's SQL layer still exists: when
+        // the application object goes, not among the static destructors after it.
+        static const bool closesWithTheApp = [] {
+            if (QCoreApplication::instance())
+                qAddPostRoutine([] { WatchDataManager::resetForTesting(); });
+            return true;
+        }();
+        Q_UNUSED(closesWithTheApp)
+    }
+    return *instance;
+}
+
+void WatchDataManager::resetForTesting()
+{
+    QMutexLocker locker(&instanceLock);
+    delete instance;
+    instance = nullptr;
+}
+
+QString WatchDataManager::storePath()
+{
+    return Sandbox::documents() + QLatin1Char('/') + kStoreFileName;
+}
+
+WatchDataManager::~WatchDataManager()
+{
+    QMutexLocker locker(&m_lock);
+    close();
+}
+
+bool WatchDataManager::ensureOpen()
+{
+    if (m_state != State::Closed)
+        return m_state == State::Open;
+    const QString path = storePath();
+    bool opened = openAt(path);
+    if (!opened && QFile::exists(path) && moveAside(path))
+        opened = openAt(path);
+    m_state = opened ? State::Open : State::Unavailable;
+    if (!opened)
+        qWarning("WatchDataManager: no store for this run: %s cannot be opened", qPrintable(path));
+    return opened;
+}
+
+bool WatchDataManager::openAt(const QString &path)
+{
+    const QString name = QStringLiteral("WatchData-%1").arg(++connectionCounter);
+    bool opened = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        opened = db.open() && prepareSchema(db);
+        if (opened) {
+            // The connection is made by whichever thread uses the store first;
+            // its driver object belongs to the main thread, which closes it.
+            if (QCoreApplication *app = QCoreApplication::instance())
+                db.driver()->moveToThread(app->thread());
+            m_db = db;
+            m_connectionName = name;
+        } else {
+            qWarning("WatchDataManager: cannot open %s: %s", qPrintable(path), qPrintable(db.lastError().text()));
+            db.close();
+        }
+    }
+    if (!opened)
+        QSqlDatabase::removeDatabase(name);
+    return opened;
+}
+
+void WatchDataManager::close()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    m_stepInserts.clear();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
+    m_state = State::Closed;
+}
+
+bool WatchDataManager::exec(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(m_db);
+    return prepareAndRun(query, sql, values);
+}
+
+bool WatchDataManager::write(const std::function<bool()> &body)
+{
+    if (!ensureOpen())
+        return false;
+    if (!m_db.transaction()) {
+        qWarning("WatchDataManager: cannot begin a transaction: %s", qPrintable(m_db.lastError().text()));
+        return false;
+    }
+    if (body() && m_db.commit())
+        return true;
+    qWarning("WatchDataManager: changes rolled back: %s", qPrintable(m_db.lastError().text()));
+    m_db.rollback();
+    return false;
+}
+
+template <typename Row>
+QList<Row> WatchDataManager::select(const QString &sql, const QVariantList &values, Row (*read)(const QSqlQuery &))
+{
+    QList<Row> rows;
+    if (!ensureOpen())
+        return rows;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!prepareAndRun(query, sql, values))
+        return rows;
+    while (query.next())
+        rows.append(read(query));
+    return rows;
+}
+
+// Step records
+
+bool WatchDataManager::insertCoreData(const QList<Watch_Data> &records)
+{
+    QMutexLocker locker(&m_lock);
+    return write([&] { return insertStepRows(m_db, m_stepInserts, records, StepTimeFloor, std::nullopt); });
+}
+
+bool WatchDataManager::insertCoreDataAfterDownLoad(const QList<Watch_Data> &records)
+{
+    bool stored = false;
+    qint64 days = 1;
+    {
+        QMutexLocker locker(&m_lock);
+        const QString mac = boundMac();
+        stored = write([&] {
+            return insertStepRows(m_db, m_stepInserts, records, std::numeric_limits<qint64>::min(), mac);
+        });
+        days = totalDaysLocked();
+    }
+    WBMyInfoSingleton::sharedSingleTon().setTotalPages(days);
+    NotificationCenter::defaultCenter().post(NotificationNames::RefreshHomePage);
+    return stored;
+}
+
+bool WatchDataManager::updateWatchDtaWithStartTime(qint64 startTime, qint64 endTime, qint64 serverId,
+                                                   const QString &deviceMac)
+{
+    QMutexLocker locker(&m_lock);
+    return write([&] {
+        return exec(QStringLiteral("UPDATE Watch_Data SET server_id = ? WHERE start_time = ? AND end_time = ?"
+                                   " AND device_mac IS ?"),
+                    {serverId, startTime, endTime, textOrNull(deviceMac)});
+    });
+}
+
+QList<Watch_Data> WatchDataManager::selectDataWithStartTime(qint64 startTime, qint64 endTime,
+                                                            const QString &deviceMac)
+{
+    QMutexLocker locker(&m_lock);
+    return select(QStringLiteral("SELECT %1 FROM Watch_Data WHERE start_time > ? AND end_time < ?"
+                                 " AND device_mac IS ? ORDER BY end_time")
+                      .arg(kWatchDataColumns),
+                  {startTime, endTime, textOrNull(deviceMac)}, readWatchData);
+}
+
+qint64 WatchDataManager::getTotoalDays()
+{
+    QMutexLocker locker(&m_lock);
+    return totalDaysLocked();
+}
+
+qint64 WatchDataManager::totalDaysLocked()
+{
+    // Rows ending before the floor carry times in seconds and would count
+    // as 1970.
+    const QList<qint64> earliest = select(
+        QStringLiteral("SELECT start_time FROM Watch_Data WHERE end_time > ? AND device_mac IS ?"
+                       " ORDER BY end_time LIMIT 1"),
+        {StepTimeFloor, textOrNull(boundMac())}, +[](const QSqlQuery &query) { return query.value(0).toLongLong(); });
+    if (earliest.isEmpty())
+        return 1;
+    const QDateTime now = Clock::now();
+    // Whole seconds, then the local calendar day of the clock's time zone.
+    const qint64 startSeconds = earliest.first() / 1000;
+    const QDate firstDay = QDateTime::fromMSecsSinceEpoch(startSeconds * 1000, now.timeZone()).date();
+    // A record dated in the future must not give fewer than one page.
+    return std::clamp<qint64>(firstDay.daysTo(now.date()) + 1, 1, MaxDayPages);
+}
+
+QList<Watch_Data> WatchDataManager::qureStepDataWithPredicate(const WatchDataCondition &condition)
+{
+    QMutexLocker locker(&m_lock);
+    return select(QStringLiteral("SELECT %1 FROM Watch_Data %2 ORDER BY rowid")
+                      .arg(kWatchDataColumns, condition.whereClause()),
+                  condition.boundValues(), readWatchData);
+}
+
+bool WatchDataManager::deleteStepDataWithDeviceMac(const QString &deviceMac)
+{
+    QMutexLocker locker(&m_lock);
+    return write([&] {
+        return exec(QStringLiteral("DELETE FROM Watch_Data WHERE device_mac IS ?"), {textOrNull(deviceMac)});
+    });
+}
+
+// Devices
+
+bool WatchDataManager::insertDeviceInfo(const QVariantMap &deviceRecord)
+{
+    const Device_Data row = DeviceRecord::toDeviceData(deviceRecord);
+    QMutexLocker locker(&m_lock);
+    return write([&] {
+        return exec(QStringLiteral("INSERT OR IGNORE INTO Device_Data (mac, device_group, device_id, device_type,"
+                                   " firm_ver, battery) VALUES (?, ?, ?, ?, ?, ?)"),
+                    {textOrNull(row.mac), textOrNull(row.device_group), textOrNull(row.device_id),
+                     textOrNull(row.device_type), textOrNull(row.firm_ver), row.battery});
+    });
+}
+
+QList<Device_Data> WatchDataManager::qureDeviceData()
+{
+    QMutexLocker locker(&m_lock);
+    return select(QStringLiteral("SELECT %1 FROM Device_Data ORDER BY rowid").arg(kDeviceColumns), {}, readDevice);
+}
+
+bool WatchDataManager::updateDeviceWithMac(const QString &mac, const QString &deviceType, const QString &deviceVer)
+{
+    QMutexLocker locker(&m_lock);
+    return write([&] {
+        return exec(QStringLiteral("UPDATE Device_Data SET device_type = ?, firm_ver = ? WHERE mac IS ?"),
+                    {textOrNull(deviceType), textOrNull(deviceVer), textOrNull(mac)});
+    });
+}
+
+bool WatchDataManager::deleteDeviceDataWithDeviceMac(const QString &mac)
+{
+    QMutexLocker locker(&m_lock);
+    return write(
+        [&] { return exec(QStringLiteral("DELETE FROM Device_Data WHERE mac IS ?"), {textOrNull(mac)}); });
+}
+
+// Step pictures
+
+bool WatchDataManager::insertPicUrlAfterDownLoad(const QList<Step_Picture> &pictures)
+{
+    QMutexLocker locker(&m_lock);
+    const QVariant mac = textOrNull(boundMac());
+    const qint64 userId = UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::UserId);
+    return write([&] {
+        return runForEach(m_db,
+                          QStringLiteral("INSERT INTO Step_Picture (picture_url, qz_user_id, start_time, device_mac)"
+                                         " SELECT ?, ?, ?, ? WHERE NOT EXISTS"
+                                         " (SELECT 1 FROM Step_Picture WHERE start_time = ?)"),
+                          pictures, [&](QSqlQuery &query, const Step_Picture &picture) {
+                              query.bindValue(0, textOrNull(picture.picture_url));
+                              query.bindValue(1, userId);
+                              query.bindValue(2, picture.start_time);
+                              query.bindValue(3, mac);
+                              query.bindValue(4, picture.start_time);
+                              return true;
+                          });
+    });
+}
+
+bool WatchDataManager::updateWatchDtaWithStartTime(qint64 startTime, const QString &deviceMac, const QString &picUrl)
+{
+    bool stored = false;
+    {
+        QMutexLocker locker(&m_lock);
+        const qint64 userId = UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::UserId);
+        stored = write([&] {
+            QSqlQuery query(m_db);
+            if (!prepareAndRun(query,
+                               QStringLiteral("UPDATE Step_Picture SET picture_url = ? WHERE start_time = ?"
+                                              " AND device_mac IS ?"),
+                               {textOrNull(picUrl), startTime, textOrNull(deviceMac)}))
+                return false;
+            if (query.numRowsAffected() > 0)
+                return true;
+            return exec(QStringLiteral("INSERT INTO Step_Picture (device_mac, start_time, picture_url, qz_user_id)"
+                                       " VALUES (?, ?, ?, ?)"),
+                        {textOrNull(deviceMac), startTime, textOrNull(picUrl), userId});
+        });
+    }
+    NotificationCenter::defaultCenter().post(NotificationNames::CellImage);
+    return stored;
+}
+
+QList<Step_Picture> WatchDataManager::getPicUrlDataWithDeviceMac(const QString &deviceMac, qint64 startTime)
+{
+    QMutexLocker locker(&m_lock);
+    return select(QStringLiteral("SELECT %1 FROM Step_Picture WHERE device_mac IS ? AND start_time = ?"
+                                 " ORDER BY rowid LIMIT 1")
+                      .arg(kPictureColumns),
+                  {textOrNull(deviceMac), startTime}, readPicture);
+}
+
+// Day ranks and province ranking
+
+bool WatchDataManager::checkUserRankExist(qint64 rankTime)
+{
+    QMutexLocker locker(&m_lock);
+    return !select(QStringLiteral("SELECT 1 FROM Day_Rank WHERE rank_time = ? LIMIT 1"), {rankTime},
+                   +[](const QSqlQuery &) { return true; })
+                .isEmpty();
+}
+
+bool WatchDataManager::insertUserRankListData(const QList<UserDayRank> &ranks)
+{
+    QMutexLocker locker(&m_lock);
+    return write([&] {
+        return runForEach(m_db,
+                          QStringLiteral("INSERT OR IGNORE INTO Day_Rank (qz_user_id, rank, steps, total, create_time,"
+                                         " rank_time) VALUES (?, ?, ?, ?, ?, ?)"),
+                          ranks, [](QSqlQuery &query, const UserDayRank &rank) {
+                              query.bindValue(0, rank.qzUserId);
+                              query.bindValue(1, rank.rank);
+                              query.bindValue(2, rank.steps);
+                              query.bindValue(3, rank.total);
+                              query.bindValue(4, rank.createTime);
+                              query.bindValue(5, rank.rankTime);
+                              return true;
+                          });
+    });
+}
+
+QList<Day_Rank> WatchDataManager::selectUserDayRankList(qint64 startTime, qint64 endTime)
+{
+    QMutexLocker locker(&m_lock);
+    return select(QStringLiteral("SELECT %1 FROM Day_Rank WHERE rank_time > ? AND rank_time < ? ORDER BY rank_time")
+                      .arg(kDayRankColumns),
+                  {startTime, endTime}, readDayRank);
+}
+
+bool WatchDataManager::insertProvinceRankListData(const QList<ProvinceDayRank> &ranks)
+{
+    QMutexLocker locker(&m_lock);
+    return write([&] {
+        return runForEach(m_db,
+                          QStringLiteral("INSERT INTO Province_Rank (province_id, province_name, active_level,"
+                                         " rank_time, rank, like_num, create_time) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                          ranks, [](QSqlQuery &query, const ProvinceDayRank &rank) {
+                              query.bindValue(0, rank.provinceId);
+                              query.bindValue(1, textOrNull(rank.provinceName));
+                              query.bindValue(2, rank.activeLevel);
+                              query.bindValue(3, rank.rankTime);
+                              query.bindValue(4, rank.rank);
+                              query.bindValue(5, rank.likeNum);
+                              query.bindValue(6, rank.createTime);
+                              return true;
+                          });
+    });
+}
+
+QList<Province_Rank> WatchDataManager::selectProvinceDayRankList(qint64 startTime, qint64 endTime)
+{
+    QMutexLocker locker(&m_lock);
+    return select(QStringLiteral("SELECT %1 FROM Province_Rank WHERE rank_time > ? AND rank_time < ?"
+                                 " AND active_level > 0 ORDER BY province_name DESC")
+                      .arg(kProvinceColumns),
+                  {startTime, endTime}, readProvince);
+}
+
+// Moments cache
+
+bool WatchDataManager::insertMomentDataAfterDownLoad(const QList<WFMessageBody> &moments)
+{
+    bool stored = false;
+    {
+        QMutexLocker locker(&m_lock);
+        stored = write([&] {
+            return runForEach(m_db,
+                              QStringLiteral("INSERT OR IGNORE INTO Moment (moments_id, qz_user_id, text_content,"
+                                             " nick_name, create_time, header_image_url, level_up, comment_count,"
+                                             " like_count, liked) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                              moments, [](QSqlQuery &query, const WFMessageBody &moment) {
+                                  query.bindValue(0, moment.posterMomentId);
+                                  query.bindValue(1, moment.posterQzUserId);
+                                  query.bindValue(2, textOrNull(moment.posterContent));
+                                  query.bindValue(3, textOrNull(moment.posterName));
+                                  query.bindValue(4, moment.posterTime);
+                                  query.bindValue(5, textOrNull(moment.posterImgstr));
+                                  query.bindValue(6, moment.posterLeveal);
+                                  query.bindValue(7, moment.commentCount);
+                                  query.bindValue(8, moment.favorCount);
+                                  query.bindValue(9, moment.isFavour);
+                                  return true;
+                              });
+        });
+    }
+    NotificationCenter::defaultCenter().post(NotificationNames::InsertDone);
+    return stored;
+}
+
+QList<Moment> WatchDataManager::getMomentData()
+{
+    QMutexLocker locker(&m_lock);
+    // Ties in create_time fall back to the later insert, the same way in the
+    // selection and the trim.
+    const QString newest = QStringLiteral("ORDER BY create_time DESC, rowid DESC LIMIT %1").arg(MomentCacheSize);
+    const QList<Moment> moments =
+        select(QStringLiteral("SELECT %1 FROM Moment %2").arg(kMomentColumns, newest), {}, readMoment);
+    const QList<qint64> count =
+        select(QStringLiteral("SELECT COUNT(*) FROM Moment"), {}, +[](const QSqlQuery &query) { return query.value(0).toLongLong(); });
+    if (!count.isEmpty() && count.first() > MomentCacheSize) {
+        write([&] {
+            return exec(QStringLiteral("DELETE FROM Moment WHERE rowid NOT IN (SELECT rowid FROM Moment %1)")
+                            .arg(newest));
+        });
+    }
+    return moments;
+}
+
+bool WatchDataManager::updateMomentDtaWithMomentID(qint64 momentId, qint64 likeCount, qint64 commentCount)
+{
+    QMutexLocker locker(&m_lock);
+    return write([&] {
+        return exec(QStringLiteral("UPDATE Moment SET like_count = ?, comment_count = ? WHERE moments_id = ?"),
+                    {likeCount, commentCount, momentId});
+    });
+}
+
+bool WatchDataManager::updateZanStatusWithMomentID(qint64 momentId, bool isFavour)
+{
+    QMutexLocker locker(&m_lock);
+    return write([&] {
+        return exec(QStringLiteral("UPDATE Moment SET liked = ? WHERE moments_id = ?"), {isFavour, momentId});
+    });
+}
+
+bool WatchDataManager::deleteMomentdataWithMomentID(qint64 momentId)
+{
+    QMutexLocker locker(&m_lock);
+    return write([&] { return exec(QStringLiteral("DELETE FROM Moment WHERE moments_id = ?"), {momentId}); });
+}
+
+bool WatchDataManager::insertPicUrlDataWithPicUrl(const QString &picUrl, qint64 momentId, int index)
+{
+    QMutexLocker locker(&m_lock);
+    return write([&] {
+        return exec(QStringLiteral("INSERT OR IGNORE INTO Moment_Pic (moments_id, pic_url, pic_index) VALUES (?, ?, ?)"),
+                    {momentId, textOrNull(picUrl), index});
+    });
+}
+
+QStringList WatchDataManager::getPicUrlArrWithMomentID(qint64 momentId)
+{
+    QMutexLocker locker(&m_lock);
+    return select(QStringLiteral("SELECT pic_url FROM Moment_Pic WHERE moments_id = ? ORDER BY pic_index, rowid"),
+                  {momentId}, readPicUrl);
+}
+
+bool WatchDataManager::deleteAllData()
+{
+    QMutexLocker locker(&m_lock);
+    return write([&] {
+        for (const char *table : kTablesEmptiedAtLogout) {
+            if (!exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))))
+                return false;
+        }
+        return true;
+    });
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "store/Day_Rank.h"
+#include "store/Device_Data.h"
+#include "store/Moment.h"
+#include "store/ProvinceDayRank.h"
+#include "store/Province_Rank.h"
+#include "store/Step_Picture.h"
+#include "store/UserDayRank.h"
+#include "store/WFMessageBody.h"
+#include "store/WatchDataCondition.h"
+#include "store/Watch_Data.h"
+
+#include <QList>
+#include <QMutex>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+
+class QSqlQuery;
+
+// The app's one local store: step records, bound devices, step pictures, the
+// user's day ranks, the province ranking and a cache of the circle's moments,
+// in SQLite at Documents/WatchData.sqlite. Opened on first use.
+//
+// Used from the main thread and from background threads: one lock serialises
+// every operation, and notifications are posted after it is released because
+// their observers call the store again. Each batch is one transaction; the
+// writing operations return whether it was committed. Device MACs compare
+// without regard to case everywhere; an empty MAC means "no MAC".
+class WatchDataManager
+{
+public:
+    // The earliest start of a wearable step record that is kept: 2010-01-01
+    // 01:01:01 at UTC+8. Records of the wearable's first format carry seconds,
+    // so this also keeps all of them out.
+    static constexpr qint64 StepTimeFloor = 1262278861000;
+    // The Home tab shows at most this many day pages, and at least one.
+    static constexpr qint64 MaxDayPages = 50;
+    // The moments cache keeps this many, newest first.
+    static constexpr int MomentCacheSize = 30;
+
+    static WatchDataManager &sharedInstanse();
+    // Closes the store so that the next use opens the current sandbox's file.
+    static void resetForTesting();
+
+    static QString storePath();
+
+    ~WatchDataManager();
+    WatchDataManager(const WatchDataManager &) = delete;
+    WatchDataManager &operator=(const WatchDataManager &) = delete;
+
+    // Step records. The inserts skip a record when a row with the same start
+    // and end exists, whatever its device. Records from the wearable that
+    // start before StepTimeFloor are skipped; downloaded records are stored
+    // under the bound device (last_watch) with no floor, after which the day
+    // count goes to WBMyInfoSingleton and refreshHomePage is posted.
+    bool insertCoreData(const QList<Watch_Data> &records);
+    bool insertCoreDataAfterDownLoad(const QList<Watch_Data> &records);
+    bool updateWatchDtaWithStartTime(qint64 startTime, qint64 endTime, qint64 serverId, const QString &deviceMac);
+    // Rows lying strictly inside (startTime, endTime), by end time.
+    QList<Watch_Data> selectDataWithStartTime(qint64 startTime, qint64 endTime, const QString &deviceMac);
+    // Day pages of the Home tab: days from the bound device's earliest record
+    // to today, counting both, from 1 to MaxDayPages.
+    qint64 getTotoalDays();
+    QList<Watch_Data> qureStepDataWithPredicate(const WatchDataCondition &condition);
+    bool deleteStepDataWithDeviceMac(const QString &deviceMac);
+
+    // Devices, from the service's device records (DeviceRecord). An existing
+    // MAC keeps its row unchanged.
+    bool insertDeviceInfo(const QVariantMap &deviceRecord);
+    QList<Device_Data> qureDeviceData();
+    bool updateDeviceWithMac(const QString &mac, const QString &deviceType, const QString &deviceVer);
+    bool deleteDeviceDataWithDeviceMac(const QString &mac);
+
+    // Step pictures. Downloaded pictures are skipped when any picture has the
+    // same start time, else stored under last_watch and UserId. The address
+    // update sets or adds the picture of one segment and posts cellImage.
+    bool insertPicUrlAfterDownLoad(const QList<Step_Picture> &pictures);
+    bool updateWatchDtaWithStartTime(qint64 startTime, const QString &deviceMac, const QString &picUrl);
+    // At most one row.
+    QList<Step_Picture> getPicUrlDataWithDeviceMac(const QString &deviceMac, qint64 startTime);
+
+    // Day ranks (the first that arrives for a day is kept) and the province
+    // ranking (every insert adds rows). Selections are strictly inside the
+    // range; provinces with activity 0 are left out, names descending.
+    bool checkUserRankExist(qint64 rankTime);
+    bool insertUserRankListData(const QList<UserDayRank> &ranks);
+    QList<Day_Rank> selectUserDayRankList(qint64 startTime, qint64 endTime);
+    bool insertProvinceRankListData(const QList<ProvinceDayRank> &ranks);
+    QList<Province_Rank> selectProvinceDayRankList(qint64 startTime, qint64 endTime);
+
+    // Moments cache. A moment already cached is not updated by the insert,
+    // which posts insertDone. getMomentData returns the newest
+    // MomentCacheSize and deletes the older ones. A picture address is stored
+    // once, under the first moment that names it.
+    bool insertMomentDataAfterDownLoad(const QList<WFMessageBody> &moments);
+    QList<Moment> getMomentData();
+    bool updateMomentDtaWithMomentID(qint64 momentId, qint64 likeCount, qint64 commentCount);
+    bool updateZanStatusWithMomentID(qint64 momentId, bool isFavour);
+    bool deleteMomentdataWithMomentID(qint64 momentId);
+    bool insertPicUrlDataWithPicUrl(const QString &picUrl, qint64 momentId, int index);
+    QStringList getPicUrlArrWithMomentID(qint64 momentId);
+
+    // Logout: empties every table but the moments cache.
+    bool deleteAllData();
+
+private:
+    WatchDataManager() = default;
+
+    enum class State { Closed, Open, Unavailable };
+
+    bool ensureOpen();
+    bool openAt(const QString &path);
+    void close();
+    bool exec(const QString &sql, const QVariantList &values = {});
+    // Runs `body` in one transaction on the open store; rolls back when it
+    // returns false or the commit fails.
+    bool write(const std::function<bool()> &body);
+    template <typename Row>
+    QList<Row> select(const QString &sql, const QVariantList &values, Row (*read)(const QSqlQuery &));
+    qint64 totalDaysLocked();
+
+    QMutex m_lock;
+    QSqlDatabase m_db;
+    QHash<int, QSqlQuery> m_stepInserts; // prepared step inserts by row count
+    QString m_connectionName;
+    State m_state = State::Closed;
+};

@@ -1,0 +1,160 @@
+#include "app/PreferenceKeys.h"
+#include "app/WBLogSingleton.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Sandbox.h"
+#include "platform/core/UserDefaults.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The log's times are local wall-clock times; these tests run at UTC+8.
+class ShanghaiTime
+{
+public:
+    ShanghaiTime()
+        : m_had(qEnvironmentVariableIsSet("TZ"))
+        , m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", "Asia/Shanghai");
+        tzset();
+    }
+    ~ShanghaiTime()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
+// 12:00:05 in Shanghai.
+const QDateTime kNoonInShanghai = QDateTime(QDate(2015, 6, 1), QTime(4, 0, 5), Qt::UTC);
+
+class WBLogSingletonTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Clock::setFixed(kNoonInShanghai);
+        UserDefaults::standardUserDefaults().setInteger(12345, PreferenceKeys::UserId);
+    }
+
+    static QByteArray logContents()
+    {
+        QFile file(WBLogSingleton::logFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static void writeFile(const QString &path, qint64 size)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(file.resize(size));
+    }
+
+    ShanghaiTime m_zone;
+    WBLogSingleton &log = WBLogSingleton::sharedSingleTon();
+};
+
+TEST_F(WBLogSingletonTest, EntriesShowLocalTimeUnderAZeroOffsetAndRunTogether)
+{
+    log.writeLog(QStringLiteral("连接成功"));
+    log.writeLog(QStringLiteral(" sync done \n"));
+    EXPECT_EQ(logContents(), QStringLiteral("2015-06-01 12:00:05 +0000 连接成功"
+                                            "2015-06-01 12:00:05 +0000  sync done \n")
+                                 .toUtf8());
+    EXPECT_EQ(WBLogSingleton::logFilePath(), Sandbox::library() + QStringLiteral("/userid12345.txt"));
+}
+
+TEST_F(WBLogSingletonTest, FileIsNamedAfterTheUserIdAsAnInteger)
+{
+    const std::pair<QVariant, QString> cases[] = {
+        {QVariant(qint64(77)), QStringLiteral("userid77.txt")},
+        {QVariant(77.0), QStringLiteral("userid77.txt")},
+        {QVariant(QStringLiteral("77")), QStringLiteral("userid77.txt")},
+        {QVariant(), QStringLiteral("userid0.txt")},
+    };
+    for (const auto &[stored, name] : cases) {
+        SCOPED_TRACE(name.toStdString() + " from " + stored.toString().toStdString());
+        UserDefaults::standardUserDefaults().setObject(stored, PreferenceKeys::UserId);
+        EXPECT_EQ(WBLogSingleton::logFilePath(), Sandbox::library() + QLatin1Char('/') + name);
+    }
+}
+
+TEST_F(WBLogSingletonTest, AFileAtTheCapIsAppendedToAndOneByteMoreIsReplaced)
+{
+    const QByteArray entry = "2015-06-01 12:00:05 +0000 x";
+    const QString path = WBLogSingleton::logFilePath();
+
+    writeFile(path, WBLogSingleton::UserLogCap);
+    log.writeLog(QStringLiteral("x"));
+    EXPECT_EQ(QFile(path).size(), WBLogSingleton::UserLogCap + entry.size());
+
+    writeFile(path, WBLogSingleton::UserLogCap + 1);
+    log.writeLog(QStringLiteral("x"));
+    EXPECT_EQ(logContents(), entry);
+}
+
+TEST_F(WBLogSingletonTest, EntriesFromSeveralThreadsAreAllKeptWhole)
+{
+    constexpr int kThreads = 8;
+    constexpr int kEntriesEach = 200;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([t, this] {
+            for (int i = 0; i < kEntriesEach; ++i)
+                log.writeLog(QStringLiteral("thread %1 entry %2\n").arg(t).arg(i));
+        });
+    }
+    for (std::thread &writer : writers)
+        writer.join();
+
+    QSet<QByteArray> lines;
+    for (const QByteArray &line : logContents().split('\n')) {
+        if (!line.isEmpty())
+            lines.insert(line);
+    }
+    ASSERT_EQ(lines.size(), kThreads * kEntriesEach);
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kEntriesEach; ++i)
+            EXPECT_TRUE(lines.contains(QStringLiteral("2015-06-01 12:00:05 +0000 thread %1 entry %2").arg(t).arg(i).toUtf8()));
+    }
+}
+
+TEST_F(WBLogSingletonTest, SecretsNeverReachTheFile)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("GET http://h/register.do?method=appphonenew&phoneNumber=138&password1=s%26cret&password2=s%26cret&phoneCode=1234"),
+         QStringLiteral("GET http://h/register.do?method=appphonenew&phoneNumber=138&password1=***&password2=***&phoneCode=1234")},
+        {QStringLiteral("login body method=applogin&phoneNumber=138&password=hunter2"),
+         QStringLiteral("login body method=applogin&phoneNumber=138&password=***")},
+        {QStringLiteral(R"(reply {"RetCode":0,"Uptoken":"abc:def=="})"),
+         QStringLiteral(R"(reply {"RetCode":0,"Uptoken":***})")},
+        {QStringLiteral(R"({"passWord": "two words"})"), QStringLiteral(R"({"passWord": ***})")},
+        {QStringLiteral("card session key=0011223344556677 appSecret: xyz"),
+         QStringLiteral("card session key=*** appSecret: ***")},
+        {QStringLiteral("fetch http://admin:s3cret@host:8080/x.do"), QStringLiteral("fetch http://admin:***@host:8080/x.do")},
+        {QStringLiteral(" connected mac:A1B2C3D4E5F6 steps=120 \n"), QStringLiteral(" connected mac:A1B2C3D4E5F6 steps=120 \n")},
+    };
+    for (const auto &[text, logged] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        QFile::remove(WBLogSingleton::logFilePath());
+        log.writeLog(text);
+        EXPECT_EQ(logContents(), "2015-06-01 12:00:05 +0000 " + logged.toUtf8());
+    }
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+#include "platform/core/Clock.h"
+#include "platform/ui/ImageLoader.h"
+#include "platform/core/Sandbox.h"
+#include "platform/ui/URLImageView.h"
+#include "sim/servicehost/ServiceHostSim.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray png(const QColor &colour, int side = 8)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QPixmap placeholder()
+{
+    QPixmap pixmap(4, 4);
+    pixmap.fill(Qt::gray);
+    return pixmap;
+}
+
+QColor shown(const URLImageView &view) { return view.image().toImage().pixelColor(0, 0); }
+
+// Avatars served by the simulated service host, as after an avatar upload.
+class ImageCacheTest : public testing::Test
+{
+protected:
+    ImageCacheTest()
+    {
+        EXPECT_TRUE(host.listen());
+        host.state().files.insert(QStringLiteral("header/10001_header_1.jpg"), png(Qt::red));
+        host.state().files.insert(QStringLiteral("header/10002_header_1.jpg"), png(Qt::blue));
+        host.state().files.insert(QStringLiteral("header/notes.txt"), QByteArray("not a picture"));
+    }
+
+    QUrl avatar(const char *name) const { return QUrl(host.urlFor(QStringLiteral("header/") + name)); }
+
+    int requestsFor(const QUrl &url) const
+    {
+        int n = 0;
+        for (const SimRequest &request : host.requests())
+            n += QStringLiteral("/") + request.path == url.path();
+        return n;
+    }
+
+    bool loaded(const URLImageView &view)
+    {
+        return TestEnvironment::waitUntil([&] { return !view.isLoading(); });
+    }
+
+    ServiceHostSim host;
+};
+
+} // namespace
+
+TEST_F(ImageCacheTest, ASecondViewIsServedFromTheCacheWithoutASecondRequest)
+{
+    const QUrl url = avatar("10001_header_1.jpg");
+    URLImageView first;
+    first.setImageWithURL(url, placeholder());
+    EXPECT_EQ(shown(first), QColor(Qt::gray)) << "the placeholder until the download ends";
+    ASSERT_TRUE(loaded(first));
+    EXPECT_EQ(shown(first), QColor(Qt::red));
+
+    URLImageView second;
+    second.setImageWithURL(url, placeholder());
+    EXPECT_FALSE(second.isLoading());
+    EXPECT_EQ(shown(second), QColor(Qt::red)) << "an image already held shows at once";
+    TestEnvironment::processEvents();
+    EXPECT_EQ(requestsFor(url), 1);
+}
+
+TEST_F(ImageCacheTest, ViewsAskingAtOnceShareOneDownload)
+{
+    const QUrl url = avatar("10001_header_1.jpg");
+    URLImageView a, b, c;
+    for (URLImageView *view : {&a, &b, &c})
+        view->setImageWithURL(url, placeholder());
+    ASSERT_TRUE(loaded(a) && loaded(b) && loaded(c));
+    for (URLImageView *view : {&a, &b, &c})
+        EXPECT_EQ(shown(*view), QColor(Qt::red));
+    EXPECT_EQ(requestsFor(url), 1);
+}
+
+TEST_F(ImageCacheTest, AFailedOrUndecodableAnswerKeepsThePlaceholderAndIsNotKept)
+{
+    for (const char *name : {"missing.jpg", "notes.txt"}) {
+        SCOPED_TRACE(name);
+        const QUrl url = avatar(name);
+        URLImageView view;
+        view.setImageWithURL(url, placeholder());
+        ASSERT_TRUE(loaded(view));
+        EXPECT_EQ(shown(view), QColor(Qt::gray));
+        EXPECT_TRUE(ImageLoader::sharedLoader().cachedImage(url).isNull());
+
+        URLImageView again;
+        again.setImageWithURL(url, placeholder());
+        ASSERT_TRUE(loaded(again));
+        EXPECT_EQ(requestsFor(url), 2) << "a failure is asked for again";
+    }
+}
+
+TEST_F(ImageCacheTest, AViewGivenAnotherAddressShowsOnlyTheLatestPicture)
+{
+    // A reused cell's avatar view: the first user's picture arrives after the
+    // view has moved on to the second user, whose picture is held already.
+    URLImageView earlier;
+    earlier.setImageWithURL(avatar("10002_header_1.jpg"));
+    ASSERT_TRUE(loaded(earlier));
+
+    URLImageView view;
+    view.setImageWithURL(avatar("10001_header_1.jpg"), placeholder());
+    view.setImageWithURL(avatar("10002_header_1.jpg"), placeholder());
+    EXPECT_EQ(shown(view), QColor(Qt::blue));
+    ASSERT_TRUE(TestEnvironment::waitUntil(
+        [&] { return !ImageLoader::sharedLoader().isLoading(avatar("10001_header_1.jpg")); }));
+    TestEnvironment::processEvents();
+    EXPECT_EQ(shown(view), QColor(Qt::blue));
+
+    view.setImage(placeholder());
+    EXPECT_FALSE(view.imageURL().isValid()) << "a plain image forgets the address";
+}
+
+TEST_F(ImageCacheTest, TheDiskCacheInLibraryCachesOutlivesARestartForAWeek)
+{
+    const QDateTime start(QDate(2024, 5, 10), QTime(12, 0), QTimeZone("Asia/Shanghai"));
+    Clock::setFixed(start);
+    const QUrl url = avatar("10001_header_1.jpg");
+    URLImageView view;
+    view.setImageWithURL(url, placeholder());
+    ASSERT_TRUE(loaded(view));
+    EXPECT_TRUE(ImageLoader::sharedLoader().diskCacheDirectory().startsWith(Sandbox::library() + "/Caches"));
+    EXPECT_FALSE(QDir(ImageLoader::sharedLoader().diskCacheDirectory()).isEmpty());
+
+    ImageLoader::resetForTesting(); // the app starts again: nothing in memory
+    Clock::setFixed(start.addDays(6));
+    URLImageView after;
+    after.setImageWithURL(url, placeholder());
+    EXPECT_EQ(shown(after), QColor(Qt::red));
+    EXPECT_EQ(requestsFor(url), 1);
+
+    ImageLoader::resetForTesting();
+    Clock::setFixed(start.addDays(8));
+    URLImageView stale;
+    stale.setImageWithURL(url, placeholder());
+    EXPECT_TRUE(stale.isLoading()) << "a picture older than a week is fetched again";
+    ASSERT_TRUE(loaded(stale));
+    EXPECT_EQ(requestsFor(url), 2);
+}

@@ -1,0 +1,163 @@
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A page that writes its life-cycle calls to a shared journal.
+class JournalPage : public ViewController
+{
+public:
+    JournalPage(QString name, QStringList *journal)
+        : m_name(std::move(name))
+        , m_journal(journal)
+    {
+    }
+
+protected:
+    void viewDidLoad() override { *m_journal << m_name + ".load"; }
+    void viewWillAppear(bool) override { *m_journal << m_name + ".willAppear"; }
+    void viewDidAppear(bool) override { *m_journal << m_name + ".didAppear"; }
+    void viewWillDisappear(bool) override { *m_journal << m_name + ".willDisappear"; }
+    void viewDidDisappear(bool) override { *m_journal << m_name + ".didDisappear"; }
+
+private:
+    QString m_name;
+    QStringList *m_journal;
+};
+
+struct Shown
+{
+    QStringList journal;
+    AppWindow *window = new AppWindow;
+};
+
+} // namespace
+
+TEST(PageContainers, PushAndPopRunTheLifeCycleInOrderAndDeleteThePoppedPage)
+{
+    Shown s;
+    auto *root = new JournalPage("root", &s.journal);
+    auto *nav = new NavigationController(root);
+    s.window->setRootViewController(nav);
+    s.window->makeKeyAndVisible();
+    EXPECT_EQ(s.journal, (QStringList{"root.load", "root.willAppear", "root.didAppear"}));
+
+    s.journal.clear();
+    QPointer<JournalPage> detail = new JournalPage("detail", &s.journal);
+    nav->pushViewController(detail, true);
+    EXPECT_EQ(s.journal, (QStringList{"detail.load", "root.willDisappear", "detail.willAppear", "root.didDisappear",
+                                      "detail.didAppear"}));
+    EXPECT_EQ(detail->navigationController(), nav);
+
+    s.journal.clear();
+    ASSERT_NE(nav->navigationBar()->backButton(), nullptr);
+    QTest::mouseClick(nav->navigationBar()->backButton(), Qt::LeftButton);
+    EXPECT_EQ(s.journal, (QStringList{"detail.willDisappear", "root.willAppear", "detail.didDisappear", "root.didAppear"}));
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(detail.isNull()) << "a popped page is freed";
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+}
+
+TEST(PageContainers, PagesExtendUnderATranslucentBarUnlessTheyOptOut)
+{
+    Shown s;
+    auto *root = new ViewController;
+    auto *nav = new NavigationController(root);
+    s.window->setRootViewController(nav);
+    s.window->makeKeyAndVisible();
+    EXPECT_EQ(root->geometry(), QRect(0, 0, Screen::width(), Screen::height()));
+
+    auto *opaque = new ViewController;
+    opaque->setEdgesForExtendedLayout(ViewController::EdgeNone);
+    nav->pushViewController(opaque, false);
+    EXPECT_EQ(opaque->geometry().top(), Screen::kTopBarsHeight);
+
+    nav->setNavigationBarHidden(true);
+    EXPECT_EQ(opaque->geometry().top(), 0);
+    EXPECT_FALSE(nav->navigationBar()->isVisible());
+}
+
+TEST(PageContainers, NavigationBarShowsTitleAndTappableItems)
+{
+    Shown s;
+    auto *root = new ViewController;
+    int taps = 0;
+    root->navigationItem()->setTitle(QStringLiteral("今天"));
+    root->navigationItem()->setRightBarButtonItem(BarButtonItem::withTitle("同步", [&] { ++taps; }, "sync"));
+    auto *nav = new NavigationController(root);
+    s.window->setRootViewController(nav);
+    s.window->makeKeyAndVisible();
+    EXPECT_EQ(nav->navigationBar()->titleText(), QStringLiteral("今天"));
+    EXPECT_EQ(nav->navigationBar()->backButton(), nullptr) << "no back button on the root page";
+    QAbstractButton *sync = nav->navigationBar()->buttonNamed("sync");
+    ASSERT_NE(sync, nullptr);
+    QTest::mouseClick(sync, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(PageContainers, PresentCoversTheWindowAndDismissFreesThePage)
+{
+    Shown s;
+    auto *root = new JournalPage("root", &s.journal);
+    s.window->setRootViewController(root);
+    s.window->makeKeyAndVisible();
+    s.journal.clear();
+
+    QPointer<JournalPage> modal = new JournalPage("modal", &s.journal);
+    bool completed = false;
+    root->presentViewController(modal, true, [&] { completed = true; });
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(s.window->topViewController(), modal);
+    EXPECT_EQ(modal->presentingViewController(), root);
+    EXPECT_EQ(modal->geometry(), s.window->rect());
+    EXPECT_EQ(s.journal, (QStringList{"modal.load", "root.willDisappear", "modal.willAppear", "root.didDisappear",
+                                      "modal.didAppear"}));
+
+    // A page that already presents one hands a new presentation to it.
+    auto *second = new JournalPage("second", &s.journal);
+    root->presentViewController(second, false);
+    EXPECT_EQ(second->presentingViewController(), modal);
+
+    s.journal.clear();
+    root->dismissViewController(false);
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(modal.isNull());
+    EXPECT_EQ(s.window->topViewController(), root);
+    EXPECT_TRUE(s.journal.contains("root.didAppear"));
+}
+
+TEST(PageContainers, TabSelectionSwapsTheVisiblePage)
+{
+    Shown s;
+    auto *tabs = new TabBarController;
+    auto *a = new JournalPage("a", &s.journal);
+    auto *b = new JournalPage("b", &s.journal);
+    a->tabBarItem()->setTitle("A");
+    b->tabBarItem()->setTitle("B");
+    tabs->setViewControllers({a, b});
+    s.window->setRootViewController(tabs);
+    s.window->makeKeyAndVisible();
+    EXPECT_TRUE(a->isAppeared());
+    EXPECT_FALSE(b->isViewLoaded()) << "a tab loads when first shown";
+
+    QTest::mouseClick(tabs->tabBar()->buttonAt(1), Qt::LeftButton);
+    EXPECT_EQ(tabs->selectedIndex(), 1);
+    EXPECT_TRUE(b->isAppeared());
+    EXPECT_FALSE(a->isAppeared());
+    EXPECT_TRUE(tabs->tabBar()->buttonAt(1)->isChecked());
+
+    tabs->tabBar()->hide();
+    EXPECT_FALSE(tabs->isTabBarVisible());
+}

@@ -1,0 +1,80 @@
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "tests/support/PieceFixture.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+using PopupsTest = PieceFixture;
+
+TEST_F(PopupsTest, ActionSheetNumbersDestructiveFirstThenOthersThenCancel)
+{
+    ActionSheet plain(QStringLiteral("选择来源"), QStringLiteral("取消"), QString(),
+                      {QStringLiteral("拍照"), QStringLiteral("从手机相册选择")});
+    EXPECT_EQ(plain.numberOfButtons(), 3);
+    EXPECT_EQ(plain.buttonTitleAtIndex(0), QStringLiteral("拍照"));
+    EXPECT_EQ(plain.buttonTitleAtIndex(1), QStringLiteral("从手机相册选择"));
+    EXPECT_EQ(plain.cancelButtonIndex(), 2);
+    EXPECT_EQ(plain.destructiveButtonIndex(), -1);
+    EXPECT_EQ(plain.firstOtherButtonIndex(), 0);
+
+    ActionSheet destructive(QString(), QStringLiteral("取消"), QStringLiteral("删除"), {QStringLiteral("保存")});
+    EXPECT_EQ(destructive.destructiveButtonIndex(), 0);
+    EXPECT_EQ(destructive.firstOtherButtonIndex(), 1);
+    EXPECT_EQ(destructive.cancelButtonIndex(), 2);
+}
+
+TEST_F(PopupsTest, ActionSheetReportsTheTappedIndexAtOnceThenSlidesAwayAndFreesItself)
+{
+    QList<int> clicked;
+    QPointer<ActionSheet> sheet = new ActionSheet(QString(), QStringLiteral("取消"), QString(),
+                                                  {QStringLiteral("拍照"), QStringLiteral("从手机相册选择")});
+    sheet->setClickedHandler([&](int index) { clicked << index; });
+    sheet->showInView(page);
+    time.advance(PopupOverlay::kAnimationMs);
+    EXPECT_EQ(sheet->parentWidget(), window) << "it covers the whole window, tab bar included";
+    EXPECT_EQ(sheet->panel()->geometry().bottom() + 1, window->height() - ActionSheet::kMargin);
+
+    QTest::mouseClick(sheet->buttonAtIndex(1), Qt::LeftButton);
+    EXPECT_EQ(clicked, QList<int>{1});
+    QTest::mouseClick(sheet->buttonAtIndex(0), Qt::LeftButton);
+    EXPECT_EQ(clicked, QList<int>{1}) << "one answer per sheet";
+    time.advance(PopupOverlay::kAnimationMs);
+    EXPECT_TRUE(sheet.isNull());
+}
+
+TEST_F(PopupsTest, ATapOutsideTheSheetIsTheCancelButton)
+{
+    QList<int> clicked;
+    auto *sheet = new ActionSheet(QString(), QStringLiteral("取消"), QString(), {QStringLiteral("拍照")});
+    sheet->setClickedHandler([&](int index) { clicked << index; });
+    sheet->showInView(page);
+    time.advance(PopupOverlay::kAnimationMs);
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(20, 100));
+    EXPECT_EQ(clicked, QList<int>{1});
+}
+
+TEST_F(PopupsTest, AlertViewCancelIsZeroOthersFollowAndStackedCancelSitsLast)
+{
+    QList<int> clicked;
+    QPointer<AlertView> alert = new AlertView(QStringLiteral("您要注销登录"), QString(), QStringLiteral("取消"),
+                                              {QStringLiteral("退出")});
+    alert->setClickedHandler([&](int index) { clicked << index; });
+    alert->show();
+    time.advance(PopupOverlay::kAnimationMs);
+    EXPECT_EQ(alert->cancelButtonIndex(), 0);
+    QAbstractButton *cancel = alert->buttonAtIndex(0);
+    QAbstractButton *quit = alert->buttonAtIndex(1);
+    EXPECT_EQ(cancel->y(), quit->y()) << "two buttons side by side";
+    EXPECT_LT(cancel->x(), quit->x());
+    QTest::mouseClick(quit, Qt::LeftButton);
+    EXPECT_EQ(clicked, QList<int>{1});
+    time.advance(PopupOverlay::kAnimationMs);
+    EXPECT_TRUE(alert.isNull());
+
+    AlertView three(QStringLiteral("t"), QStringLiteral("m"), QStringLiteral("取消"), {QStringLiteral("a"), QStringLiteral("b")});
+    three.showInView(page);
+    time.advance(PopupOverlay::kAnimationMs);
+    EXPECT_GT(three.buttonAtIndex(0)->y(), three.buttonAtIndex(2)->y());
+    EXPECT_LT(three.buttonAtIndex(1)->y(), three.buttonAtIndex(2)->y());
+}

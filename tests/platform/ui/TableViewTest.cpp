@@ -1,0 +1,248 @@
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "tests/support/PieceFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QLabel>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+// Rows given per section, with optional heights and titles; it counts the
+// cells it is asked for and notes the selections.
+class Rows : public TableView::DataSource, public TableView::Delegate
+{
+public:
+    QList<int> counts{20};
+    QString reuseIdentifier = QStringLiteral("row");
+    std::function<qreal(const IndexPath &)> rowHeight;
+    std::function<qreal(int)> headerHeight;
+    QStringList titles;
+    int asked = 0;
+    QList<IndexPath> selected;
+    QSet<TableViewCell *> made;
+
+    int numberOfSections(TableView *) override { return int(counts.size()); }
+    int numberOfRows(TableView *, int section) override { return counts.at(section); }
+    QString titleForHeader(TableView *, int section) override { return titles.value(section); }
+    qreal heightForRow(TableView *, const IndexPath &path) override { return rowHeight ? rowHeight(path) : -1; }
+    qreal heightForHeader(TableView *, int section) override { return headerHeight ? headerHeight(section) : -1; }
+    void didSelectRow(TableView *, const IndexPath &path) override { selected << path; }
+    TableViewCell *cellForRow(TableView *table, const IndexPath &path) override
+    {
+        ++asked;
+        TableViewCell *cell = reuseIdentifier.isEmpty() ? nullptr : table->dequeueReusableCell(reuseIdentifier);
+        if (!cell) {
+            cell = new TableViewCell(TableViewCell::StyleValue1, reuseIdentifier);
+            made.insert(cell);
+        }
+        cell->textLabel()->setText(QStringLiteral("%1.%2").arg(path.section).arg(path.row));
+        return cell;
+    }
+};
+
+class TableViewTest : public PieceFixture
+{
+protected:
+    TableViewTest() { ViewController::setAnimationsEnabled(false); }
+
+    // A table filling a page of its own in a navigation stack (so that the
+    // 64-point translucent bar covers its top).
+    TableView *showTable(TableView::Style style = TableView::Plain)
+    {
+        auto *content = new ViewController;
+        nav = new NavigationController(content);
+        window->setRootViewController(nav);
+        table = new TableView(QRect(0, 0, Screen::width(), Screen::height()), style, content);
+        table->setDataSource(&rows);
+        table->setDelegate(&rows);
+        table->show();
+        return table;
+    }
+
+    QStringList shownTexts() const
+    {
+        QStringList texts;
+        for (const IndexPath &path : table->indexPathsForVisibleRows())
+            texts << table->cellForRow(path)->textLabel()->text();
+        return texts;
+    }
+
+    Rows rows;
+    NavigationController *nav = nullptr;
+    TableView *table = nullptr;
+};
+
+} // namespace
+
+TEST_F(TableViewTest, SectionsRowsAndHeightsMakeTheContent)
+{
+    rows.counts = {2, 3};
+    rows.rowHeight = [](const IndexPath &p) { return p.section == 0 ? 210.0 : -1.0; };
+    rows.titles = {QString(), QStringLiteral("Devices")};
+    showTable();
+    // Plain: no header without a title, 22 points with one; rows 44 by default.
+    EXPECT_EQ(table->rectForRow({0, 1}), QRectF(0, 210, Screen::width(), 210));
+    EXPECT_EQ(table->rectForHeader(1), QRectF(0, 420, Screen::width(), 22));
+    EXPECT_EQ(table->rectForRow({1, 2}), QRectF(0, 442 + 88, Screen::width(), 44));
+    EXPECT_EQ(table->contentHeight(), 442 + 3 * 44);
+    EXPECT_EQ(table->numberOfRows(1), 3);
+    EXPECT_TRUE(table->rectForRow({1, 3}).isNull());
+}
+
+TEST_F(TableViewTest, GroupedHeadersAndFootersTakeThePhonesDefaultsAndAZeroHeightMeansDefault)
+{
+    rows.counts = {1, 6, 1};
+    rows.headerHeight = [](int section) { return section == 0 ? 0.0 : 1.0; };
+    showTable(TableView::Grouped);
+    // The first group's header stays 35 points although 0 was asked (pages
+    // hide it by placing the table 35 points higher); the rest are as asked,
+    // and footers are 10 points.
+    EXPECT_EQ(table->rectForHeader(0).height(), 35);
+    EXPECT_EQ(table->rectForRow({0, 0}).top(), 35);
+    EXPECT_EQ(table->rectForHeader(1), QRectF(0, 35 + 44 + 10, Screen::width(), 1));
+    EXPECT_EQ(table->contentHeight(), 35 + 44 + 10 + 1 + 6 * 44 + 10 + 1 + 44 + 10);
+
+    rows.headerHeight = [](int) { return -1.0; };
+    table->reloadData();
+    EXPECT_EQ(table->rectForHeader(0).height(), 35);
+    EXPECT_EQ(table->rectForHeader(1).height(), 10);
+}
+
+TEST_F(TableViewTest, OnlyRowsOnScreenHaveCellsAndScrolledOutCellsAreReused)
+{
+    rows.counts = {200};
+    showTable();
+    const int firstScreen = rows.asked;
+    // 667 points less the 64-point bar's cover show rows 0 to 13.
+    EXPECT_EQ(firstScreen, 14);
+
+    // Rows under the translucent bar count as on screen once scrolled there.
+    int mostShown = 0;
+    for (int step = 0; step < 150; ++step) {
+        table->setContentOffset(QPointF(0, table->contentOffset().y() + 50));
+        mostShown = std::max(mostShown, int(table->visibleCells().size()));
+    }
+    EXPECT_EQ(mostShown, 17);
+    EXPECT_GT(rows.asked, 150);
+    EXPECT_EQ(rows.made.size(), mostShown) << "cells leaving the screen are handed out again";
+    EXPECT_EQ(table->visibleCells().size(), table->indexPathsForVisibleRows().size());
+    const IndexPath last = table->indexPathsForVisibleRows().last();
+    EXPECT_EQ(table->cellForRow(last)->textLabel()->text(), QStringLiteral("0.%1").arg(last.row));
+}
+
+TEST_F(TableViewTest, CellsWithoutAReuseIdentifierAreFreedWhenTheyLeaveAndOnReload)
+{
+    rows.counts = {60};
+    rows.reuseIdentifier.clear();
+    showTable();
+    QPointer<TableViewCell> first = table->cellForRow({0, 0});
+    ASSERT_TRUE(first);
+    table->setContentOffset(QPointF(0, 44 * 30));
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(first.isNull());
+
+    QPointer<TableViewCell> shown = table->cellForRow(table->indexPathsForVisibleRows().first());
+    table->reloadData();
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(shown.isNull()) << "a reload asks for new cells and frees the old ones";
+    EXPECT_FALSE(table->visibleCells().isEmpty());
+}
+
+TEST_F(TableViewTest, AReloadHandsTheShownCellsOutAgain)
+{
+    rows.counts = {5};
+    showTable();
+    const int made = int(rows.made.size());
+    rows.counts = {3};
+    table->reloadData();
+    EXPECT_EQ(int(rows.made.size()), made);
+    EXPECT_EQ(shownTexts(), (QStringList{"0.0", "0.1", "0.2"}));
+    EXPECT_EQ(table->visibleCells().size(), 3);
+}
+
+TEST_F(TableViewTest, ATapSelectsItsRowAndADragSelectsNothing)
+{
+    rows.counts = {30};
+    showTable();
+    TableViewCell *cell = table->cellForRow({0, 2});
+    QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(100, 20));
+    EXPECT_EQ(rows.selected, (QList<IndexPath>{{0, 2}}));
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
+    EXPECT_TRUE(cell->isSelected());
+    table->deselectRow({0, 2}, true);
+    EXPECT_FALSE(cell->isSelected());
+    EXPECT_FALSE(table->indexPathForSelectedRow().isValid());
+
+    // A drag that starts on a row scrolls and selects nothing.
+    const QPoint start = table->cellForRow({0, 5})->geometry().center();
+    QTest::mousePress(table, Qt::LeftButton, {}, start);
+    QTest::mouseMove(table, start - QPoint(0, 30));
+    QTest::mouseMove(table, start - QPoint(0, 80));
+    QTest::mouseRelease(table, Qt::LeftButton, {}, start - QPoint(0, 80));
+    EXPECT_EQ(rows.selected.size(), 1);
+    EXPECT_GT(table->contentOffset().y(), -64);
+}
+
+TEST_F(TableViewTest, AFirstTableUnderTheBarsIsInsetByThemUnlessThePageOptsOut)
+{
+    auto *tabs = new TabBarController;
+    auto *content = new ViewController;
+    auto *stack = new NavigationController(content);
+    tabs->setViewControllers({stack});
+    window->setRootViewController(tabs);
+    auto *first = new TableView(content->rect(), TableView::Plain, content);
+    auto *second = new TableView(content->rect(), TableView::Plain, content);
+    first->setDataSource(&rows);
+    first->show();
+    EXPECT_EQ(first->adjustedContentInset(), QMargins(0, 64, 0, 49));
+    EXPECT_EQ(first->contentOffset().y(), -64);
+    EXPECT_EQ(second->adjustedContentInset(), QMargins()) << "only the page's first view is inset";
+
+    content->setAutomaticallyAdjustsScrollViewInsets(false);
+    EXPECT_EQ(first->adjustedContentInset(), QMargins());
+    content->setAutomaticallyAdjustsScrollViewInsets(true);
+    content->setEdgesForExtendedLayout(ViewController::EdgeNone);
+    EXPECT_EQ(first->adjustedContentInset(), QMargins()) << "a page below the bars is not covered";
+}
+
+TEST_F(TableViewTest, PlainSectionTitlesStayAtTheTopUntilTheNextSectionPushesThem)
+{
+    rows.counts = {20, 20};
+    rows.titles = {QStringLiteral("Today"), QStringLiteral("Yesterday")};
+    showTable();
+    table->setContentOffset(QPointF(0, 300));
+    QWidget *today = table->headerViewForSection(0);
+    ASSERT_NE(today, nullptr);
+    EXPECT_EQ(today->y(), 64) << "held under the bar";
+    EXPECT_EQ(qobject_cast<QLabel *>(today)->text(), QStringLiteral("Today"));
+
+    // The second title is 10 points below the bar: it pushes the first one
+    // up until the two touch.
+    const qreal secondTop = table->rectForHeader(1).top();
+    table->setContentOffset(QPointF(0, secondTop - 64 - 10));
+    QWidget *yesterday = table->headerViewForSection(1);
+    ASSERT_NE(yesterday, nullptr);
+    EXPECT_EQ(yesterday->y(), 74);
+    EXPECT_EQ(table->headerViewForSection(0)->geometry().bottom() + 1, 74);
+}
+
+TEST_F(TableViewTest, DraggingPastTheTopStretchesHalfAsFarAndBouncesBack)
+{
+    ViewController::setAnimationsEnabled(true);
+    rows.counts = {30};
+    showTable();
+    const QPoint start(100, 300);
+    QTest::mousePress(table, Qt::LeftButton, {}, start);
+    QTest::mouseMove(table, start + QPoint(0, 10));
+    QTest::mouseMove(table, start + QPoint(0, 110));
+    // The content follows half of the 110-point pull past the top.
+    EXPECT_EQ(table->contentOffset().y(), -64 - 55);
+    QTest::mouseRelease(table, Qt::LeftButton, {}, start + QPoint(0, 110));
+    time.advance(300);
+    EXPECT_EQ(table->contentOffset().y(), -64);
+}

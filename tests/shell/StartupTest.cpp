@@ -1,0 +1,186 @@
+#include "account/pages/WBViewController.h"
+#include "activity/pages/HomePageViewController.h"
+#include "app/NotificationNames.h"
+#include "app/PreferenceKeys.h"
+#include "app/WBMyInfoSingleton.h"
+#include "shell/AppDelegate.h"
+#include "shell/WBTabBarController.h"
+#include "circle/pages/SocialCircleController.h"
+#include "account/pages/MyViewController.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/core/UserDefaults.h"
+#include "ranking/pages/RankViewController.h"
+#include "tests/support/OutsideServiceFakes.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Launched
+{
+    OutsideServiceFakes fakes;
+    AppDelegate delegate;
+
+    Launched() { EXPECT_TRUE(delegate.applicationDidFinishLaunching()); }
+    ViewController *root() const { return delegate.window()->rootViewController(); }
+};
+
+UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
+
+} // namespace
+
+TEST(Startup, FirstLaunchWritesTheBodyDefaultsAndShowsTheWelcomePage)
+{
+    Launched app;
+    EXPECT_EQ(defaults().objectForKey(PreferenceKeys::Height), QVariant::fromValue<qint64>(170));
+    EXPECT_EQ(defaults().objectForKey(PreferenceKeys::Weight), QVariant::fromValue<qint64>(70));
+    EXPECT_EQ(defaults().objectForKey(PreferenceKeys::Sex), QVariant::fromValue<qint64>(0));
+    EXPECT_FALSE(defaults().contains(PreferenceKeys::Nickname));
+    EXPECT_FALSE(defaults().contains(PreferenceKeys::UserId));
+
+    auto *nav = qobject_cast<NavigationController *>(app.root());
+    ASSERT_NE(nav, nullptr);
+    ASSERT_NE(qobject_cast<WBViewController *>(nav->topViewController()), nullptr);
+    EXPECT_TRUE(nav->topViewController()->isAppeared());
+    EXPECT_TRUE(nav->isNavigationBarHidden()) << "the welcome page has no bar";
+    EXPECT_EQ(app.delegate.wbTab(), nullptr);
+    EXPECT_TRUE(app.delegate.window()->isVisible());
+}
+
+TEST(Startup, StoredBodyValuesStayEvenWhenZero)
+{
+    defaults().setInteger(0, PreferenceKeys::Height);
+    defaults().setInteger(82, PreferenceKeys::Weight);
+    defaults().setInteger(2, PreferenceKeys::Sex);
+    Launched app;
+    EXPECT_EQ(defaults().integerForKey(PreferenceKeys::Height), 0);
+    EXPECT_EQ(defaults().integerForKey(PreferenceKeys::Weight), 82);
+    EXPECT_EQ(defaults().integerForKey(PreferenceKeys::Sex), 2);
+}
+
+TEST(Startup, AnyStoredUserIdMakesTheTabShellTheRoot)
+{
+    const QVariant ids[] = {QVariant::fromValue<qint64>(0), QVariant::fromValue<qint64>(10001),
+                            QVariant::fromValue<qint64>(9007199254740993LL), QStringLiteral("12")};
+    for (const QVariant &id : ids) {
+        SCOPED_TRACE(id.toString().toStdString());
+        defaults().setObject(id, PreferenceKeys::UserId);
+        Launched app;
+        auto *tabs = qobject_cast<WBTabBarController *>(app.root());
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(app.delegate.wbTab(), tabs);
+        EXPECT_EQ(tabs->viewControllers().size(), 4);
+        app.delegate.window()->deleteLater();
+        TestEnvironment::processEvents();
+    }
+}
+
+TEST(Startup, TheShellHasFourTabsWithTheirTitlesImagesAndTint)
+{
+    defaults().setInteger(10001, PreferenceKeys::UserId);
+    Launched app;
+    auto *tabs = qobject_cast<WBTabBarController *>(app.root());
+    ASSERT_NE(tabs, nullptr);
+
+    const struct
+    {
+        const char *navigationTitle;
+        const char *tabTitle;
+        const char *image;
+        const char *selectedImage;
+    } expected[] = {
+        {"今天", "首页", "homeHomeD_icon", "homeHomeT_icon"},
+        {"圈子", "圈子", "homeCircleD_icon", "homeCircleT_icon"},
+        {"排行榜", "排行", "homeRankD_icon", "homeRankT_icon"},
+        {"我的", "我的", "homeMyD_icon", "homeMyT_icon"},
+    };
+    const QList<ViewController *> stacks = tabs->viewControllers();
+    ASSERT_EQ(stacks.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        auto *nav = qobject_cast<NavigationController *>(stacks.at(i));
+        ASSERT_NE(nav, nullptr);
+        ASSERT_EQ(nav->viewControllers().size(), 1);
+        EXPECT_EQ(nav->topViewController()->navigationItem()->title(), QString::fromUtf8(expected[i].navigationTitle));
+        TabBarItem *item = nav->tabBarItem();
+        EXPECT_EQ(item->title(), QString::fromUtf8(expected[i].tabTitle));
+        EXPECT_EQ(item->imageName(), expected[i].image);
+        EXPECT_EQ(item->selectedImageName(), expected[i].selectedImage);
+        EXPECT_TRUE(item->drawsOriginalColors()) << "icons keep their own colours";
+    }
+    EXPECT_NE(qobject_cast<HomePageViewController *>(qobject_cast<NavigationController *>(stacks[0])->topViewController()), nullptr);
+    EXPECT_NE(qobject_cast<SocialCircleController *>(qobject_cast<NavigationController *>(stacks[1])->topViewController()), nullptr);
+    EXPECT_NE(qobject_cast<RankViewController *>(qobject_cast<NavigationController *>(stacks[2])->topViewController()), nullptr);
+    EXPECT_NE(qobject_cast<MyViewController *>(qobject_cast<NavigationController *>(stacks[3])->topViewController()), nullptr);
+    EXPECT_EQ(tabs->tabBar()->tintColor(), QColor::fromRgbF(0.85f, 0.23f, 0.1f, 1.0f));
+    EXPECT_EQ(tabs->selectedIndex(), 0);
+    EXPECT_TRUE(stacks[0]->isAppeared());
+    auto *home = qobject_cast<NavigationController *>(stacks[0]);
+    EXPECT_EQ(home->navigationBar()->titleText(), QStringLiteral("今天"));
+}
+
+TEST(Startup, OutsideServicesStartWithTheirConfiguredCredentials)
+{
+    qputenv("PACELET_PUSH_APPID", "pushId");
+    qputenv("PACELET_PUSH_APPKEY", "pushKey");
+    qputenv("PACELET_PUSH_APPSECRET", "pushSecret");
+    qputenv("PACELET_SHARE_APPKEY", "shareKey");
+    qputenv("PACELET_CHAT_APPID", "chatId");
+    qputenv("PACELET_CHAT_APPSECRET", "chatSecret");
+    qputenv("PACELET_CRASH_APPID", "123456789");
+    Launched app;
+    for (const char *name : {"PACELET_PUSH_APPID", "PACELET_PUSH_APPKEY", "PACELET_PUSH_APPSECRET", "PACELET_SHARE_APPKEY",
+                             "PACELET_CHAT_APPID", "PACELET_CHAT_APPSECRET", "PACELET_CRASH_APPID"})
+        qunsetenv(name);
+
+    EXPECT_EQ(app.fakes.share->calls, (QStringList{"register shareKey", "connect chatId chatSecret"}));
+    EXPECT_EQ(app.fakes.push->calls, (QStringList{"start pushId pushKey pushSecret", "background 1"}))
+        << "a start error is ignored";
+    EXPECT_EQ(app.fakes.app->calls, (QStringList{"registerRemote ACTIONABLE"}));
+    EXPECT_EQ(app.fakes.crash->calls, (QStringList{"install 123456789"}));
+}
+
+TEST(Startup, LifeCycleEventsReachThePushClient)
+{
+    Launched app;
+    app.fakes.push->calls.clear();
+    app.fakes.app->badge = 5;
+
+    app.delegate.applicationDidBecomeActive();
+    EXPECT_EQ(app.fakes.app->badge, 0);
+    EXPECT_TRUE(app.fakes.app->calls.contains("cancelLocal"));
+    EXPECT_EQ(app.fakes.push->calls.size(), 2);
+    EXPECT_TRUE(app.fakes.push->calls.at(0).startsWith("start"));
+    EXPECT_EQ(app.fakes.push->calls.at(1), "background 1");
+
+    app.fakes.push->calls.clear();
+    app.delegate.applicationDidEnterBackground();
+    int fetchResult = -1;
+    app.delegate.performFetch([&](int result) { fetchResult = result; });
+    EXPECT_EQ(app.fakes.push->calls, (QStringList{"enterBackground", "resume"}));
+    EXPECT_EQ(fetchResult, 0);
+}
+
+TEST(Startup, TheDelegateObservesFirmwareProgressForItsWholeLife)
+{
+    const int before = NotificationCenter::defaultCenter().observerCount(NotificationNames::UpdateRom);
+    Launched app;
+    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(NotificationNames::UpdateRom), before + 1);
+}
+
+TEST(InMemoryState, TotalPagesStartsAtZeroAndKeepsTheLastWrite)
+{
+    WBMyInfoSingleton &info = WBMyInfoSingleton::sharedSingleTon();
+    EXPECT_EQ(info.totalPages(), 0);
+    info.setTotalPages(11);
+    info.setGender(QStringLiteral("女"));
+    EXPECT_EQ(WBMyInfoSingleton::sharedSingleTon().totalPages(), 11);
+    EXPECT_EQ(WBMyInfoSingleton::sharedSingleTon().gender(), QStringLiteral("女"));
+}

@@ -1,0 +1,127 @@
+#include "ui/OMGToast.h"
+#include "tests/support/PieceFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QAbstractButton>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+class OMGToastTest : public PieceFixture
+{
+protected:
+    QSizeF textSize(const QString &text)
+    {
+        QFont font;
+        font.setPixelSize(14);
+        font.setBold(true);
+        return QFontMetricsF(font).boundingRect(QRectF(0, 0, 280, 1e7), Qt::TextWordWrap, text).size();
+    }
+};
+
+} // namespace
+
+TEST_F(OMGToastTest, BoxIsTheWrappedTextPlusElevenPointsOnEachSide)
+{
+    const QSizeF shortText = textSize(QStringLiteral("已保存"));
+    EXPECT_EQ(OMGToast::boxSizeForText(QStringLiteral("已保存")),
+              QSizeF(std::ceil(shortText.width()) + 22, std::ceil(shortText.height()) + 22));
+    EXPECT_EQ(OMGToast::boxSizeForText(QString()), QSizeF(22, 22));
+
+    const QString longText = QStringLiteral("The wearable is out of reach: bring it close to the phone and pull down to try again");
+    const QSizeF box = OMGToast::boxSizeForText(longText);
+    EXPECT_LE(box.width(), 302);
+    EXPECT_GT(box.width(), 250);
+    EXPECT_GE(box.height(), 2 * QFontMetricsF(QFont()).height()) << "a long text wraps onto more lines";
+
+    OMGToast *toast = OMGToast::showWithText(longText);
+    EXPECT_EQ(toast->contentView()->size(), box.toSize());
+    EXPECT_EQ(toast->label()->geometry(), QRect(QPoint(0, 0), box.toSize()));
+    EXPECT_EQ(toast->label()->text(), longText);
+    EXPECT_NEAR(toast->contentView()->geometry().center().x(), window->width() / 2, 1);
+    EXPECT_NEAR(toast->contentView()->geometry().center().y(), window->height() / 2, 1);
+}
+
+TEST_F(OMGToastTest, FadesInThenFadesOutTwoSecondsAfterTheCallAndIsGoneAfterTwoPointThree)
+{
+    QPointer<OMGToast> toast = OMGToast::showWithText(QStringLiteral("请先打开网络连接"));
+    QPointer<QAbstractButton> box = toast->contentView();
+    EXPECT_EQ(toast->duration(), 2.0);
+    EXPECT_EQ(toast->alpha(), 0);
+
+    time.advance(150);
+    EXPECT_GT(toast->alpha(), 0);
+    EXPECT_LT(toast->alpha(), 0.5) << "the fade-in eases in";
+    time.advance(150);
+    EXPECT_EQ(toast->alpha(), 1);
+
+    time.advance(1690); // 1.99 s after the call: the fade-in's end does not delay the hide
+    EXPECT_EQ(toast->alpha(), 1);
+    time.advance(160);
+    EXPECT_GT(toast->alpha(), 0);
+    EXPECT_LT(toast->alpha(), 1);
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isVisible());
+
+    time.advance(150); // 2.3 s
+    EXPECT_TRUE(box.isNull()) << "the box leaves the window";
+    EXPECT_TRUE(toast.isNull()) << "and the toast frees itself";
+}
+
+TEST_F(OMGToastTest, AGivenDurationAndTheTopAndBottomFormsPlaceAndTimeTheBox)
+{
+    QPointer<QAbstractButton> brief = OMGToast::showWithText(QStringLiteral("上传成功"), 1.0)->contentView();
+    QAbstractButton *top = OMGToast::showWithTextTopOffset(QStringLiteral("top"), 30)->contentView();
+    QAbstractButton *bottom = OMGToast::showWithTextBottomOffset(QStringLiteral("bottom"), 40, 5)->contentView();
+    EXPECT_EQ(top->y(), 30);
+    EXPECT_EQ(bottom->geometry().bottom() + 1, window->height() - 40);
+
+    time.advance(1299);
+    EXPECT_TRUE(brief);
+    time.advance(2);
+    EXPECT_FALSE(brief);
+}
+
+TEST_F(OMGToastTest, TwoToastsShareTheCentreAndFadeOnTheirOwnTimers)
+{
+    QPointer<QAbstractButton> first = OMGToast::showWithText(QStringLiteral("one"))->contentView();
+    time.advance(1000);
+    QPointer<QAbstractButton> second = OMGToast::showWithText(QStringLiteral("one"))->contentView();
+    EXPECT_EQ(first->geometry(), second->geometry());
+    EXPECT_EQ(shown<QAbstractButton>().last(), second.data()) << "the later one lies on top";
+
+    time.advance(1300);
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(second);
+    time.advance(1000);
+    EXPECT_FALSE(second);
+}
+
+TEST_F(OMGToastTest, ATouchOnTheBoxOrATurnOfTheDeviceFadesItOutAtOnce)
+{
+    QPointer<OMGToast> tapped = OMGToast::showWithText(QStringLiteral("tap me"));
+    QPointer<QAbstractButton> box = tapped->contentView();
+    time.advance(500);
+    QTest::mousePress(box, Qt::LeftButton);
+    time.advance(300);
+    EXPECT_FALSE(box) << "a touch-down alone hides it";
+    time.advance(2000); // the original timer's moment passes without effect
+
+    QPointer<QAbstractButton> turned = OMGToast::showWithText(QStringLiteral("turn"))->contentView();
+    time.advance(400);
+    emit QGuiApplication::primaryScreen()->orientationChanged(Qt::LandscapeOrientation);
+    time.advance(300);
+    EXPECT_FALSE(turned);
+}
+
+TEST_F(OMGToastTest, WithoutAWindowNothingIsShownAndNothingLeaks)
+{
+    delete window;
+    QPointer<OMGToast> toast = OMGToast::showWithText(QStringLiteral("nowhere"));
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(toast.isNull());
+}

@@ -1,0 +1,267 @@
+#include "tests/watchlink/BandFixture.h"
+
+#include "watchlink/BleCommunicator.h"
+#include "watchlink/WatchFrameBuilder.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A band that also records every raw piece written to it and can refuse
+// writes for a while.
+class RecordingBand : public SimBand
+{
+public:
+    using SimBand::SimBand;
+    QString onWrite(const QString &characteristic, const QByteArray &value) override
+    {
+        pieces.append(characteristic + ":" + QString::number(value.size()));
+        if (refuseWrites > 0) {
+            --refuseWrites;
+            return QStringLiteral("busy");
+        }
+        return SimBand::onWrite(characteristic, value);
+    }
+    QStringList pieces;
+    int refuseWrites = 0;
+};
+
+SimBand::Config quietBand(const QString &mac = "F4A1B2C3D4E5", int rssi = -52, const QString &name = "Q7R")
+{
+    SimBand::Config config;
+    config.mac = mac;
+    config.rssi = rssi;
+    config.name = name;
+    return config;
+}
+
+// Connects under the alarm-read reason, which keeps the link open.
+void linkForAlarms(BandFixture &f)
+{
+    f.bindTo("F4A1B2C3D4E5");
+    f.powerUp();
+    f.central().setConnectReason(ConnectReasonReadAlarms);
+    f.central().startScan();
+    ASSERT_TRUE(f.waitFor("ALARM_READ_OK"));
+}
+
+} // namespace
+
+TEST(Central, ScanListsOnlyNamedVendorBandsStrongestFirst)
+{
+    BandFixture f(quietBand("F4A1B2C3D4E5", -60));
+    auto addPeripheral = [&](const QString &id, const QString &name, int rssi, const QByteArray &mfg) {
+        auto *p = new SimPeripheral(id, &f.host);
+        p->setName(name);
+        p->setRssi(rssi);
+        p->setManufacturerData(mfg);
+        p->setGatt({{"FFF0", {"FFF1"}}});
+        f.host.addPeripheral(p);
+    };
+    addPeripheral("strong", "Q3", -40, QByteArray::fromHex("0102f4a1b2c3d4ee"));
+    addPeripheral("positive", "Q6", 127, QByteArray::fromHex("0102f4a1b2c3d4ef"));
+    addPeripheral("short", "Q5", -30, QByteArray::fromHex("02f4a1b2c3d4e0"));        // 7 bytes
+    addPeripheral("nameless", "", -30, QByteArray::fromHex("0102f4a1b2c3d4e1"));
+    addPeripheral("foreign", "Q7", -30, QByteArray::fromHex("0102a1b2c3d4e5f4"));      // MAC not F4...
+    f.powerUp();
+    f.central().justScan();
+    ASSERT_TRUE(f.waitFor("ble_searched", 3));
+    QTest::qWait(50);
+
+    const QList<SearchedDeviceEntry> found = f.central().searchedDevice();
+    QStringList order;
+    for (const SearchedDeviceEntry &e : found)
+        order << QStringLiteral("%1 %2 %3").arg(e.name).arg(e.rssi).arg(e.mac);
+    EXPECT_EQ(order, (QStringList{"Q3 -40 f4a1b2c3d4ee", "Q7R -60 f4a1b2c3d4e5", "Q6 -127 f4a1b2c3d4ef"}));
+}
+
+TEST(Central, WhileTheSearchPageListsTheBoundBandIsNotConnected)
+{
+    BandFixture f;
+    f.bindTo("F4A1B2C3D4E5");
+    f.powerUp();
+    f.central().setIsScaning(true);
+    f.central().setConnectReason(ConnectReasonSync);
+    f.central().startScan();
+    ASSERT_TRUE(f.waitFor("ble_searched"));
+    QTest::qWait(50);
+    EXPECT_EQ(f.posted.value("ble_connected"), 0);
+    EXPECT_FALSE(f.band->isConnected());
+
+    f.central().setIsScaning(false);
+    f.central().setConnectReason(ConnectReasonBind);
+    f.central().setWillBindDeviceMac("F4A1B2C3D4E5");
+    f.central().startScan();
+    ASSERT_TRUE(f.waitFor("ble_connected"));
+    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch), "F4A1B2C3D4E5");
+}
+
+TEST(Central, FramesGoOutInTwentyBytePiecesInOrderAndFailedPiecesAreRetriedABoundedTime)
+{
+    BandFixture f;
+    auto *band = new RecordingBand(quietBand("F4A1B2C3D4E6"), &f.host);
+    f.host.addPeripheral(band);
+    f.band->setAdvertising(false);
+    f.bindTo("F4A1B2C3D4E6");
+    f.powerUp();
+    f.central().setConnectReason(ConnectReasonReadAlarms);
+    f.central().setWriteRetryDelayMs(1);
+    f.central().startScan();
+    ASSERT_TRUE(f.waitFor("ALARM_READ_OK"));
+
+    band->pieces.clear();
+    const QByteArray first = QByteArray::fromHex("fe01002d4e22000100") + QByteArray(36, '\x01'); // 45 bytes
+    const QByteArray second = WatchFrameBuilder::readAlarms();
+    band->refuseWrites = 2;
+    f.central().bleSendData(first);
+    f.central().bleSendData(second); // queued behind the first, never cut into it
+    ASSERT_TRUE(f.waitFor("ALARM_READ_OK", 2));
+    EXPECT_EQ(band->pieces, (QStringList{"FFF1:20", "FFF1:20", "FFF1:20", "FFF1:20", "FFF1:5", "FFF1:11"}));
+    EXPECT_EQ(band->received().mid(band->received().size() - 2),
+              (QStringList{QString::fromLatin1(first.toHex()), QString::fromLatin1(second.toHex())}));
+
+    // Qt Bluetooth reports a failed write without its characteristic; it is
+    // still the piece in flight and is tried again.
+    f.host.setAnonymousWriteErrors(true);
+    band->pieces.clear();
+    band->refuseWrites = 1;
+    f.central().bleSendData(second);
+    ASSERT_TRUE(f.waitFor("ALARM_READ_OK", 3));
+    EXPECT_EQ(band->pieces, (QStringList{"FFF1:11", "FFF1:11"}));
+
+    band->pieces.clear();
+    band->refuseWrites = BleCentral::kMaxWriteAttempts;
+    f.central().bleSendData(second);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.central().bleNoDataToSend(); }));
+    EXPECT_EQ(band->pieces.size(), BleCentral::kMaxWriteAttempts) << "given up after the last attempt";
+}
+
+TEST(Central, TheCallNotifyReasonWritesOnlyTheFrameAfterDiscovery)
+{
+    BandFixture f;
+    f.bindTo("F4A1B2C3D4E5");
+    f.powerUp();
+    f.central().setConnectReason(ConnectReasonCallNotify);
+    f.central().startScan();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.band->callNotify(); }));
+    EXPECT_EQ(f.band->received(), QStringList{"fe0100100fa5006400" "1a01"});
+    f.central().bleSendData(WatchFrameBuilder::readAlarms());
+    QTest::qWait(30);
+    EXPECT_EQ(f.band->received().size(), 1) << "nothing else is written under this reason";
+}
+
+TEST(Central, AHeldLinkIsReusedByReason)
+{
+    BandFixture f;
+    linkForAlarms(f);
+    const int frames = int(f.band->received().size());
+
+    f.central().setConnectReason(ConnectReasonTransitCard);
+    f.central().startScan();
+    EXPECT_EQ(f.posted.value("card_connect"), 1) << "posted at once";
+
+    f.central().setConnectReason(ConnectReasonBind);
+    f.central().startScan();
+    QTest::qWait(30);
+    EXPECT_EQ(f.band->received().size(), frames) << "binding does nothing on a held link";
+
+    // The page stores its new value after starting: the stored value is the old one.
+    UserDefaults::standardUserDefaults().setInteger(0, PreferenceKeys::ScreenLightDefault);
+    f.central().setConnectReason(ConnectReasonScreenLight);
+    f.central().startScan();
+    EXPECT_EQ(f.posted.value("OpenScreenOK"), 1);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.band->screenLight(); }));
+    EXPECT_EQ(f.band->received().last(), QStringLiteral("fe01000c0fa50064001e0401"));
+}
+
+TEST(Central, AnotherBandBehindAHeldLinkIsLeftAndTheSearchStartsAgain)
+{
+    BandFixture f;
+    f.band->setAdvertising(false);
+    f.band->setHeldBySystem(true);
+    f.bindTo("F4A1B2C3D4E6"); // the held link leads to ...E5
+    f.powerUp();
+    f.central().setConnectReason(ConnectReasonSync);
+    f.central().startScan();
+    ASSERT_TRUE(f.waitFor("card_disconnect"));
+    EXPECT_FALSE(f.band->isConnected());
+    for (const QString &frame : f.band->received())
+        EXPECT_FALSE(frame.startsWith("fe01000f4e22000f0003")) << "no sync start went to the wrong band";
+
+    // The page starts again on BlePoweredOn: the held link is not taken again,
+    // the central scans for the bound band instead.
+    f.powerUpAgain();
+    f.central().startScan();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.host.journal().contains("scan"); }));
+    QTest::qWait(30);
+    EXPECT_EQ(f.posted.value("ble_connected"), 1) << "no second connection to the wrong band";
+}
+
+TEST(Central, DroppingTheManagerMidLinkIgnoresWhatTheOldOneStillReports)
+{
+    BandFixture f;
+    f.band->setAdvertising(false);
+    f.band->setHeldBySystem(true);
+    f.bindTo("F4A1B2C3D4E5");
+    f.powerUp();
+    f.central().setConnectReason(ConnectReasonTransitCard);
+    f.central().startScan();
+    f.central().dropCentralManager(); // the card page leaving at once
+    QTest::qWait(50);
+    EXPECT_EQ(f.central().centralManager(), nullptr);
+    EXPECT_EQ(f.posted.value("card_connect"), 0);
+}
+
+TEST(Central, PowerOffSendsThePagesBackAndTheCardReasonNeedsPower)
+{
+    BandFixture f;
+    linkForAlarms(f);
+    f.host.setPoweredOn(false);
+    ASSERT_TRUE(f.waitFor("BackToHomePageNotification"));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.central().centralManager() == nullptr; }));
+    EXPECT_FALSE(f.central().blepoweron());
+    EXPECT_TRUE(f.central().connectedDevice().isEmpty());
+
+    // A start makes a new manager; a start before it reports power sends the
+    // card page back at once, and its report of power off does so again.
+    f.central().setConnectReason(ConnectReasonTransitCard);
+    f.central().startScan();
+    ASSERT_NE(f.central().centralManager(), nullptr);
+    f.central().startScan();
+    EXPECT_EQ(f.posted.value("BackToHomePageNotification"), 2);
+    ASSERT_TRUE(f.waitFor("BackToHomePageNotification", 3));
+}
+
+TEST(Central, LinkReadyUnderTheBindReasonSendsTheBindRequestAndShowsItsStatus)
+{
+    BandFixture f;
+    QStringList shown;
+    BleCommunicator::setStatusPresenter([&](const QString &status) { shown << status; });
+    UserDefaults &prefs = UserDefaults::standardUserDefaults();
+    prefs.setInteger(70, PreferenceKeys::Weight);
+    prefs.setInteger(170, PreferenceKeys::Height);
+    prefs.setInteger(2, PreferenceKeys::Sex);
+    f.powerUp();
+    f.central().setConnectReason(ConnectReasonBind);
+    f.central().setWillBindDeviceMac("F4A1B2C3D4E5");
+    f.central().startScan();
+    ASSERT_TRUE(f.waitFor("SuccessNotification"));
+    EXPECT_EQ(f.posted.value("BindStartTimeNotification"), 1);
+    EXPECT_EQ(f.band->received().last(), QStringLiteral("fe0100100fa500640018004600aa01ff"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("正在发送绑定请求\n请按手环上键绑定")});
+    BleCommunicator::setStatusPresenter({});
+}
+
+TEST(Central, ATransitCardLinkKeepsTheCardCharacteristic)
+{
+    BandFixture f;
+    f.bindTo("F4A1B2C3D4E5");
+    f.powerUp();
+    f.central().setConnectReason(ConnectReasonTransitCard);
+    f.central().startScan();
+    ASSERT_TRUE(f.waitFor("card_connect"));
+    EXPECT_TRUE(f.central().hasCardCharacteristic());
+    EXPECT_FALSE(f.band->isSubscribed("FFF2")) << "the card reason does not subscribe to frames";
+}

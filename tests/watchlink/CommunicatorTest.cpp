@@ -1,0 +1,120 @@
+#include "app/NotificationNames.h"
+#include "platform/core/NotificationCenter.h"
+#include "tests/support/TestEnvironment.h"
+#include "watchlink/AlarmManager.h"
+#include "watchlink/BleCentral.h"
+#include "watchlink/BleCommunicator.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Feeds values straight into the communicator (no link: answers are
+// dropped) and counts what it posts.
+struct Feed
+{
+    QObject observer;
+    QStringList posted;
+    BleCommunicator &communicator = *BleCentral::sharedInstanse().bleCommunicator();
+
+    Feed()
+    {
+        for (const QString &name : {NotificationNames::BindStartTimeNotification, NotificationNames::SuccessNotification,
+                                    NotificationNames::RejectNotification, NotificationNames::TimeOutNotification,
+                                    NotificationNames::AlarmReadOk, NotificationNames::AlarmSetOk})
+            NotificationCenter::defaultCenter().addObserver(&observer, name, [this, name](const Notification &) { posted << name; });
+    }
+    void feed(const char *hex) { communicator.receivedDataHandler(QByteArray::fromHex(hex)); }
+};
+
+// A bind answer "accepted": 11 bytes.
+const char *const kBindAccepted = "fe01000b0fa50000001801";
+
+} // namespace
+
+TEST(Communicator, ReassemblyTable)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<const char *> values;
+        int dispatched;      // bind answers seen
+        int leftBuffered;
+    } cases[] = {
+        {"whole frame", {kBindAccepted}, 1, 0},
+        {"split in three", {"fe01000b", "0fa500", "00001801"}, 1, 0},
+        {"short, waits", {"fe01000b0fa500"}, 0, 7},
+        {"extra bytes leave with the frame", {"fe01000b0fa500000018010102030405060708"}, 1, 0},
+        {"length below the head is dropped", {"fe0100040fa50000"}, 0, 0},
+        {"length 0x8000 is dropped", {"fe0180000fa50000"}, 0, 0},
+        {"garbage before a head resynchronises", {"00112233", "fe01000b0fa50000001801"}, 1, 0},
+        {"bad magic then a frame in one value", {"ab01000b0fa500000018fe01000b0fa50000001801"}, 1, 0},
+        {"empty value ignored", {"", kBindAccepted}, 1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Feed f;
+        f.communicator.resetReceiveBuffer();
+        for (const char *value : c.values)
+            f.feed(value);
+        EXPECT_EQ(f.posted.count(NotificationNames::SuccessNotification), c.dispatched);
+        EXPECT_EQ(f.communicator.bufferedBytes(), c.leftBuffered);
+    }
+}
+
+TEST(Communicator, AValueThatDoesNotFitIsCutAndAFullBufferStartsOver)
+{
+    Feed f;
+    // A head announcing 1024 bytes, then 1002 more: 1010 buffered.
+    f.feed("fe0104000fa50000");
+    f.communicator.receivedDataHandler(QByteArray(1002, '\0'));
+    EXPECT_EQ(f.communicator.bufferedBytes(), 1010);
+    f.communicator.receivedDataHandler(QByteArray(30, '\0'));
+    EXPECT_EQ(f.communicator.bufferedBytes(), 0) << "the frame completed with 14 of the 30 bytes";
+
+    f.feed(kBindAccepted);
+    EXPECT_EQ(f.posted.count(NotificationNames::SuccessNotification), 1) << "nothing stale is parsed";
+}
+
+TEST(Communicator, ControlAnswersBecomeNotifications)
+{
+    const struct
+    {
+        const char *frame;
+        QStringList expected;
+    } cases[] = {
+        {"fe01000b0fa50000001801", {"BindStartTimeNotification", "SuccessNotification"}},
+        {"fe01000b0fa50000001800", {"BindStartTimeNotification", "RejectNotification"}},
+        {"fe01000b0fa50000001802", {"BindStartTimeNotification", "TimeOutNotification"}},
+        {"fe01000b0fa50000001805", {"BindStartTimeNotification"}},
+        {"fe01000b0fa50000001e03", {"ALARM_SET_OK"}},
+        {"fe0100100fa500000022030200010700", {}},             // count 2, one entry
+        {"fe0100130fa5000000220302000107000101160f", {}},     // count 2, 4 bytes short
+        {"fe0100100fa50000002203010001071e", {"ALARM_READ_OK"}},
+        {"fe01000b0fa50000007703", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.frame);
+        Feed f;
+        f.feed(c.frame);
+        EXPECT_EQ(f.posted, c.expected);
+    }
+    ASSERT_TRUE(AlarmManager::sharedInstance().hasAlarmArr());
+    ASSERT_EQ(AlarmManager::sharedInstance().alarmArr().size(), 1);
+    EXPECT_EQ(AlarmManager::sharedInstance().alarmArr().first().hour, 7);
+}
+
+TEST(Communicator, TheCardReplyIsTakenOnceWithItsOwnLength)
+{
+    Feed f;
+    f.feed("fe0100080064000000");
+    EXPECT_EQ(f.communicator.resetok(), 1);
+    f.feed("fe0100140065000001020304050607080910119000");
+    const auto reply = f.communicator.takeCardReply();
+    ASSERT_TRUE(reply.has_value());
+    // The body is what the head's length says; the trailing byte is not part of it.
+    EXPECT_EQ(reply->toHex(), "010203040506070809101190");
+    EXPECT_FALSE(f.communicator.takeCardReply().has_value());
+}
