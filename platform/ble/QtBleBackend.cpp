@@ -71,7 +71,6 @@ QtBleBackend::QtBleBackend(QObject *parent)
         if (fresh)
             emit peripheralDiscovered(Advertisement{id, info.name(), info.rssi(), manufacturerBytes(info)});
     });
-    connect(m_agent, &QBluetoothDeviceDiscoveryAgent::errorOccurred, this, &QtBleBackend::onScanError);
     connect(m_local, &QBluetoothLocalDevice::hostModeStateChanged, this, &QtBleBackend::refreshState);
     // The phone API reports the first state a moment after the manager is made.
     QTimer::singleShot(0, this, &QtBleBackend::refreshState);
@@ -133,7 +132,6 @@ void QtBleBackend::scanForPeripherals(const QStringList &serviceUuids)
     m_scanServices = serviceUuids;
     m_seen.clear();
     m_scanning = true;
-    m_scanRestarted = false;
     if (m_agent->isActive())
         m_agent->stop();
     m_agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
@@ -144,21 +142,6 @@ void QtBleBackend::stopScan()
     m_scanning = false;
     if (m_agent->isActive())
         m_agent->stop();
-}
-
-void QtBleBackend::onScanError()
-{
-    // A scan ends with an error when the adapter goes off (the state report
-    // tells the central) or when something else stopped discovery: the
-    // central still wants its scan, which is started once more.
-    refreshState();
-    if (m_scanning && m_state == ManagerState::PoweredOn && !m_scanRestarted) {
-        m_scanRestarted = true;
-        QTimer::singleShot(0, this, [this] {
-            if (m_scanning && !m_agent->isActive())
-                m_agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
-        });
-    }
 }
 
 QList<BleBackend::Peripheral> QtBleBackend::retrieveConnectedPeripherals(const QString &serviceUuid) const

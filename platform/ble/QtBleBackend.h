@@ -62,7 +62,6 @@ private:
     void watchServiceErrors(const QString &peripheralId, const QString &serviceUuid, QLowEnergyService *service);
     void reportServices(const QString &peripheralId, const QString &error);
     void onControllerClosed(const QString &peripheralId, QLowEnergyController *controller);
-    void onScanError();
     void refreshState();
     void remember(const QString &id, const QString &name, const QStringList &services);
 
@@ -73,7 +72,6 @@ private:
     QHash<QString, Link> m_links;
     QStringList m_scanServices;
     bool m_scanning = false;
-    bool m_scanRestarted = false;
     struct NotifySwitch
     {
         QString characteristic;
