@@ -211,7 +211,8 @@ void QtBleBackend::watchController(const QString &peripheralId, QLowEnergyContro
 {
     connect(controller, &QLowEnergyController::connected, this, [this, peripheralId, controller] {
         Link &link = m_links[peripheralId];
-        if (link.controller != controller)
+        // A link that closed before this turn was reported as failed already.
+        if (link.controller != controller || controller->state() == QLowEnergyController::UnconnectedState)
             return;
         link.connected = true;
         emit peripheralConnected(peripheralId);
@@ -246,6 +247,7 @@ void QtBleBackend::onControllerClosed(const QString &peripheralId, QLowEnergyCon
         return;
     const QString error = controller->error() == QLowEnergyController::NoError ? QString() : controller->errorString();
     link.discoveringServices = false;
+    m_notifying.remove(peripheralId); // Qt drops the switches it had not made
     if (link.connected) {
         link.connected = false;
         emit peripheralDisconnected(peripheralId, error);
@@ -350,7 +352,8 @@ void QtBleBackend::watchService(const QString &peripheralId, const QString &serv
             [this, peripheralId, service](const QLowEnergyDescriptor &d, const QByteArray &value) {
                 if (d.uuid() != kClientConfiguration)
                     return;
-                QString characteristic = m_notifying.take(peripheralId).characteristic;
+                QList<NotifySwitch> &pending = m_notifying[peripheralId];
+                QString characteristic = pending.isEmpty() ? QString() : pending.takeFirst().characteristic;
                 for (const QLowEnergyCharacteristic &c : service->characteristics()) {
                     if (c.descriptor(kClientConfiguration) == d)
                         characteristic = shortUuid(c.uuid());
@@ -373,9 +376,9 @@ void QtBleBackend::watchServiceErrors(const QString &peripheralId, const QString
                 case QLowEnergyService::DescriptorReadError:
                     return;
                 case QLowEnergyService::DescriptorWriteError:
-                    if (m_notifying.contains(peripheralId)) {
-                        const NotifySwitch pending = m_notifying.take(peripheralId);
-                        emit notifyStateUpdated(peripheralId, pending.characteristic, !pending.enabled, text);
+                    if (!m_notifying.value(peripheralId).isEmpty()) {
+                        const NotifySwitch failed = m_notifying[peripheralId].takeFirst();
+                        emit notifyStateUpdated(peripheralId, failed.characteristic, !failed.enabled, text);
                     }
                     return;
                 case QLowEnergyService::UnknownError:
@@ -434,6 +437,6 @@ void QtBleBackend::setNotifyValue(const QString &peripheralId, const QString &ch
     const QLowEnergyDescriptor cccd = service->characteristic(fullUuid(characteristic)).descriptor(kClientConfiguration);
     if (!cccd.isValid())
         return;
-    m_notifying.insert(peripheralId, NotifySwitch{characteristic.toUpper(), enabled});
+    m_notifying[peripheralId].append(NotifySwitch{characteristic.toUpper(), enabled});
     service->writeDescriptor(cccd, enabled ? QByteArray::fromHex("0100") : QByteArray::fromHex("0000"));
 }

@@ -77,6 +77,6 @@ private:
         QString characteristic;
         bool enabled = false;
     };
-    QHash<QString, NotifySwitch> m_notifying; // the CCCD write awaiting its answer, per peripheral
+    QHash<QString, QList<NotifySwitch>> m_notifying; // CCCD writes awaiting their answers, in order, per peripheral
     QHash<QString, QString> m_writing;   // characteristic of the write awaiting its answer
 };
