@@ -18,11 +18,19 @@ public:
     // A file larger than this (10 MiB + 1023 bytes) is removed before the
     // next entry, which then starts a fresh file (`UserLogCap`).
     static constexpr qint64 UserLogCap = 0xA003FF;
+    static constexpr qsizetype BufferedLimit = 64 * 1024;
 
     static WBLogSingleton &sharedSingleTon();
 
-    // Appends one entry, with secrets masked (see withoutSecrets).
+    // Appends one entry, with secrets masked (see withoutSecrets). Entries
+    // held by writeLogBuffered go first, so the file keeps their order.
     void writeLog(const QString &text);
+    // Holds the entry in memory until flush(), the next writeLog, a change of
+    // user, or BufferedLimit bytes held: for the lines a sync writes per
+    // record. The entry keeps the time it was written.
+    void writeLogBuffered(const QString &text);
+    // Writes the held entries out (the end of a sync, and at quit).
+    void flush();
     // The whole log file of a user as written so far; empty when there is none.
     QByteArray readLog(qint64 userId);
     // Removes the file at `path` when it is larger than UserLogCap.
@@ -40,8 +48,13 @@ public:
     static QString withoutSecrets(const QString &text);
 
 private:
-    WBLogSingleton() = default;
+    WBLogSingleton();
+    ~WBLogSingleton();
+    void appendLocked(const QString &path, const QByteArray &entries);
+    void flushLocked();
 
     QMutex m_lock;
     QFile m_file; // the current user's log, kept open for appends
+    QByteArray m_held; // buffered entries, all for m_heldPath
+    QString m_heldPath;
 };

@@ -5,6 +5,7 @@
 #include "app/PreferenceKeys.h"
 #include "shell/WBTabBarController.h"
 #include "watchlink/BleCommunicator.h"
+#include "watchlink/StoreStepRecordSink.h"
 #include "account/QQAuthorizationCallback.h"
 #include "account/TencentSingleTon.h"
 #include "app/WBLogSingleton.h"
@@ -64,6 +65,8 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
     m_window->setAttribute(Qt::WA_DeleteOnClose);
     // The wearable link shows its few status texts in the window's HUD.
     BleCommunicator::setStatusPresenter([](const QString &status) { ProgressHUD::showWithStatus(status); });
+    // What a sync brings from the wearable is kept in the local store.
+    BleCommunicator::setStepRecordSink(std::make_shared<StoreStepRecordSink>());
     parseXMLFile();
     chooseRootPage();
     NotificationCenter::defaultCenter().addObserver(this, NotificationNames::UpdateRom,

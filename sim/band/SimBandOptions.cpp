@@ -9,7 +9,7 @@ SimBandOptions::SimBandOptions(QCommandLineParser &parser)
     : m_parser(parser)
 {
     parser.addOptions({m_name, m_mac, m_model, m_firmware, m_days, m_fixture, m_extra, m_delay, m_v1, m_drop, m_loseAck,
-                       m_stray, m_silent});
+                       m_stray, m_silent, m_cut, m_resend});
 }
 
 SimBand::Config SimBandOptions::config() const
@@ -26,6 +26,8 @@ SimBand::Config SimBandOptions::config() const
     config.loseAckOfPacket = m_parser.value(m_loseAck).toInt();
     config.strayFrames = m_parser.isSet(m_stray);
     config.silent = m_parser.isSet(m_silent);
+    config.cutPacket = m_parser.value(m_cut).toInt();
+    config.resendAfterMs = m_parser.value(m_resend).toInt();
     return config;
 }
 

@@ -37,4 +37,7 @@ private:
     const QCommandLineOption m_loseAck{"lose-ack", "Drop the link on packet n's acknowledgement before recording it.", "n", "-1"};
     const QCommandLineOption m_stray{"stray", "Send hostile frames before each packet."};
     const QCommandLineOption m_silent{"silent", "Never answer."};
+    const QCommandLineOption m_cut{"cut", "Send record packet n cut short after its first 20 bytes.", "n", "-1"};
+    const QCommandLineOption m_resend{"resend", "Send a record packet again after ms without its acknowledgement.", "ms",
+                                      "-1"};
 };

@@ -2,6 +2,7 @@
 // scenarios: the simulated backend over its local socket, and Qt Bluetooth
 // over a BlueZ-shaped peer on a private system bus.
 #include "tests/watchlink/LinkRig.h"
+#include "tests/watchlink/SyncRecords.h"
 
 #include "platform/ble/QtBleBackend.h"
 #include "platform/ble/SimBleBackend.h"
@@ -48,28 +49,11 @@ public:
     int writes = 0;
 };
 
-// Sixty minutes of records ending at 10:00 on a fixed day, and the clock set
-// just after them.
-QList<BandRecord> hourOfRecords()
-{
-    const QDateTime end(QDate(2026, 12, 10), QTime(10, 0));
-    QList<BandRecord> records;
-    for (int m = 59; m >= 0; --m)
-        records.append(BandRecord{end.toSecsSinceEpoch() - m * 60, 80 + m, m < 30 ? 1 : 11});
-    Clock::setFixed(end.addSecs(30));
-    return records;
-}
-
 QList<BandRecord> dayOfRecords()
 {
     const QDateTime midnight = QDate(2026, 12, 10).startOfDay();
     Clock::setFixed(midnight.addDays(1).addSecs(30));
     return BandActivityGenerator::day(midnight);
-}
-
-QList<Watch_Data> storedRecords()
-{
-    return WatchDataManager::sharedInstanse().selectDataWithStartTime(0, std::numeric_limits<qint64>::max(), kMac);
 }
 
 class LinkScenario : public testing::TestWithParam<LinkBackend>

@@ -1,8 +1,30 @@
 // The central's sync paths run on both backends in LinkScenarioTest; what is
-// here needs the simulated backend's own notion of the phone.
+// here needs the simulated backend's own notion of the phone, or a band whose
+// timers run on the test's manual time line (which the peer's thread cannot).
 #include "tests/watchlink/BandFixture.h"
+#include "tests/watchlink/SyncRecords.h"
+
+#include "platform/core/ManualTime.h"
+#include "watchlink/BleCommunicator.h"
+#include "watchlink/StepSyncExchange.h"
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// The band holds `records`, is bound, and a sync starts as the Home page
+// starts one.
+void syncWith(BandFixture &f, const QList<BandRecord> &records)
+{
+    f.band->setRecords(records);
+    f.bindTo("F4A1B2C3D4E5");
+    f.powerUp();
+    f.central().setConnectReason(ConnectReasonSync);
+    f.central().setSyncFinished(false);
+    f.central().startScan();
+}
+
+} // namespace
 
 // The phone holds a link to a band this run has never heard of: the
 // simulated phone lists it with its services, so it is taken without a scan.
@@ -25,3 +47,52 @@ TEST(Sync, AHeldLinkIsConnectedWithoutScanningAndReusedWhileOpen)
     EXPECT_EQ(f.band->received().size(), written + 1) << "the read goes out on the held link";
     EXPECT_EQ(f.band->received().last(), QStringLiteral("fe01000b0fa50064002203"));
 }
+
+// The first record packet is cut after 20 of its 340 bytes. A band that
+// sends it again after 5 s gets it stored once, whole; one that never does
+// leaves the sync to end on its silence time-out, the page told as at an end.
+struct CutFrameCase
+{
+    const char *name;
+    int resendAfterMs;
+    int stored;
+};
+
+class CutFrame : public testing::TestWithParam<CutFrameCase>
+{
+};
+
+TEST_P(CutFrame, SwallowsNothingAndASyncThatFallsSilentEnds)
+{
+    const CutFrameCase &c = GetParam();
+    SimBand::Config config;
+    config.cutPacket = 1;
+    config.resendAfterMs = c.resendAfterMs;
+    BandFixture f(config);
+    const QList<BandRecord> records = hourOfRecords();
+    ManualTime time;
+    syncWith(f, records);
+    BleCommunicator &communicator = *f.central().bleCommunicator();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return communicator.bufferedBytes() == 20; }));
+
+    time.advance(BleCommunicator::DefaultPartialFrameTimeoutMs);
+    EXPECT_EQ(communicator.bufferedBytes(), 0) << "the cut frame is dropped";
+    if (c.resendAfterMs >= 0) {
+        time.advance(c.resendAfterMs);
+        ASSERT_TRUE(f.waitFor("sync_finished"));
+    } else {
+        time.advance(StepSyncExchange::DefaultSilenceTimeoutMs);
+        EXPECT_EQ(f.posted.value("sync_finished"), 1);
+    }
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !f.band->isConnected(); })) << "the link is closed";
+    EXPECT_EQ(f.posted.value("syncData"), 1);
+    EXPECT_TRUE(f.central().syncFinished());
+    const QList<Watch_Data> stored = storedRecords();
+    ASSERT_EQ(stored.size(), c.stored);
+    for (int i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(stored.at(i).end_time, records.at(i).endTime * 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sync, CutFrame,
+                         testing::Values(CutFrameCase{"resent", 5000, 60}, CutFrameCase{"silent", -1, 0}),
+                         [](const testing::TestParamInfo<CutFrameCase> &info) { return std::string(info.param.name); });
