@@ -6,6 +6,7 @@
 #include "cardclient/core/FM_READER.h"
 #include "cardclient/core/FM_SESSION.h"
 #include "cardclient/core/FM_TLV_TAG.h"
+#include "cardclient/core/debug_log.h"
 #include "cardclient/core/msg_exchanges.h"
 #include "cardclient/core/record_parsers.h"
 #include "cardclient/core/tlv.h"
@@ -52,6 +53,9 @@ int withReconnect(Body body)
         return 0;
     if (const int reopened = nfcos_reconnect(first))
         return reopened;
+    // The platform expects this one retry after a lost session; it is traced
+    // so a log shows why a call went out twice.
+    trace_log("nfcos: call ended with %d; session reopened, calling once more", first);
     return body();
 }
 

@@ -4,9 +4,14 @@
 #include "cardclient/core/FM_ERROR.h"
 #include "cardclient/core/FM_MSG.h"
 #include "cardclient/core/FM_SESSION.h"
+#include "cardclient/core/debug_log.h"
 #include "cardclient/core/nfcos.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -57,10 +62,17 @@ TEST_F(CardCoreInterfaceRetry, FirstCallOpensTheSessionAndRunsOnce)
 TEST_F(CardCoreInterfaceRetry, LostReplyReopensAndSendsOnceMore)
 {
     ASSERT_EQ(login(), 0);
+    std::vector<std::string> traced;
+    trace_set_hook([&](const std::string &line) { traced.push_back(line); });
     faults([](SimCardFaults &f) { f.dropLink = 1; });
     EXPECT_EQ(login(), 0);
+    trace_set_hook({});
     EXPECT_EQ(signIns(), 2);
     EXPECT_EQ(requestsOf(FM_MSG_LOGIN_1022), 3);
+    // The retry leaves a trace line saying why the call went out twice.
+    EXPECT_EQ(std::count_if(traced.begin(), traced.end(),
+                            [](const std::string &line) { return line.find("session reopened") != std::string::npos; }),
+              1);
 }
 
 TEST_F(CardCoreInterfaceRetry, ErrorPacketsThatCallForAReopeningGetOne)
