@@ -1,6 +1,7 @@
 #include "sim/servicehost/SimStepEndpoints.h"
 
 #include "sim/servicehost/ServiceHostSim.h"
+#include "sim/servicehost/SimAccountEndpoints.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -105,9 +106,12 @@ void SimStepEndpoints::install(ServiceHostSim &host)
 
 void SimStepEndpoints::seedDemo(ServiceHostSim &host)
 {
+    SimAccountEndpoints::seedDemo(host);
+    const qint64 userId = host.state().accounts.find(SimAccountEndpoints::kDemoPhoneNumber)->userId;
     SimSteps &steps = host.state().steps;
-    const QString mac = QString::fromLatin1(kDemoBandMac);
-    steps.devicesOfUser[kDemoUserId].append(mac);
+    const QString mac = SimAccountEndpoints::kDemoBandMac;
+    if (!steps.devicesOfUser.value(userId).contains(mac))
+        steps.devicesOfUser[userId].append(mac);
     const QDateTime firstBandDay = QDateTime::currentDateTime().addDays(-(kDemoBandDays - 1));
     steps.seedHistory(mac, firstBandDay, kDemoHistoryDays);
 }

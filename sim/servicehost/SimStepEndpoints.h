@@ -10,14 +10,13 @@ class ServiceHostSim;
 class SimStepEndpoints
 {
 public:
-    // The demo band of scripts/run and the days of history the host holds
-    // for it, before the days the band itself still holds.
-    static inline const char *kDemoBandMac = "F4A1B2C3D4E5";
+    // The days of history the host holds for the demo band, before the days
+    // the band itself still holds.
     static constexpr int kDemoHistoryDays = 28;
     static constexpr int kDemoBandDays = 3;
-    static constexpr qint64 kDemoUserId = 10001;
 
     static void install(ServiceHostSim &host);
-    // Gives the demo user the demo band with weeks of history.
+    // Seeds the demo account (SimAccountEndpoints) and gives its band weeks
+    // of history.
     static void seedDemo(ServiceHostSim &host);
 };

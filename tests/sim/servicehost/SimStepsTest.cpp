@@ -1,4 +1,5 @@
 #include "sim/band/BandActivityGenerator.h"
+#include "sim/servicehost/SimAccountEndpoints.h"
 #include "sim/servicehost/SimStepEndpoints.h"
 #include "tests/support/ServiceHostTest.h"
 
@@ -120,7 +121,7 @@ TEST_F(SimSteps, UserInfoFiguresComeFromTheStepsOfTheUsersDevices)
 TEST_F(SimSteps, TheDemoHoldsWeeksOfHistoryEndingBeforeTheBandsOwnDays)
 {
     SimStepEndpoints::seedDemo(host);
-    const QList<::SimSteps::Record> records = host.state().steps.records(SimStepEndpoints::kDemoBandMac);
+    const QList<::SimSteps::Record> records = host.state().steps.records(SimAccountEndpoints::kDemoBandMac);
     ASSERT_FALSE(records.isEmpty());
     const QDate today = QDate::currentDate();
     const QDate firstBandDay = today.addDays(-(SimStepEndpoints::kDemoBandDays - 1));
@@ -128,8 +129,8 @@ TEST_F(SimSteps, TheDemoHoldsWeeksOfHistoryEndingBeforeTheBandsOwnDays)
               firstBandDay.addDays(-SimStepEndpoints::kDemoHistoryDays));
     EXPECT_LT(records.last().endTime, firstBandDay.startOfDay().toMSecsSinceEpoch() + 1);
     EXPECT_LT(records.size(), 3000) << "the whole history comes down in one download";
-    EXPECT_EQ(host.state().steps.devicesOfUser.value(SimStepEndpoints::kDemoUserId),
-              QStringList{SimStepEndpoints::kDemoBandMac});
+    const qint64 demoUser = host.state().accounts.find(SimAccountEndpoints::kDemoPhoneNumber)->userId;
+    EXPECT_EQ(host.state().steps.devicesOfUser.value(demoUser), QStringList{SimAccountEndpoints::kDemoBandMac});
 }
 
 } // namespace
