@@ -9,6 +9,7 @@
 #include "platform/core/Timer.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/ui/URLImageView.h"
+#include "tests/support/FingerDrag.h"
 #include "tests/support/OutsideServiceFakes.h"
 
 #include <QPushButton>
@@ -224,3 +225,25 @@ TEST_F(HomePage, WithoutAWearableTheSyncButtonOnlyTellsTheUser)
 }
 
 } // namespace
+
+TEST_F(HomePage, AFingerDragOverADayTablePagesOneDay)
+{
+    bind();
+    store({walk(4, QTime(9, 0), 30, 3000), walk(0, QTime(8, 0), 10, 1200)});
+    show();
+    const QPoint overToday(Screen::width() / 2, 300);
+    const int w = Screen::width();
+    for (const FingerDrag::Kind kind : {FingerDrag::Mouse, FingerDrag::Touch}) {
+        SCOPED_TRACE(kind == FingerDrag::Mouse ? "mouse" : "touch");
+        FingerDrag::drag(time, page->bigScrollView(), overToday, 70, 7, 40, kind); // slow and short
+        time.advance(PagingScrollView::kSettleMs * 2);
+        EXPECT_EQ(title(), QStringLiteral("今天"));
+        FingerDrag::drag(time, page->bigScrollView(), overToday, 70, 2, 8, kind); // a flick back
+        time.advance(PagingScrollView::kSettleMs * 2);
+        EXPECT_EQ(title(), QStringLiteral("3月9日"));
+        FingerDrag::drag(time, page->bigScrollView(), overToday, -(w * 6 / 10), 12, 40, kind); // past half
+        time.advance(PagingScrollView::kSettleMs * 2);
+        EXPECT_EQ(title(), QStringLiteral("今天"));
+        EXPECT_EQ(shownSteps(0), "1200");
+    }
+}
