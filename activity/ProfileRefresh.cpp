@@ -1,18 +1,17 @@
 #include "activity/ProfileRefresh.h"
 
+#include "account/ClientIdSubmission.h"
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/services/PushClient.h"
 #include "service/ServiceRequest.h"
 #include "service/ServiceResult.h"
 
 namespace {
 
 const QString kProfilePath = QStringLiteral("register.do");
-const QString kPushPath = QStringLiteral("push.do");
 constexpr qint64 kMsPerSecond = 1000;
 
 // The reply's figures and the keys they are kept under (the same names).
@@ -72,18 +71,5 @@ void ProfileRefresh::getMyInfoRequest()
 
 void ProfileRefresh::subMitClientidToserver()
 {
-    const QString clientId = PushClient::shared().clientId();
-    if (clientId.isEmpty())
-        return;
-    const HttpRequest request = ServiceRequest::get(kPushPath, QStringLiteral("submitclientid"),
-                                                    {{QStringLiteral("qzuserid"), userIdText()},
-                                                     {QStringLiteral("platform"), kPlatform},
-                                                     {QStringLiteral("clientid"), clientId}});
-    ServiceRequest::send(request, this, [this](const HttpResult &result) {
-        // Only a reply that says so counts as accepted; anything else tries
-        // again at the next start.
-        if (result.ok() && ServiceResult::find(result.json) == RetCodeOk)
-            UserDefaults::standardUserDefaults().setInteger(1, PreferenceKeys::ClinetSubmited);
-        emit replyHandled();
-    });
+    ClientIdSubmission::submit(this, [this] { emit replyHandled(); });
 }

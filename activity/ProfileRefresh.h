@@ -14,7 +14,6 @@ class ProfileRefresh : public QObject
     Q_OBJECT
 public:
     static constexpr qint64 kRefreshIntervalMs = 3600000;
-    static inline const QString kPlatform = QStringLiteral("ios");
 
     explicit ProfileRefresh(QObject *parent = nullptr);
 
