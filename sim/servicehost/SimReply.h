@@ -15,11 +15,15 @@ public:
     QByteArray body;
     // Never answer; the connection stays open until the client gives up.
     bool hang = false;
+    // Sent as the "Location" header when not empty.
+    QByteArray location;
 
     static SimReply json(const QJsonObject &object, int status = 200);
     static SimReply text(const QByteArray &body, int status = 200,
                          const QByteArray &contentType = kServiceContentType);
     static SimReply hanging();
+    // A redirect (301, 302, 303, 307 or 308) to `location`.
+    static SimReply redirect(const QByteArray &location, int status = 302);
 
     // The whole HTTP/1.1 response; the connection closes after it.
     QByteArray serialized() const;
