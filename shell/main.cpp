@@ -4,6 +4,8 @@
 #include <QApplication>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
@@ -15,6 +17,10 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Pacelet"));
     Localized::install(&application);
 
+    if (const QString problem = AppDelegate::prepareToLaunch(); !problem.isEmpty()) {
+        std::fprintf(stderr, "Pacelet cannot start: %s\n", qPrintable(problem));
+        return EXIT_FAILURE;
+    }
     AppDelegate delegate;
     delegate.followApplicationState();
     delegate.applicationDidFinishLaunching();

@@ -59,6 +59,7 @@ private:
     static void resetState()
     {
         UserDefaults::resetStandardUserDefaults();
+        UserDefaults::setReporter({});
         Clock::reset();
         Configuration::reload();
         WBMyInfoSingleton::resetForTesting();
