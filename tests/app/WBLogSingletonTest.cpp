@@ -138,14 +138,24 @@ TEST_F(WBLogSingletonTest, SecretsNeverReachTheFile)
 {
     const std::pair<QString, QString> cases[] = {
         {QStringLiteral("GET http://h/register.do?method=appphonenew&phoneNumber=138&password1=s%26cret&password2=s%26cret&phoneCode=1234"),
-         QStringLiteral("GET http://h/register.do?method=appphonenew&phoneNumber=138&password1=***&password2=***&phoneCode=1234")},
+         QStringLiteral("GET http://h/register.do?method=appphonenew&phoneNumber=138&password1=***&password2=***&phoneCode=***")},
         {QStringLiteral("login body method=applogin&phoneNumber=138&password=hunter2"),
          QStringLiteral("login body method=applogin&phoneNumber=138&password=***")},
         {QStringLiteral(R"(reply {"RetCode":0,"Uptoken":"abc:def=="})"),
          QStringLiteral(R"(reply {"RetCode":0,"Uptoken":***})")},
         {QStringLiteral(R"({"passWord": "two words"})"), QStringLiteral(R"({"passWord": ***})")},
-        {QStringLiteral("card session key=0011223344556677 appSecret: xyz"),
-         QStringLiteral("card session key=*** appSecret: ***")},
+        {QStringLiteral("card session key=0011223344556677\nappSecret: xyz"),
+         QStringLiteral("card session key=***\nappSecret: ***")},
+        // Whole values, however they are written.
+        {QStringLiteral("login password=two words here&next=1"), QStringLiteral("login password=***&next=1")},
+        {QStringLiteral(R"({"password":"a\"b c","phoneNumber":"138"})"),
+         QStringLiteral(R"({"password":***,"phoneNumber":"138"})")},
+        {QStringLiteral(R"({"token":{"id":"x","sig":"y"},"RetCode":0})"), QStringLiteral(R"({"token":***,"RetCode":0})")},
+        {QStringLiteral("header Authorization: Bearer abc.def.ghi\nnext"), QStringLiteral("header Authorization: ***\nnext")},
+        {QStringLiteral("query=phone%3D138%26pwd%3Dhunter2%26x%3D1"), QStringLiteral("query=phone%3D138%26pwd%3D***%26x%3D1")},
+        {QStringLiteral("p%61ssword=hunter2"), QStringLiteral("p%61ssword=***")},
+        {QStringLiteral(R"(codes {"verifyCode":"5678","ErrCode":3,"RetCode":0} checkcode=9911)"),
+         QStringLiteral(R"(codes {"verifyCode":***,"ErrCode":3,"RetCode":0} checkcode=***)")},
         {QStringLiteral("fetch http://admin:s3cret@host:8080/x.do"), QStringLiteral("fetch http://admin:***@host:8080/x.do")},
         {QStringLiteral(" connected mac:A1B2C3D4E5F6 steps=120 \n"), QStringLiteral(" connected mac:A1B2C3D4E5F6 steps=120 \n")},
     };
