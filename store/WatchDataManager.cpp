@@ -8,6 +8,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Sandbox.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/core/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -291,6 +292,9 @@ QList<Watch_Data> readableUnsentRecords(const QString &path)
 
 WatchDataManager &WatchDataManager::sharedInstanse()
 {
+    // Tests start each case with the store of that case's sandbox.
+    static const bool registered = (ServiceRegistry::add("WatchDataManager", &WatchDataManager::resetForTesting), true);
+    Q_UNUSED(registered)
     QMutexLocker locker(&instanceLock);
     if (!instance) {
         instance = new WatchDataManager;

@@ -256,8 +256,10 @@ TEST_F(ServiceRequestTest, NoCompletionAfterTheContextIsGone)
                      [&called](const HttpResult &) { called = true; });
     ASSERT_TRUE(TestEnvironment::waitUntil([this] { return !host.requests().isEmpty(); }));
     delete page;
-    // Long enough for the time-out to fire.
-    TestEnvironment::waitUntil([] { return false; }, 300);
+    // A request sent after it with the same time-out times out after it: once
+    // that one has completed, the first has had its chance to.
+    const HttpResult later = await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("slow")));
+    EXPECT_EQ(later.error, HttpResult::Error::TimedOut);
     EXPECT_FALSE(called);
 }
 
