@@ -68,3 +68,12 @@ void WBLogSingleton::writeLog(const QString &text)
     m_file.write(entry);
     m_file.flush();
 }
+
+QByteArray WBLogSingleton::readLog(qint64 userId)
+{
+    QMutexLocker locker(&m_lock);
+    if (m_file.isOpen())
+        m_file.flush();
+    QFile file(logFilePath(userId));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

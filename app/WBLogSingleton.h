@@ -23,6 +23,8 @@ public:
 
     // Appends one entry, with secrets masked (see withoutSecrets).
     void writeLog(const QString &text);
+    // The whole log file of a user as written so far; empty when there is none.
+    QByteArray readLog(qint64 userId);
     // Removes the file at `path` when it is larger than UserLogCap.
     void fileSizeAtPath(const QString &path);
 
