@@ -79,12 +79,18 @@ SimReply submit(ServiceHostSim &host, const SimRequest &request)
     return SimReply::json({{QStringLiteral("RetCode"), kRetCodeAccepted}, {QStringLiteral("data"), receipts}});
 }
 
+// The devices (normalised MACs) whose steps count for the user.
+QStringList devicesOfUser(ServiceHostSim &host, qint64 userId)
+{
+    return host.state().steps.devicesOfUser.value(userId);
+}
+
 SimReply userInfo(ServiceHostSim &host, const SimRequest &request)
 {
     const auto userId = number(request.param(QStringLiteral("qzuserid")));
     if (!userId)
         return SimReply::json({{QStringLiteral("ErrCode"), kErrCodeUnknownUser}});
-    const SimSteps::Profile profile = host.state().steps.profileOf(*userId);
+    const SimSteps::Profile profile = host.state().steps.profileOf(devicesOfUser(host, *userId));
     return SimReply::json({{QStringLiteral("ErrCode"), kErrCodeOk},
                            {QStringLiteral("healthPoints"), profile.healthPoints},
                            {QStringLiteral("level"), profile.level},

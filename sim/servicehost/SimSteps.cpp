@@ -68,10 +68,10 @@ int SimSteps::recordCount() const
     return count;
 }
 
-SimSteps::Profile SimSteps::profileOf(qint64 userId) const
+SimSteps::Profile SimSteps::profileOf(const QStringList &macs) const
 {
     Profile profile;
-    for (const QString &mac : devicesOfUser.value(userId)) {
+    for (const QString &mac : macs) {
         for (const Record &record : m_records.value(mac))
             profile.totalSteps += record.steps;
     }

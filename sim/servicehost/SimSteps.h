@@ -37,7 +37,7 @@ public:
     };
 
     // The user figures of "appgetuserinfo", all from the total steps held
-    // for the user's devices (rule in sim/README.md).
+    // for a user's devices (rule in sim/README.md).
     struct Profile
     {
         qint64 healthPoints = 0;
@@ -62,7 +62,7 @@ public:
     QHash<QString, QList<Picture>> pictures;
     // Devices (normalised MACs) by user id.
     QHash<qint64, QStringList> devicesOfUser;
-    Profile profileOf(qint64 userId) const;
+    Profile profileOf(const QStringList &macs) const;
 
     // Fills the device with `days` days of a band's records ending the day
     // before `firstBandDay` (the first day the band itself still holds), as an
