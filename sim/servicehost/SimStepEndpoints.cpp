@@ -110,7 +110,7 @@ void SimStepEndpoints::install(ServiceHostSim &host)
                     [&host](const SimRequest &request) { return userInfo(host, request); });
 }
 
-void SimStepEndpoints::seedDemo(ServiceHostSim &host)
+void SimStepEndpoints::seedDemo(ServiceHostSim &host, const QDateTime &now)
 {
     SimAccountEndpoints::seedDemo(host);
     const qint64 userId = host.state().accounts.find(SimAccountEndpoints::kDemoPhoneNumber)->userId;
@@ -118,6 +118,6 @@ void SimStepEndpoints::seedDemo(ServiceHostSim &host)
     const QString mac = SimAccountEndpoints::kDemoBandMac;
     if (!steps.devicesOfUser.value(userId).contains(mac))
         steps.devicesOfUser[userId].append(mac);
-    const QDateTime firstBandDay = QDateTime::currentDateTime().addDays(-(kDemoBandDays - 1));
+    const QDateTime firstBandDay = now.addDays(-(kDemoBandDays - 1));
     steps.seedHistory(mac, firstBandDay, kDemoHistoryDays);
 }

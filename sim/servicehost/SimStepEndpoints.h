@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QDateTime>
 
 class ServiceHostSim;
 
@@ -17,6 +17,6 @@ public:
 
     static void install(ServiceHostSim &host);
     // Seeds the demo account (SimAccountEndpoints) and gives its band weeks
-    // of history.
-    static void seedDemo(ServiceHostSim &host);
+    // of history before the band's own days up to `now`.
+    static void seedDemo(ServiceHostSim &host, const QDateTime &now = QDateTime::currentDateTime());
 };

@@ -2,12 +2,14 @@
 #include "tests/watchlink/BandFixture.h"
 
 #include "activity/StepExchange.h"
+#include "sim/servicehost/SimStepEndpoints.h"
 #include "app/NotificationNames.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/PullToRefreshHeader.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/ConnectReason.h"
+#include "watchlink/StepType.h"
 
 #include <QAbstractButton>
 #include <QSignalSpy>
@@ -93,6 +95,35 @@ TEST_F(HomeSync, PullDownStoresShowsAndUploadsTheBandsRecordsAndASecondSyncSends
     EXPECT_EQ(host.state().steps.recordCount(), 60);
     EXPECT_EQ(WatchDataManager::sharedInstanse().qureStepDataWithPredicate(WatchDataCondition()).size(), 60)
         << "what came back down was held already";
+}
+
+TEST_F(HomeSync, TheDemoBandsHistoryComesDownAfterTheFirstSyncAndPagesBack)
+{
+    SimStepEndpoints::seedDemo(host, time.now());
+    const int history = host.state().steps.recordCount();
+    ASSERT_GT(history, 0);
+    showAndAwaitExchange();
+
+    EXPECT_EQ(WatchDataManager::sharedInstanse().qureStepDataWithPredicate(WatchDataCondition()).size(), history + 60);
+    const int oldestBack = SimStepEndpoints::kDemoBandDays - 1 + SimStepEndpoints::kDemoHistoryDays;
+    EXPECT_EQ(page->totalPage(), oldestBack + 1);
+    EXPECT_EQ(host.state().steps.recordCount(), history + 60) << "the band's hour went up, the history not again";
+
+    // The walking and running of the last day of history, as the host holds it.
+    const int daysBack = SimStepEndpoints::kDemoBandDays;
+    const qint64 dayStart = at(daysBack, QTime(0, 0));
+    const qint64 dayEnd = at(daysBack - 1, QTime(0, 0));
+    qint64 steps = 0;
+    for (const SimSteps::Record &record : host.state().steps.records(kMac)) {
+        const bool moving = record.stepType == StepTypeWalk || record.stepType == StepTypeWalkAlt
+                            || record.stepType == StepTypeRun;
+        if (moving && record.startTime >= dayStart && record.startTime < dayEnd)
+            steps += record.steps;
+    }
+    ASSERT_GT(steps, 0);
+    swipe(daysBack);
+    EXPECT_EQ(title(), QStringLiteral("3月7日"));
+    EXPECT_EQ(shownSteps(daysBack), QString::number(steps));
 }
 
 TEST_F(HomeSync, ProgressShowsInTheHeader)
