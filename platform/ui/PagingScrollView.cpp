@@ -160,7 +160,8 @@ bool PagingScrollView::eventFilter(QObject *watched, QEvent *event)
     m_pressed = false;
     if (!m_dragging)
         return false;
-    endDragging(m_velocity);
+    // The speed of the last move counts only while the finger still moved.
+    endDragging(nowMs - m_lastMoveMs > kFlickHoldMs ? 0 : m_velocity);
     return true;
 }
 

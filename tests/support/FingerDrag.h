@@ -10,15 +10,15 @@
 // Drags sideways as a finger would, through the window system as the
 // platform delivers input: a press at `start` (a point in `view`), `steps`
 // even moves `msPerStep` apart on the manual time line to `dx` points
-// sideways (right positive), and the release there. A mouse drag, or a touch
-// drag that the application turns into mouse events.
+// sideways (right positive), and the release there after `holdMs` held still.
+// A mouse drag, or a touch drag that the application turns into mouse events.
 class FingerDrag
 {
 public:
     enum Kind { Mouse, Touch };
 
     static void drag(ManualTime &time, QWidget *view, QPoint start, int dx, int steps, int msPerStep,
-                     Kind kind = Mouse)
+                     Kind kind = Mouse, int holdMs = 0)
     {
         QWindow *window = view->window()->windowHandle();
         const QPoint from = window->mapFromGlobal(view->mapToGlobal(start));
@@ -34,6 +34,7 @@ public:
             else
                 QTest::touchEvent(window, touchScreen()).move(0, at(i));
         }
+        time.advance(holdMs);
         if (kind == Mouse)
             QTest::mouseRelease(window, Qt::LeftButton, {}, at(steps));
         else

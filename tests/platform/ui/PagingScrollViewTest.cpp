@@ -46,9 +46,9 @@ protected:
     void showPage(int index) { paging->setContentOffset(QPointF(index * Screen::width(), 0)); }
 
     // Drags over the middle of the view and lets it settle.
-    void drag(int dx, int steps, int msPerStep, FingerDrag::Kind kind = FingerDrag::Mouse)
+    void drag(int dx, int steps, int msPerStep, FingerDrag::Kind kind = FingerDrag::Mouse, int holdMs = 0)
     {
-        FingerDrag::drag(time, paging, paging->rect().center(), dx, steps, msPerStep, kind);
+        FingerDrag::drag(time, paging, paging->rect().center(), dx, steps, msPerStep, kind, holdMs);
         time.advance(PagingScrollView::kSettleMs * 2);
         TestEnvironment::processEvents();
     }
@@ -70,6 +70,7 @@ TEST_F(PagingScrollViewTest, AFingerDragSettlesOnTheSamePageOrTheAdjacentOne)
         int steps;
         int msPerStep;
         int expectedPage;
+        int holdMs = 0;
     };
     const Case cases[] = {
         {"short slow drag left stays", 2, -70, 7, 40, 2},
@@ -79,6 +80,7 @@ TEST_F(PagingScrollViewTest, AFingerDragSettlesOnTheSamePageOrTheAdjacentOne)
         {"fast flick left moves one", 2, -70, 2, 8, 3},
         {"fast flick right moves one", 2, 70, 2, 8, 1},
         {"long fast drag moves only one", 2, -(w * 9 / 10), 3, 8, 3},
+        {"fast drag held still before the release stays", 2, -70, 2, 8, 2, 300},
         {"drag right on the first page stays", 0, w * 6 / 10, 12, 40, 0},
         {"flick right on the first page stays", 0, 70, 2, 8, 0},
         {"drag left on the last page stays", kPages - 1, -(w * 6 / 10), 12, 40, kPages - 1},
@@ -90,7 +92,7 @@ TEST_F(PagingScrollViewTest, AFingerDragSettlesOnTheSamePageOrTheAdjacentOne)
             showPage(c.fromPage);
             int scrolls = 0;
             paging->setScrollCallback([&] { ++scrolls; });
-            drag(c.dx, c.steps, c.msPerStep, kind);
+            drag(c.dx, c.steps, c.msPerStep, kind, c.holdMs);
             EXPECT_EQ(paging->contentOffset().x(), qreal(c.expectedPage * w));
             EXPECT_EQ(paging->currentPage(), c.expectedPage);
             EXPECT_FALSE(paging->isDragging());
