@@ -138,6 +138,8 @@ TEST_F(RegistrationTest, ANewcomerRegistersThroughTheHostAndLogsInWithAnOddPassw
     EXPECT_TRUE(log.contains("appphonenew failed: HTTP status 503")) << log.toStdString();
     EXPECT_FALSE(log.contains(kOddPassword.toUtf8()));
     EXPECT_FALSE(log.contains(code.toUtf8()));
+    // Saves are coalesced; what matters is what reaches the file.
+    defaults().synchronize();
     QFile preferences(defaults().filePath());
     ASSERT_TRUE(preferences.open(QIODevice::ReadOnly));
     const QByteArray stored = preferences.readAll();
