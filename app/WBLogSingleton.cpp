@@ -137,3 +137,12 @@ void WBLogSingleton::appendLocked(const QString &path, const QByteArray &entries
     m_file.write(entries);
     m_file.flush();
 }
+
+QByteArray WBLogSingleton::readLog(qint64 userId)
+{
+    QMutexLocker locker(&m_lock);
+    if (m_file.isOpen())
+        m_file.flush();
+    QFile file(logFilePath(userId));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -31,6 +31,8 @@ public:
     void writeLogBuffered(const QString &text);
     // Writes the held entries out (the end of a sync, and at quit).
     void flush();
+    // The whole log file of a user as written so far; empty when there is none.
+    QByteArray readLog(qint64 userId);
     // Removes the file at `path` when it is larger than UserLogCap.
     void fileSizeAtPath(const QString &path);
 

@@ -6,7 +6,14 @@
 #include "shell/WBTabBarController.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/StoreStepRecordSink.h"
+#include "account/QQAuthorizationCallback.h"
+#include "account/TencentSingleTon.h"
+#include "app/WBLogSingleton.h"
+#include "platform/services/QQClient.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/AppWindow.h"
+#include "service/CloudUploadToken.h"
+#include "service/ServiceRequest.h"
 #include "platform/services/ApplicationServices.h"
 #include "platform/core/Configuration.h"
 #include "platform/services/CrashReporter.h"
@@ -17,15 +24,38 @@
 #include "platform/core/UserDefaults.h"
 
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+#include <QThreadPool>
 
 #include <exception>
+
+namespace {
+
+// The "Code" of a payload that is a UTF-8 JSON object; 0 for any other.
+qint64 payloadCode(const QByteArray &payload)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(payload);
+    if (utf8.hasError())
+        return 0;
+    return QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("Code")).toInteger();
+}
+
+} // namespace
 
 AppDelegate::AppDelegate(QObject *parent)
     : QObject(parent)
 {
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    // The services outlive the delegate; they must not call it once gone.
+    PushClient::shared().detachDelegate(this);
+    ApplicationServices::shared().setRemoteNotificationDelegate(nullptr);
+}
 
 bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions)
 {
@@ -101,7 +131,24 @@ void AppDelegate::startPushClient()
 
 void AppDelegate::registerRemoteNotification()
 {
-    ApplicationServices::shared().registerForRemoteNotifications({QStringLiteral("ACTIONABLE")});
+    // Two actions without a handler of their own: choosing one only wakes
+    // the app in the background.
+    const auto action = [](const QString &identifier, const QString &title) {
+        UserNotificationAction made;
+        made.identifier = identifier;
+        made.title = title;
+        made.activationMode = UserNotificationAction::Background;
+        return made;
+    };
+    UserNotificationCategory actionable;
+    actionable.identifier = QStringLiteral("ACTIONABLE");
+    actionable.actions = {action(QStringLiteral("ACTION_ONE"), QStringLiteral("取消")),
+                          action(QStringLiteral("ACTION_TWO"), QStringLiteral("回复"))};
+    actionable.context = UserNotificationCategory::DefaultContext;
+    ApplicationServices &services = ApplicationServices::shared();
+    services.setRemoteNotificationDelegate(this);
+    services.registerForRemoteNotifications();
+    services.registerUserNotificationSettings(ApplicationServices::kBadgeSoundAlert, {actionable});
 }
 
 void AppDelegate::installCrashReporter()
@@ -158,17 +205,128 @@ void AppDelegate::followApplicationState()
     connect(qGuiApp, &QGuiApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
 }
 
+QString AppDelegate::deviceTokenText(const QString &description)
+{
+    int begin = 0;
+    int end = int(description.size());
+    const auto bracket = [](QChar c) { return c == QLatin1Char('<') || c == QLatin1Char('>'); };
+    while (begin < end && bracket(description.at(begin)))
+        ++begin;
+    while (end > begin && bracket(description.at(end - 1)))
+        --end;
+    return description.mid(begin, end - begin).remove(QLatin1Char(' '));
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &token)
+{
+    m_deviceToken = deviceTokenText(ApplicationServices::dataDescription(token));
+    PushClient::shared().registerDeviceToken(m_deviceToken);
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(const QString &error)
+{
+    Q_UNUSED(error)
+    PushClient::shared().registerDeviceToken(QString());
+}
+
+void AppDelegate::didReceiveRemoteNotification(const QVariantMap &userInfo, const std::function<void(int)> &completion)
+{
+    // The push client carries the app's messages; a remote notification's
+    // payload and its "content-available" are looked up and not acted upon.
+    Q_UNUSED(userInfo.value(QStringLiteral("payload")))
+    Q_UNUSED(userInfo.value(QStringLiteral("aps")).toMap().value(QStringLiteral("content-available")))
+    if (completion)
+        completion(0);
+}
+
 void AppDelegate::pushClientDidRegisterClient(const QString &clientId)
 {
     m_clientId = clientId;
+    // A token that arrived before the client id is registered again now.
+    if (!m_deviceToken.isEmpty())
+        PushClient::shared().registerDeviceToken(m_deviceToken);
 }
 
 void AppDelegate::pushClientDidReceivePayload(const QString &payloadId, const QString &taskId,
                                               const QString &messageId, const QString &appId)
 {
-    // Payloads start the upload of the user log once it exists.
-    Q_UNUSED(payloadId)
     Q_UNUSED(taskId)
     Q_UNUSED(messageId)
     Q_UNUSED(appId)
+    m_payloadId = payloadId;
+    // The payload's "Code" is read and not acted upon: every payload,
+    // whatever it holds, means "upload the log".
+    const qint64 code = payloadCode(PushClient::shared().retrievePayloadById(payloadId));
+    Q_UNUSED(code)
+    ++m_lastPayloadIndex;
+    uploadUserLog();
+}
+
+void AppDelegate::uploadUserLog()
+{
+    // The file is read on a worker thread (it may be several megabytes); the
+    // upload starts from the main thread, where its replies arrive.
+    const QPointer<AppDelegate> self(this);
+    QThreadPool::globalInstance()->start([self] {
+        const qint64 userId = ServiceRequest::userId();
+        const QByteArray log = WBLogSingleton::sharedSingleTon().readLog(userId);
+        QMetaObject::invokeMethod(qApp, [self, userId, log] {
+            if (self)
+                self->startLogUpload(userId, log);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void AppDelegate::startLogUpload(qint64 userId, const QByteArray &log)
+{
+    // No log, nothing to upload.
+    if (log.isEmpty()) {
+        emit userLogUploadEnded(false);
+        return;
+    }
+    CloudUploadToken::upload(CloudUploadToken::logFile(userId, log), this,
+                             [this](const CloudUploadToken::Outcome &outcome) { emit userLogUploadEnded(outcome.ok()); });
+}
+
+bool AppDelegate::openURL(const QUrl &url, const QString &sourceApplication, const QVariant &annotation)
+{
+    Q_UNUSED(sourceApplication)
+    Q_UNUSED(annotation)
+    if (QQAuthorizationCallback::isCallback(QString::fromUtf8(url.toEncoded())))
+        return openQQAnswer(url);
+    return ShareClient::shared().handleOpenUrl(url);
+}
+
+bool AppDelegate::openQQAnswer(const QUrl &url)
+{
+    QQClient &qq = TencentSingleTon::getinstance().tencentOAuth();
+    // Only the answer to an authorisation this app started may change the
+    // QQ keys; anything else is someone else's URL.
+    if (!qq.isAuthorizationPending()) {
+        WBLogSingleton::sharedSingleTon().writeLog(QStringLiteral(" QQ callback refused: no authorisation pending \n"));
+        return false;
+    }
+    const QString text = QString::fromUtf8(url.toEncoded());
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    if (QQAuthorizationCallback::carriesToken(text) && !defaults.contains(PreferenceKeys::UserId))
+        (new AlertView(QStringLiteral("登录后即可完成QQ健康绑定"), QString(), QStringLiteral("确定"), {}))->show();
+    QQAuthorizationCallback::store(text, defaults);
+    return qq.handleOpenUrl(url);
+}
+
+bool AppDelegate::handleOpenURL(const QUrl &url)
+{
+    if (QQAuthorizationCallback::isCallback(QString::fromUtf8(url.toEncoded())))
+        return TencentSingleTon::getinstance().tencentOAuth().handleOpenUrl(url);
+    return ShareClient::shared().handleOpenUrl(url);
+}
+
+void AppDelegate::getClientId()
+{
+    (new AlertView(QStringLiteral("当前的CID"), PushClient::shared().clientId(), QStringLiteral("确定"), {}))->show();
+}
+
+QString AppDelegate::formateTime(const QDateTime &date)
+{
+    return date.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
 }

@@ -1,22 +1,27 @@
 #pragma once
 
+#include "platform/services/ApplicationServices.h"
 #include "platform/services/PushClient.h"
+#include "platform/ui/AppWindow.h"
+#include "shell/WBTabBarController.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <functional>
 
-#include "platform/ui/AppWindow.h"
-#include "shell/WBTabBarController.h"
-
 
 struct Notification;
 
-// The application delegate: launch, the life-cycle events and the end point
-// of the push client. Lives for the whole process.
-class AppDelegate : public QObject, public PushClientDelegate
+// The application delegate: launch, the life-cycle events, and the end point
+// of three outside channels: remote notifications and the push client (each
+// payload uploads the user log), and URLs opened into the app (the QQ
+// authorisation's answer, the chat service's callbacks). Lives for the whole
+// process.
+class AppDelegate : public QObject, public PushClientDelegate, public RemoteNotificationDelegate
 {
     Q_OBJECT
 public:
@@ -39,10 +44,44 @@ public:
     AppWindow *window() const { return m_window; }
     WBTabBarController *wbTab() const { return m_wbTab; }
 
-    // PushClientDelegate
+    // RemoteNotificationDelegate
+    void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &token) override;
+    void didFailToRegisterForRemoteNotificationsWithError(const QString &error) override;
+    void didReceiveRemoteNotification(const QVariantMap &userInfo, const std::function<void(int)> &completion) override;
+
+    // PushClientDelegate. A payload, whatever it says, uploads the user log.
     void pushClientDidRegisterClient(const QString &clientId) override;
     void pushClientDidReceivePayload(const QString &payloadId, const QString &taskId, const QString &messageId,
                                      const QString &appId) override;
+
+    // Uploads the current user's log file to cloud storage, reading it off
+    // the main thread; userLogUploadEnded tells how it went.
+    void uploadUserLog();
+
+    // The newer URL entry: a QQ answer ("tencent...") stores the QQ keys and
+    // is handed to the QQ authorisation, but only while the app waits for
+    // one; anything else goes to the sharing client. The older entry only
+    // asks the clients. Both answer whether the URL was taken.
+    bool openURL(const QUrl &url, const QString &sourceApplication, const QVariant &annotation);
+    bool handleOpenURL(const QUrl &url);
+
+    // Shows the push client's client id in an alert (a developer's aid).
+    void getClientId();
+
+    // The device token's text: its description without "<", ">" and spaces.
+    static QString deviceTokenText(const QString &description);
+    // "HH:mm:ss" in local time.
+    static QString formateTime(const QDateTime &date);
+
+    QString deviceToken() const { return m_deviceToken; }
+    QString clientId() const { return m_clientId; }
+    QString payloadId() const { return m_payloadId; }
+    int lastPayloadIndex() const { return m_lastPayloadIndex; }
+
+signals:
+    // The log upload started by a payload ended: `stored` when the cloud
+    // storage took the file.
+    void userLogUploadEnded(bool stored);
 
 private:
     void writeBodyDefaults();
@@ -53,8 +92,13 @@ private:
     void registerRemoteNotification();
     void installCrashReporter();
     void updateRom(const Notification &notification);
+    void startLogUpload(qint64 userId, const QByteArray &log);
+    bool openQQAnswer(const QUrl &url);
 
     QPointer<AppWindow> m_window;
     QPointer<WBTabBarController> m_wbTab;
+    QString m_deviceToken;
     QString m_clientId;
+    QString m_payloadId;
+    int m_lastPayloadIndex = 0;
 };

@@ -1,10 +1,17 @@
-#include "shell/AppDelegate.h"
 #include "platform/core/Localized.h"
+#include "shell/AppDelegate.h"
+#include "shell/OpenUrlChannel.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 
+// pacelet [--open-url URL]: starts the app. With --open-url, a QQ or
+// chat-service callback URL goes to the instance that runs already, or is
+// handled by this one once it has launched.
 int main(int argc, char *argv[])
 {
     // A write to a closed socket must not end the process.
@@ -13,10 +20,32 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pacelet"));
     QApplication::setOrganizationName(QStringLiteral("Pacelet"));
-    Localized::install(&application);
+    QApplication::setApplicationVersion(QStringLiteral(PACELET_VERSION));
 
+    QCommandLineParser parser;
+    const QCommandLineOption openUrl(QStringLiteral("open-url"),
+                                     QStringLiteral("Hands a QQ or chat-service callback URL to the app."),
+                                     QStringLiteral("URL"));
+    parser.addOption(openUrl);
+    parser.parse(QApplication::arguments());
+    QUrl url;
+    if (parser.isSet(openUrl)) {
+        url = QUrl(parser.value(openUrl), QUrl::StrictMode);
+        if (!OpenUrlChannel::accepts(url)) {
+            std::fprintf(stderr, "pacelet: --open-url takes only the QQ and chat-service callback URLs\n");
+            return 2;
+        }
+        if (OpenUrlChannel::sendToRunningInstance(url))
+            return 0;
+    }
+
+    Localized::install(&application);
     AppDelegate delegate;
+    OpenUrlChannel channel;
+    channel.listen([&delegate](const QUrl &received) { delegate.openURL(received, QString(), QVariant()); });
     delegate.followApplicationState();
     delegate.applicationDidFinishLaunching();
+    if (!url.isEmpty())
+        QTimer::singleShot(0, &delegate, [&delegate, url] { delegate.openURL(url, QString(), QVariant()); });
     return QApplication::exec();
 }

@@ -1,9 +1,12 @@
 #include "platform/services/DesktopPushClient.h"
 
+#include "platform/core/Configuration.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/SharedService.h"
+#include "platform/net/HttpClient.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QTimer>
 #include <QUuid>
 
@@ -32,30 +35,84 @@ QString storedClientId()
 
 } // namespace
 
+DesktopPushClient::DesktopPushClient()
+    : m_context(std::make_unique<QObject>())
+    , m_retry(new QTimer(m_context.get()))
+{
+    m_retry->setSingleShot(true);
+    QObject::connect(m_retry, &QTimer::timeout, m_context.get(), [this] { poll(); });
+}
+
+DesktopPushClient::~DesktopPushClient() = default;
+
 bool DesktopPushClient::start(const QString &appId, const QString &appKey, const QString &appSecret,
                               PushClientDelegate *delegate, QString *error)
 {
-    Q_UNUSED(appId)
     Q_UNUSED(appKey)
     Q_UNUSED(appSecret)
     if (error)
         error->clear();
+    m_appId = appId;
     m_delegate = delegate;
     if (m_clientId.isEmpty())
         m_clientId = storedClientId();
     if (m_delegate) {
         const QString id = m_clientId;
-        QTimer::singleShot(0, [this, id] {
+        QTimer::singleShot(0, m_context.get(), [this, id] {
             if (m_delegate)
                 m_delegate->pushClientDidRegisterClient(id);
         });
     }
+    m_pushHost = QUrl(Configuration::value(QStringLiteral("pushHost")));
+    resume();
     return true;
+}
+
+void DesktopPushClient::resume()
+{
+    if (!m_polling && m_pushHost.isValid() && !m_pushHost.isEmpty() && !m_clientId.isEmpty())
+        poll();
+}
+
+void DesktopPushClient::detachDelegate(PushClientDelegate *delegate)
+{
+    if (m_delegate == delegate)
+        m_delegate = nullptr;
+}
+
+void DesktopPushClient::poll()
+{
+    m_polling = true;
+    QByteArray base = m_pushHost.toEncoded();
+    while (base.endsWith('/'))
+        base.chop(1);
+    HttpRequest request = HttpRequest::get(QUrl::fromEncoded(base + "/push/poll"), {{QStringLiteral("clientid"), m_clientId}});
+    request.timeoutMs = kPollTimeoutMs;
+    HttpClient::send(request, m_context.get(), [this](const HttpResult &result) { pollEnded(result.ok(), result.json); });
+}
+
+void DesktopPushClient::pollEnded(bool ok, const QJsonObject &reply)
+{
+    if (!ok) {
+        // The host is away or broken: try again a little later, not at once.
+        m_retry->start(m_retryDelayMs);
+        return;
+    }
+    for (const QJsonValue &entry : reply.value(QStringLiteral("payloads")).toArray()) {
+        const QString id = entry.toObject().value(QStringLiteral("id")).toString();
+        if (!id.isEmpty())
+            deliverPayload(id, entry.toObject().value(QStringLiteral("data")).toString().toUtf8());
+    }
+    poll();
 }
 
 void DesktopPushClient::deliverPayload(const QString &payloadId, const QByteArray &payload)
 {
+    if (!m_payloads.contains(payloadId))
+        m_payloadOrder.enqueue(payloadId);
     m_payloads.insert(payloadId, payload);
+    while (m_payloadOrder.size() > kKeptPayloads)
+        m_payloads.remove(m_payloadOrder.dequeue());
     if (m_delegate)
-        m_delegate->pushClientDidReceivePayload(payloadId, QString(), QString(), QString());
+        m_delegate->pushClientDidReceivePayload(payloadId, QString(), payloadId, m_appId);
 }

@@ -31,6 +31,8 @@ public:
     virtual void registerDeviceToken(const QString &token) = 0;
     virtual QByteArray retrievePayloadById(const QString &payloadId) = 0;
     virtual QString clientId() const = 0;
+    // Stops calling `delegate` (it is going away).
+    virtual void detachDelegate(PushClientDelegate *delegate) = 0;
 
     static PushClient &shared();
     static void setShared(std::unique_ptr<PushClient> client);

@@ -1,7 +1,9 @@
 #include "sim/servicehost/ServiceHostSim.h"
 
 #include "sim/servicehost/SimHttpConnection.h"
+#include "sim/servicehost/SimPushService.h"
 #include "sim/servicehost/SimUploadEndpoints.h"
+#include "sim/servicehost/SimWebEndpoints.h"
 
 ServiceHostSim::ServiceHostSim(QObject *parent)
     : QObject(parent)
@@ -11,6 +13,9 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
             new SimHttpConnection(socket, [this](const SimRequest &request) { return handle(request); }, this);
     });
     SimUploadEndpoints::install(*this);
+    SimWebEndpoints::install(*this);
+    // Last: it takes the client-id submission only when no group took it.
+    SimPushService::install(*this);
 }
 
 bool ServiceHostSim::listen(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port); }
@@ -35,6 +40,11 @@ QString ServiceHostSim::endpointKey(QString path, const QString &method)
 void ServiceHostSim::addHandler(const QString &path, const QString &method, Handler handler)
 {
     m_handlers.insert(endpointKey(path, method), std::move(handler));
+}
+
+ServiceHostSim::Handler ServiceHostSim::handler(const QString &path, const QString &method) const
+{
+    return m_handlers.value(endpointKey(path, method));
 }
 
 void ServiceHostSim::preload(const QString &path, const QString &method, const SimReply &reply)

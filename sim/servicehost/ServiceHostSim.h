@@ -40,6 +40,8 @@ public:
     QString urlFor(const QString &path) const;
 
     void addHandler(const QString &path, const QString &method, Handler handler);
+    // The endpoint's handler, empty when it has none.
+    Handler handler(const QString &path, const QString &method) const;
 
     void preload(const QString &path, const QString &method, const SimReply &reply);
     void preloadJson(const QString &path, const QString &method, const QJsonObject &reply);

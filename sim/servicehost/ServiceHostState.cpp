@@ -6,3 +6,10 @@ QString ServiceHostState::issueUploadToken(const UploadGrant &grant)
     uploadTokens.insert(token, grant);
     return token;
 }
+
+std::optional<qint64> ServiceHostState::deviceOwner(const QString &mac) const
+{
+    // Bound devices arrive with the accounts; until then no account holds one.
+    Q_UNUSED(mac)
+    return std::nullopt;
+}

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "sim/servicehost/SimPushState.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // The simulated service host's in-memory data. Each group of endpoints
 // keeps what it serves here; later endpoint groups add their own members
@@ -36,8 +41,13 @@ public:
     QList<CloudObject> cloudObjects;
     // Files served by GET under their path ("header/<name>", "cloud/<key>").
     QHash<QString, QByteArray> files;
+    SimPushState push;
+    // Feedback texts as each user sent them, oldest first.
+    QHash<qint64, QStringList> feedback;
 
     QString issueUploadToken(const UploadGrant &grant);
+    // The user whose account holds the device of this MAC, if any.
+    std::optional<qint64> deviceOwner(const QString &mac) const;
     qint64 nextId() { return m_nextId++; }
 
 private:

@@ -45,10 +45,20 @@ void SimHttpConnection::readAvailable()
         return;
     m_head->body = m_buffer.mid(m_bodyStart, m_bodyLength);
     const SimReply reply = m_handler(*m_head);
-    if (!reply.hang)
+    if (reply.deferred) {
+        m_answered = true;
+        QPointer<SimHttpConnection> self(this);
+        reply.deferred([self](const SimReply &later) {
+            if (!self || !self->m_socket || self->m_socket->state() != QAbstractSocket::ConnectedState)
+                return false;
+            self->respond(later);
+            return true;
+        });
+    } else if (!reply.hang) {
         respond(reply);
-    else
+    } else {
         m_answered = true; // keep the connection open and unanswered
+    }
 }
 
 void SimHttpConnection::respond(const SimReply &reply)

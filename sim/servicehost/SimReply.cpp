@@ -47,6 +47,13 @@ SimReply SimReply::hanging()
     return reply;
 }
 
+SimReply SimReply::later(std::function<void(Responder)> start)
+{
+    SimReply reply;
+    reply.deferred = std::move(start);
+    return reply;
+}
+
 QByteArray SimReply::serialized() const
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";

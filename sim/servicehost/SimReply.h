@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QJsonObject>
 
+#include <functional>
+
 // What the simulated service host answers to one request. JSON goes out
 // labelled "text/html", as the real host labels it.
 class SimReply
@@ -16,10 +18,18 @@ public:
     // Never answer; the connection stays open until the client gives up.
     bool hang = false;
 
+    // Sends a reply that was put off; true when it went out, false when the
+    // client has gone (the reply is then lost, so callers keep its data).
+    using Responder = std::function<bool(const SimReply &)>;
+    // Answers later: the connection stays open and hands `deferred` the
+    // responder that sends the real reply (a long poll).
+    std::function<void(Responder)> deferred;
+
     static SimReply json(const QJsonObject &object, int status = 200);
     static SimReply text(const QByteArray &body, int status = 200,
                          const QByteArray &contentType = kServiceContentType);
     static SimReply hanging();
+    static SimReply later(std::function<void(Responder)> start);
 
     // The whole HTTP/1.1 response; the connection closes after it.
     QByteArray serialized() const;

@@ -143,7 +143,8 @@ TEST(Startup, OutsideServicesStartWithTheirConfiguredCredentials)
     EXPECT_EQ(app.fakes.share->calls, (QStringList{"register shareKey", "connect chatId chatSecret"}));
     EXPECT_EQ(app.fakes.push->calls, (QStringList{"start pushId pushKey pushSecret", "background 1"}))
         << "a start error is ignored";
-    EXPECT_EQ(app.fakes.app->calls, (QStringList{"registerRemote ACTIONABLE"}));
+    EXPECT_EQ(app.fakes.app->calls,
+              (QStringList{"registerRemote", "registerSettings 7 ACTIONABLE/0: ACTION_ONE 取消 1 0 0, ACTION_TWO 回复 1 0 0"}));
     EXPECT_EQ(app.fakes.crash->calls, (QStringList{"install 123456789"}));
 }
 

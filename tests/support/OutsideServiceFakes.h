@@ -3,8 +3,10 @@
 #include "platform/services/ApplicationServices.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/services/PushClient.h"
+#include "platform/services/QQClient.h"
 #include "platform/services/ShareClient.h"
 
+#include <QHash>
 #include <QStringList>
 
 // Recording stand-ins for the outside services: each call is kept as a line
@@ -25,8 +27,15 @@ public:
     void enterBackground() override { calls << QStringLiteral("enterBackground"); }
     void resume() override { calls << QStringLiteral("resume"); }
     void registerDeviceToken(const QString &token) override { calls << QStringLiteral("token ") + token; }
-    QByteArray retrievePayloadById(const QString &) override { return {}; }
+    QByteArray retrievePayloadById(const QString &payloadId) override { return payloads.value(payloadId); }
     QString clientId() const override { return QStringLiteral("client"); }
+    void detachDelegate(PushClientDelegate *gone) override
+    {
+        if (delegate == gone)
+            delegate = nullptr;
+    }
+
+    QHash<QString, QByteArray> payloads;
 
     QStringList calls;
     PushClientDelegate *delegate = nullptr;
@@ -62,13 +71,56 @@ public:
     int applicationIconBadgeNumber() const override { return badge; }
     void setApplicationIconBadgeNumber(int number) override { badge = number; calls << QStringLiteral("badge %1").arg(number); }
     void cancelAllLocalNotifications() override { calls << QStringLiteral("cancelLocal"); }
-    void registerForRemoteNotifications(const QStringList &categories) override
+    void setRemoteNotificationDelegate(RemoteNotificationDelegate *delegate) override { this->delegate = delegate; }
+    void registerForRemoteNotifications() override { calls << QStringLiteral("registerRemote"); }
+    // "registerSettings 7 ACTIONABLE/0: ACTION_ONE 取消 1 0 0, ..." (activation, destructive, unlock).
+    void registerUserNotificationSettings(int types, const QList<UserNotificationCategory> &categories) override
     {
-        calls << QStringLiteral("registerRemote ") + categories.join(',');
+        QStringList described;
+        for (const UserNotificationCategory &category : categories) {
+            QStringList actions;
+            for (const UserNotificationAction &a : category.actions)
+                actions << QStringLiteral("%1 %2 %3 %4 %5")
+                               .arg(a.identifier, a.title)
+                               .arg(a.activationMode)
+                               .arg(a.destructive)
+                               .arg(a.authenticationRequired);
+            described << QStringLiteral("%1/%2: %3").arg(category.identifier).arg(category.context).arg(actions.join(", "));
+        }
+        calls << QStringLiteral("registerSettings %1 %2").arg(types).arg(described.join("; "));
     }
+
+    RemoteNotificationDelegate *delegate = nullptr;
 
     int badge = 0;
     QStringList calls;
+};
+
+// A QQ authorisation whose pending state the test sets; it keeps the URLs
+// it was handed and takes them only while pending.
+class RecordingQQClient : public QQClient
+{
+public:
+    void registerApp(const QString &appId) override { calls << QStringLiteral("register ") + appId; }
+    bool isQQInstalled() const override { return true; }
+    bool authorize(const QStringList &permissions, bool inBrowser) override
+    {
+        calls << QStringLiteral("authorize %1 %2").arg(permissions.join(',')).arg(inBrowser);
+        pending = true;
+        return true;
+    }
+    bool isAuthorizationPending() const override { return pending; }
+    bool handleOpenUrl(const QUrl &url) override
+    {
+        handled << url.toString();
+        const bool taken = pending;
+        pending = false;
+        return taken;
+    }
+
+    bool pending = false;
+    QStringList calls;
+    QStringList handled;
 };
 
 // Installs one recording fake of each kind and keeps pointers to them.
@@ -80,6 +132,9 @@ struct OutsideServiceFakes
         auto s = std::make_unique<RecordingShareClient>();
         auto c = std::make_unique<RecordingCrashReporter>();
         auto a = std::make_unique<RecordingApplicationServices>();
+        auto q = std::make_unique<RecordingQQClient>();
+        qq = q.get();
+        QQClient::setShared(std::move(q));
         push = p.get();
         share = s.get();
         crash = c.get();
@@ -94,4 +149,5 @@ struct OutsideServiceFakes
     RecordingShareClient *share;
     RecordingCrashReporter *crash;
     RecordingApplicationServices *app;
+    RecordingQQClient *qq;
 };

@@ -12,6 +12,7 @@
 #include "platform/ui/PhotoPicker.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/services/PushClient.h"
+#include "platform/services/QQClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/core/Sandbox.h"
 #include "platform/services/ShareClient.h"
@@ -67,6 +68,7 @@ private:
         ShareClient::setShared(nullptr);
         CrashReporter::setShared(nullptr);
         ApplicationServices::setShared(nullptr);
+        QQClient::setShared(nullptr);
         PhotoPicker::setShared(nullptr);
         Reachability::setShared(nullptr);
         ProgressHUD::resetAppearance();

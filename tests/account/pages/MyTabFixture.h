@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "tests/support/ServiceHostTest.h"
+#include "tests/support/TestEnvironment.h"
+
+// A shown window with a tab shell whose one tab is a navigation stack (the
+// My tab's), against the simulated service host; pages under test are
+// pushed onto that stack as the My tab pushes them.
+class MyTabFixture : public ServiceHostTest
+{
+protected:
+    void SetUp() override
+    {
+        ServiceHostTest::SetUp();
+        nav = new NavigationController(new ViewController);
+        tabs = new TabBarController;
+        tabs->setViewControllers({nav});
+        window->setRootViewController(tabs);
+        window->makeKeyAndVisible();
+    }
+
+    template <typename Page>
+    Page *push(Page *page)
+    {
+        nav->pushViewController(page, false);
+        TestEnvironment::processEvents();
+        return page;
+    }
+
+    AppWindow *window = new AppWindow;
+    TabBarController *tabs = nullptr;
+    NavigationController *nav = nullptr;
+};

@@ -1,0 +1,142 @@
+#include "account/ShoppingMallPage.h"
+#include "account/pages/ShoppingMallViewController.h"
+#include "app/PreferenceKeys.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/WebView.h"
+#include "tests/account/pages/MyTabFixture.h"
+
+#include <QDesktopServices>
+#include <QTest>
+
+namespace {
+
+// Stands in for the system browser: keeps every address handed to it.
+class BrowserRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+class WebPages : public MyTabFixture
+{
+protected:
+    ShoppingMallViewController *open(int flag)
+    {
+        auto *page = new ShoppingMallViewController;
+        page->setFlag(flag);
+        push(page);
+        EXPECT_TRUE(TestEnvironment::waitUntil([page] { return !page->webView()->isLoading(); }));
+        return page;
+    }
+
+    static UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
+};
+
+TEST_F(WebPages, TitleAddressAndTextFollowTheFlagAndTheStoredDevice)
+{
+    const QVariantMap vt9{{"DeviceModel", "VT9"}, {"Mac", "F4A1B2C3D4E5"}};
+    const struct
+    {
+        const char *name;
+        int flag;
+        QVariant device;
+        QVariant mac;
+        const char *title;
+        const char *path;
+        QByteArray query;
+        const char *shown;
+    } cases[] = {
+        {"help for the VT9", ShoppingMallHelp, vt9, "F4A1B2C3D4E5", "使用说明", "web/h5-help.jsp", "devicetype=VT9", "迅鹿嗒嗒手环"},
+        {"shop", ShoppingMallShop, vt9, "F4A1B2C3D4E5", "迅鹿官方商城", "web/h5-index.jsp", "", "立即购买"},
+        {"access page", ShoppingMallWeChat, vt9, "F4A1B2C3D4E5", "微信接入", "wx.do", "method=qr&mac=F4A1B2C3D4E5",
+         "F4:A1:B2:C3:D4:E5"},
+        {"flag 0", 0, vt9, "F4A1B2C3D4E5", "微信接入", "wx.do", "method=qr&mac=F4A1B2C3D4E5", "F4:A1:B2:C3:D4:E5"},
+        {"flag 7", 7, vt9, "F4A1B2C3D4E5", "微信接入", "wx.do", "method=qr&mac=F4A1B2C3D4E5", "F4:A1:B2:C3:D4:E5"},
+        {"help without a device", ShoppingMallHelp, {}, {}, "使用说明", "web/h5-help.jsp", "", "迅鹿智能设备"},
+        {"help for a record without a model", ShoppingMallHelp, QVariantMap{{"Mac", "F4A1B2C3D4E5"}}, {}, "使用说明",
+         "web/h5-help.jsp", "", "迅鹿智能设备"},
+        {"access page without a bound device", ShoppingMallWeChat, {}, {}, "微信接入", "wx.do", "method=qr", "未找到设备"},
+        {"values are escaped", ShoppingMallHelp, QVariantMap{{"DeviceModel", "V T&x=1"}}, "AB&CD", "使用说明",
+         "web/h5-help.jsp", "devicetype=V%20T%26x%3D1", "迅鹿智能设备"},
+        {"escaped MAC", ShoppingMallWeChat, {}, "AB&CD", "微信接入", "wx.do", "method=qr&mac=AB%26CD", "未找到设备"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults().setObject(c.device, PreferenceKeys::CurrentDeviceInfo);
+        defaults().setObject(c.mac, PreferenceKeys::LastWatch);
+        host.clearRequests();
+        ShoppingMallViewController *page = open(c.flag);
+
+        EXPECT_EQ(nav->navigationBar()->titleText(), QString::fromUtf8(c.title));
+        ASSERT_EQ(host.requests().size(), 1);
+        EXPECT_EQ(host.requests().first().path, QString::fromUtf8(c.path));
+        EXPECT_EQ(host.requests().first().rawQuery, c.query);
+        EXPECT_TRUE(page->webView()->toPlainText().contains(QString::fromUtf8(c.shown)))
+            << page->webView()->toPlainText().toStdString();
+        EXPECT_FALSE(tabs->tabBar()->isVisible());
+        nav->popViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+    }
+}
+
+TEST_F(WebPages, TheWebViewIsTheScreensWidthAndFiftyPointsTallerThanTheScreen)
+{
+    ShoppingMallViewController *page = open(ShoppingMallShop);
+    EXPECT_EQ(page->webView()->geometry(), QRect(0, 0, Screen::width(), Screen::height() + 50));
+    // Its text starts below the bars and ends at the screen's edge.
+    EXPECT_EQ(page->webView()->contentInset(), QMargins(0, Screen::kTopBarsHeight, 0, 50));
+}
+
+TEST_F(WebPages, ThePageShowsTheTextAsServed)
+{
+    host.preload(QStringLiteral("web/h5-index.jsp"), QString(),
+                 SimReply::text(QStringLiteral("<html><body><h1>限时特价</h1><p>手环 ¥99</p></body></html>").toUtf8()));
+    ShoppingMallViewController *page = open(ShoppingMallShop);
+    EXPECT_EQ(page->webView()->toPlainText().trimmed(), QStringLiteral("限时特价\n手环 ¥99"));
+}
+
+TEST_F(WebPages, AFailedLoadLeavesTheViewEmptyWithoutAMessage)
+{
+    host.preload(QStringLiteral("web/h5-index.jsp"), QString(), SimReply::text("gone", 500));
+    ShoppingMallViewController *page = open(ShoppingMallShop);
+    EXPECT_TRUE(page->webView()->toPlainText().isEmpty());
+    EXPECT_EQ(nav->topViewController(), page);
+}
+
+TEST_F(WebPages, OnlyHttpAndHttpsLinksGoToTheSystemBrowser)
+{
+    BrowserRecorder browser;
+    for (const char *scheme : {"http", "https", "file", "mailto", "javascript", "tel"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &browser, "open");
+    host.preload(QStringLiteral("web/h5-index.jsp"), QString(),
+                 SimReply::text("<p><a href=\"https://shop.pacelet.example/item/vt9\">buy</a></p>"
+                                "<p><a href=\"/item/2\">relative</a></p>"
+                                "<p><a href=\"file:///etc/passwd\">file</a></p>"
+                                "<p><a href=\"javascript:alert(1)\">script</a></p>"
+                                "<p><a href=\"mailto:a@b.example\">mail</a></p>"));
+    ShoppingMallViewController *page = open(ShoppingMallShop);
+    WebView *view = page->webView();
+    for (const char *text : {"buy", "relative", "file", "script", "mail"}) {
+        SCOPED_TRACE(text);
+        const QTextCursor found = view->document()->find(QString::fromLatin1(text));
+        ASSERT_FALSE(found.isNull());
+        QTextCursor inside = found;
+        inside.setPosition(found.selectionStart() + 1);
+        const QPoint at = view->cursorRect(inside).center();
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    EXPECT_EQ(browser.opened, (QList<QUrl>{QUrl("https://shop.pacelet.example/item/vt9"), QUrl(host.urlFor("item/2"))}));
+    for (const char *scheme : {"http", "https", "file", "mailto", "javascript", "tel"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+} // namespace
+
+#include "WebPagesTest.moc"

@@ -1,0 +1,173 @@
+#include "app/PreferenceKeys.h"
+#include "app/WBLogSingleton.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/AppWindow.h"
+#include "shell/AppDelegate.h"
+#include "shell/OpenUrlChannel.h"
+#include "tests/support/OutsideServiceFakes.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace {
+
+UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
+
+const QDateTime kEarlierExpiry(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
+
+struct Launched
+{
+    OutsideServiceFakes fakes;
+    AppDelegate delegate;
+
+    Launched() { EXPECT_TRUE(delegate.applicationDidFinishLaunching()); }
+
+    QStringList alertTitles() const
+    {
+        QStringList titles;
+        for (AlertView *alert : delegate.window()->findChildren<AlertView *>())
+            titles << alert->title();
+        return titles;
+    }
+};
+
+TEST(UrlCallbacks, QQAnswersAndChatCallbacksGoWhereTheyBelong)
+{
+    const QString withToken = QStringLiteral("tencent1104567890://qzapp/mqzone/0?accesstoken=ABCD&openid=OPEN1&expires=1700000000");
+    const struct
+    {
+        const char *name;
+        QString url;
+        bool loggedIn;
+        bool pending;
+        bool answer;
+        QVariant sync, token, openId;
+        QDateTime expiry;
+        bool alert;
+    } cases[] = {
+        {"token, logged in", withToken, true, true, true, 1, "ABCD", "OPEN1",
+         QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC), false},
+        {"token, logged out", withToken, false, true, true, 1, "ABCD", "OPEN1",
+         QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC), true},
+        {"no accesstoken", QStringLiteral("tencent1104567890://qzapp/mqzone/0?openid=OPEN1"), false, true, true, 1, {}, {},
+         kEarlierExpiry, false},
+        {"two pieces", QStringLiteral("tencent1104567890://qzapp?accesstoken=ABCD&openid=OPEN1"), true, true, true, 1,
+         "ABCD", "OPEN1", kEarlierExpiry, false},
+        {"empty pieces", QStringLiteral("tencent1104567890://qzapp?accesstoken=&openid=&expires="), true, true, true, 1, {}, {},
+         kEarlierExpiry, false},
+        {"no pieces after the first 20 characters", QStringLiteral("tencent1104567890://"), true, true, true, 1, {}, {},
+         kEarlierExpiry, false},
+        {"expiry 0", QStringLiteral("tencent1104567890://qzapp?accesstoken=ABCD&openid=OPEN1&expires=0"), true, true, true,
+         1, "ABCD", "OPEN1", QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC), false},
+        {"expiry not a number", QStringLiteral("tencent1104567890://qzapp?accesstoken=ABCD&openid=OPEN1&expires=soon"), true,
+         true, true, 1, "ABCD", "OPEN1", kEarlierExpiry, false},
+        {"no authorisation pending", withToken, true, false, false, {}, {}, {}, kEarlierExpiry, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults().removePersistentDomain();
+        if (c.loggedIn)
+            defaults().setInteger(10001, PreferenceKeys::UserId);
+        defaults().setObject(kEarlierExpiry, PreferenceKeys::QQExperiendDate);
+        Launched app;
+        app.fakes.qq->pending = c.pending;
+
+        EXPECT_EQ(app.delegate.openURL(QUrl(c.url), QStringLiteral("com.tencent.mqq"), QVariant()), c.answer);
+        EXPECT_EQ(defaults().objectForKey(PreferenceKeys::SyncQQOpend), c.sync.isValid() ? QVariant::fromValue<qint64>(1) : QVariant());
+        EXPECT_EQ(defaults().objectForKey(PreferenceKeys::QQAcessToken), c.token);
+        EXPECT_EQ(defaults().objectForKey(PreferenceKeys::QQOpenid), c.openId);
+        EXPECT_EQ(defaults().objectForKey(PreferenceKeys::QQExperiendDate).toDateTime(), c.expiry);
+        EXPECT_EQ(app.alertTitles(), c.alert ? QStringList{"登录后即可完成QQ健康绑定"} : QStringList());
+        EXPECT_EQ(app.fakes.qq->handled, c.pending ? QStringList{QUrl(c.url).toString()} : QStringList());
+        EXPECT_TRUE(app.fakes.share->calls.filter("open").isEmpty());
+        app.delegate.window()->deleteLater();
+        TestEnvironment::processEvents();
+    }
+}
+
+TEST(UrlCallbacks, AnAnswerNobodyAskedForIsLoggedWithoutItsToken)
+{
+    defaults().setInteger(10001, PreferenceKeys::UserId);
+    Launched app;
+    EXPECT_FALSE(app.delegate.openURL(QUrl("tencent1104567890://qzapp?accesstoken=SECRET1&openid=O&expires=1"), {}, {}));
+    QFile log(WBLogSingleton::logFilePath(10001));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray written = log.readAll();
+    EXPECT_TRUE(written.contains("QQ")) << written.constData();
+    EXPECT_FALSE(written.contains("SECRET1"));
+}
+
+TEST(UrlCallbacks, OtherUrlsGoToTheSharingClient)
+{
+    Launched app;
+    app.fakes.qq->pending = true;
+    EXPECT_TRUE(app.delegate.openURL(QUrl("wx0123456789abcdef://oauth?code=1&state=2"), QStringLiteral("com.tencent.xin"), {}));
+    EXPECT_EQ(app.fakes.share->calls.filter("open"), QStringList{"open wx0123456789abcdef://oauth?code=1&state=2"});
+    EXPECT_TRUE(app.fakes.qq->handled.isEmpty());
+    EXPECT_FALSE(defaults().contains(PreferenceKeys::SyncQQOpend));
+}
+
+TEST(UrlCallbacks, TheOlderEntryOnlyAsksTheClientsAndStoresNothing)
+{
+    Launched app;
+    app.fakes.qq->pending = true;
+    EXPECT_TRUE(app.delegate.handleOpenURL(QUrl("tencent1104567890://qzapp?accesstoken=ABCD&openid=O&expires=1")));
+    EXPECT_EQ(app.fakes.qq->handled.size(), 1);
+    EXPECT_TRUE(app.delegate.handleOpenURL(QUrl("wx0123456789abcdef://pay")));
+    EXPECT_EQ(app.fakes.share->calls.filter("open").size(), 1);
+    EXPECT_TRUE(defaults().dictionaryRepresentation().keys().filter("QQ").isEmpty());
+    EXPECT_FALSE(defaults().contains(PreferenceKeys::SyncQQOpend));
+}
+
+TEST(UrlCallbacks, OpenUrlTakesOnlyTheTwoCallbackSchemes)
+{
+    qputenv("PACELET_CHAT_APPID", "wx0123456789abcdef");
+    const std::pair<const char *, bool> cases[] = {
+        {"tencent1104567890://qzapp?accesstoken=A", true},
+        {"wx0123456789abcdef://oauth?code=1", true},
+        {"wx0000000000000000://oauth?code=1", false},
+        {"https://example.com/", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"not a url at all", false},
+    };
+    for (const auto &[url, accepted] : cases) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(OpenUrlChannel::accepts(QUrl(QString::fromUtf8(url))), accepted);
+    }
+    qunsetenv("PACELET_CHAT_APPID");
+}
+
+TEST(UrlCallbacks, ARunningInstanceReceivesUrlsFromALaterStart)
+{
+    QList<QUrl> received;
+    OpenUrlChannel channel;
+    ASSERT_TRUE(channel.listen([&](const QUrl &url) { received << url; }));
+    OpenUrlChannel second;
+    EXPECT_FALSE(second.listen([](const QUrl &) {})) << "one instance per home folder";
+
+    // The later start blocks on its socket; the running one keeps its event loop.
+    const auto sendLater = [](const QString &url) {
+        return std::async(std::launch::async, [url] { return OpenUrlChannel::sendToRunningInstance(QUrl(url)); });
+    };
+    auto taken = sendLater(QStringLiteral("tencent1104567890://qzapp?accesstoken=A"));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return taken.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_TRUE(taken.get());
+    auto refused = sendLater(QStringLiteral("https://example.com/"));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refused.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_FALSE(refused.get());
+    EXPECT_EQ(received, QList<QUrl>{QUrl("tencent1104567890://qzapp?accesstoken=A")});
+}
+
+TEST(UrlCallbacks, WithoutARunningInstanceNothingTakesTheUrl)
+{
+    EXPECT_FALSE(OpenUrlChannel::sendToRunningInstance(QUrl("tencent1104567890://qzapp"), 200));
+}
+
+} // namespace
