@@ -9,7 +9,28 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <QRegularExpression>
+
 #include <csignal>
+#include <optional>
+
+namespace {
+
+// The band's bind answer for a --key-press value (SimBand::Config::bindAnswer).
+std::optional<int> keyPressAnswer(const QString &value)
+{
+    if (value == QLatin1String("reject"))
+        return 0;
+    if (value == QLatin1String("accept"))
+        return 1;
+    if (value == QLatin1String("timeout"))
+        return 2;
+    if (value == QLatin1String("none"))
+        return -1;
+    return std::nullopt;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -34,8 +55,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption silent("silent", "Never answer.");
     const QCommandLineOption cut("cut", "Send record packet n cut short after its first 20 bytes.", "n", "-1");
     const QCommandLineOption resend("resend", "Send a record packet again after ms without its acknowledgement.", "ms", "-1");
+    const QCommandLineOption keyPress("key-press", "The key press that answers a bind request: accept, reject, timeout or none.",
+                                      "answer", "accept");
+    const QCommandLineOption keyPressDelay("key-press-delay", "Milliseconds from the bind request to the key press.", "ms", "0");
+    const QCommandLineOption extraBand("extra-band", "A further band NAME:MAC:MODEL (repeatable).", "band");
     const QCommandLineOption verbose({"v", "verbose"}, "Print every operation.");
-    parser.addOptions({socket, name, mac, model, version, days, fixture, extra, delay, v1, drop, loseAck, stray, silent, cut, resend, verbose});
+    parser.addOptions({socket, name, mac, model, version, days, fixture, extra, delay, v1, drop, loseAck, stray, silent, cut, resend, keyPress, keyPressDelay, extraBand, verbose});
     parser.process(app);
 
     SimBand::Config config;
@@ -52,6 +77,13 @@ int main(int argc, char *argv[])
     config.silent = parser.isSet(silent);
     config.cutPacket = parser.value(cut).toInt();
     config.resendAfterMs = parser.value(resend).toInt();
+    const std::optional<int> answer = keyPressAnswer(parser.value(keyPress));
+    if (!answer) {
+        QTextStream(stderr) << "--key-press takes accept, reject, timeout or none\n";
+        return 1;
+    }
+    config.bindAnswer = *answer;
+    config.keyPressDelayMs = parser.value(keyPressDelay).toInt();
 
     SimBleHost host;
     host.setVerbose(parser.isSet(verbose));
@@ -74,6 +106,20 @@ int main(int argc, char *argv[])
         SimBand::Config other = config;
         other.mac = QStringLiteral("F4A1B2C3D4%1").arg(0xE5 + i, 2, 16, QLatin1Char('0')).toUpper();
         other.rssi = config.rssi - 10 * i;
+        host.addPeripheral(new SimBand(other, &host));
+    }
+    for (const QString &spec : parser.values(extraBand)) {
+        const QStringList parts = spec.split(QLatin1Char(':'));
+        static const QRegularExpression macPattern(QStringLiteral("^[0-9A-Fa-f]{12}$"));
+        if (parts.size() != 3 || parts[0].isEmpty() || !macPattern.match(parts[1]).hasMatch() || parts[2].isEmpty()) {
+            QTextStream(stderr) << "--extra-band takes NAME:MAC:MODEL with a 12-digit MAC, not " << spec << '\n';
+            return 1;
+        }
+        SimBand::Config other = config;
+        other.name = parts[0];
+        other.mac = parts[1].toUpper();
+        other.modelCode = parts[2].toLatin1();
+        other.rssi = config.rssi - 5;
         host.addPeripheral(new SimBand(other, &host));
     }
     if (!host.listen(parser.value(socket))) {

@@ -2,6 +2,7 @@
 
 #include "sim/servicehost/SimHttpConnection.h"
 #include "sim/servicehost/SimPushService.h"
+#include "sim/servicehost/SimDeviceEndpoints.h"
 #include "sim/servicehost/SimUploadEndpoints.h"
 #include "sim/servicehost/SimWebEndpoints.h"
 
@@ -13,6 +14,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
             new SimHttpConnection(socket, [this](const SimRequest &request) { return handle(request); }, this);
     });
     SimUploadEndpoints::install(*this);
+    SimDeviceEndpoints::install(*this);
     SimWebEndpoints::install(*this);
     // Last: it takes the client-id submission only when no group took it.
     SimPushService::install(*this);
