@@ -105,7 +105,7 @@
     </message>
     <message id="pleaseWait">
         <source>pleaseWait</source>
-        <translation>正在搜索附近的设备，请稍候…</translation>
+        <translation>正在搜索设备，请稍候</translation>
     </message>
     <message id="click_to_bind">
         <source>click_to_bind</source>

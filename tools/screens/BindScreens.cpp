@@ -1,6 +1,7 @@
 // The device search page while it waits and with its list, and the device
 // list on the My tab's stack: simulated bands nearby, in this process.
 #include "tools/screens/ScreenRegistry.h"
+#include "tools/screens/MyTabWindow.h"
 
 #include "app/PreferenceKeys.h"
 #include "platform/ble/SimBleBackend.h"
@@ -88,18 +89,5 @@ PACELET_SCREEN("device-list")
     store.insertDeviceInfo(record("f4a1b2c3d4f3", "VT4"));
     UserDefaults::standardUserDefaults().setObject(QStringLiteral("F4A1B2C3D4E5"), PreferenceKeys::LastWatch);
 
-    auto *window = new AppWindow;
-    auto *my = new ViewController;
-    my->setTitle(QStringLiteral("我的"));
-    auto *nav = new NavigationController(my);
-    nav->navigationBar()->setBarTintColor(QColor::fromRgbF(0.85f, 0.23f, 0.1f));
-    QFont font;
-    font.setPixelSize(18);
-    nav->navigationBar()->setTitleTextAttributes(Qt::white, font);
-    auto *tabs = new TabBarController;
-    tabs->setViewControllers({nav});
-    window->setRootViewController(tabs);
-    window->makeKeyAndVisible();
-    nav->pushViewController(new DeviceListViewController, false);
-    return window;
+    return onMyTab(new DeviceListViewController);
 }

@@ -125,6 +125,15 @@ void SearchAndBindViewController::viewWillAppear(bool animated)
     centre.addObserver(this, NotificationNames::BleConnected, [](const Notification &) {});
 }
 
+void SearchAndBindViewController::viewDidAppear(bool animated)
+{
+    Q_UNUSED(animated)
+    // The waiting HUD was shown while the page loaded, before the window
+    // placed the page over everything: bring it to the front.
+    if (ProgressHUD *hud = ProgressHUD::current())
+        hud->raise();
+}
+
 void SearchAndBindViewController::initSubViews()
 {
     const int width = Screen::width();

@@ -50,6 +50,7 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
 
 private:
     int numberOfRows(TableView *table, int section) override;
