@@ -55,17 +55,17 @@ QByteArray WBLogSingleton::userLogEntry(const QDateTime &now, const QString &tex
 
 QString WBLogSingleton::withoutSecrets(const QString &text)
 {
-    // A parameter or JSON key whose name holds pass, pwd, secret, token or
-    // key, followed by "=" or ":" and its value (quoted or up to the next
-    // separator).
+    // A parameter or JSON key whose name holds pass, pwd, secret, token, key
+    // or phoneCode, followed by "=" or ":" and its value (quoted or up to the
+    // next separator).
     static const QRegularExpression secret(
-        QStringLiteral(R"((["']?[A-Za-z0-9_.:-]*(?:pass|pwd|secret|token|key)[A-Za-z0-9_]*["']?\s*[=:]\s*))"
+        QStringLiteral(R"((["']?[A-Za-z0-9_.:-]*(?:pass|pwd|secret|token|key|phonecode)[A-Za-z0-9_]*["']?\s*[=:]\s*))"
                        R"((?:"[^"]*"|'[^']*'|[^&\s"',;}]+))"),
         QRegularExpression::CaseInsensitiveOption);
     // A password in a URL's user information: "//user:password@host".
     static const QRegularExpression userInfo(QStringLiteral(R"((//[^/\s:@]+:)[^/\s@]+@)"));
     // Most entries name none of these; they skip the expressions.
-    static const QRegularExpression hint(QStringLiteral("pass|pwd|secret|token|key"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression hint(QStringLiteral("pass|pwd|secret|token|key|phonecode"), QRegularExpression::CaseInsensitiveOption);
     QString out = text;
     if (out.contains(hint))
         out.replace(secret, QStringLiteral("\\1") + kMasked);
@@ -141,6 +141,7 @@ void WBLogSingleton::appendLocked(const QString &path, const QByteArray &entries
 QByteArray WBLogSingleton::readLog(qint64 userId)
 {
     QMutexLocker locker(&m_lock);
+    flushLocked(); // held entries belong to the log too
     if (m_file.isOpen())
         m_file.flush();
     QFile file(logFilePath(userId));

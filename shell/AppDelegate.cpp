@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.h"
 
+#include "account/pages/LoggedInShell.h"
 #include "account/pages/WBViewController.h"
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
@@ -68,6 +69,8 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
     // What a sync brings from the wearable is kept in the local store.
     BleCommunicator::setStepRecordSink(std::make_shared<StoreStepRecordSink>());
     parseXMLFile();
+    // Login and registration present a new shell over the welcome stack.
+    LoggedInShell::setMaker([] { return new WBTabBarController; });
     chooseRootPage();
     NotificationCenter::defaultCenter().addObserver(this, NotificationNames::UpdateRom,
                                                     [this](const Notification &n) { updateRom(n); });

@@ -9,5 +9,7 @@ QString ServiceHostState::issueUploadToken(const UploadGrant &grant)
 
 std::optional<qint64> ServiceHostState::deviceOwner(const QString &mac) const
 {
-    return devices.owner(mac);
+    if (const std::optional<qint64> owner = devices.owner(mac))
+        return owner;
+    return accounts.deviceOwner(mac);
 }
