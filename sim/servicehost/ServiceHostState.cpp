@@ -9,7 +9,5 @@ QString ServiceHostState::issueUploadToken(const UploadGrant &grant)
 
 std::optional<qint64> ServiceHostState::deviceOwner(const QString &mac) const
 {
-    if (const std::optional<qint64> owner = devices.owner(mac))
-        return owner;
-    return accounts.deviceOwner(mac);
+    return devices.owner(mac);
 }

@@ -45,6 +45,7 @@ public:
     QHash<QString, QByteArray> files;
     SimAccounts accounts;
     SimPushState push;
+    // Which account holds which device and its current one.
     SimDeviceBindings devices;
     // Feedback texts as each user sent them, oldest first.
     QHash<qint64, QStringList> feedback;

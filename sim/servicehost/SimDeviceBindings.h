@@ -8,10 +8,12 @@
 
 #include <optional>
 
-// Which account holds which device, keyed by user id, and the service's
-// record of every device it has seen (DeviceId, Mac, DeviceGroup, FirmVer,
-// CurrentBattery, and DeviceModel where it is known). MACs compare without
-// regard to case; they are kept upper-case.
+// The one owner of which account holds which device and of each account's
+// current device, keyed by user id, and of the service's record of every
+// device it has seen (DeviceId, Mac, DeviceGroup, FirmVer, CurrentBattery, and
+// DeviceModel where it is known). The login reply, the binding endpoints and
+// anything that asks for a user's devices read it here. MACs compare without
+// regard to case; they are kept and given out upper-case.
 class SimDeviceBindings
 {
 public:
@@ -30,6 +32,8 @@ public:
     bool setCurrent(qint64 userId, const QString &mac);
     bool unbind(qint64 userId, const QString &mac);
 
+    // The MACs the account holds, in the order it bound them.
+    QStringList macsOf(qint64 userId) const { return m_bound.value(userId); }
     // What a login reply carries: the records of the account's devices and
     // its current MAC (empty when it has none).
     QJsonArray devicesOf(qint64 userId) const;

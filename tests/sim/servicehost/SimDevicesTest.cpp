@@ -1,4 +1,6 @@
+#include "account/AccountRequests.h"
 #include "service/ServiceRequest.h"
+#include "sim/servicehost/SimAccountEndpoints.h"
 #include "tests/support/ServiceHostTest.h"
 
 #include <QJsonArray>
@@ -32,6 +34,17 @@ protected:
             .json.value("RetCode").toInt(-1);
     }
     SimDeviceBindings &devices() { return host.state().devices; }
+
+    // The login reply's devices (their MACs) and current MAC.
+    std::pair<QStringList, QString> loginDevices(const QString &phone)
+    {
+        const QJsonObject login = await(AccountRequests::login(phone, QStringLiteral("pw"))).json;
+        EXPECT_EQ(login.value("ErrCode").toInt(-1), 0);
+        QStringList macs;
+        for (const QJsonValue &device : login.value("data").toArray())
+            macs << device.toObject().value("Mac").toString();
+        return {macs, login.value("currentMac").toString()};
+    }
 };
 
 } // namespace
@@ -94,4 +107,41 @@ TEST_F(SimDevices, AKnownDeviceKeepsItsRecord)
                                   {"FirmVer", "15"}, {"CurrentBattery", 64}}));
     // The login reply's list keeps the model.
     EXPECT_EQ(devices().devicesOf(10001).first().toObject().value("DeviceModel").toString(), "VT9");
+}
+
+TEST_F(SimDevices, LoginCarriesTheBoundDevicesAndTheCurrentMac)
+{
+    const QString phone = QStringLiteral("13900000001");
+    const qint64 user = host.state().accounts.create(phone, QStringLiteral("pw"), QStringLiteral("n")).userId;
+    using Login = std::pair<QStringList, QString>;
+    EXPECT_EQ(loginDevices(phone), Login({}, QString()));
+
+    ASSERT_EQ(bind(user, kBand.toLower()).value("RetCode").toInt(-1), 0);
+    ASSERT_EQ(bind(user, "f4a1b2c3d4f1").value("RetCode").toInt(-1), 0);
+    EXPECT_EQ(loginDevices(phone), Login({kBand, "F4A1B2C3D4F1"}, "F4A1B2C3D4F1")) << "the last bound is current";
+    EXPECT_EQ(devices().macsOf(user), QStringList({kBand, "F4A1B2C3D4F1"}));
+
+    ASSERT_EQ(setCurrent(user, kBand.toLower()), 0);
+    EXPECT_EQ(loginDevices(phone), Login({kBand, "F4A1B2C3D4F1"}, kBand));
+
+    ASSERT_EQ(unbind(user, "F4A1B2C3D4F1"), 0);
+    EXPECT_EQ(loginDevices(phone), Login({kBand}, kBand)) << "unbinding another device keeps the current one";
+    ASSERT_EQ(unbind(user, kBand), 0);
+    EXPECT_EQ(loginDevices(phone), Login({}, QString()));
+    EXPECT_TRUE(devices().macsOf(user).isEmpty());
+}
+
+TEST_F(SimDevices, TheDemoBandIsTheDemoAccountsAndRefusedToOthers)
+{
+    SimAccountEndpoints::seedDemo(host);
+    const qint64 demo = host.state().accounts.find(SimAccountEndpoints::kDemoPhoneNumber)->userId;
+    EXPECT_EQ(devices().macsOf(demo), QStringList{kBand});
+    EXPECT_EQ(devices().currentMac(demo), kBand);
+    EXPECT_EQ(isBind(kBand.toLower()), (QJsonObject{{"retCode", 0}, {"binded", 1}, {"userid", demo}}));
+    EXPECT_EQ(bind(demo + 1, kBand).value("RetCode").toInt(-1), 10);
+
+    // Seeding twice leaves one account with one binding.
+    SimAccountEndpoints::seedDemo(host);
+    EXPECT_EQ(host.state().accounts.accounts().size(), 1);
+    EXPECT_EQ(devices().macsOf(demo), QStringList{kBand});
 }

@@ -1,6 +1,7 @@
 #include "app/NotificationNames.h"
 #include "platform/core/Localized.h"
 #include "platform/ui/TableViewCell.h"
+#include "sim/servicehost/SimAccountEndpoints.h"
 #include "store/DeviceRecord.h"
 #include "tests/watchlink/pages/BindPageFixture.h"
 #include "watchlink/pages/SearchAndBindViewController.h"
@@ -259,12 +260,23 @@ TEST_F(SearchAndBind, IsBindAnswers)
 
 TEST_F(SearchAndBind, ABandHeldByAnotherAccountIsRefusedByTheHost)
 {
-    ASSERT_EQ(host.state().devices.bind(kOtherUser, kLiteBand), SimDeviceBindings::BindResult::Bound);
-    startBands(band("Pacelet-Lite", kLiteBand));
-    open(1);
-    endSearchWait();
-    EXPECT_TRUE(hudShows(QStringLiteral("该设备已被其他用户绑定")));
-    EXPECT_FALSE(defaults().contains(PreferenceKeys::LastWatch));
+    // A user registered after the demo account meets the demo account's band
+    // and a band a third user bound.
+    SimAccountEndpoints::seedDemo(host);
+    const qint64 newcomer = host.state().accounts.create("13900000001", "pw", "n").userId;
+    for (const SimBand::Config &held : {band("Q7R", kKeyBand), band("Pacelet-Lite", kLiteBand)}) {
+        SCOPED_TRACE(held.name.toStdString());
+        freshScene();
+        defaults().setInteger(newcomer, PreferenceKeys::UserId);
+        SimAccountEndpoints::seedDemo(host);
+        ASSERT_EQ(host.state().devices.bind(newcomer + 1, kLiteBand), SimDeviceBindings::BindResult::Bound);
+        startBands(held);
+        open(1);
+        endSearchWait();
+        EXPECT_TRUE(hudShows(QStringLiteral("该设备已被其他用户绑定")));
+        EXPECT_FALSE(defaults().contains(PreferenceKeys::LastWatch));
+        EXPECT_EQ(requests("register.do", "appbinddevice"), 0);
+    }
 }
 
 TEST_F(SearchAndBind, NothingFoundShowsTheEmptyListAndSearchingAgainStartsOver)
