@@ -106,6 +106,14 @@ protected:
         return nullptr;
     }
 
+    // Takes the presented shell (and what it presented) off the screen.
+    void dismissShell()
+    {
+        WBTabBarController *shell = presentedShell();
+        ASSERT_NE(shell, nullptr);
+        window->dismiss(shell, false, {});
+    }
+
     // A six-digit code other than `code`.
     static QString wrongCode(const QString &code)
     {

@@ -161,7 +161,7 @@ TEST_F(LoginTest, EachReplyStoresShowsAndSubmitsWhatItShould)
             const SimRequest submission = host.requestsTo(kPush, kSubmit).last();
             EXPECT_EQ(submission.rawQuery, "method=submitclientid&qzuserid=10001&platform=ios&clientid=client");
             EXPECT_EQ(defaults().objectForKey(PreferenceKeys::ClinetSubmited), QVariant::fromValue<qint64>(1));
-            window->dismiss(presentedShell(), false, {});
+            dismissShell();
         }
         clearToasts();
     }
@@ -240,7 +240,7 @@ TEST_F(LoginTest, TheLaterDeviceWithTheCurrentMacBecomesCurrent)
             EXPECT_EQ(current.value("DeviceId").toString(), c.currentDeviceId);
             EXPECT_EQ(current.value("CurrentBattery"), QVariant::fromValue<qint64>(80));
         }
-        window->dismiss(presentedShell(), false, {});
+        dismissShell();
     }
 }
 
