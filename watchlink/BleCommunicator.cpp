@@ -4,9 +4,11 @@
 #include "platform/core/NotificationCenter.h"
 #include "watchlink/AlarmManager.h"
 #include "app/WBLogSingleton.h"
+#include "watchlink/BindExchange.h"
 #include "watchlink/ConnectReasonTable.h"
 #include "watchlink/HandshakeExchange.h"
 #include "watchlink/LinkLog.h"
+#include "watchlink/MmBpResponses.h"
 #include "watchlink/StepRecordSink.h"
 #include "watchlink/StepSyncExchange.h"
 #include "watchlink/UserDefaultsLinkPreferences.h"
@@ -48,9 +50,12 @@ BleCommunicator::BleCommunicator(WatchLink link)
     m_partialFrameTimer.setSingleShot(true);
     m_partialFrameTimer.setInterval(DefaultPartialFrameTimeoutMs);
     connect(&m_partialFrameTimer, &Timer::timeout, this, &BleCommunicator::dropStalePartialFrame);
+    m_callAlertTimer.setInterval(CallAlertTickMs);
+    connect(&m_callAlertTimer, &Timer::timeout, this, &BleCommunicator::callAlertTick);
 
     // Each exchange registers the frames it answers; a new one is one line here.
     addExchange(std::make_unique<HandshakeExchange>(*this));
+    addExchange(std::make_unique<BindExchange>());
     m_stepSync = addExchange(std::make_unique<StepSyncExchange>(*this, [this] { return m_updaterom; }));
     m_versionReport = addExchange(std::make_unique<VersionReportExchange>(*this));
     attachLinkReady();
@@ -246,18 +251,11 @@ void BleCommunicator::attachControlAnswers()
             post(NotificationNames::SingleAlarmSetOk);
             WBLogSingleton::sharedSingleTon().writeLog(QStringLiteral("闹钟设置成功  \n"));
             break;
-        case WatchControlReply::Bind:
-            post(NotificationNames::BindStartTimeNotification);
-            if (reply->bindResult == BindResultTimeout)
-                post(NotificationNames::TimeOutNotification);
-            else if (reply->bindResult == BindResultAccepted)
-                post(NotificationNames::SuccessNotification);
-            else if (reply->bindResult == BindResultRejected)
-                post(NotificationNames::RejectNotification);
+        case WatchControlReply::Bind: // BindExchange takes these
             break;
         }
     };
-    for (quint8 type : {WatchControlReadAlarms, WatchControlSettings, WatchControlBind})
+    for (quint8 type : {WatchControlReadAlarms, WatchControlSettings})
         m_dispatcher.on(WatchCmdDeviceControl, type, answer);
 }
 
@@ -324,4 +322,42 @@ void BleCommunicator::sendnotificationopen()
 QByteArray BleCommunicator::callNotifyFrame()
 {
     return WatchFrameBuilder::callNotify();
+}
+
+bool BleCommunicator::controlWatchLight(quint8 controlByte, quint16 sequence, bool on, quint8 index, quint8 colour)
+{
+    return sendFrame(MmBpResponses::ledPushFrame(sequence, controlByte, on, index, colour));
+}
+
+namespace {
+constexpr quint8 kLedControlByte = 0;
+constexpr quint8 kLedIndex = 0;
+constexpr quint8 kLedColourOn = 1;
+constexpr quint8 kLedColourOff = 0;
+} // namespace
+
+void BleCommunicator::startCallAlert()
+{
+    m_callAlertTimer.stop();
+    m_timerFireCount = CallAlertTicks;
+    m_ledOn = true;
+    controlWatchLight(kLedControlByte, MmBpResponses::LedPushSequence, true, kLedIndex, kLedColourOn);
+    m_callAlertTimer.start();
+}
+
+void BleCommunicator::callAlertTick()
+{
+    m_ledOn = !m_ledOn;
+    if (--m_timerFireCount > 0) {
+        controlWatchLight(kLedControlByte, MmBpResponses::LedPushSequence, m_ledOn, kLedIndex, kLedColourOn);
+        return;
+    }
+    controlWatchLight(kLedControlByte, MmBpResponses::LedPushSequence, false, kLedIndex, kLedColourOff);
+    // Ends here, on the thread the timer runs on, so no tick can follow.
+    m_callAlertTimer.stop();
+    m_timerFireCount = CallAlertTicks;
+    m_ledOn = false;
+    m_gotCallNotification = false;
+    if (m_link.close)
+        m_link.close();
 }

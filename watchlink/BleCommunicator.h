@@ -67,6 +67,21 @@ public:
     bool sendCloseBlePeidui();
     void sendnotificationopen();
     static QByteArray callNotifyFrame();
+    // The LED push (command 30001); true when it went out.
+    bool controlWatchLight(quint8 controlByte, quint16 sequence, bool on, quint8 index, quint8 colour);
+
+    // The incoming-call LED alert: while gotCallNotification is set, the
+    // wearable's init request starts it instead of being answered. The LED
+    // blinks once a second for CallAlertTicks ticks, then goes off, the
+    // alert ends and the link is closed.
+    static constexpr unsigned CallAlertTicks = 20;
+    static constexpr int CallAlertTickMs = 1000;
+    bool gotCallNotification() const { return m_gotCallNotification; }
+    void setGotCallNotification(bool got) { m_gotCallNotification = got; }
+    bool ledOn() const { return m_ledOn; }
+    unsigned timerFireCount() const { return m_timerFireCount; }
+    bool callAlertRunning() const { return m_callAlertTimer.isActive(); }
+    void startCallAlert();
 
     // Runs a connect reason's action (ConnectReasonTable).
     void perform(LinkAction action);
@@ -119,6 +134,7 @@ private:
     void attachCardTunnel();
     void attachFirmwareChunks();
     void sendAck(quint16 sequence, quint8 packetType);
+    void callAlertTick();
 
     WatchLink m_link;
     WatchFrameAssembler m_assembler;
@@ -127,6 +143,10 @@ private:
     StepSyncExchange *m_stepSync = nullptr;
     VersionReportExchange *m_versionReport = nullptr;
     Timer m_partialFrameTimer;
+    Timer m_callAlertTimer;
+    bool m_gotCallNotification = false;
+    bool m_ledOn = false;
+    unsigned m_timerFireCount = CallAlertTicks;
     bool m_updaterom = false;
     std::atomic_int m_resetok{0};
     mutable QMutex m_cardLock;

@@ -103,6 +103,66 @@
         <source>NodataNotice</source>
         <translation>暂无运动记录。戴上手环走一走，同步后就能看到每一段步行和跑步。</translation>
     </message>
+    <message id="pleaseWait">
+        <source>pleaseWait</source>
+        <translation>正在搜索设备，请稍候</translation>
+    </message>
+    <message id="click_to_bind">
+        <source>click_to_bind</source>
+        <translation>点击设备进行绑定</translation>
+    </message>
+    <message id="searchingDevice">
+        <source>searchingDevice</source>
+        <translation>正在搜索设备</translation>
+    </message>
+    <message id="deviceNearPhone">
+        <source>deviceNearPhone</source>
+        <translation>请将设备靠近手机</translation>
+    </message>
+    <message id="research">
+        <source>research</source>
+        <translation>重新搜索</translation>
+    </message>
+    <message id="No_binding">
+        <source>No_binding</source>
+        <translation>暂不绑定</translation>
+    </message>
+    <message id="bindSuccess">
+        <source>bindSuccess</source>
+        <translation>绑定成功</translation>
+    </message>
+    <message id="bindFailed">
+        <source>bindFailed</source>
+        <translation>绑定失败</translation>
+    </message>
+    <message id="device_list">
+        <source>device_list</source>
+        <translation>我的设备</translation>
+    </message>
+    <message id="AllBindDevice">
+        <source>AllBindDevice</source>
+        <translation>已绑定的设备</translation>
+    </message>
+    <message id="Bind_NewDevice">
+        <source>Bind_NewDevice</source>
+        <translation>绑定新设备</translation>
+    </message>
+    <message id="Unbind_Device">
+        <source>Unbind_Device</source>
+        <translation>解绑</translation>
+    </message>
+    <message id="unbind_tip">
+        <source>unbind_tip</source>
+        <translation>确定要解除与该设备的绑定吗？</translation>
+    </message>
+    <message id="unbindSuccess">
+        <source>unbindSuccess</source>
+        <translation>解绑成功</translation>
+    </message>
+    <message id="unbindFailed">
+        <source>unbindFailed</source>
+        <translation>解绑失败</translation>
+    </message>
     <message id="loginGood">
         <source>loginGood</source>
         <translation>记录每一步，让运动更简单</translation>

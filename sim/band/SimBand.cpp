@@ -270,9 +270,17 @@ void SimBand::handleControl(const QByteArray &body)
     const quint8 type = quint8(body[1]);
     const quint8 sub = body.size() > 2 ? quint8(body[2]) : 0;
     switch (type) {
-    case 0x18: // bind request
-        if (m_config.bindAnswer >= 0)
+    case 0x18: // bind request: the answer is the user's key press, when it comes
+        if (m_config.bindAnswer < 0)
+            break;
+        if (m_config.keyPressDelayMs <= 0) {
             send(BandFrames::controlAnswer(0x18, quint8(m_config.bindAnswer)));
+            break;
+        }
+        Timer::singleShot(this, m_config.keyPressDelayMs, [this] {
+            if (isConnected())
+                send(BandFrames::controlAnswer(0x18, quint8(m_config.bindAnswer)));
+        });
         break;
     case 0x22: { // read alarms
         QByteArray list;

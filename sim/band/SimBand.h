@@ -40,7 +40,8 @@ public:
         bool useV1Records = false;   // send type 5 packets instead of type 13
         int notifyChunk = 20;        // bytes per notification; 0 sends each frame whole
         int packetDelayMs = 0;       // pause before each record packet
-        int bindAnswer = 1;          // 0 refused, 1 accepted, 2 timed out, -1 no answer
+        int bindAnswer = 1;          // the key press: 0 refused, 1 accepted, 2 timed out, -1 none
+        int keyPressDelayMs = 0;     // how long after the bind request the answer comes
         // Faults.
         int dropAfterPackets = -1;   // drop the link after this many acknowledged packets
         int loseAckOfPacket = -1;    // drop the link on this packet's acknowledgement (1 = first)

@@ -3,6 +3,7 @@
 #include "sim/servicehost/SimAccountEndpoints.h"
 #include "sim/servicehost/SimHttpConnection.h"
 #include "sim/servicehost/SimPushService.h"
+#include "sim/servicehost/SimDeviceEndpoints.h"
 #include "sim/servicehost/SimUploadEndpoints.h"
 #include "sim/servicehost/SimWebEndpoints.h"
 
@@ -15,6 +16,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     });
     SimUploadEndpoints::install(*this);
     SimAccountEndpoints::install(*this);
+    SimDeviceEndpoints::install(*this);
     SimWebEndpoints::install(*this);
     // Last: it takes the client-id submission only when no group took it.
     SimPushService::install(*this);

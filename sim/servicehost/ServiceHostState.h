@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/servicehost/SimAccounts.h"
+#include "sim/servicehost/SimDeviceBindings.h"
 #include "sim/servicehost/SimPushState.h"
 
 #include <QByteArray>
@@ -44,6 +45,8 @@ public:
     QHash<QString, QByteArray> files;
     SimAccounts accounts;
     SimPushState push;
+    // Which account holds which device and its current one.
+    SimDeviceBindings devices;
     // Feedback texts as each user sent them, oldest first.
     QHash<qint64, QStringList> feedback;
 

@@ -1,5 +1,7 @@
 #include "sim/servicehost/SimAccounts.h"
 
+#include "sim/servicehost/SimDeviceBindings.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QPasswordDigestor>
@@ -104,17 +106,6 @@ const SimAccounts::Account *SimAccounts::findByUserId(qint64 userId) const
     return nullptr;
 }
 
-std::optional<qint64> SimAccounts::deviceOwner(const QString &mac) const
-{
-    for (const Account &account : m_accounts) {
-        for (const QJsonValue &device : account.devices) {
-            if (device.toObject().value(QStringLiteral("Mac")).toString().compare(mac, Qt::CaseInsensitive) == 0)
-                return account.userId;
-        }
-    }
-    return std::nullopt;
-}
-
 SimAccounts::Account &SimAccounts::create(const QString &phoneNumber, const QString &password, const QString &nickname)
 {
     Account account;
@@ -168,12 +159,12 @@ QJsonObject SimAccounts::profileReply(const Account &account)
     return reply;
 }
 
-QJsonObject SimAccounts::loginReply(const Account &account)
+QJsonObject SimAccounts::loginReply(const Account &account, const SimDeviceBindings &devices)
 {
     QJsonObject reply = account.profile;
     reply.insert(QStringLiteral("UserId"), account.userId);
     reply.insert(QStringLiteral("PhoneNumber"), account.phoneNumber);
-    reply.insert(QStringLiteral("data"), account.devices);
-    reply.insert(QStringLiteral("currentMac"), account.currentMac);
+    reply.insert(QStringLiteral("data"), devices.devicesOf(account.userId));
+    reply.insert(QStringLiteral("currentMac"), devices.currentMac(account.userId));
     return reply;
 }

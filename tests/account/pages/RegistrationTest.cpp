@@ -124,7 +124,7 @@ TEST_F(RegistrationTest, ANewcomerRegistersThroughTheHostAndLogsInWithAnOddPassw
     EXPECT_TRUE(host.requestsTo(QStringLiteral("push.do"), QStringLiteral("submitclientid")).isEmpty());
 
     // The new account logs in with the password exactly as typed.
-    window->dismiss(presentedShell(), false, {});
+    dismissShell();
     defaults().removePersistentDomain();
     auto *login = new WBLoginViewController;
     nav->pushViewController(login, false);
