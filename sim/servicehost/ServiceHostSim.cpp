@@ -1,6 +1,7 @@
 #include "sim/servicehost/ServiceHostSim.h"
 
 #include "sim/servicehost/SimHttpConnection.h"
+#include "sim/servicehost/SimProfileEndpoints.h"
 #include "sim/servicehost/SimPushService.h"
 #include "sim/servicehost/SimUploadEndpoints.h"
 #include "sim/servicehost/SimWebEndpoints.h"
@@ -14,6 +15,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     });
     SimUploadEndpoints::install(*this);
     SimWebEndpoints::install(*this);
+    SimProfileEndpoints::install(*this);
     // Last: it takes the client-id submission only when no group took it.
     SimPushService::install(*this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/servicehost/SimProfiles.h"
 #include "sim/servicehost/SimPushState.h"
 
 #include <QByteArray>
@@ -42,6 +43,7 @@ public:
     // Files served by GET under their path ("header/<name>", "cloud/<key>").
     QHash<QString, QByteArray> files;
     SimPushState push;
+    SimProfiles profiles;
     // Feedback texts as each user sent them, oldest first.
     QHash<qint64, QStringList> feedback;
 
