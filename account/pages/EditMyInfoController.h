@@ -8,7 +8,7 @@
 
 class AlertView;
 class AvatarUpload;
-class EditInfoHeaderCell;
+#include "account/pages/EditInfoHeaderCell.h"
 
 // "编辑资料": the avatar and the photo album over the profile's rows
 // (signature, nickname, gender, region, height, weight, hobbies; the rows

@@ -152,7 +152,8 @@ void MyDetailViewController::addHint(TableViewCell *cell)
     hint->setFont(font);
     hint->setStyleSheet(QStringLiteral("color: rgb(150, 150, 150);"));
     const int line = QFontMetrics(font).height();
-    hint->setGeometry(100, int(TableView::kRowHeight - 1.5 * line), 200, line);
+    // Between the short title and the value, where the row has room.
+    hint->setGeometry(120, int(TableView::kRowHeight - line) / 2, 140, line);
 }
 
 void MyDetailViewController::didSelectRow(TableView *table, const IndexPath &indexPath)

@@ -95,7 +95,7 @@ void MyViewController::viewDidLoad()
 
 void MyViewController::initTableView()
 {
-    m_tableView = new TableView(QRect(0, -35, Screen::width(), Screen::height()), TableView::Grouped, this);
+    m_tableView = new TableView(QRect(0, 0, Screen::width(), Screen::height()), TableView::Grouped, this);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     m_tableView->setTableFooterView(new QWidget);

@@ -107,7 +107,10 @@ void NewMyViewController::initSubViews()
     m_scrollView->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
     content->resize(Screen::width(), std::max(600, kHeaderHeight + kTipHeight + Screen::width()));
-    content->setStyleSheet(QStringLiteral("background-color: %1;").arg(kPageGrey.name()));
+    content->setAutoFillBackground(true);
+    QPalette palette = content->palette();
+    palette.setColor(QPalette::Window, kPageGrey);
+    content->setPalette(palette);
     QWidget *header = buildHeader(content);
     QWidget *tip = buildTipBar(content, header->geometry().bottom() + 1);
     buildGrid(content, tip->geometry().bottom() + 1);
