@@ -13,6 +13,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationBar.h"
 #include "tests/account/pages/MyTabFixture.h"
+#include "tests/support/OutsideServiceFakes.h"
 #include "tests/account/pages/TableTaps.h"
 #include "ui/OMGToast.h"
 #include "watchlink/BleCentral.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 
 namespace {
 
@@ -222,6 +224,29 @@ TEST_F(MyTab, TheLogoutConfirmationLogsOutOnlyOnSure)
     TestEnvironment::processEvents();
     EXPECT_FALSE(defaults().contains(PreferenceKeys::UserId));
     ASSERT_NE(page->presentedViewController(), nullptr);
+}
+
+TEST_F(MyTab, TheQQSwitchAndItsResultOnTheMainThread)
+{
+    open();
+    {
+        // The desktop has no QQ app: the switch says so and starts nothing.
+        page->switchAction(true);
+        EXPECT_TRUE(shows("您还没有安装QQ请安装后同步"));
+    }
+    OutsideServiceFakes fakes;
+    page->switchAction(true);
+    EXPECT_TRUE(fakes.qq->calls.contains("authorize get_user_info,get_simple_userinfo 0"));
+    page->switchAction(false);
+    EXPECT_EQ(defaults().objectForKey(PreferenceKeys::SyncQQOpend), QVariant::fromValue<qint64>(0));
+
+    // The QQ SDK answers on a thread of its own.
+    QThread *sdk = QThread::create([] { NotificationCenter::defaultCenter().post(NotificationNames::LoginSuccessed); });
+    sdk->start();
+    ASSERT_TRUE(sdk->wait(5000));
+    delete sdk;
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return shows("授权成功"); }));
+    EXPECT_EQ(defaults().integerForKey(PreferenceKeys::SyncQQOpend), 1);
 }
 
 } // namespace
