@@ -2,9 +2,9 @@
 
 #include "activity/LocalHourOfDay.h"
 #include "app/PreferenceKeys.h"
-#include "store/WatchDataManager.h"
 #include "platform/core/Clock.h"
 #include "platform/core/UserDefaults.h"
+#include "store/WatchDataManager.h"
 #include "watchlink/StepType.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "activity/StepEstimates.h"
 #include "app/PreferenceKeys.h"
-#include "store/WatchDataManager.h"
 #include "platform/core/UserDefaults.h"
+#include "store/WatchDataManager.h"
 #include "watchlink/StepType.h"
 
 #include <optional>

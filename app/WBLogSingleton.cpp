@@ -5,6 +5,7 @@
 #include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -20,6 +21,18 @@ WBLogSingleton &WBLogSingleton::sharedSingleTon()
 {
     static WBLogSingleton instance;
     return instance;
+}
+
+WBLogSingleton::WBLogSingleton()
+{
+    // Held entries are written out at quit, while the application still exists.
+    if (QCoreApplication::instance())
+        qAddPostRoutine([] { WBLogSingleton::sharedSingleTon().flush(); });
+}
+
+WBLogSingleton::~WBLogSingleton()
+{
+    flushLocked();
 }
 
 QString WBLogSingleton::logFilePath(qint64 userId)
@@ -42,17 +55,17 @@ QByteArray WBLogSingleton::userLogEntry(const QDateTime &now, const QString &tex
 
 QString WBLogSingleton::withoutSecrets(const QString &text)
 {
-    // A parameter or JSON key whose name holds pass, pwd, secret, token or
-    // key, followed by "=" or ":" and its value (quoted or up to the next
-    // separator).
+    // A parameter or JSON key whose name holds pass, pwd, secret, token, key
+    // or phoneCode, followed by "=" or ":" and its value (quoted or up to the
+    // next separator).
     static const QRegularExpression secret(
-        QStringLiteral(R"((["']?[A-Za-z0-9_.:-]*(?:pass|pwd|secret|token|key)[A-Za-z0-9_]*["']?\s*[=:]\s*))"
+        QStringLiteral(R"((["']?[A-Za-z0-9_.:-]*(?:pass|pwd|secret|token|key|phonecode)[A-Za-z0-9_]*["']?\s*[=:]\s*))"
                        R"((?:"[^"]*"|'[^']*'|[^&\s"',;}]+))"),
         QRegularExpression::CaseInsensitiveOption);
     // A password in a URL's user information: "//user:password@host".
     static const QRegularExpression userInfo(QStringLiteral(R"((//[^/\s:@]+:)[^/\s@]+@)"));
     // Most entries name none of these; they skip the expressions.
-    static const QRegularExpression hint(QStringLiteral("pass|pwd|secret|token|key"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression hint(QStringLiteral("pass|pwd|secret|token|key|phonecode"), QRegularExpression::CaseInsensitiveOption);
     QString out = text;
     if (out.contains(hint))
         out.replace(secret, QStringLiteral("\\1") + kMasked);
@@ -73,9 +86,42 @@ void WBLogSingleton::writeLog(const QString &text)
     const QByteArray entry = userLogEntry(Clock::now(), withoutSecrets(text));
     const QString path = logFilePath();
     QMutexLocker locker(&m_lock);
-    // The file stays open between entries (a sync logs every record). It is
-    // opened again when the user, and so the path, changed, when the file
-    // went away or was replaced, and after the size rule removed it.
+    flushLocked();
+    appendLocked(path, entry);
+}
+
+void WBLogSingleton::writeLogBuffered(const QString &text)
+{
+    const QByteArray entry = userLogEntry(Clock::now(), withoutSecrets(text));
+    const QString path = logFilePath();
+    QMutexLocker locker(&m_lock);
+    if (path != m_heldPath)
+        flushLocked();
+    m_heldPath = path;
+    m_held += entry;
+    if (m_held.size() >= BufferedLimit)
+        flushLocked();
+}
+
+void WBLogSingleton::flush()
+{
+    QMutexLocker locker(&m_lock);
+    flushLocked();
+}
+
+void WBLogSingleton::flushLocked()
+{
+    if (m_held.isEmpty())
+        return;
+    appendLocked(m_heldPath, m_held);
+    m_held.clear();
+}
+
+void WBLogSingleton::appendLocked(const QString &path, const QByteArray &entries)
+{
+    // The file stays open between entries. It is opened again when the user,
+    // and so the path, changed, when the file went away or was replaced, and
+    // after the size rule removed it.
     const QFileInfo onDisk(path);
     if (m_file.fileName() != path || !m_file.isOpen() || !onDisk.exists() || onDisk.size() != m_file.size())
         m_file.close();
@@ -86,15 +132,16 @@ void WBLogSingleton::writeLog(const QString &text)
     if (!m_file.isOpen()) {
         m_file.setFileName(path);
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
-            return; // a failed write loses this entry only
+            return; // a failed write loses these entries only
     }
-    m_file.write(entry);
+    m_file.write(entries);
     m_file.flush();
 }
 
 QByteArray WBLogSingleton::readLog(qint64 userId)
 {
     QMutexLocker locker(&m_lock);
+    flushLocked(); // held entries belong to the log too
     if (m_file.isOpen())
         m_file.flush();
     QFile file(logFilePath(userId));

@@ -18,11 +18,19 @@ public:
     // A file larger than this (10 MiB + 1023 bytes) is removed before the
     // next entry, which then starts a fresh file (`UserLogCap`).
     static constexpr qint64 UserLogCap = 0xA003FF;
+    static constexpr qsizetype BufferedLimit = 64 * 1024;
 
     static WBLogSingleton &sharedSingleTon();
 
-    // Appends one entry, with secrets masked (see withoutSecrets).
+    // Appends one entry, with secrets masked (see withoutSecrets). Entries
+    // held by writeLogBuffered go first, so the file keeps their order.
     void writeLog(const QString &text);
+    // Holds the entry in memory until flush(), the next writeLog, a change of
+    // user, or BufferedLimit bytes held: for the lines a sync writes per
+    // record. The entry keeps the time it was written.
+    void writeLogBuffered(const QString &text);
+    // Writes the held entries out (the end of a sync, and at quit).
+    void flush();
     // The whole log file of a user as written so far; empty when there is none.
     QByteArray readLog(qint64 userId);
     // Removes the file at `path` when it is larger than UserLogCap.
@@ -33,15 +41,20 @@ public:
     static QString logFilePath(qint64 userId);
 
     static QByteArray userLogEntry(const QDateTime &now, const QString &text);
-    // The text with the values of password, key, secret and token
-    // parameters ("password=..", "\"key\":\"..\"") and of a URL's user
+    // The text with the values of password, key, secret, token and phone
+    // code parameters ("password=..", "\"key\":\"..\"") and of a URL's user
     // information replaced by "***", so that a logged URL or reply never
     // carries them whole.
     static QString withoutSecrets(const QString &text);
 
 private:
-    WBLogSingleton() = default;
+    WBLogSingleton();
+    ~WBLogSingleton();
+    void appendLocked(const QString &path, const QByteArray &entries);
+    void flushLocked();
 
     QMutex m_lock;
     QFile m_file; // the current user's log, kept open for appends
+    QByteArray m_held; // buffered entries, all for m_heldPath
+    QString m_heldPath;
 };

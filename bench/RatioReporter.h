@@ -9,20 +9,25 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
-// The console output of Google Benchmark, plus one line with the ratio of
-// two benchmarks' real times against a target.
+// The console output of Google Benchmark, plus one line per ratio of two
+// benchmarks' real times, against a target where there is one.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     RatioReporter(std::string numerator, std::string denominator, std::string label, double target)
         : ConsoleReporter(OO_Tabular)
-        , m_numerator(std::move(numerator))
-        , m_denominator(std::move(denominator))
-        , m_label(std::move(label))
-        , m_target(target)
     {
+        m_ratios.push_back(Ratio{std::move(numerator), std::move(denominator), std::move(label), target});
+    }
+
+    // A further ratio, printed without a target.
+    void addRatio(std::string numerator, std::string denominator, std::string label)
+    {
+        m_ratios.push_back(Ratio{std::move(numerator), std::move(denominator), std::move(label), std::nullopt});
     }
 
     void ReportRuns(const std::vector<Run> &runs) override
@@ -36,20 +41,30 @@ public:
 
     void printRatio() const
     {
-        const auto top = m_realTime.find(m_numerator);
-        const auto bottom = m_realTime.find(m_denominator);
-        if (top == m_realTime.end() || bottom == m_realTime.end() || bottom->second <= 0)
-            return;
-        const double ratio = top->second / bottom->second;
-        std::printf("%s: %.2f (target <= %.1f)%s\n", m_label.c_str(), ratio, m_target,
-                    ratio <= m_target ? "" : "  ABOVE TARGET");
+        for (const Ratio &r : m_ratios) {
+            const auto top = m_realTime.find(r.numerator);
+            const auto bottom = m_realTime.find(r.denominator);
+            if (top == m_realTime.end() || bottom == m_realTime.end() || bottom->second <= 0)
+                continue;
+            const double ratio = top->second / bottom->second;
+            if (!r.target)
+                std::printf("%s: %.2f\n", r.label.c_str(), ratio);
+            else
+                std::printf("%s: %.2f (target <= %.1f)%s\n", r.label.c_str(), ratio, *r.target,
+                            ratio <= *r.target ? "" : "  ABOVE TARGET");
+        }
     }
 
 private:
-    std::string m_numerator;
-    std::string m_denominator;
-    std::string m_label;
-    double m_target;
+    struct Ratio
+    {
+        std::string numerator;
+        std::string denominator;
+        std::string label;
+        std::optional<double> target;
+    };
+
+    std::vector<Ratio> m_ratios;
     std::map<std::string, double> m_realTime;
 };
 

@@ -2,9 +2,9 @@
 // beside a bare SQLite insert of the same rows into the same table in one
 // transaction. Prints how many times slower the store is (target: 3).
 
-#include "store/WatchDataManager.h"
 #include "bench/RatioReporter.h"
 #include "platform/core/Sandbox.h"
+#include "store/WatchDataManager.h"
 
 
 #include <benchmark/benchmark.h>

@@ -1,12 +1,15 @@
 // Feeds arbitrary bytes to the communicator as the wearable's notifications,
-// cut into values of arbitrary sizes: reassembly, dispatch, the step-record
-// store path and the control answers run on them. The receive buffer must
-// stay within its 1024 bytes whatever arrives.
-#include "app/PreferenceKeys.h"
+// cut into values of arbitrary sizes: reassembly, dispatch, the exchanges
+// (step sync, version report, handshake), the link actions and the control
+// answers run on them. Every answer is taken as written. Records go to a sink
+// that only counts them and the preferences live in memory, so nothing grows
+// and nothing waits on a disk. The receive buffer must stay within its 1024
+// bytes whatever arrives.
 #include "platform/core/Sandbox.h"
-#include "platform/core/UserDefaults.h"
-#include "watchlink/BleCentral.h"
 #include "watchlink/BleCommunicator.h"
+#include "watchlink/ConnectReason.h"
+#include "watchlink/LinkPreferences.h"
+#include "watchlink/StepRecordSink.h"
 #include "watchlink/WatchProtocol.h"
 
 #include <QCoreApplication>
@@ -25,28 +28,64 @@ void require(bool condition)
         __builtin_trap();
 }
 
+struct CountingSink : StepRecordSink
+{
+    qint64 records = 0;
+    bool storeStepRecords(const QList<Watch_Data> &batch) override
+    {
+        records += batch.size();
+        return true;
+    }
+    void updateDevice(const QString &, const QString &, const QString &) override {}
+};
+
+struct MemoryPreferences : LinkPreferences
+{
+    QString boundWatchMac() const override { return QStringLiteral("F4A1B2C3D4E5"); }
+    qint64 serverFirmwareVersion() const override { return 15; }
+    QString serverFirmwareModel() const override { return QStringLiteral("VT9"); }
+    QDateTime firmwareQueryTime() const override { return QDateTime(); }
+    bool screenLightOn() const override { return true; }
+    void recordSyncDone(int, const QDateTime &, const std::optional<SingleAlarm> &) override {}
+    QString recordVersion(const QString &, const QString &) override { return QStringLiteral("F4A1B2C3D4E5"); }
+};
+
+int reason = ConnectReasonSync;
+
+BleCommunicator &communicator()
+{
+    static BleCommunicator instance(WatchLink{
+        [](const QByteArray &) { return true; },
+        [] { return reason; },
+        [] {},
+        [] {},
+    });
+    return instance;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    // The store commits every step packet durably; a memory-backed folder
-    // keeps that cheap.
+    // The user log is the one file written; it stays under its size cap.
     static QTemporaryDir home(QFileInfo::exists(QStringLiteral("/dev/shm")) ? QStringLiteral("/dev/shm/pacelet-fuzz-XXXXXX")
                                                        : QDir::tempPath() + QStringLiteral("/pacelet-fuzz-XXXXXX"));
     Sandbox::setHome(home.path());
-    // No band: the central's manager finds nobody and answers go nowhere.
-    qputenv("PACELET_BLE", "sim");
-    qputenv("PACELET_BANDSOCKET", "pacelet-fuzz-nobody");
-    UserDefaults::standardUserDefaults().setObject(QStringLiteral("F4A1B2C3D4E5"), PreferenceKeys::LastWatch);
+    BleCommunicator::setStepRecordSink(std::make_shared<CountingSink>());
+    BleCommunicator::setPreferences(std::make_shared<MemoryPreferences>());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    BleCommunicator &communicator = *BleCentral::sharedInstanse().bleCommunicator();
-    communicator.resetReceiveBuffer();
-    size_t at = 0;
+    if (size == 0)
+        return 0;
+    BleCommunicator &link = communicator();
+    link.linkClosed();
+    // The first byte picks the connect reason, so every link-ready action runs.
+    reason = data[0] % (ConnectReasonClosePairing + 2);
+    size_t at = 1;
     while (at < size) {
         // Each value's size comes from the input: 1 to 64 bytes.
         const size_t length = size_t(data[at] % 64) + 1;
@@ -54,10 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (at >= size)
             break;
         const size_t take = std::min(length, size - at);
-        communicator.receivedDataHandler(QByteArray(reinterpret_cast<const char *>(data + at), qsizetype(take)));
-        require(communicator.bufferedBytes() >= 0 && communicator.bufferedBytes() <= int(WatchReceiveBufferSize));
+        link.receivedDataHandler(QByteArray(reinterpret_cast<const char *>(data + at), qsizetype(take)));
+        require(link.bufferedBytes() >= 0 && link.bufferedBytes() <= int(WatchReceiveBufferSize));
         at += take;
     }
-    communicator.takeCardReply();
+    link.takeCardReply();
     return 0;
 }

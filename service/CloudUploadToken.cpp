@@ -1,8 +1,8 @@
 #include "service/CloudUploadToken.h"
 
+#include "platform/core/Clock.h"
 #include "service/ServiceRequest.h"
 #include "service/ServiceResult.h"
-#include "platform/core/Clock.h"
 
 #include <QPointer>
 

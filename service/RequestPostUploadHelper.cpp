@@ -1,7 +1,7 @@
 #include "service/RequestPostUploadHelper.h"
 
-#include "service/ServiceRequest.h"
 #include "platform/core/Sandbox.h"
+#include "service/ServiceRequest.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -53,6 +53,8 @@ QString ServiceResult::keyName(ServiceResultKey key)
     return QStringLiteral("RetCode");
 }
 
+qint64 ServiceResult::integerValue(const QJsonValue &value) { return toInteger(value); }
+
 std::optional<qint64> ServiceResult::find(const QJsonObject &reply, ServiceResultKey key)
 {
     const auto found = reply.constFind(keyName(key));

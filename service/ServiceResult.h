@@ -31,6 +31,8 @@ public:
     // requests do not count a reply without it as success).
     static std::optional<qint64> find(const QJsonObject &reply, ServiceResultKey key = ServiceResultKey::RetCode);
     static QString keyName(ServiceResultKey key);
+    // A reply value read as an integer the same way (a missing value reads 0).
+    static qint64 integerValue(const QJsonValue &value);
     // Login: wrong account or password (`ErrCodeBadLogin`, 2 or 3).
     static bool isBadLogin(qint64 errCode) { return errCode == 2 || errCode == 3; }
 };

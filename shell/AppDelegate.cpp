@@ -1,11 +1,13 @@
 #include "shell/AppDelegate.h"
 
+#include "account/pages/LoggedInShell.h"
 #include "account/pages/WBViewController.h"
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
 #include "app/RegionTable.h"
 #include "shell/WBTabBarController.h"
 #include "watchlink/BleCommunicator.h"
+#include "watchlink/StoreStepRecordSink.h"
 #include "account/QQAuthorizationCallback.h"
 #include "account/TencentSingleTon.h"
 #include "app/WBLogSingleton.h"
@@ -65,7 +67,11 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
     m_window->setAttribute(Qt::WA_DeleteOnClose);
     // The wearable link shows its few status texts in the window's HUD.
     BleCommunicator::setStatusPresenter([](const QString &status) { ProgressHUD::showWithStatus(status); });
+    // What a sync brings from the wearable is kept in the local store.
+    BleCommunicator::setStepRecordSink(std::make_shared<StoreStepRecordSink>());
     parseXMLFile();
+    // Login and registration present a new shell over the welcome stack.
+    LoggedInShell::setMaker([] { return new WBTabBarController; });
     chooseRootPage();
     NotificationCenter::defaultCenter().addObserver(this, NotificationNames::UpdateRom,
                                                     [this](const Notification &n) { updateRom(n); });

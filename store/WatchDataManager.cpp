@@ -1,6 +1,5 @@
 #include "store/WatchDataManager.h"
 
-#include "store/DeviceRecord.h"
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
 #include "app/WBMyInfoSingleton.h"
@@ -8,6 +7,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
+#include "store/DeviceRecord.h"
 
 #include <QCoreApplication>
 #include <QFile>

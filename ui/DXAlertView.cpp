@@ -1,10 +1,10 @@
 #include "ui/DXAlertView.h"
 
-#include "ui/ImageExtension.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/ViewController.h"
+#include "ui/ImageExtension.h"
 
 #include <QAbstractButton>
 #include <QEvent>

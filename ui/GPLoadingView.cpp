@@ -1,7 +1,7 @@
 #include "ui/GPLoadingView.h"
 
-#include "platform/ui/Animator.h"
 #include "platform/core/Timer.h"
+#include "platform/ui/Animator.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>

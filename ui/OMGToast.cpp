@@ -1,10 +1,10 @@
 #include "ui/OMGToast.h"
 
-#include "ui/StringExtension.h"
+#include "platform/core/Timer.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/AppWindow.h"
-#include "platform/core/Timer.h"
 #include "platform/ui/ViewController.h"
+#include "ui/StringExtension.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
@@ -91,6 +91,8 @@ OMGToast::~OMGToast()
         delete m_contentView;
 }
 
+QAbstractButton *OMGToast::contentView() const { return qobject_cast<QAbstractButton *>(m_contentView.data()); }
+
 QSizeF OMGToast::boxSizeForText(const QString &text)
 {
     const QSizeF measured = StringExtension::sizeWithFont(text, toastFont(), QSizeF(kMaxTextWidth, 1e7));
@@ -122,7 +124,7 @@ void OMGToast::showCentredAt(qreal centerX, qreal centerY)
     AppWindow *window = AppWindow::keyWindow();
     if (!window || !m_contentView || m_contentView->parentWidget())
         return;
-    QAbstractButton *box = m_contentView;
+    QWidget *box = m_contentView;
     box->setParent(window);
     // From here the box owns the toast: it goes when the box goes.
     setParent(box);

@@ -8,6 +8,7 @@
 class QAbstractButton;
 class QGraphicsOpacityEffect;
 class QLabel;
+class QWidget;
 #include <QPropertyAnimation>
 class Timer;
 
@@ -40,7 +41,7 @@ public:
     QString text() const { return m_text; }
     double duration() const { return m_duration; }
     void setDuration(double seconds) { m_duration = seconds; }
-    QAbstractButton *contentView() const { return m_contentView; }
+    QAbstractButton *contentView() const;
     QLabel *label() const { return m_label; }
     qreal alpha() const;
 
@@ -63,7 +64,9 @@ private:
 
     QString m_text;
     double m_duration = kDefaultDuration;
-    QPointer<QAbstractButton> m_contentView;
+    // Guarded as a plain widget: the toast is its box's child, so the box may
+    // be half torn down (no longer a button) when the toast's destructor runs.
+    QPointer<QWidget> m_contentView;
     QLabel *m_label = nullptr;
     QGraphicsOpacityEffect *m_opacity = nullptr;
     QPointer<QPropertyAnimation> m_animation;

@@ -1,7 +1,7 @@
 #include "ui/TextFlowView.h"
 
-#include "ui/StringExtension.h"
 #include "platform/core/Timer.h"
+#include "ui/StringExtension.h"
 
 #include <QPainter>
 

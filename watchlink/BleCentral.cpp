@@ -6,6 +6,10 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "watchlink/BleCommunicator.h"
+#include "watchlink/ConnectReasonTable.h"
+#include "watchlink/LinkLog.h"
+
+#include <QCoreApplication>
 
 #include <QMutex>
 #include <QPointer>
@@ -13,7 +17,10 @@
 namespace {
 
 QMutex instanceLock;
-std::unique_ptr<BleCentral> instance;
+// Never released by a static destructor: the central owns Qt objects that
+// must go while the application exists. The application's post routine
+// closes it.
+BleCentral *instance = nullptr;
 
 constexpr int kMinManufacturerBytes = 8;
 constexpr int kMacBytes = 6;
@@ -34,19 +41,27 @@ QString storedWatchMac()
 BleCentral &BleCentral::sharedInstanse()
 {
     QMutexLocker locker(&instanceLock);
-    if (!instance)
-        instance.reset(new BleCentral);
+    if (!instance) {
+        instance = new BleCentral;
+        static const bool closesWithTheApp = [] {
+            if (QCoreApplication::instance())
+                qAddPostRoutine([] { BleCentral::resetForTesting(); });
+            return true;
+        }();
+        Q_UNUSED(closesWithTheApp)
+    }
     return *instance;
 }
 
 void BleCentral::resetForTesting()
 {
     QMutexLocker locker(&instanceLock);
-    instance.reset();
+    delete instance;
+    instance = nullptr;
 }
 
 BleCentral::BleCentral()
-    : m_communicator(std::make_unique<BleCommunicator>(*this))
+    : m_communicator(std::make_unique<BleCommunicator>(makeLink()))
 {
     m_retryTimer.setSingleShot(true);
     m_retryTimer.setInterval(kWriteRetryDelayMs);
@@ -56,9 +71,22 @@ BleCentral::BleCentral()
 
 BleCentral::~BleCentral() = default;
 
+WatchLink BleCentral::makeLink()
+{
+    WatchLink link;
+    link.send = [this](const QByteArray &frame) { return bleSendData(frame); };
+    link.connectReason = [this] { return m_connectReason; };
+    link.close = [this] {
+        closenotification();
+        disconnectToPeripheral(m_connectedDevice);
+    };
+    link.markSyncFinished = [this] { m_syncFinished = true; };
+    return link;
+}
+
 void BleCentral::log(const QString &text) const
 {
-    WBLogSingleton::sharedSingleTon().writeLog(QLatin1Char(' ') + text + QStringLiteral(" \n"));
+    LinkLog::write(text);
 }
 
 QString BleCentral::dataTohexString(const QByteArray &data)
@@ -123,7 +151,7 @@ void BleCentral::startScan()
     if (!held.isEmpty()) {
         const BleBackend::Peripheral &first = held.first();
         if (m_manager->peripheralState(first.id) != BleBackend::PeripheralState::Disconnected) {
-            reuseHeldLink();
+            m_communicator->perform(ConnectReasonTable::row(m_connectReason).heldLink);
             return;
         }
         log(QStringLiteral("connecting to exist : %1").arg(first.name.isEmpty() ? first.id : first.name));
@@ -134,38 +162,6 @@ void BleCentral::startScan()
     }
     m_connectFromScan = true;
     m_manager->scanForPeripherals({});
-}
-
-void BleCentral::reuseHeldLink()
-{
-    UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    switch (m_connectReason) {
-    case ConnectReasonSync:
-        m_communicator->sendSyncCmd();
-        break;
-    case ConnectReasonTransitCard:
-        post(NotificationNames::CardConnect);
-        break;
-    case ConnectReasonCallNotify:
-        m_communicator->sendnotificationopen();
-        break;
-    case ConnectReasonReadAlarms:
-        m_communicator->sendReadAlarm();
-        break;
-    case ConnectReasonScreenLight: {
-        // The page stores its new switch value only after this call, so the
-        // negation of the stored value is the setting the user just chose.
-        const bool on = !defaults.boolForKey(PreferenceKeys::ScreenLightDefault);
-        m_communicator->sendScrenSetConfig(on ? 1 : 0);
-        post(on ? NotificationNames::OpenScreenOK : NotificationNames::CloseScreenOK);
-        break;
-    }
-    case ConnectReasonClosePairing:
-        m_communicator->sendCloseBlePeidui();
-        break;
-    default:
-        break;
-    }
 }
 
 void BleCentral::stopScan()
@@ -204,8 +200,7 @@ void BleCentral::onStateChanged(BleBackend::ManagerState state)
 {
     if (state == BleBackend::ManagerState::PoweredOff) {
         m_blepoweron = false;
-        forgetCharacteristics();
-        dropLinkLater();
+        endLink();
         post(NotificationNames::BackToHomePageNotification);
     } else if (state == BleBackend::ManagerState::PoweredOn) {
         m_blepoweron = true;
@@ -286,10 +281,16 @@ void BleCentral::onConnectFailed(const QString &peripheralId, const QString &err
 void BleCentral::onDisconnected(const QString &peripheralId, const QString &error)
 {
     m_syncDoneDisConnect = m_connectReason == ConnectReasonSync;
-    forgetCharacteristics();
     WBLogSingleton::sharedSingleTon().writeLog(
         QStringLiteral(" didDisconnectPeripheral device = %1 error=%2\n").arg(peripheralId, error));
+    endLink();
     post(NotificationNames::CardDisconnect);
+}
+
+void BleCentral::endLink()
+{
+    forgetCharacteristics();
+    m_communicator->linkClosed();
     dropLinkLater();
 }
 
@@ -335,8 +336,8 @@ void BleCentral::onCharacteristicsDiscovered(const QString &peripheralId, const 
         log(QStringLiteral("Error discovering characteristic:%1").arg(error));
         return;
     }
-    const bool subscribes = m_connectReason == ConnectReasonSync
-        || (m_connectReason >= ConnectReasonBind && m_connectReason <= ConnectReasonClosePairing);
+    const ConnectReasonTable::Row &reason = ConnectReasonTable::row(m_connectReason);
+    const bool keepsCard = reason.afterDiscovery == ConnectReasonTable::AfterDiscovery::KeepCardTunnel;
     for (const QString &raw : characteristics) {
         const QString uuid = raw.toUpper();
         log(QStringLiteral("Discovered characteristic UUID: %1").arg(uuid));
@@ -344,14 +345,15 @@ void BleCentral::onCharacteristicsDiscovered(const QString &peripheralId, const 
             m_characteristics.insert(uuid);
         if (uuid == kReadCharacteristic && !m_connectFromScan)
             m_manager->readValue(peripheralId, kReadCharacteristic);
-        if (uuid == kRecvCharacteristic && subscribes)
-            m_manager->setNotifyValue(peripheralId, kRecvCharacteristic, true);
-        if (uuid == kCardCharacteristic && m_connectReason == ConnectReasonTransitCard) {
+        if (reason.subscribes && uuid == reason.reads)
+            m_manager->setNotifyValue(peripheralId, uuid, true);
+        if (uuid == kCardCharacteristic && keepsCard) {
             m_characteristics.insert(uuid);
             post(NotificationNames::CardConnect);
         }
     }
-    if (m_connectReason == ConnectReasonCallNotify && m_characteristics.contains(kControlWriteCharacteristic))
+    if (reason.afterDiscovery == ConnectReasonTable::AfterDiscovery::WriteCallNotify
+        && m_characteristics.contains(kControlWriteCharacteristic))
         sendnotificationopen();
 }
 
@@ -375,27 +377,15 @@ void BleCentral::onValueUpdated(const QString &peripheralId, const QString &char
     }
 }
 
-void BleCentral::bleSendData(const QByteArray &frame)
+bool BleCentral::bleSendData(const QByteArray &frame)
 {
     if (!m_manager || m_connectedDevice.isEmpty() || frame.isEmpty())
-        return;
-    QString target;
-    switch (m_connectReason) {
-    case ConnectReasonTransitCard:
-        target = kCardCharacteristic;
-        break;
-    case ConnectReasonNone:
-    case ConnectReasonCallNotify:
-        // These reasons write nothing through this path: dropping the frame
-        // here keeps it from blocking the queue.
-        return;
-    default:
-        if (m_connectReason >= ConnectReasonSync && m_connectReason <= ConnectReasonClosePairing)
-            target = kSendCharacteristic;
-        break;
-    }
+        return false;
+    // A reason that writes nothing through this path drops the frame here,
+    // so it cannot block the queue.
+    const QString target = ConnectReasonTable::row(m_connectReason).writes;
     if (target.isEmpty() || !m_characteristics.contains(target))
-        return;
+        return false;
     if (target == kSendCharacteristic)
         log(QStringLiteral("send data to : %1").arg(target));
     log(QStringLiteral("bingo.. send len = %1").arg(frame.size()));
@@ -403,6 +393,7 @@ void BleCentral::bleSendData(const QByteArray &frame)
     m_queue.push_back(OutgoingFrame{frame, target});
     if (m_queue.size() == 1 && m_inFlight == 0)
         bleSendDataChunk();
+    return true;
 }
 
 void BleCentral::bleSendDataChunk()

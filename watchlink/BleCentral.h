@@ -3,6 +3,7 @@
 #include "platform/ble/BleBackend.h"
 #include "watchlink/ConnectReason.h"
 #include "watchlink/SearchedDeviceEntry.h"
+#include "watchlink/WatchLink.h"
 
 #include <QByteArray>
 #include <QList>
@@ -39,6 +40,8 @@ public:
     static inline const QString kCardCharacteristic = QStringLiteral("FFF6");
     static inline const QString kReadCharacteristic = QStringLiteral("FFF8");
 
+    // Made on first use; closed when the application object goes (never by
+    // a static destructor, after Qt is gone).
     static BleCentral &sharedInstanse();
     static void resetForTesting();
 
@@ -48,7 +51,9 @@ public:
     void stopScan();
     void connectToPeripheral(const QString &peripheralId);
     void disconnectToPeripheral(const QString &peripheralId);
-    void bleSendData(const QByteArray &frame);
+    // Queues one frame for the characteristic the connect reason writes to;
+    // false when it is dropped (no link, or the reason writes nothing).
+    bool bleSendData(const QByteArray &frame);
     void bleSendControlData(const QByteArray &data);
     void closenotification();
     void closeTrafficCardnotification();
@@ -86,7 +91,6 @@ public:
 private:
     BleCentral();
     ~BleCentral() override;
-    friend struct std::default_delete<BleCentral>;
 
     struct OutgoingFrame
     {
@@ -95,7 +99,8 @@ private:
     };
 
     void makeCentralManager();
-    void reuseHeldLink();
+    WatchLink makeLink();
+    void endLink();
     void bleSendDataChunk();
     void connectFound(const QString &peripheralId, const QString &logText);
     void forgetCharacteristics();

@@ -1,56 +1,75 @@
 #pragma once
 
-#include "watchlink/WatchFrameHeader.h"
-#include "watchlink/WatchProtocol.h"
+#include "watchlink/LinkAction.h"
+#include "watchlink/WatchDispatcher.h"
+#include "watchlink/WatchExchange.h"
+#include "watchlink/WatchFrameAssembler.h"
+#include "watchlink/WatchLink.h"
+
+#include "platform/core/Timer.h"
 
 #include <QByteArray>
 #include <QMutex>
 #include <QObject>
 
-#include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
-class BleCentral;
-struct StepRecordsPacket;
-struct VersionReport;
+class LinkPreferences;
+class StepRecordSink;
+class StepSyncExchange;
+class VersionReportExchange;
 
 // Speaks the frame protocol for the central: joins the values the wearable
-// notifies into frames, answers its authentication and init requests,
-// stores step records (acknowledging a packet only once it is stored), runs
-// the link-ready action of the connect reason, turns control answers into
-// notifications, and keeps the card tunnel's reply for the APDU handler.
+// notifies into frames (WatchFrameAssembler), routes them by command id and
+// packet type (WatchDispatcher) to the exchanges that own each multi-step
+// conversation, runs the connect reason's link actions, turns control
+// answers into notifications, and keeps the card tunnel's reply for the APDU
+// handler. It writes through the link's callbacks, never holding the central.
 class BleCommunicator : public QObject
 {
     Q_OBJECT
 public:
-    explicit BleCommunicator(BleCentral &central);
+    // A partial frame that gets no new bytes for this long is dropped.
+    static constexpr int DefaultPartialFrameTimeoutMs = 2000;
+
+    explicit BleCommunicator(WatchLink link);
     ~BleCommunicator() override;
 
     // One value from FFF2 or FFF6, on the main thread.
     void receivedDataHandler(const QByteArray &value);
     // Empties the receive buffer (a new link starts clean).
     void resetReceiveBuffer();
-    int bufferedBytes() const { return m_filled; }
+    int bufferedBytes() const { return int(m_assembler.buffered()); }
+    // The link ended: the buffer is emptied and every exchange stops waiting.
+    void linkClosed();
+    void setPartialFrameTimeoutMs(int ms) { m_partialFrameTimer.setInterval(ms); }
+    void setSyncSilenceTimeoutMs(int ms);
 
     // Step sync.
     void sendSyncCmd();
-    int syncRecords() const { return m_syncRecords; }
+    int syncRecords() const;
     bool updaterom() const { return m_updaterom; }
     void setUpdaterom(bool running) { m_updaterom = running; }
 
-    // Control commands. The senders that answer true always do: without a
-    // link the frame is dropped and the caller learns nothing.
+    // Control commands. Those that answer report whether the frame went out:
+    // false when nothing is linked and the frame was dropped.
     bool sendBindRequest();
     void sendAlarmnotificationopen();
     void sendAlarmnotificationClose();
-    bool sendAlarmConfigWithIndex(quint8 index, bool enable, quint8 hour, quint8 minute);
+    // `enable` is the entry's whole byte: the switch bit and the day bits.
+    bool sendAlarmConfigWithIndex(quint8 index, quint8 enable, quint8 hour, quint8 minute);
     bool sendScrenSetConfig(int on);
     bool sendReadAlarm();
     bool sendCloseBlePeidui();
     void sendnotificationopen();
     static QByteArray callNotifyFrame();
+
+    // Runs a connect reason's action (ConnectReasonTable).
+    void perform(LinkAction action);
 
     // Card tunnel state, read by the APDU handler on its own thread.
     int resetok() const { return m_resetok.load(); }
@@ -65,32 +84,52 @@ public:
     void setFirmwareHooks(std::function<bool(quint16 sequence)> offer,
                           std::function<void(const QString &, const QString &, const QString &)> check,
                           std::function<void(const QByteArray &packet, quint16 sequence)> chunkRequest);
-    // Shows a status text in the progress HUD (the bind request shows one).
-    // Set once by the app shell, so the link never reaches for a widget.
+
+    // Process-wide seams, set once by the app shell (tests and tools set their
+    // own). The status presenter shows a text in the progress HUD (the bind
+    // request shows one), so the link never reaches for a widget; the sink
+    // keeps the step records (without one nothing is stored or acknowledged);
+    // the preferences default to UserDefaults.
     static void setStatusPresenter(std::function<void(const QString &)> presenter);
+    static void setStepRecordSink(std::shared_ptr<StepRecordSink> sink);
+    static void setPreferences(std::shared_ptr<LinkPreferences> preferences);
+
+    // What the exchanges use.
+    bool sendFrame(const QByteArray &frame) { return m_link.send && m_link.send(frame); }
+    const WatchLink &link() const { return m_link; }
+    LinkPreferences &preferences() const;
+    StepRecordSink *stepRecordSink() const;
 
 private:
-    void dispatch(const WatchFrameHeader &head, const QByteArray &body);
-    void handleDataPacket(quint16 sequence, const QByteArray &packet);
-    void handleControl(const QByteArray &body);
-    void handleStepRecords(quint16 sequence, const StepRecordsPacket &packet);
-    void handleSyncDone(quint16 sequence, const QByteArray &packet);
-    void handleVersionReport(quint16 sequence, const VersionReport &report);
-    void handleLinkReady();
-    void send(const QByteArray &frame);
-    void sendAck(quint16 sequence, quint8 packetType);
-    void resynchronise();
-    void log(const QString &text) const;
+    // Adds an exchange and lets it register its frames; returns it for the
+    // few whose operations the communicator offers.
+    template <typename Exchange>
+    Exchange *addExchange(std::unique_ptr<Exchange> exchange)
+    {
+        Exchange *added = exchange.get();
+        added->attach(m_dispatcher);
+        m_exchanges.push_back(std::move(exchange));
+        return added;
+    }
 
-    BleCentral &m_central;
-    std::array<char, WatchReceiveBufferSize> m_buffer{};
-    int m_filled = 0;
-    int m_syncRecords = 0;
+    void onFrame(const WatchFrame &frame);
+    void dropStalePartialFrame();
+    void attachLinkReady();
+    void attachControlAnswers();
+    void attachCardTunnel();
+    void attachFirmwareChunks();
+    void sendAck(quint16 sequence, quint8 packetType);
+
+    WatchLink m_link;
+    WatchFrameAssembler m_assembler;
+    WatchDispatcher m_dispatcher;
+    std::vector<std::unique_ptr<WatchExchange>> m_exchanges;
+    StepSyncExchange *m_stepSync = nullptr;
+    VersionReportExchange *m_versionReport = nullptr;
+    Timer m_partialFrameTimer;
     bool m_updaterom = false;
     std::atomic_int m_resetok{0};
     mutable QMutex m_cardLock;
     std::optional<QByteArray> m_cardReply;
-    std::function<bool(quint16)> m_offer;
-    std::function<void(const QString &, const QString &, const QString &)> m_check;
     std::function<void(const QByteArray &, quint16)> m_chunkRequest;
 };

@@ -4,8 +4,26 @@
 #include "watchlink/WatchDataPacket.h"
 
 namespace {
+
 constexpr int PercentScale = 100;
+constexpr qint64 MsPerSecond = 1000;
+
+bool knownStepType(qint16 type)
+{
+    switch (type) {
+    case StepTypeWalk:
+    case StepTypeRest:
+    case StepTypeRestAlt:
+    case StepTypeWalkAlt:
+    case StepTypeRun:
+    case StepTypeSkipped:
+        return true;
+    default:
+        return false;
+    }
 }
+
+} // namespace
 
 int StepRecordsPacket::Progress::percent() const
 {
@@ -50,7 +68,30 @@ WatchResult<StepRecordsPacket> StepRecordsPacket::parse(QByteArrayView packet)
         else
             parsed.recordsV2.append(StepRecordV2::parse(record).value());
     }
+    parsed.extraBytes = packet.size() - recordsEnd;
     if (type == WatchDataStepRecords2 && packet.size() >= recordsEnd + TrailerSize)
         parsed.progress = Progress{WatchBytes::s16(packet, recordsEnd), WatchBytes::s16(packet, recordsEnd + 2)};
     return parsed;
+}
+
+WatchError StepRecordsPacket::check(qint64 nowSeconds) const
+{
+    const bool trailerAllowed = packetType == WatchDataStepRecords2;
+    if (extraBytes != 0 && !(trailerAllowed && extraBytes == TrailerSize))
+        return WatchError::CountMismatch;
+    for (qsizetype i = 0; i < count(); ++i) {
+        const bool v1 = packetType == WatchDataStepRecords;
+        const qint64 end = v1 ? recordsV1.at(i).endTime : recordsV2.at(i).endTime;
+        const qint16 type = v1 ? recordsV1.at(i).stepType : recordsV2.at(i).stepType;
+        const qint64 start = startTime(i);
+        if (end < start)
+            return WatchError::RecordEndsBeforeStart;
+        if (start * MsPerSecond < TimeFloorMs)
+            return WatchError::RecordBeforeTimeFloor;
+        if (end > nowSeconds + FutureMarginSeconds)
+            return WatchError::RecordInFuture;
+        if (!knownStepType(type))
+            return WatchError::UnknownStepType;
+    }
+    return WatchError::None;
 }

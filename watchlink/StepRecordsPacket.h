@@ -17,6 +17,12 @@ struct StepRecordsPacket
 {
     static constexpr qsizetype HeadSize = 8;
     static constexpr qsizetype TrailerSize = 4;
+    // The earliest start of a record that is kept, in ms since 1970
+    // (2010-01-01 01:01:01 at UTC+8): the store's floor too.
+    static constexpr qint64 TimeFloorMs = 1262278861000;
+    // How far past the phone's time a record may end: the band's clock is
+    // set from the phone at every sync, so more is a broken record.
+    static constexpr qint64 FutureMarginSeconds = 24 * 3600;
 
     // Records of the whole sync sent so far, and in all (type 13 only).
     struct Progress
@@ -34,6 +40,7 @@ struct StepRecordsPacket
     QList<StepRecordV1> recordsV1; // type 5
     QList<StepRecordV2> recordsV2; // type 13
     std::optional<Progress> progress; // type 13 when the packet holds the trailer
+    qsizetype extraBytes = 0; // bytes after the records (the trailer included)
 
     qsizetype count() const { return packetType == WatchDataStepRecords ? recordsV1.size() : recordsV2.size(); }
     // Start of record `i` in seconds: baseTime for the first, else the end of
@@ -44,4 +51,11 @@ struct StepRecordsPacket
     // records do not all lie inside the packet: such a packet is dropped
     // whole rather than stored in part.
     static WatchResult<StepRecordsPacket> parse(QByteArrayView packet);
+
+    // Whether every record makes sense as a whole, so that a packet that does
+    // not is refused entirely: the bytes match the count (type 13 may add its
+    // trailer), each record ends no earlier than it starts, starts no earlier
+    // than TimeFloorMs, ends no later than FutureMarginSeconds past `nowSeconds`
+    // and has a known StepType. WatchError::None when all do.
+    WatchError check(qint64 nowSeconds) const;
 };

@@ -27,6 +27,16 @@ QString watchErrorText(WatchError error)
         return QStringLiteral("unknown control answer");
     case WatchError::FrameTooLong:
         return QStringLiteral("frame would exceed 65535 bytes");
+    case WatchError::CountMismatch:
+        return QStringLiteral("record count does not match the packet's bytes");
+    case WatchError::RecordEndsBeforeStart:
+        return QStringLiteral("a record ends before it starts");
+    case WatchError::RecordBeforeTimeFloor:
+        return QStringLiteral("a record starts before the earliest time kept");
+    case WatchError::RecordInFuture:
+        return QStringLiteral("a record ends far in the future");
+    case WatchError::UnknownStepType:
+        return QStringLiteral("a record has an unknown step type");
     }
     return QStringLiteral("unknown error");
 }

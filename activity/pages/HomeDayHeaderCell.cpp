@@ -1,11 +1,11 @@
 #include "activity/pages/HomeDayHeaderCell.h"
 
-#include "activity/pages/HomeRowStyle.h"
 #include "activity/HomeRowTexts.h"
-#include "ui/Frame.h"
+#include "activity/pages/HomeRowStyle.h"
 #include "platform/core/Localized.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLImageView.h"
+#include "ui/Frame.h"
 
 #include <QFontMetrics>
 #include <QLabel>

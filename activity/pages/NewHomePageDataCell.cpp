@@ -1,16 +1,16 @@
 #include "activity/pages/NewHomePageDataCell.h"
 
+#include "activity/HomeRowTexts.h"
 #include "activity/pages/DimmedStrip.h"
 #include "activity/pages/HomeRowStyle.h"
-#include "activity/HomeRowTexts.h"
 #include "app/PreferenceKeys.h"
-#include "store/WatchDataManager.h"
 #include "platform/core/Clock.h"
-#include "platform/ui/Images.h"
 #include "platform/core/Localized.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLImageView.h"
-#include "platform/core/UserDefaults.h"
+#include "store/WatchDataManager.h"
 
 #include <QLabel>
 #include <QPushButton>

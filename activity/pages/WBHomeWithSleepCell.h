@@ -1,7 +1,7 @@
 #pragma once
 
-#include "activity/pages/HomeDayHeaderCell.h"
 #include "activity/SleepData.h"
+#include "activity/pages/HomeDayHeaderCell.h"
 
 // The head row of a Home day page for every wearable but the shoe: steps,
 // distance, calories, the average of the week before, and the sleep and

@@ -1,8 +1,8 @@
 #include "platform/ble/BleBackend.h"
 
-#include "platform/core/Configuration.h"
 #include "platform/ble/QtBleBackend.h"
 #include "platform/ble/SimBleBackend.h"
+#include "platform/core/Configuration.h"
 
 #include <QMutex>
 

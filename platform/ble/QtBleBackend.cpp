@@ -22,7 +22,29 @@ QBluetoothUuid fullUuid(const QString &text)
     return ok && text.size() <= 4 ? QBluetoothUuid(value) : QBluetoothUuid(QUuid::fromString(text));
 }
 
+QStringList shortUuids(const QList<QBluetoothUuid> &uuids)
+{
+    QStringList out;
+    for (const QBluetoothUuid &uuid : uuids)
+        out.append(shortUuid(uuid));
+    return out;
+}
+
 const QBluetoothUuid kClientConfiguration(QBluetoothUuid::DescriptorType::ClientCharacteristicConfiguration);
+
+// What the phone knows of peripherals it has heard of in this run: a link the
+// system holds can be offered for a service only when its services are known.
+struct Remembered
+{
+    QString name;
+    QStringList services;
+};
+
+QHash<QString, Remembered> &remembered()
+{
+    static QHash<QString, Remembered> known;
+    return known;
+}
 
 } // namespace
 
@@ -33,8 +55,10 @@ QtBleBackend::QtBleBackend(QObject *parent)
 {
     m_agent->setLowEnergyDiscoveryTimeout(0); // scan until told to stop
     connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this, [this](const QBluetoothDeviceInfo &info) {
-        if (!(info.coreConfigurations() & QBluetoothDeviceInfo::LowEnergyCoreConfiguration))
+        if (!m_scanning || !(info.coreConfigurations() & QBluetoothDeviceInfo::LowEnergyCoreConfiguration))
             return;
+        const QString id = idOf(info);
+        remember(id, info.name(), shortUuids(info.serviceUuids()));
         if (!m_scanServices.isEmpty()) {
             bool offers = false;
             for (const QBluetoothUuid &uuid : info.serviceUuids())
@@ -42,7 +66,6 @@ QtBleBackend::QtBleBackend(QObject *parent)
             if (!offers)
                 return;
         }
-        const QString id = idOf(info);
         const bool fresh = !m_seen.contains(id);
         m_seen.insert(id, info);
         if (fresh)
@@ -56,8 +79,10 @@ QtBleBackend::QtBleBackend(QObject *parent)
 QtBleBackend::~QtBleBackend()
 {
     for (Link &link : m_links) {
-        if (link.controller)
+        if (link.controller) {
+            link.controller->disconnect(this);
             link.controller->disconnectFromDevice();
+        }
     }
 }
 
@@ -70,6 +95,17 @@ void QtBleBackend::refreshState()
     if (next != m_state) {
         m_state = next;
         emit stateChanged(next);
+    }
+}
+
+void QtBleBackend::remember(const QString &id, const QString &name, const QStringList &services)
+{
+    Remembered &known = remembered()[id];
+    if (!name.isEmpty())
+        known.name = name;
+    for (const QString &service : services) {
+        if (!known.services.contains(service, Qt::CaseInsensitive))
+            known.services.append(service);
     }
 }
 
@@ -95,6 +131,7 @@ void QtBleBackend::scanForPeripherals(const QStringList &serviceUuids)
 {
     m_scanServices = serviceUuids;
     m_seen.clear();
+    m_scanning = true;
     if (m_agent->isActive())
         m_agent->stop();
     m_agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
@@ -102,20 +139,29 @@ void QtBleBackend::scanForPeripherals(const QStringList &serviceUuids)
 
 void QtBleBackend::stopScan()
 {
+    m_scanning = false;
     if (m_agent->isActive())
         m_agent->stop();
 }
 
 QList<BleBackend::Peripheral> QtBleBackend::retrieveConnectedPeripherals(const QString &serviceUuid) const
 {
-    // Qt does not list links held by other apps; the ones this manager holds
-    // are what it can offer.
     QList<Peripheral> out;
     for (auto it = m_links.begin(); it != m_links.end(); ++it) {
         if (it->controller && it->controller->state() != QLowEnergyController::UnconnectedState
             && (serviceUuid.isEmpty() || it->controller->services().contains(fullUuid(serviceUuid))
                 || it->controller->services().isEmpty()))
             out.append(Peripheral{it.key(), it->name, peripheralState(it.key())});
+    }
+    // Links the system holds outside this manager, for peripherals whose
+    // services are known from an earlier advertisement or link.
+    for (const QBluetoothAddress &address : m_local->connectedDevices()) {
+        const QString id = address.toString();
+        const auto known = remembered().constFind(id);
+        if (known == remembered().constEnd() || peripheralState(id) != PeripheralState::Disconnected)
+            continue;
+        if (serviceUuid.isEmpty() || known->services.contains(serviceUuid, Qt::CaseInsensitive))
+            out.append(Peripheral{id, known->name, PeripheralState::Disconnected});
     }
     return out;
 }
@@ -138,35 +184,94 @@ BleBackend::PeripheralState QtBleBackend::peripheralState(const QString &periphe
 
 void QtBleBackend::connectPeripheral(const QString &peripheralId)
 {
-    if (!m_seen.contains(peripheralId)) {
+    QBluetoothDeviceInfo info = m_seen.value(peripheralId);
+    if (!info.isValid() && remembered().contains(peripheralId) && !QBluetoothAddress(peripheralId).isNull()) {
+        // A held link: Qt connects by address.
+        info = QBluetoothDeviceInfo(QBluetoothAddress(peripheralId), remembered().value(peripheralId).name, 0);
+        info.setCoreConfigurations(QBluetoothDeviceInfo::LowEnergyCoreConfiguration);
+    }
+    if (!info.isValid()) {
         emit peripheralConnectFailed(peripheralId, QStringLiteral("unknown peripheral"));
         return;
     }
     Link &link = m_links[peripheralId];
-    if (link.controller)
+    if (link.controller) {
+        link.controller->disconnect(this);
         link.controller->deleteLater();
-    auto *controller = QLowEnergyController::createCentral(m_seen.value(peripheralId), this);
+    }
+    auto *controller = QLowEnergyController::createCentral(info, this);
+    link = Link{};
     link.controller = controller;
-    link.name = m_seen.value(peripheralId).name();
-    link.services.clear();
-    connect(controller, &QLowEnergyController::connected, this, [this, peripheralId] { emit peripheralConnected(peripheralId); });
-    connect(controller, &QLowEnergyController::disconnected, this,
-            [this, peripheralId] { emit peripheralDisconnected(peripheralId, QString()); });
-    connect(controller, &QLowEnergyController::errorOccurred, this, [this, peripheralId, controller] {
-        if (controller->state() == QLowEnergyController::UnconnectedState)
-            emit peripheralConnectFailed(peripheralId, controller->errorString());
-    });
-    connect(controller, &QLowEnergyController::discoveryFinished, this, [this, peripheralId, controller] {
-        QStringList found;
-        for (const QBluetoothUuid &uuid : controller->services()) {
-            const QString text = shortUuid(uuid);
-            if (m_links.value(peripheralId).wantedServices.isEmpty()
-                || m_links.value(peripheralId).wantedServices.contains(text, Qt::CaseInsensitive))
-                found.append(text);
-        }
-        emit servicesDiscovered(peripheralId, found, QString());
-    });
+    link.name = info.name();
+    watchController(peripheralId, controller);
     controller->connectToDevice();
+}
+
+void QtBleBackend::watchController(const QString &peripheralId, QLowEnergyController *controller)
+{
+    connect(controller, &QLowEnergyController::connected, this, [this, peripheralId, controller] {
+        Link &link = m_links[peripheralId];
+        // A link that closed before this turn was reported as failed already.
+        if (link.controller != controller || controller->state() == QLowEnergyController::UnconnectedState)
+            return;
+        link.connected = true;
+        emit peripheralConnected(peripheralId);
+    }, Qt::QueuedConnection); // Qt reports a link the system holds at once, inside connectToDevice()
+    connect(controller, &QLowEnergyController::stateChanged, this,
+            [this, peripheralId, controller](QLowEnergyController::ControllerState state) {
+                if (state == QLowEnergyController::UnconnectedState)
+                    onControllerClosed(peripheralId, controller);
+            });
+    connect(controller, &QLowEnergyController::errorOccurred, this, [this, peripheralId, controller] {
+        Link &link = m_links[peripheralId];
+        if (link.controller != controller)
+            return;
+        // An error before the controller ever left its first state (no
+        // adapter, no such device) changes no state: the attempt ends here.
+        if (controller->state() == QLowEnergyController::UnconnectedState && !link.connected) {
+            const QString error = controller->errorString();
+            QTimer::singleShot(0, this, [this, peripheralId, error] { emit peripheralConnectFailed(peripheralId, error); });
+        }
+        else if (link.discoveringServices)
+            reportServices(peripheralId, controller->errorString());
+    });
+    // BlueZ's discovery finishes inside discoverServices(); results come later.
+    connect(controller, &QLowEnergyController::discoveryFinished, this,
+            [this, peripheralId] { reportServices(peripheralId, QString()); }, Qt::QueuedConnection);
+}
+
+void QtBleBackend::onControllerClosed(const QString &peripheralId, QLowEnergyController *controller)
+{
+    Link &link = m_links[peripheralId];
+    if (link.controller != controller)
+        return;
+    const QString error = controller->error() == QLowEnergyController::NoError ? QString() : controller->errorString();
+    link.discoveringServices = false;
+    m_notifying.remove(peripheralId); // Qt drops the switches it had not made
+    if (link.connected) {
+        link.connected = false;
+        emit peripheralDisconnected(peripheralId, error);
+    } else {
+        emit peripheralConnectFailed(peripheralId, error.isEmpty() ? QStringLiteral("connection closed") : error);
+    }
+}
+
+void QtBleBackend::reportServices(const QString &peripheralId, const QString &error)
+{
+    Link &link = m_links[peripheralId];
+    if (!link.discoveringServices || !link.controller)
+        return;
+    link.discoveringServices = false;
+    QStringList found;
+    if (error.isEmpty()) {
+        const QStringList offered = shortUuids(link.controller->services());
+        remember(peripheralId, link.name, offered);
+        for (const QString &uuid : offered) {
+            if (link.wantedServices.isEmpty() || link.wantedServices.contains(uuid, Qt::CaseInsensitive))
+                found.append(uuid);
+        }
+    }
+    emit servicesDiscovered(peripheralId, found, error);
 }
 
 void QtBleBackend::cancelPeripheralConnection(const QString &peripheralId)
@@ -179,11 +284,17 @@ void QtBleBackend::cancelPeripheralConnection(const QString &peripheralId)
 void QtBleBackend::discoverServices(const QString &peripheralId, const QStringList &serviceUuids)
 {
     const auto it = m_links.find(peripheralId);
-    if (it == m_links.end() || !it->controller) {
+    if (it == m_links.end() || !it->controller || !it->connected) {
         emit servicesDiscovered(peripheralId, {}, QStringLiteral("not connected"));
         return;
     }
     it->wantedServices = serviceUuids;
+    it->discoveringServices = true;
+    if (it->controller->state() == QLowEnergyController::DiscoveredState) {
+        // Qt discovers once per connection; the answer is already known.
+        QTimer::singleShot(0, this, [this, peripheralId] { reportServices(peripheralId, QString()); });
+        return;
+    }
     it->controller->discoverServices();
 }
 
@@ -199,19 +310,31 @@ void QtBleBackend::discoverCharacteristics(const QString &peripheralId, const QS
     }
     it->services.insert(serviceUuid.toUpper(), service);
     watchService(peripheralId, serviceUuid.toUpper(), service);
+    watchServiceErrors(peripheralId, serviceUuid.toUpper(), service);
+    service->setProperty("discovering", true); // characteristicsDiscovered is owed
     service->discoverDetails();
 }
 
 void QtBleBackend::watchService(const QString &peripheralId, const QString &serviceUuid, QLowEnergyService *service)
 {
     connect(service, &QLowEnergyService::stateChanged, this, [this, peripheralId, serviceUuid, service](QLowEnergyService::ServiceState s) {
-        if (s != QLowEnergyService::RemoteServiceDiscovered)
-            return;
-        QStringList found;
-        for (const QLowEnergyCharacteristic &c : service->characteristics())
-            found.append(shortUuid(c.uuid()));
-        emit characteristicsDiscovered(peripheralId, serviceUuid, found, QString());
-    });
+        const bool owed = service->property("discovering").toBool();
+        service->setProperty("discovering", false);
+        if (s == QLowEnergyService::RemoteServiceDiscovered && owed) {
+            QStringList found;
+            for (const QLowEnergyCharacteristic &c : service->characteristics())
+                found.append(shortUuid(c.uuid()));
+            emit characteristicsDiscovered(peripheralId, serviceUuid, found, QString());
+        } else if (s == QLowEnergyService::InvalidService) {
+            // The link went away under the service: whatever it owed ends.
+            if (owed)
+                emit characteristicsDiscovered(peripheralId, serviceUuid, {}, QStringLiteral("service invalid"));
+            if (m_writing.contains(peripheralId))
+                emit valueWritten(peripheralId, m_writing.take(peripheralId), QStringLiteral("service invalid"));
+        } else if (s == QLowEnergyService::RemoteServiceDiscovering) {
+            service->setProperty("discovering", owed);
+        }
+    }, Qt::QueuedConnection);
     connect(service, &QLowEnergyService::characteristicChanged, this,
             [this, peripheralId](const QLowEnergyCharacteristic &c, const QByteArray &value) {
                 emit valueUpdated(peripheralId, shortUuid(c.uuid()), value);
@@ -226,22 +349,51 @@ void QtBleBackend::watchService(const QString &peripheralId, const QString &serv
                 emit valueWritten(peripheralId, shortUuid(c.uuid()), QString());
             });
     connect(service, &QLowEnergyService::descriptorWritten, this,
-            [this, peripheralId](const QLowEnergyDescriptor &d, const QByteArray &value) {
-                if (d.uuid() == kClientConfiguration)
-                    emit notifyStateUpdated(peripheralId, m_notifying.value(peripheralId),
-                                            value != QByteArray::fromHex("0000"), QString());
+            [this, peripheralId, service](const QLowEnergyDescriptor &d, const QByteArray &value) {
+                if (d.uuid() != kClientConfiguration)
+                    return;
+                QList<NotifySwitch> &pending = m_notifying[peripheralId];
+                QString characteristic = pending.isEmpty() ? QString() : pending.takeFirst().characteristic;
+                for (const QLowEnergyCharacteristic &c : service->characteristics()) {
+                    if (c.descriptor(kClientConfiguration) == d)
+                        characteristic = shortUuid(c.uuid());
+                }
+                emit notifyStateUpdated(peripheralId, characteristic, value != QByteArray::fromHex("0000"), QString());
             });
-    // Qt names no characteristic with a service error: a write outstanding on
-    // this peripheral is the one that failed, and its writer must hear of it.
-    connect(service, &QLowEnergyService::errorOccurred, this, [this, peripheralId](QLowEnergyService::ServiceError error) {
-        const auto pending = m_writing.find(peripheralId);
-        if (pending == m_writing.end() || error == QLowEnergyService::NoError || error == QLowEnergyService::DescriptorWriteError
-            || error == QLowEnergyService::DescriptorReadError || error == QLowEnergyService::CharacteristicReadError)
-            return;
-        const QString characteristic = pending.value();
-        m_writing.erase(pending);
-        emit valueWritten(peripheralId, characteristic, QStringLiteral("write failed (%1)").arg(int(error)));
-    });
+}
+
+void QtBleBackend::watchServiceErrors(const QString &peripheralId, const QString &serviceUuid, QLowEnergyService *service)
+{
+    // Qt names no characteristic with a service error: the operation
+    // outstanding on this peripheral is the one that failed, and whoever
+    // waits for it must hear of it.
+    connect(service, &QLowEnergyService::errorOccurred, this,
+            [this, peripheralId, serviceUuid, service](QLowEnergyService::ServiceError error) {
+                const QString text = QStringLiteral("service error %1").arg(int(error));
+                switch (error) {
+                case QLowEnergyService::NoError:
+                case QLowEnergyService::CharacteristicReadError:
+                case QLowEnergyService::DescriptorReadError:
+                    return;
+                case QLowEnergyService::DescriptorWriteError:
+                    if (!m_notifying.value(peripheralId).isEmpty()) {
+                        const NotifySwitch failed = m_notifying[peripheralId].takeFirst();
+                        emit notifyStateUpdated(peripheralId, failed.characteristic, !failed.enabled, text);
+                    }
+                    return;
+                case QLowEnergyService::UnknownError:
+                    if (service->property("discovering").toBool()) {
+                        service->setProperty("discovering", false);
+                        emit characteristicsDiscovered(peripheralId, serviceUuid, {}, text);
+                        return;
+                    }
+                    break;
+                default:
+                    break;
+                }
+                if (m_writing.contains(peripheralId))
+                    emit valueWritten(peripheralId, m_writing.take(peripheralId), text);
+            });
 }
 
 QLowEnergyService *QtBleBackend::serviceFor(const QString &peripheralId, const QString &characteristic) const
@@ -266,7 +418,10 @@ void QtBleBackend::writeValue(const QString &peripheralId, const QString &charac
 {
     QLowEnergyService *service = serviceFor(peripheralId, characteristic);
     if (!service) {
-        emit valueWritten(peripheralId, characteristic, QStringLiteral("no such characteristic"));
+        // Answered on the next turn, like every other result.
+        QTimer::singleShot(0, this, [this, peripheralId, characteristic] {
+            emit valueWritten(peripheralId, characteristic, QStringLiteral("no such characteristic"));
+        });
         return;
     }
     m_writing.insert(peripheralId, characteristic.toUpper());
@@ -280,7 +435,8 @@ void QtBleBackend::setNotifyValue(const QString &peripheralId, const QString &ch
     if (!service)
         return;
     const QLowEnergyDescriptor cccd = service->characteristic(fullUuid(characteristic)).descriptor(kClientConfiguration);
-    m_notifying.insert(peripheralId, characteristic);
-    if (cccd.isValid())
-        service->writeDescriptor(cccd, enabled ? QByteArray::fromHex("0100") : QByteArray::fromHex("0000"));
+    if (!cccd.isValid())
+        return;
+    m_notifying[peripheralId].append(NotifySwitch{characteristic.toUpper(), enabled});
+    service->writeDescriptor(cccd, enabled ? QByteArray::fromHex("0100") : QByteArray::fromHex("0000"));
 }

@@ -15,7 +15,10 @@ class QLowEnergyService;
 // agent, one QLowEnergyController per connected peripheral, and the
 // notification descriptor (CCCD) switched for notifications. Peripherals are
 // named by their address (or the platform's device UUID where addresses are
-// hidden).
+// hidden). Whatever Qt reports, including errors that name no
+// characteristic and controllers that fail or close mid-discovery, ends as
+// one of the seam's signals: a caller never waits for an answer that cannot
+// come.
 class QtBleBackend : public BleBackend
 {
     Q_OBJECT
@@ -48,12 +51,19 @@ private:
         QHash<QString, QPointer<QLowEnergyService>> services; // by 16-bit service UUID text
         QStringList wantedServices;
         QString name;
+        bool connected = false;          // peripheralConnected was reported
+        bool discoveringServices = false; // servicesDiscovered is owed
     };
 
     static QString idOf(const QBluetoothDeviceInfo &info);
     QLowEnergyService *serviceFor(const QString &peripheralId, const QString &characteristic) const;
+    void watchController(const QString &peripheralId, QLowEnergyController *controller);
     void watchService(const QString &peripheralId, const QString &serviceUuid, QLowEnergyService *service);
+    void watchServiceErrors(const QString &peripheralId, const QString &serviceUuid, QLowEnergyService *service);
+    void reportServices(const QString &peripheralId, const QString &error);
+    void onControllerClosed(const QString &peripheralId, QLowEnergyController *controller);
     void refreshState();
+    void remember(const QString &id, const QString &name, const QStringList &services);
 
     ManagerState m_state = ManagerState::Unknown;
     QBluetoothLocalDevice *m_local = nullptr;
@@ -61,6 +71,12 @@ private:
     QHash<QString, QBluetoothDeviceInfo> m_seen;
     QHash<QString, Link> m_links;
     QStringList m_scanServices;
-    QHash<QString, QString> m_notifying; // characteristic whose CCCD was last written
+    bool m_scanning = false;
+    struct NotifySwitch
+    {
+        QString characteristic;
+        bool enabled = false;
+    };
+    QHash<QString, QList<NotifySwitch>> m_notifying; // CCCD writes awaiting their answers, in order, per peripheral
     QHash<QString, QString> m_writing;   // characteristic of the write awaiting its answer
 };

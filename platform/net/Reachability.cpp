@@ -1,7 +1,7 @@
 #include "platform/net/Reachability.h"
 
-#include "platform/net/DesktopReachability.h"
 #include "platform/core/SharedService.h"
+#include "platform/net/DesktopReachability.h"
 
 Reachability &Reachability::shared() { return SharedService<Reachability, DesktopReachability>::instance(); }
 

@@ -136,9 +136,9 @@ void AppWindow::dismiss(ViewController *controller, bool animated, std::function
             above->deleteLater();
         }
     }
-    ViewController *revealed = target->presentingViewController();
-    if (!revealed)
-        revealed = index > 0 ? m_presented.at(index - 1).data() : m_root.data();
+    // What the target covered: the page below it in the window, which holds
+    // the presenting page when that sits inside a container.
+    ViewController *revealed = index > 0 ? m_presented.at(index - 1).data() : m_root.data();
     if (revealed) {
         revealed->show();
         revealed->beginAppearanceTransition(true, animated);

@@ -1,7 +1,7 @@
 #include "platform/ui/PhotoPicker.h"
 
-#include "platform/ui/DesktopPhotoPicker.h"
 #include "platform/core/SharedService.h"
+#include "platform/ui/DesktopPhotoPicker.h"
 
 PhotoPicker &PhotoPicker::shared() { return SharedService<PhotoPicker, DesktopPhotoPicker>::instance(); }
 

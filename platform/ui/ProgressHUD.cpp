@@ -1,9 +1,9 @@
 #include "platform/ui/ProgressHUD.h"
 
+#include "platform/core/Timer.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/AppWindow.h"
-#include "platform/core/Timer.h"
 #include "platform/ui/ViewController.h"
 
 #include <QFontMetricsF>

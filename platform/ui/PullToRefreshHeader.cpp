@@ -1,8 +1,8 @@
 #include "platform/ui/PullToRefreshHeader.h"
 
 #include "platform/core/Clock.h"
-#include "platform/ui/TableView.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/ui/TableView.h"
 
 #include <QTimeZone>
 

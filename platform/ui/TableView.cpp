@@ -1,9 +1,9 @@
 #include "platform/ui/TableView.h"
 
+#include "platform/core/Timer.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/RefreshComponent.h"
 #include "platform/ui/TableViewCell.h"
-#include "platform/core/Timer.h"
 #include "platform/ui/ViewController.h"
 
 #include <QLabel>

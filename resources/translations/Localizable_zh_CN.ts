@@ -187,5 +187,65 @@
         <source>Health_tip</source>
         <translation>健康贴士</translation>
     </message>
+    <message id="loginGood">
+        <source>loginGood</source>
+        <translation>记录每一步，让运动更简单</translation>
+    </message>
+    <message id="loginStandAgree">
+        <source>loginStandAgree</source>
+        <translation>登录或注册即表示您同意</translation>
+    </message>
+    <message id="login_policy">
+        <source>login_policy</source>
+        <translation>用户协议与隐私政策</translation>
+    </message>
+    <message id="login">
+        <source>login</source>
+        <translation>登录</translation>
+    </message>
+    <message id="register">
+        <source>register</source>
+        <translation>注册</translation>
+    </message>
+    <message id="Phone">
+        <source>Phone</source>
+        <translation>手机号</translation>
+    </message>
+    <message id="PassWord">
+        <source>PassWord</source>
+        <translation>密码</translation>
+    </message>
+    <message id="forgetPassWord">
+        <source>forgetPassWord</source>
+        <translation>忘记密码？</translation>
+    </message>
+    <message id="inputPhoneNumber">
+        <source>inputPhoneNumber</source>
+        <translation>请输入手机号</translation>
+    </message>
+    <message id="confirm">
+        <source>confirm</source>
+        <translation>请输入密码</translation>
+    </message>
+    <message id="loading">
+        <source>loading</source>
+        <translation>加载中…</translation>
+    </message>
+    <message id="changePassWord">
+        <source>changePassWord</source>
+        <translation>修改密码</translation>
+    </message>
+    <message id="Get_verification_code">
+        <source>Get_verification_code</source>
+        <translation>获取验证码</translation>
+    </message>
+    <message id="getCodeStandAgree">
+        <source>getCodeStandAgree</source>
+        <translation>点击获取验证码即表示您已阅读并同意：</translation>
+    </message>
+    <message id="register_policy">
+        <source>register_policy</source>
+        <translation>用户协议与隐私政策</translation>
+    </message>
 </context>
 </TS>

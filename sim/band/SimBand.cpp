@@ -1,6 +1,7 @@
 #include "sim/band/SimBand.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Timer.h"
 #include "sim/band/BandActivityGenerator.h"
 
 namespace {
@@ -241,9 +242,25 @@ void SimBand::sendNextPacket()
     m_awaitedCount = int(batch.size());
     m_sentInSync += m_awaitedCount;
     if (m_config.useV1Records)
-        send(BandFrames::stepRecords1(m_awaitedSequence, qint32(base), batch));
+        sendPacket(BandFrames::stepRecords1(m_awaitedSequence, qint32(base), batch));
     else
-        send(BandFrames::stepRecords2(m_awaitedSequence, qint32(base), batch, qint16(m_sentInSync), qint16(m_totalInSync)));
+        sendPacket(BandFrames::stepRecords2(m_awaitedSequence, qint32(base), batch, qint16(m_sentInSync), qint16(m_totalInSync)));
+}
+
+void SimBand::sendPacket(const QByteArray &frame)
+{
+    ++m_packetsSent;
+    if (m_packetsSent == m_config.cutPacket)
+        send(frame.left(m_config.cutKeepBytes));
+    else
+        send(frame);
+    if (m_config.resendAfterMs < 0)
+        return;
+    const quint16 sequence = m_awaitedSequence;
+    Timer::singleShot(this, m_config.resendAfterMs, [this, frame, sequence] {
+        if (m_phase == Phase::Syncing && m_awaitedCount > 0 && m_awaitedSequence == sequence && isConnected())
+            sendPacket(frame);
+    });
 }
 
 void SimBand::handleControl(const QByteArray &body)

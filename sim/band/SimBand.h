@@ -46,6 +46,10 @@ public:
         int loseAckOfPacket = -1;    // drop the link on this packet's acknowledgement (1 = first)
                                      // before recording it, so the packet is sent again
         bool strayFrames = false;    // hostile frames before each record packet
+        int cutPacket = -1;          // this record packet (1 = first sent) goes out cut short:
+        int cutKeepBytes = 20;       // only its first bytes, the rest never comes
+        int resendAfterMs = -1;      // a record packet still unacknowledged after this long is
+                                     // sent again whole (on the app's Timer, so tests advance it)
         bool silent = false;         // never answers anything
     };
 
@@ -69,6 +73,8 @@ public:
     // Protocol mistakes of the app that the band noticed.
     QStringList complaints() const { return m_complaints; }
 
+    // Record packets sent, resends and cut ones included.
+    int packetsSent() const { return m_packetsSent; }
     // Sends a frame as it is (tests inject hostile or odd bytes).
     void sendRaw(const QByteArray &bytes);
 
@@ -89,6 +95,7 @@ private:
     void startSync(const QByteArray &body);
     void sendNextPacket();
     void sendStray();
+    void sendPacket(const QByteArray &frame);
     quint16 nextSequence() { return ++m_sequence; }
     void loadRecords();
 
@@ -103,6 +110,7 @@ private:
     int m_sentInSync = 0;
     int m_totalInSync = 0;
     int m_packetsAcked = 0;
+    int m_packetsSent = 0;
     int m_acknowledged = 0;
     quint16 m_awaitedSequence = 0;
     int m_awaitedCount = 0;

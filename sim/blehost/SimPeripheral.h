@@ -56,6 +56,8 @@ signals:
 
 private:
     friend class SimBleHost;
+    friend class BluezPeer;
+    friend class DirectBleBackend;
     void setConnected(bool connected);
     void setSubscribed(const QString &characteristic, bool subscribed);
 

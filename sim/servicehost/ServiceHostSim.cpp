@@ -1,5 +1,6 @@
 #include "sim/servicehost/ServiceHostSim.h"
 
+#include "sim/servicehost/SimAccountEndpoints.h"
 #include "sim/servicehost/SimHttpConnection.h"
 #include "sim/servicehost/SimProfileEndpoints.h"
 #include "sim/servicehost/SimPushService.h"
@@ -14,6 +15,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
             new SimHttpConnection(socket, [this](const SimRequest &request) { return handle(request); }, this);
     });
     SimUploadEndpoints::install(*this);
+    SimAccountEndpoints::install(*this);
     SimWebEndpoints::install(*this);
     SimProfileEndpoints::install(*this);
     // Last: it takes the client-id submission only when no group took it.

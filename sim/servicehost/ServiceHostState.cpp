@@ -9,7 +9,5 @@ QString ServiceHostState::issueUploadToken(const UploadGrant &grant)
 
 std::optional<qint64> ServiceHostState::deviceOwner(const QString &mac) const
 {
-    // Bound devices arrive with the accounts; until then no account holds one.
-    Q_UNUSED(mac)
-    return std::nullopt;
+    return accounts.deviceOwner(mac);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/servicehost/SimAccounts.h"
 #include "sim/servicehost/SimProfiles.h"
 #include "sim/servicehost/SimPushState.h"
 
@@ -42,6 +43,7 @@ public:
     QList<CloudObject> cloudObjects;
     // Files served by GET under their path ("header/<name>", "cloud/<key>").
     QHash<QString, QByteArray> files;
+    SimAccounts accounts;
     SimPushState push;
     SimProfiles profiles;
     // Feedback texts as each user sent them, oldest first.

@@ -1,4 +1,6 @@
 #include "sim/servicehost/ServiceHostSim.h"
+#include "sim/servicehost/SimAccountEndpoints.h"
+#include "sim/servicehost/SimRequestLine.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -8,7 +10,9 @@
 
 // pacelet-service-sim --port N: serves the simulated service host on
 // 127.0.0.1:N (0 picks a free port) until it is stopped. The first line on
-// standard output names the address, for scripts that wait for it.
+// standard output names the address, for scripts that wait for it; every
+// phone code the host sends follows as a line "pacelet-service-sim code <number> <code>", since
+// the simulated host has no phones to text.
 int main(int argc, char *argv[])
 {
     std::signal(SIGPIPE, SIG_IGN);
@@ -23,8 +27,13 @@ int main(int argc, char *argv[])
                                         QStringLiteral("0"));
     const QCommandLineOption verboseOption(QStringList{QStringLiteral("v"), QStringLiteral("verbose")},
                                            QStringLiteral("Print every request to standard error."));
+    const QCommandLineOption demoOption(QStringLiteral("demo"),
+                                        QStringLiteral("Seed the demo account %1 / %2 with the simulated band %3 bound.")
+                                            .arg(SimAccountEndpoints::kDemoPhoneNumber, SimAccountEndpoints::kDemoPassword,
+                                                 SimAccountEndpoints::kDemoBandMac));
     parser.addOption(portOption);
     parser.addOption(verboseOption);
+    parser.addOption(demoOption);
     parser.process(application);
 
     bool ok = false;
@@ -39,12 +48,20 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "pacelet-service-sim: cannot listen on port %u: %s\n", port, qPrintable(host.errorString()));
         return 1;
     }
+    if (parser.isSet(demoOption))
+        SimAccountEndpoints::seedDemo(host);
     if (parser.isSet(verboseOption)) {
         host.setRequestObserver([](const SimRequest &request) {
-            std::fprintf(stderr, "%s %s (%lld bytes)\n", request.verb.constData(), request.target.constData(),
-                         static_cast<long long>(request.body.size()));
+            std::fprintf(stderr, "%s\n", qPrintable(SimRequestLine::describe(request)));
         });
     }
+    host.state().accounts.setCodeObserver([](const QString &phoneNumber, const QString &code) {
+        // The number is the client's text: control characters stay off the terminal.
+        QString printable = phoneNumber;
+        printable.removeIf([](QChar c) { return !c.isPrint(); });
+        std::printf("pacelet-service-sim code %s %s\n", qPrintable(printable), qPrintable(code));
+        std::fflush(stdout);
+    });
     std::printf("pacelet-service-sim listening on %s\n", qPrintable(host.baseUrl().toString()));
     std::fflush(stdout);
     return QCoreApplication::exec();

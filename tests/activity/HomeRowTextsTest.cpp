@@ -1,8 +1,8 @@
 #include "tests/activity/ActivityFixtures.h"
 
 #include "activity/HomeRowTexts.h"
-#include "platform/ui/Images.h"
 #include "platform/core/Localized.h"
+#include "platform/ui/Images.h"
 
 #include <gtest/gtest.h>
 

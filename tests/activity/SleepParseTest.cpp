@@ -3,9 +3,9 @@
 #include "activity/LocalHourOfDay.h"
 #include "activity/SleepParse.h"
 #include "app/PreferenceKeys.h"
-#include "store/WatchDataManager.h"
 #include "platform/core/Clock.h"
 #include "platform/core/UserDefaults.h"
+#include "store/WatchDataManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "activity/StepParse.h"
 #include "app/PreferenceKeys.h"
-#include "store/WatchDataManager.h"
 #include "platform/core/UserDefaults.h"
+#include "store/WatchDataManager.h"
 
 #include <gtest/gtest.h>
 

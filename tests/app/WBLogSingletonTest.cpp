@@ -138,7 +138,7 @@ TEST_F(WBLogSingletonTest, SecretsNeverReachTheFile)
 {
     const std::pair<QString, QString> cases[] = {
         {QStringLiteral("GET http://h/register.do?method=appphonenew&phoneNumber=138&password1=s%26cret&password2=s%26cret&phoneCode=1234"),
-         QStringLiteral("GET http://h/register.do?method=appphonenew&phoneNumber=138&password1=***&password2=***&phoneCode=1234")},
+         QStringLiteral("GET http://h/register.do?method=appphonenew&phoneNumber=138&password1=***&password2=***&phoneCode=***")},
         {QStringLiteral("login body method=applogin&phoneNumber=138&password=hunter2"),
          QStringLiteral("login body method=applogin&phoneNumber=138&password=***")},
         {QStringLiteral(R"(reply {"RetCode":0,"Uptoken":"abc:def=="})"),

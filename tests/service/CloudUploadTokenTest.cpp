@@ -1,6 +1,6 @@
+#include "platform/core/Clock.h"
 #include "service/CloudUploadToken.h"
 #include "service/ServiceRequest.h"
-#include "platform/core/Clock.h"
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/TestEnvironment.h"
 

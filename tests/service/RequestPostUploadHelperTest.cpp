@@ -1,6 +1,6 @@
+#include "platform/core/Sandbox.h"
 #include "service/RequestPostUploadHelper.h"
 #include "service/ServiceRequest.h"
-#include "platform/core/Sandbox.h"
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,7 +1,7 @@
 #include "app/PreferenceKeys.h"
+#include "platform/core/UserDefaults.h"
 #include "service/ServiceRequest.h"
 #include "service/ServiceResult.h"
-#include "platform/core/UserDefaults.h"
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,3 +1,4 @@
+#include "account/pages/LoggedInShell.h"
 #include "account/pages/WBViewController.h"
 #include "activity/pages/HomePageViewController.h"
 #include "app/NotificationNames.h"
@@ -20,6 +21,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -52,6 +55,13 @@ TEST(Startup, FirstLaunchWritesTheBodyDefaultsAndShowsTheWelcomePage)
     EXPECT_TRUE(nav->isNavigationBarHidden()) << "the welcome page has no bar";
     EXPECT_EQ(app.delegate.wbTab(), nullptr);
     EXPECT_TRUE(app.delegate.window()->isVisible());
+}
+
+TEST(Startup, LoginAndRegistrationPresentANewTabShell)
+{
+    Launched app;
+    const std::unique_ptr<ViewController> shell(LoggedInShell::make());
+    EXPECT_NE(qobject_cast<WBTabBarController *>(shell.get()), nullptr);
 }
 
 TEST(Startup, StoredBodyValuesStayEvenWhenZero)

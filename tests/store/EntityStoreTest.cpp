@@ -1,9 +1,9 @@
 #include "tests/store/StoreFixtures.h"
 
-#include "store/DeviceRecord.h"
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
 #include "platform/core/UserDefaults.h"
+#include "store/DeviceRecord.h"
 
 #include <gtest/gtest.h>
 

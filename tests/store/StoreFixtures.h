@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/WatchDataManager.h"
 #include "platform/core/NotificationCenter.h"
+#include "store/WatchDataManager.h"
 
 #include <QObject>
 #include <QSqlDatabase>

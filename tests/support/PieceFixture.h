@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/AppWindow.h"
 #include "platform/core/ManualTime.h"
+#include "platform/ui/AppWindow.h"
 #include "platform/ui/ViewController.h"
 
 #include <QTimeZone>

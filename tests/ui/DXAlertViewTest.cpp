@@ -1,6 +1,6 @@
-#include "ui/DXAlertView.h"
 #include "tests/support/PieceFixture.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/DXAlertView.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -2,8 +2,8 @@
 #include "ui/GPLoadingView.h"
 
 #include <QGraphicsEffect>
-#include "ui/TextFlowView.h"
 #include "tests/support/PieceFixture.h"
+#include "ui/TextFlowView.h"
 
 #include <QTest>
 

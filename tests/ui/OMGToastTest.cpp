@@ -1,6 +1,6 @@
-#include "ui/OMGToast.h"
 #include "tests/support/PieceFixture.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/OMGToast.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/PreferenceKeys.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/ble/SimBleBackend.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "sim/band/SimBand.h"
 #include "sim/blehost/SimBleHost.h"

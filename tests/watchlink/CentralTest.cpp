@@ -1,11 +1,8 @@
 #include "tests/watchlink/BandFixture.h"
 
-#include "store/WatchDataManager.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/WatchFrameBuilder.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -267,27 +264,4 @@ TEST(Central, ATransitCardLinkKeepsTheCardCharacteristic)
     ASSERT_TRUE(f.waitFor("card_connect"));
     EXPECT_TRUE(f.central().hasCardCharacteristic());
     EXPECT_FALSE(f.band->isSubscribed("FFF2")) << "the card reason does not subscribe to frames";
-}
-
-TEST(Communicator, RecordsTheStoreRefusesAreNotAcknowledged)
-{
-    BandFixture f;
-    f.bindTo("F4A1B2C3D4E5");
-    ASSERT_GE(WatchDataManager::sharedInstanse().getTotoalDays(), 1); // the store exists
-    {
-        // Another connection takes the step table away under the store.
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "saboteur");
-        other.setDatabaseName(WatchDataManager::storePath());
-        ASSERT_TRUE(other.open());
-        ASSERT_TRUE(QSqlQuery(other).exec("ALTER TABLE Watch_Data RENAME TO Watch_Data_gone"));
-        other.close();
-    }
-    QSqlDatabase::removeDatabase("saboteur");
-    f.powerUp();
-    f.central().setConnectReason(ConnectReasonSync);
-    f.central().startScan();
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.central().bleCommunicator()->syncRecords() > 0; }));
-    QTest::qWait(50);
-    EXPECT_EQ(f.band->acknowledgedRecords(), 0) << "the band keeps its data";
-    EXPECT_EQ(f.posted.value("sync_finished"), 0);
 }

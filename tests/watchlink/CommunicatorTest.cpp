@@ -1,4 +1,6 @@
 #include "app/NotificationNames.h"
+#include "platform/core/ManualTime.h"
+#include "tests/watchlink/DirectLink.h"
 #include "platform/core/NotificationCenter.h"
 #include "tests/support/TestEnvironment.h"
 #include "watchlink/AlarmManager.h"
@@ -117,4 +119,63 @@ TEST(Communicator, TheCardReplyIsTakenOnceWithItsOwnLength)
     // The body is what the head's length says; the trailing byte is not part of it.
     EXPECT_EQ(reply->toHex(), "010203040506070809101190");
     EXPECT_FALSE(f.communicator.takeCardReply().has_value());
+}
+
+TEST(Communicator, APartialFrameThatGetsNoNewBytesForAWhileIsDroppedAndLogged)
+{
+    ManualTime time;
+    DirectLink link;
+    link.communicator.setPartialFrameTimeoutMs(2000);
+    // A step-packet head announcing 340 bytes, then only 12 of its body.
+    link.feed(QByteArray::fromHex("fe01015427120007") + QByteArray(12, '\x01'));
+    time.advance(1999);
+    link.feed(QByteArray(2, '\x01')); // new bytes: the wait starts again
+    time.advance(1999);
+    EXPECT_EQ(link.communicator.bufferedBytes(), 22);
+    time.advance(1);
+    EXPECT_EQ(link.communicator.bufferedBytes(), 0);
+    EXPECT_TRUE(DirectLink::userLog().contains("partial frame of 22 bytes dropped")) << DirectLink::userLog().toStdString();
+
+    // The next frame is read as itself, not as the rest of the cut one.
+    link.feed(QByteArray::fromHex("fe01000c27110009") + QByteArray::fromHex("0a001200"));
+    EXPECT_EQ(link.written, QStringList{"fe01000c4e2100090a001200"}) << "the auth request is answered";
+}
+
+TEST(Communicator, AValueThatDoesNotFitTheBufferIsLogged)
+{
+    DirectLink link;
+    link.feed(QByteArray::fromHex("fe0104000fa50000") + QByteArray(1002, '\0'));
+    link.feed(QByteArray(30, '\0'));
+    EXPECT_TRUE(DirectLink::userLog().contains("value of 30 bytes does not fit the receive buffer: 16 bytes dropped"))
+        << DirectLink::userLog().toStdString();
+}
+
+TEST(Communicator, SendersReportWhetherTheFrameWentOut)
+{
+    const struct
+    {
+        const char *name;
+        std::function<bool(BleCommunicator &)> send;
+        const char *frame;
+    } cases[] = {
+        {"bind", [](BleCommunicator &c) { return c.sendBindRequest(); }, nullptr},
+        {"alarm entry keeps the day bits", [](BleCommunicator &c) { return c.sendAlarmConfigWithIndex(2, 0x83, 6, 45); },
+         "fe0100100fa50064001e030102830" "62d"},
+        {"screen light", [](BleCommunicator &c) { return c.sendScrenSetConfig(1); }, "fe01000c0fa50064001e0401"},
+        {"read alarms", [](BleCommunicator &c) { return c.sendReadAlarm(); }, "fe01000b0fa50064002203"},
+        {"close pairing", [](BleCommunicator &c) { return c.sendCloseBlePeidui(); }, "fe01000a0fa50064001b"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DirectLink link;
+        link.linked = false;
+        EXPECT_FALSE(c.send(link.communicator)) << "nothing linked";
+        EXPECT_TRUE(link.written.isEmpty());
+        link.linked = true;
+        EXPECT_TRUE(c.send(link.communicator));
+        ASSERT_EQ(link.written.size(), 1);
+        if (c.frame) {
+            EXPECT_EQ(link.written.first(), QString::fromLatin1(c.frame));
+        }
+    }
 }

@@ -4,20 +4,20 @@
 // row, and a day page's rows stacked as the page shows them.
 #include "tools/screens/ScreenRegistry.h"
 
+#include "activity/StepEstimates.h"
+#include "activity/StepParse.h"
 #include "activity/pages/HomeDayHeaderCell.h"
 #include "activity/pages/NewHomePageDataCell.h"
 #include "activity/pages/NoneDataCell.h"
-#include "activity/StepEstimates.h"
-#include "activity/StepParse.h"
 #include "activity/pages/WBHomePageHeadCell.h"
 #include "activity/pages/WBHomeWithSleepCell.h"
 #include "app/PreferenceKeys.h"
-#include "store/WatchDataManager.h"
-#include "platform/ui/Images.h"
 #include "platform/core/Sandbox.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLImageView.h"
-#include "platform/core/UserDefaults.h"
+#include "store/WatchDataManager.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,11 +1,6 @@
 // The shared page pieces, each on a small page of its own, in the app window.
 #include "tools/screens/ScreenRegistry.h"
 
-#include "ui/DXAlertView.h"
-#include "ui/GPLoadingButton.h"
-#include "ui/GPLoadingView.h"
-#include "ui/OMGToast.h"
-#include "ui/TextFlowView.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AppWindow.h"
@@ -20,6 +15,11 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/URLImageView.h"
+#include "ui/DXAlertView.h"
+#include "ui/GPLoadingButton.h"
+#include "ui/GPLoadingView.h"
+#include "ui/OMGToast.h"
+#include "ui/TextFlowView.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -3,9 +3,9 @@
 #include "tools/screens/ScreenRegistry.h"
 
 #include "app/PreferenceKeys.h"
-#include "shell/AppDelegate.h"
-#include "platform/ui/AppWindow.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/ui/AppWindow.h"
+#include "shell/AppDelegate.h"
 
 namespace {
 

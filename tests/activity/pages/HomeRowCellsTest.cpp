@@ -6,14 +6,14 @@
 #include "activity/pages/WBHomePageHeadCell.h"
 #include "activity/pages/WBHomeWithSleepCell.h"
 #include "app/PreferenceKeys.h"
-#include "store/WatchDataManager.h"
 #include "platform/core/Clock.h"
-#include "platform/ui/Images.h"
 #include "platform/core/Localized.h"
 #include "platform/core/Sandbox.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLImageView.h"
-#include "platform/core/UserDefaults.h"
+#include "store/WatchDataManager.h"
 
 #include <QFontMetrics>
 #include <QLabel>

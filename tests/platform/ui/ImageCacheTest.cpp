@@ -1,6 +1,6 @@
 #include "platform/core/Clock.h"
-#include "platform/ui/ImageLoader.h"
 #include "platform/core/Sandbox.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/URLImageView.h"
 #include "sim/servicehost/ServiceHostSim.h"
 #include "tests/support/TestEnvironment.h"

@@ -138,6 +138,30 @@ TEST(PageContainers, PresentCoversTheWindowAndDismissFreesThePage)
     EXPECT_TRUE(s.journal.contains("root.didAppear"));
 }
 
+TEST(PageContainers, DismissingWhatAPageInsideAStackPresentedShowsTheStackAgain)
+{
+    Shown s;
+    auto *root = new JournalPage("root", &s.journal);
+    auto *nav = new NavigationController(root);
+    auto *inner = new JournalPage("inner", &s.journal);
+    nav->pushViewController(inner, false);
+    s.window->setRootViewController(nav);
+    s.window->makeKeyAndVisible();
+
+    QPointer<JournalPage> modal = new JournalPage("modal", &s.journal);
+    inner->presentViewController(modal, false);
+    EXPECT_FALSE(nav->isVisible());
+    s.journal.clear();
+    inner->dismissViewController(false);
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(modal.isNull());
+    EXPECT_TRUE(nav->isVisible());
+    EXPECT_TRUE(inner->isVisible());
+    EXPECT_TRUE(nav->isAppeared());
+    EXPECT_TRUE(inner->isAppeared());
+    EXPECT_TRUE(s.journal.contains("inner.didAppear"));
+}
+
 TEST(PageContainers, TabSelectionSwapsTheVisiblePage)
 {
     Shown s;

@@ -1,10 +1,10 @@
+#include "platform/core/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PullToRefreshHeader.h"
 #include "platform/ui/PullUpRefreshFooter.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
-#include "platform/core/UserDefaults.h"
 #include "tests/support/PieceFixture.h"
 
 #include <QTest>

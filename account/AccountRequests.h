@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/net/HttpRequest.h"
+
+#include <QString>
+
+// The account requests to the service host. The login and the two code
+// requests are form posts; registration, the password change and the
+// client-id submission are GETs with their parameters in this order. Every
+// value is escaped (HttpQuery), so a password holding "&", "=", "+", "%",
+// "#", a space or Chinese arrives as typed.
+class AccountRequests
+{
+public:
+    static inline const QString RegisterPath = QStringLiteral("register.do");
+    static inline const QString PushPath = QStringLiteral("push.do");
+    // Every new account starts with this nickname; the nickname editor
+    // changes it later.
+    static inline const QString NewAccountNickname = QStringLiteral("迅鹿用户");
+    static inline const QString Platform = QStringLiteral("ios");
+
+    static HttpRequest login(const QString &phoneNumber, const QString &password);
+    static HttpRequest submitClientId(const QString &userId, const QString &clientId);
+    static HttpRequest registrationCode(const QString &phoneNumber);
+    static HttpRequest resetCode(const QString &phoneNumber);
+    static HttpRequest registration(const QString &phoneNumber, const QString &password, const QString &again,
+                                    const QString &phoneCode);
+    static HttpRequest passwordChange(const QString &phoneNumber, const QString &password, const QString &again,
+                                      const QString &phoneCode);
+
+    // One line in the user log for a request that got no usable reply; the
+    // cause may quote the address, whose secrets the log masks.
+    static void logFailure(const QString &method, const QString &cause);
+};

@@ -1,0 +1,23 @@
+#include "account/ClientIdSubmission.h"
+
+#include "account/AccountRequests.h"
+#include "app/PreferenceKeys.h"
+#include "service/ServiceRequest.h"
+#include "service/ServiceResult.h"
+#include "platform/services/PushClient.h"
+#include "platform/core/UserDefaults.h"
+
+void ClientIdSubmission::submit(QObject *context)
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    if (!defaults.contains(PreferenceKeys::UserId))
+        return;
+    const QString clientId = PushClient::shared().clientId();
+    if (clientId.isEmpty())
+        return;
+    const QString userId = defaults.stringForKey(PreferenceKeys::UserId);
+    ServiceRequest::send(AccountRequests::submitClientId(userId, clientId), context, [](const HttpResult &result) {
+        if (result.ok() && ServiceResult::find(result.json) == RetCodeOk)
+            UserDefaults::standardUserDefaults().setInteger(1, PreferenceKeys::ClinetSubmited);
+    });
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+class QObject;
+
+// Tells the service host which push client id reaches the logged-in user
+// (`push.do`, "submitclientid"). Sent only when a UserId is stored and the
+// push client has an id; a reply with RetCode 0 stores clinetSubmited = 1,
+// anything else changes nothing and is not reported.
+class ClientIdSubmission
+{
+public:
+    // The reply is dropped when `context` is gone by then.
+    static void submit(QObject *context);
+};

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "cardclient/FMActivity.h"
+#include "cardclient/FMBusinessOrder.h"
+#include "cardclient/FMData.h"
+#include "cardclient/FMExternalApduHandler.h"
+#include "cardclient/FMLoginInfo.h"
+#include "cardclient/FMMainOrder.h"
+#include "cardclient/FMNotice.h"
+#include "cardclient/FMPayOrder.h"
+#include "cardclient/FMTerminalBackInfo.h"
+#include "cardclient/FMUserInfo.h"
+#include "cardclient/FMVersionInfo.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The one object the application talks to when it uses the card client. It
+// holds the application's APDU channel, offers the platform operations as
+// methods (each calls one core operation and raises FMBusinessException for
+// every failure code) and returns value objects.
+//
+// Every method blocks its caller until the whole exchange with the platform
+// and the card is over. Operations are serialised: a caller that comes while
+// another operation runs waits for it, because the core's session, reader and
+// script queues are shared and unlocked.
+class FMNfcosClientManager
+{
+public:
+    // The single facade, made on first use and never released.
+    static FMNfcosClientManager &sharedInstance();
+
+    // Stores the handler (none included) and registers the three reader
+    // callbacks with the core; they look the handler up anew on every call.
+    void setApduHandler(std::shared_ptr<FMExternalApduHandler> handler);
+    std::shared_ptr<FMExternalApduHandler> apduHandler() const;
+    // The user of the last sign-in, "" after logout.
+    std::string curUser() const;
+
+    // Where the core finds the platform's enciphered configuration and the
+    // key file that opens it (settings of the app).
+    void setConfigurationFiles(const std::string &configFile, const std::string &keyFile);
+
+    // Raises only for local failures; the platform's refusals come back in
+    // `result` (1000: not registered).
+    FMLoginInfo loginWithUserName(const std::string &userName, const std::string &password);
+    // Registers the user as type 2 (`register:`).
+    int64_t registerUser(const FMUserInfo &user);
+    int64_t modifyUserInfo(const FMUserInfo &user);
+    FMUserInfo queryUserInfoByName(const std::string &userName);
+    int64_t logout();
+    // -1 without a signed-in user.
+    int64_t modifyPassword(const std::string &oldPassword, const std::string &newPassword);
+
+    FMMainOrder applyPayWithAmount(int64_t amount, int64_t mode, const FMData &appNo, int64_t cardAppType);
+    FMMainOrder applyIssueWithAmount(int64_t amount, const FMData &actCode, const FMData &seid, int64_t mode,
+                                     const std::string &deviceModule, int64_t cardAppType);
+    // Neither the handle flag nor the patch is sent.
+    bool doIssueForOrder(const FMData &order, uint8_t handleFlag, const FMData &seid, const FMData &patch);
+    bool rechargeForOrder(const FMData &order, const FMData &appNo);
+    // The card application number is not used.
+    int64_t doUnsolvedOrder(const FMData &order, const FMData &appNo);
+    int64_t doRefundForOrder(const FMData &order);
+    // The token as upper-case hexadecimal.
+    std::string getInvoiceTokenForOrder(const FMData &order);
+    FMMainOrder queryMainOrderByNumber(const FMData &number);
+    FMBusinessOrder queryBusinessOrderByNumber(const FMData &number);
+    FMPayOrder queryPayOrderByNumber(const FMData &number);
+    std::vector<FMBusinessOrder> queryBusinessOrdersStartingFrom(int64_t start, int64_t queryScope, int64_t cardAppType,
+                                                                 int64_t orderType, int64_t orderStatus);
+    std::vector<FMMainOrder> queryMainOrdersStartingFrom(int64_t start, int64_t queryScope, int64_t cardAppType);
+    std::vector<FMPayOrder> queryPayOrdersStartingFrom(int64_t start, int64_t queryScope, int64_t cardAppType);
+    int64_t deleteAppWithType(int64_t type, const FMData &checkData, const FMData &seid, const std::string &deviceModule);
+    bool terminalFeedback(const FMTerminalBackInfo &info);
+
+    // Declared by the platform's interface and not offered: each returns at
+    // once with nothing.
+    std::optional<FMMainOrder> applyActPayWithAmount(int64_t amount, const FMData &actCode, int64_t mode,
+                                                     const FMData &appNo, int64_t cardAppType);
+    std::optional<FMMainOrder> applyIssueWithProduct(const std::string &product, const FMData &actCode,
+                                                     const FMData &seid, int64_t mode, const std::string &deviceModule,
+                                                     int64_t cardAppType);
+    std::optional<FMVersionInfo> queryVersion();
+    std::optional<std::vector<FMNotice>> getNotices();
+    bool setAppWithType(int64_t type, const FMData &checkData, const FMData &seid, const std::string &deviceModule,
+                        int64_t mode);
+    std::optional<std::vector<FMActivity>> queryActivitiesByCardAppType(int64_t cardAppType,
+                                                                        const std::string &companyCode);
+
+private:
+    FMNfcosClientManager() = default;
+
+    // Raises FMBusinessException for a nonzero core code.
+    static void check(int code);
+
+    mutable std::mutex m_handlerLock;
+    std::shared_ptr<FMExternalApduHandler> m_apduHandler;
+    // Held for the whole of every platform operation.
+    std::mutex m_operationLock;
+    mutable std::mutex m_userLock;
+    std::string m_curUser;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QHash>
+
+// A phone-style system button: a title in a colour per state over an
+// optional background image per state (named images, drawn at the button's
+// size), optionally underlined. While held down it shows its highlighted
+// image, or, without one, dims its title as a system button does.
+class Button : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    enum State { Normal, Highlighted };
+
+    explicit Button(QWidget *parent = nullptr);
+
+    void setTitleColor(const QColor &color, State state = Normal);
+    QColor titleColor(State state = Normal) const;
+    void setBackgroundImage(const QString &imageName, State state = Normal);
+    QString backgroundImage(State state = Normal) const { return m_backgrounds.value(state); }
+    void setUnderlined(bool underlined);
+    bool isUnderlined() const { return m_underlined; }
+    // The corner radius of the button's layer; it clips nothing.
+    void setCornerRadius(qreal radius) { m_cornerRadius = radius; }
+    qreal cornerRadius() const { return m_cornerRadius; }
+
+    State currentState() const { return isDown() ? Highlighted : Normal; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QHash<int, QColor> m_titleColors;
+    QHash<int, QString> m_backgrounds;
+    bool m_underlined = false;
+    qreal m_cornerRadius = 0;
+};

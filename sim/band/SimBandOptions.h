@@ -1,0 +1,43 @@
+#pragma once
+
+#include "sim/band/SimBand.h"
+
+#include <QCommandLineOption>
+#include <QList>
+
+class QCommandLineParser;
+
+// The command-line options that describe the simulated bands of a peer
+// process (pacelet-band-sim, pacelet-bluez-sim): the band itself, its records,
+// further bands for scans and the fault switches.
+class SimBandOptions
+{
+public:
+    // Adds the options to `parser`.
+    explicit SimBandOptions(QCommandLineParser &parser);
+
+    // The bands the parsed options ask for, children of `parent`; empty with
+    // `error` set when an option is unusable.
+    QList<SimBand *> makeBands(QObject *parent, QString *error) const;
+
+private:
+    SimBand::Config config() const;
+
+    QCommandLineParser &m_parser;
+    const QCommandLineOption m_name{"name", "Advertised name.", "name", "Q7R"};
+    const QCommandLineOption m_mac{"mac", "MAC, 12 hex digits starting F4.", "mac", "F4A1B2C3D4E5"};
+    const QCommandLineOption m_model{"model", "Model code in the version report.", "code", "VT9"};
+    const QCommandLineOption m_firmware{"firmware", "Firmware version.", "n", "12"};
+    const QCommandLineOption m_days{"days", "Days of records held.", "n", "3"};
+    const QCommandLineOption m_fixture{"fixture", "Records from a JSON file instead of the generator.", "file"};
+    const QCommandLineOption m_extra{"extra-bands", "Further bands to list in scans.", "n", "0"};
+    const QCommandLineOption m_delay{"packet-delay", "Milliseconds before each record packet.", "ms", "30"};
+    const QCommandLineOption m_v1{"v1", "Send type 5 record packets."};
+    const QCommandLineOption m_drop{"drop-after", "Drop the link after n acknowledged packets.", "n", "-1"};
+    const QCommandLineOption m_loseAck{"lose-ack", "Drop the link on packet n's acknowledgement before recording it.", "n", "-1"};
+    const QCommandLineOption m_stray{"stray", "Send hostile frames before each packet."};
+    const QCommandLineOption m_silent{"silent", "Never answer."};
+    const QCommandLineOption m_cut{"cut", "Send record packet n cut short after its first 20 bytes.", "n", "-1"};
+    const QCommandLineOption m_resend{"resend", "Send a record packet again after ms without its acknowledgement.", "ms",
+                                      "-1"};
+};

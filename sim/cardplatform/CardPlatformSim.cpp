@@ -1,0 +1,210 @@
+#include "sim/cardplatform/CardPlatformSim.h"
+
+#include "sim/cardplatform/SimCardConnection.h"
+#include "sim/cardplatform/SimCardModules.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kBacklog = 8;
+constexpr const char *kLoopback = "127.0.0.1";
+
+} // namespace
+
+CardPlatformSim::CardPlatformSim(CardPlatformMaterial material, bool withModules)
+    : m_material(std::move(material))
+{
+    if (withModules)
+        SimCardModules::installAll(*this);
+}
+
+CardPlatformSim::~CardPlatformSim()
+{
+    stop();
+}
+
+bool CardPlatformSim::listen(uint16_t port)
+{
+    if (m_listener >= 0 || !m_material.isValid())
+        return false;
+    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    inet_pton(AF_INET, kLoopback, &address.sin_addr);
+    socklen_t size = sizeof address;
+    if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || ::listen(m_listener, kBacklog) != 0 || getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) != 0) {
+        if (m_listener >= 0)
+            close(m_listener);
+        m_listener = -1;
+        return false;
+    }
+    m_port = ntohs(address.sin_port);
+    m_acceptThread = std::thread([this] { acceptLoop(); });
+    return true;
+}
+
+void CardPlatformSim::stop()
+{
+    if (m_listener < 0)
+        return;
+    shutdown(m_listener, SHUT_RDWR);
+    if (m_acceptThread.joinable())
+        m_acceptThread.join();
+    close(m_listener);
+    m_listener = -1;
+    reapConnections(true);
+}
+
+std::string CardPlatformSim::address() const
+{
+    return std::string(kLoopback) + ":" + std::to_string(m_port);
+}
+
+bool CardPlatformSim::writeConfig(const std::string &directory) const
+{
+    return m_material.write(directory, kLoopback, m_port);
+}
+
+void CardPlatformSim::acceptLoop()
+{
+    for (;;) {
+        const int socket = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (socket < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return;
+        }
+        reapConnections(false);
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::lock_guard<std::mutex> locker(m_lock);
+        ++m_connectionCount;
+        m_connections.push_back({socket, std::thread([this, socket, done] {
+                                     SimCardConnection(*this, socket).run();
+                                     *done = true;
+                                 }),
+                                 done});
+    }
+}
+
+// Joins the connections that ended (all of them, ended first, when `all`)
+// and closes their sockets; only here are they closed, so a descriptor is
+// never reused while another thread may still shut it down.
+void CardPlatformSim::reapConnections(bool all)
+{
+    std::vector<Connection> finished;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        for (auto it = m_connections.begin(); it != m_connections.end();) {
+            if (all)
+                shutdown(it->socket, SHUT_RDWR);
+            if (all || *it->done) {
+                finished.push_back(std::move(*it));
+                it = m_connections.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (Connection &connection : finished) {
+        connection.thread.join();
+        close(connection.socket);
+    }
+}
+
+void CardPlatformSim::dropConnections()
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    for (const Connection &connection : m_connections)
+        shutdown(connection.socket, SHUT_RDWR);
+}
+
+void CardPlatformSim::addHandler(uint16_t code, SimCardHandler handler)
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    m_handlers[code] = std::move(handler);
+}
+
+void CardPlatformSim::setScripts(uint16_t code, std::vector<SimCardScript> scripts, SimCardReply final)
+{
+    addHandler(code, [scripts = std::move(scripts), final = std::move(final)](SimCardCall &call) {
+        for (const SimCardScript &script : scripts) {
+            const auto answer = call.runScript(script);
+            if (!answer || !answer->accepts(script))
+                return SimCardReply::refused(SimCardStatus::kScriptRejected);
+        }
+        return final;
+    });
+}
+
+SimCardHandler CardPlatformSim::handlerFor(uint16_t code) const
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    const auto found = m_handlers.find(code);
+    return found == m_handlers.end() ? SimCardHandler() : found->second;
+}
+
+void CardPlatformSim::setFaults(SimCardFaults faults)
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    m_faults = std::move(faults);
+}
+
+std::vector<std::vector<uint8_t>> CardPlatformSim::requests() const
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    return m_requests;
+}
+
+bool CardPlatformSim::waitForRequests(size_t count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> locker(m_lock);
+    return m_requestArrived.wait_for(locker, std::chrono::milliseconds(timeoutMs),
+                                     [&] { return m_requests.size() >= count; });
+}
+
+std::vector<SimCardScriptAnswer> CardPlatformSim::scriptAnswers() const
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    return m_scriptAnswers;
+}
+
+std::vector<std::string> CardPlatformSim::rejections() const
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    return m_rejections;
+}
+
+std::vector<int> CardPlatformSim::signIns() const
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    return m_signIns;
+}
+
+int CardPlatformSim::signOuts() const
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    return m_signOuts;
+}
+
+int CardPlatformSim::connections() const
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    return m_connectionCount;
+}
+
+void CardPlatformSim::log(const std::string &text) const
+{
+    if (m_verbose)
+        std::fprintf(stderr, "pacelet-cardplatform-sim: %s\n", text.c_str());
+}

@@ -1,0 +1,106 @@
+#include "sim/cardplatform/business/SimCardBusinessScripts.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const Bytes kTransitAid = {0xA0, 0x00, 0x00, 0x00, 0x03, 0x86, 0x98, 0x07, 0x01};
+
+Bytes concat(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes &part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+uint8_t bcd(int value)
+{
+    return static_cast<uint8_t>((value / 10) << 4 | (value % 10));
+}
+
+Bytes selectTransitApplication()
+{
+    return concat({{0x00, 0xA4, 0x04, 0x00, 0x09}, kTransitAid});
+}
+
+// A list whose items are numbered from 1 in order, each expecting 90 00.
+SimCardScript listOf(std::vector<Bytes> commands, uint8_t scriptNumber)
+{
+    std::vector<SimCardApdu> apdus;
+    for (Bytes &command : commands) {
+        SimCardApdu apdu;
+        apdu.id = static_cast<uint8_t>(apdus.size() + 1);
+        apdu.command = std::move(command);
+        apdus.push_back(std::move(apdu));
+    }
+    SimCardScript script = SimCardScript::ofList(std::move(apdus));
+    script.scriptId = {0x00, 0x00, 0x00, scriptNumber};
+    return script;
+}
+
+uint16_t statusWord(const Bytes &response)
+{
+    return static_cast<uint16_t>(response[response.size() - 2] << 8 | response.back());
+}
+
+} // namespace
+
+namespace SimCardBusinessScripts {
+
+SimCardScript load(uint32_t amount, std::time_t now)
+{
+    std::tm local{};
+    localtime_r(&now, &local);
+    const int year = local.tm_year + 1900;
+    const Bytes amountBytes = {uint8_t(amount >> 24), uint8_t(amount >> 16), uint8_t(amount >> 8), uint8_t(amount)};
+    const Bytes terminal(6, 0x00);
+    const Bytes stamp = {bcd(year / 100), bcd(year % 100), bcd(local.tm_mon + 1), bcd(local.tm_mday),
+                         bcd(local.tm_hour), bcd(local.tm_min), bcd(local.tm_sec)};
+    const Bytes mac2(4, 0x5A);
+    return listOf({selectTransitApplication(),
+                   concat({{0x80, 0x50, 0x00, 0x02, 0x0B, 0x01}, amountBytes, terminal, {0x10}}),
+                   concat({{0x80, 0x52, 0x00, 0x00, 0x0B}, stamp, mac2})},
+                  0x30);
+}
+
+std::vector<SimCardScript> personalisation()
+{
+    SimCardScript selectIssuer =
+        SimCardScript::single({0x00, 0xA4, 0x04, 0x00, 0x08, 0xA0, 0x00, 0x00, 0x01, 0x51, 0x00, 0x00, 0x00});
+    selectIssuer.scriptId = {0x00, 0x00, 0x00, 0x88};
+    SimCardScript install =
+        listOf({concat({{0x80, 0xE6, 0x0C, 0x00, 0x0F, 0x00, 0x00, 0x09}, kTransitAid, {0x01, 0x00, 0x02, 0xC9, 0x00}}),
+                selectTransitApplication(), {0x80, 0xE2, 0x80, 0x00, 0x04, 0xDF, 0x01, 0x01, 0x00}},
+               0x88);
+    install.sequence = {0x00, 0x02};
+    return {selectIssuer, install};
+}
+
+SimCardScript lastLoadRecord()
+{
+    return listOf({selectTransitApplication(), {0x00, 0xB2, 0x01, 0xC4, 0x00}}, 0x31);
+}
+
+SimCardScript deleteApplication()
+{
+    SimCardScript script = SimCardScript::single(concat({{0x80, 0xE4, 0x00, 0x00, 0x0B, 0x4F, 0x09}, kTransitAid}));
+    script.scriptId = {0x00, 0x00, 0x00, 0x84};
+    return script;
+}
+
+Outcome outcomeOf(const SimCardScript &script, const std::optional<SimCardScriptAnswer> &answer)
+{
+    if (!answer)
+        return Outcome::Unknown;
+    if (answer->accepts(script))
+        return Outcome::Done;
+    for (const SimCardApduResult &result : answer->results) {
+        const SimCardApdu *apdu = script.apdu(result.id);
+        if (apdu && !apdu->cycle && result.response.size() >= 2 && statusWord(result.response) != apdu->expectedSw)
+            return Outcome::Refused;
+    }
+    return Outcome::Unknown;
+}
+
+} // namespace SimCardBusinessScripts

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The simulated service host's accounts: one per phone number, with its
+// user id, profile, a salted hash of the password (the password itself is
+// never kept), its bound devices and current MAC; and the phone codes
+// waiting to be used. The push service notes the client ids users submit.
+class SimAccounts
+{
+public:
+    static constexpr int kCodeDigits = 6;
+    static constexpr qint64 kCodeLifetimeMs = 10 * 60 * 1000;
+    // The fifth wrong try spends the code: a new one must be requested.
+    static constexpr int kMaxWrongTries = 5;
+    static constexpr qint64 kFirstUserId = 10001;
+
+    struct Account
+    {
+        qint64 userId = 0;
+        QString phoneNumber;
+        QByteArray salt;
+        QByteArray passwordHash;
+        // The profile fields of the login and registration replies
+        // (Nickname, Height, ...) and admin, signText and Hobby.
+        QJsonObject profile;
+        QJsonArray devices; // the service's records of the bound devices
+        QString currentMac;
+    };
+
+    enum class CodeCheck { Accepted, Wrong, NonePending };
+
+    // Issues a fresh code for the number (replacing any earlier one) and
+    // reports it to the code observer.
+    QString issueCode(const QString &phoneNumber);
+    // The number's code while it can still be used.
+    std::optional<QString> pendingCode(const QString &phoneNumber) const;
+    // Checks a code: a right one is spent; so is one after kMaxWrongTries
+    // wrong tries. An expired code counts as none.
+    CodeCheck checkCode(const QString &phoneNumber, const QString &code);
+
+    const Account *find(const QString &phoneNumber) const;
+    Account *find(const QString &phoneNumber);
+    const Account *findByUserId(qint64 userId) const;
+    // The user whose account holds a device of this MAC (any case).
+    std::optional<qint64> deviceOwner(const QString &mac) const;
+    QList<Account> accounts() const { return m_accounts.values(); }
+    // A new account with the default profile and the given nickname.
+    Account &create(const QString &phoneNumber, const QString &password, const QString &nickname);
+    void setPassword(Account &account, const QString &password) const;
+    bool checkPassword(const Account &account, const QString &password) const;
+
+    // The profile as the registration reply carries it, and the whole login
+    // reply (profile, devices, current MAC).
+    static QJsonObject profileReply(const Account &account);
+    static QJsonObject loginReply(const Account &account);
+
+    // Milliseconds since 1970; tests set their own.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    void setCodeObserver(std::function<void(const QString &phoneNumber, const QString &code)> observer)
+    {
+        m_codeObserver = std::move(observer);
+    }
+
+private:
+    struct PendingCode
+    {
+        QString code;
+        qint64 issuedMs = 0;
+        int wrongTries = 0;
+    };
+
+    qint64 now() const;
+    bool isLive(const PendingCode &pending) const;
+    static QByteArray hash(const QString &password, const QByteArray &salt);
+
+    QMap<QString, Account> m_accounts;
+    QHash<QString, PendingCode> m_codes;
+    qint64 m_nextUserId = kFirstUserId;
+    std::function<qint64()> m_clock;
+    std::function<void(const QString &, const QString &)> m_codeObserver;
+};

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "store/Store.h"
+
+#include <QLabel>

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "app/Keys.h"
+
+#include <QSqlDatabase>

@@ -1,0 +1,414 @@
+// The central's main paths, run on both backends from one table of
+// scenarios: the simulated backend over its local socket, and Qt Bluetooth
+// over a BlueZ-shaped peer on a private system bus.
+#include "tests/watchlink/LinkRig.h"
+#include "tests/watchlink/SyncRecords.h"
+
+#include "platform/ble/QtBleBackend.h"
+#include "platform/ble/SimBleBackend.h"
+#include "sim/bluez/BluezPeerThread.h"
+
+#include "app/PreferenceKeys.h"
+#include "store/WatchDataManager.h"
+#include "store/Watch_Data.h"
+#include "platform/core/Clock.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "sim/band/BandActivityGenerator.h"
+#include "tests/support/TestEnvironment.h"
+#include "watchlink/BleCentral.h"
+#include "watchlink/BleCommunicator.h"
+#include "watchlink/WatchFrameBuilder.h"
+
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kMac = QStringLiteral("F4A1B2C3D4E5");
+
+// A band that refuses the next writes it is told to.
+class RefusingBand : public SimBand
+{
+public:
+    using SimBand::SimBand;
+    QString onWrite(const QString &characteristic, const QByteArray &value) override
+    {
+        ++writes;
+        if (refuse > 0) {
+            --refuse;
+            return QStringLiteral("busy");
+        }
+        return SimBand::onWrite(characteristic, value);
+    }
+    int refuse = 0;
+    int writes = 0;
+};
+
+QList<BandRecord> dayOfRecords()
+{
+    const QDateTime midnight = QDate(2026, 12, 10).startOfDay();
+    Clock::setFixed(midnight.addDays(1).addSecs(30));
+    return BandActivityGenerator::day(midnight);
+}
+
+class LinkScenario : public testing::TestWithParam<LinkBackend>
+{
+protected:
+    void SetUp() override
+    {
+        makeRig();
+        for (const char *n : {"BlePoweredOn", "ble_connected", "ble_searched", "syncData", "sync_finished",
+                              "card_disconnect", "ALARM_READ_OK", "BackToHomePageNotification"}) {
+            const QString key = QString::fromLatin1(n);
+            NotificationCenter::defaultCenter().addObserver(&observer, key, [this, key](const Notification &) { ++posted[key]; });
+        }
+        NotificationCenter::defaultCenter().addObserver(&observer, "percentPost", [this](const Notification &n) {
+            percents << n.userInfo.value("percent").toString();
+        });
+    }
+
+    void makeRig(const LinkRig::BandMaker &makeBand = {})
+    {
+        rig.reset();
+        rig = std::make_unique<LinkRig>(GetParam(), makeBand);
+        ASSERT_TRUE(rig->isReady()) << rig->error().toStdString();
+    }
+
+    void TearDown() override { rig.reset(); }
+
+    BleCentral &central() { return BleCentral::sharedInstanse(); }
+
+    void powerUp()
+    {
+        central();
+        ASSERT_TRUE(TestEnvironment::waitUntil([this] { return central().blepoweron(); }, kWaitMs));
+    }
+
+    // After a disconnect the central has dropped its manager; as a page does,
+    // the first start makes a new one and its BlePoweredOn is the cue to start
+    // again.
+    void powerUpAgain()
+    {
+        ASSERT_TRUE(TestEnvironment::waitUntil([this] { return central().centralManager() == nullptr; }, kWaitMs));
+        const int powered = posted.value("BlePoweredOn");
+        central().startScan();
+        ASSERT_TRUE(waitFor("BlePoweredOn", powered + 1));
+    }
+
+    void startWith(int reason)
+    {
+        central().setConnectReason(reason);
+        central().setSyncFinished(false);
+        central().startScan();
+    }
+
+    // The band holds `records`, is bound, and a sync starts as the Home page
+    // starts one.
+    void syncWith(const QList<BandRecord> &records)
+    {
+        rig->onBand([&](SimBand &band) { band.setRecords(records); });
+        UserDefaults::standardUserDefaults().setObject(kMac, PreferenceKeys::LastWatch);
+        powerUp();
+        startWith(ConnectReasonSync);
+    }
+
+    bool waitFor(const QString &name, int count = 1)
+    {
+        return TestEnvironment::waitUntil([&] { return posted.value(name) >= count; }, kWaitMs);
+    }
+
+    int acknowledged() { return rig->fromBand<int>([](SimBand &b) { return b.acknowledgedRecords(); }); }
+    QStringList received() { return rig->fromBand<QStringList>([](SimBand &b) { return b.received(); }); }
+    bool bandLinked() { return rig->fromBand<bool>([](SimBand &b) { return b.isConnected(); }); }
+
+    // Generous: a whole day crosses the bus on a loaded machine.
+    static constexpr int kWaitMs = 30000;
+
+    std::unique_ptr<LinkRig> rig;
+    QObject observer;
+    QMap<QString, int> posted;
+    QStringList percents;
+};
+
+TEST_P(LinkScenario, ScanFindsTheBandByItsAdvertisementAndADayIsStoredExactlyOnce)
+{
+    const QList<BandRecord> records = dayOfRecords();
+    syncWith(records);
+    ASSERT_TRUE(waitFor("sync_finished"));
+
+    // The MAC at the end of the manufacturer data, rebuilt from what the
+    // backend reported, found the bound band.
+    const QList<SearchedDeviceEntry> found = central().searchedDevice();
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().mac, "f4a1b2c3d4e5");
+    EXPECT_EQ(found.first().name, "Q7R");
+    EXPECT_EQ(found.first().rssi, -52);
+    EXPECT_TRUE(central().connectFromScan());
+    EXPECT_EQ(posted.value("ble_connected"), 1);
+    EXPECT_EQ(posted.value("syncData"), 1);
+    EXPECT_TRUE(central().syncFinished());
+    EXPECT_EQ(central().bleCommunicator()->syncRecords(), BandActivityGenerator::kMinutesPerDay);
+    EXPECT_EQ(percents.last(), "100");
+
+    const QList<Watch_Data> stored = storedRecords();
+    ASSERT_EQ(stored.size(), records.size());
+    EXPECT_EQ(stored.first().start_time, (records.first().endTime - 60) * 1000);
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(stored.at(i).server_id, 0);
+        EXPECT_EQ(stored.at(i).end_time, records.at(i).endTime * 1000);
+        EXPECT_EQ(stored.at(i).steps, records.at(i).steps);
+        EXPECT_EQ(stored.at(i).step_type, records.at(i).type);
+        if (i > 0) {
+            EXPECT_EQ(stored.at(i).start_time, stored.at(i - 1).end_time);
+        }
+    }
+    EXPECT_EQ(acknowledged(), records.size()) << "each packet acknowledged once";
+    EXPECT_TRUE(rig->fromBand<QStringList>([](SimBand &b) { return b.complaints(); }).isEmpty());
+    UserDefaults &prefs = UserDefaults::standardUserDefaults();
+    EXPECT_EQ(prefs.stringForKey(PreferenceKeys::Watchbattery), "87");
+    EXPECT_EQ(prefs.stringForKey(PreferenceKeys::AlarmHour), "7");
+    EXPECT_EQ(prefs.stringForKey(PreferenceKeys::Watchversion), "12");
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return !bandLinked(); }, kWaitMs)) << "the link closes after sync done";
+}
+
+TEST_P(LinkScenario, TheHandshakeIsAnsweredByteForByte)
+{
+    syncWith(hourOfRecords());
+    ASSERT_TRUE(waitFor("sync_finished"));
+    const QStringList frames = received();
+    ASSERT_GE(frames.size(), 4);
+    EXPECT_EQ(frames.at(0), "fe01000c4e2100010a001200") << "auth response, sequence 1";
+    EXPECT_EQ(frames.at(1), "fe01000e4e2300020a0010001800") << "init response, sequence 2";
+    EXPECT_EQ(frames.at(2), "fe01000c4e22000300010000") << "version report acknowledged, sequence 3";
+    EXPECT_TRUE(frames.at(3).startsWith("fe01000f4e22000f0003")) << "sync start, sequence 15";
+    EXPECT_EQ(rig->fromBand<qint64>([](SimBand &b) { return b.phoneTime(); }), Clock::now().toSecsSinceEpoch());
+    EXPECT_EQ(percents, (QStringList{"66", "100"})) << "40 of 60, then 60 of 60";
+}
+
+TEST_P(LinkScenario, HostileAndSplitFramesNeitherCrashNorCorrupt)
+{
+    rig->onBand([](SimBand &band) {
+        band.config().strayFrames = true;
+        band.config().notifyChunk = 7;
+    });
+    syncWith(hourOfRecords());
+    ASSERT_TRUE(waitFor("sync_finished"));
+    EXPECT_EQ(storedRecords().size(), 60);
+    EXPECT_TRUE(rig->fromBand<QStringList>([](SimBand &b) { return b.complaints(); }).isEmpty());
+}
+
+TEST_P(LinkScenario, VersionOneRecordsAreStoredInMillisecondsUnderTheBand)
+{
+    rig->onBand([](SimBand &band) { band.config().useV1Records = true; });
+    const QList<BandRecord> records = hourOfRecords();
+    syncWith(records);
+    ASSERT_TRUE(waitFor("sync_finished"));
+    const QList<Watch_Data> stored = storedRecords();
+    ASSERT_EQ(stored.size(), 60);
+    EXPECT_EQ(stored.last().end_time, records.last().endTime * 1000);
+    EXPECT_EQ(stored.last().step_type, 1) << "type 5 knows only walking and rest";
+    EXPECT_EQ(acknowledged(), 60);
+    EXPECT_EQ(central().bleCommunicator()->syncRecords(), 0) << "type 5 packets do not count";
+}
+
+TEST_P(LinkScenario, ALinkDroppedMidSyncResumesWithoutLossOrDuplicates)
+{
+    rig->onBand([](SimBand &band) { band.config().dropAfterPackets = 1; });
+    syncWith(hourOfRecords());
+    ASSERT_TRUE(waitFor("card_disconnect"));
+    EXPECT_EQ(storedRecords().size(), 40);
+    EXPECT_EQ(posted.value("syncData"), 0);
+
+    rig->onBand([](SimBand &band) { band.config().dropAfterPackets = -1; });
+    powerUpAgain();
+    startWith(ConnectReasonSync);
+    ASSERT_TRUE(waitFor("sync_finished"));
+    EXPECT_EQ(storedRecords().size(), 60);
+    EXPECT_EQ(acknowledged(), 60);
+}
+
+TEST_P(LinkScenario, APacketSentAgainAfterALostAcknowledgementIsStoredOnce)
+{
+    rig->onBand([](SimBand &band) { band.config().loseAckOfPacket = 1; });
+    syncWith(hourOfRecords());
+    ASSERT_TRUE(waitFor("card_disconnect"));
+    EXPECT_EQ(storedRecords().size(), 40);
+    EXPECT_EQ(acknowledged(), 0) << "the band never recorded the acknowledgement";
+
+    powerUpAgain();
+    startWith(ConnectReasonSync);
+    ASSERT_TRUE(waitFor("sync_finished"));
+    EXPECT_EQ(acknowledged(), 60) << "the first packet came again";
+    EXPECT_EQ(storedRecords().size(), 60);
+}
+
+TEST_P(LinkScenario, RecordsTheStoreRefusesAreNotAcknowledged)
+{
+    ASSERT_GE(WatchDataManager::sharedInstanse().getTotoalDays(), 1); // the store exists
+    {
+        // Another connection takes the step table away under the store.
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "saboteur");
+        other.setDatabaseName(WatchDataManager::storePath());
+        ASSERT_TRUE(other.open());
+        ASSERT_TRUE(QSqlQuery(other).exec("ALTER TABLE Watch_Data RENAME TO Watch_Data_gone"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("saboteur");
+    syncWith(hourOfRecords());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central().bleCommunicator()->syncRecords() > 0; }, kWaitMs));
+    // Frames leave in order: once a later frame has reached the band, an
+    // acknowledgement written for the packet would have reached it first.
+    central().bleSendData(WatchFrameBuilder::readAlarms());
+    ASSERT_TRUE(waitFor("ALARM_READ_OK"));
+    const QStringList frames = received();
+    ASSERT_EQ(frames.size(), 5) << frames.join(' ').toStdString();
+    EXPECT_EQ(frames.last(), QString::fromLatin1(WatchFrameBuilder::readAlarms().toHex())) << "no acknowledgement before it";
+    EXPECT_EQ(acknowledged(), 0) << "the band keeps its data";
+    EXPECT_EQ(posted.value("sync_finished"), 0);
+}
+
+TEST_P(LinkScenario, AHeldLinkIsTakenWithoutScanningAndReusedWhileOpen)
+{
+    // A first link by scan makes the band known to the phone.
+    UserDefaults::standardUserDefaults().setObject(kMac, PreferenceKeys::LastWatch);
+    powerUp();
+    startWith(ConnectReasonReadAlarms);
+    ASSERT_TRUE(waitFor("ALARM_READ_OK"));
+    central().disconnectToPeripheral(central().connectedDevice());
+    ASSERT_TRUE(waitFor("card_disconnect"));
+
+    // Now the system holds the band and it no longer advertises.
+    rig->onBand([](SimBand &band) {
+        band.setAdvertising(false);
+        band.setHeldBySystem(true);
+    });
+    powerUpAgain();
+    startWith(ConnectReasonReadAlarms);
+    ASSERT_TRUE(waitFor("ALARM_READ_OK", 2));
+    EXPECT_FALSE(central().connectFromScan());
+    EXPECT_TRUE(bandLinked()) << "the alarm pages keep the link";
+
+    const qsizetype written = received().size();
+    central().startScan();
+    ASSERT_TRUE(waitFor("ALARM_READ_OK", 3));
+    EXPECT_EQ(received().size(), written + 1) << "the read goes out on the held link";
+    EXPECT_EQ(received().last(), QStringLiteral("fe01000b0fa50064002203"));
+    EXPECT_EQ(posted.value("ble_connected"), 2);
+}
+
+TEST_P(LinkScenario, ARefusedWriteIsRetriedAndAtLastDropped)
+{
+    RefusingBand *band = nullptr;
+    makeRig([&band](QObject *parent) { return band = new RefusingBand(SimBand::Config(), parent); });
+    UserDefaults::standardUserDefaults().setObject(kMac, PreferenceKeys::LastWatch);
+    powerUp();
+    central().setWriteRetryDelayMs(1);
+    startWith(ConnectReasonReadAlarms);
+    ASSERT_TRUE(waitFor("ALARM_READ_OK"));
+
+    rig->onBand([band](SimBand &) { band->refuse = 2; });
+    central().bleSendData(WatchFrameBuilder::readAlarms());
+    ASSERT_TRUE(waitFor("ALARM_READ_OK", 2)) << "the piece went through on the third attempt";
+
+    const int before = rig->fromBand<int>([band](SimBand &) { return band->writes; });
+    rig->onBand([band](SimBand &) { band->refuse = BleCentral::kMaxWriteAttempts; });
+    central().bleSendData(WatchFrameBuilder::readAlarms());
+    ASSERT_TRUE(TestEnvironment::waitUntil(
+        [&] { return rig->fromBand<int>([band](SimBand &) { return band->writes; }) == before + BleCentral::kMaxWriteAttempts; },
+        kWaitMs))
+        << rig->fromBand<int>([band](SimBand &) { return band->writes; }) - before;
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central().bleNoDataToSend(); }, kWaitMs)) << "the frame was given up";
+    central().bleSendData(WatchFrameBuilder::readAlarms());
+    EXPECT_TRUE(waitFor("ALARM_READ_OK", 3)) << "the link still carries frames";
+}
+
+TEST_P(LinkScenario, TheAdapterSwitchedOffWhileLinkedAndOnAgain)
+{
+    UserDefaults::standardUserDefaults().setObject(kMac, PreferenceKeys::LastWatch);
+    powerUp();
+    startWith(ConnectReasonReadAlarms);
+    ASSERT_TRUE(waitFor("ALARM_READ_OK"));
+
+    rig->setPoweredOn(false);
+    ASSERT_TRUE(waitFor("BackToHomePageNotification"));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central().centralManager() == nullptr; }, kWaitMs));
+    EXPECT_FALSE(central().blepoweron());
+    EXPECT_TRUE(central().connectedDevice().isEmpty());
+    EXPECT_FALSE(bandLinked());
+
+    // A new manager finds Bluetooth off and is dropped again; once Bluetooth
+    // is back, the next start makes one that finds it on.
+    central().startScan();
+    ASSERT_TRUE(waitFor("BackToHomePageNotification", 2));
+    rig->setPoweredOn(true);
+    powerUpAgain();
+    rig->onBand([](SimBand &band) { band.setRecords(hourOfRecords()); });
+    startWith(ConnectReasonSync);
+    ASSERT_TRUE(waitFor("sync_finished"));
+    EXPECT_EQ(storedRecords().size(), 60);
+}
+
+TEST_P(LinkScenario, TheAdapterSwitchedOffMidSyncLosesNothingAndStoresNothingTwice)
+{
+    bool switchedOff = false;
+    QObject switcher;
+    NotificationCenter::defaultCenter().addObserver(&switcher, "percentPost", [&](const Notification &) {
+        if (!std::exchange(switchedOff, true))
+            rig->setPoweredOn(false);
+    });
+    syncWith(hourOfRecords());
+    ASSERT_TRUE(waitFor("BackToHomePageNotification"));
+    EXPECT_EQ(posted.value("sync_finished"), 0);
+
+    rig->setPoweredOn(true);
+    powerUpAgain();
+    startWith(ConnectReasonSync);
+    ASSERT_TRUE(waitFor("sync_finished"));
+    EXPECT_EQ(storedRecords().size(), 60);
+    EXPECT_EQ(acknowledged(), 60);
+}
+
+// The band's peer as the process scripts/run starts: pacelet-band-sim on a
+// local socket, or pacelet-bluez-sim on the private system bus.
+TEST_P(LinkScenario, TheBandsPeerRunsAsAProcessOfItsOwn)
+{
+    rig.reset(); // the process brings its own band
+    QString where;
+    QStringList arguments{"--days", "1", "--packet-delay", "0"};
+    QString program;
+    if (GetParam() == LinkBackend::Sim) {
+        where = QStringLiteral("pacelet-band-proc-") + QUuid::createUuid().toString(QUuid::Id128);
+        program = QStringLiteral(PACELET_BAND_SIM);
+        arguments << "--socket" << where;
+        BleBackend::setFactory([where] { return std::make_unique<SimBleBackend>(where); });
+    } else {
+        QString error;
+        where = BluezPeerThread::usePrivateSystemBus(&error);
+        ASSERT_FALSE(where.isEmpty()) << error.toStdString();
+        program = QStringLiteral(PACELET_BLUEZ_SIM);
+        arguments << "--bus" << where;
+        BleBackend::setFactory([] { return std::make_unique<QtBleBackend>(); });
+    }
+    QProcess peer;
+    peer.start(program, arguments);
+    ASSERT_TRUE(peer.waitForReadyRead(kWaitMs)) << "the peer says where it serves";
+    UserDefaults::standardUserDefaults().setObject(kMac, PreferenceKeys::LastWatch);
+    powerUp();
+    startWith(ConnectReasonSync);
+    EXPECT_TRUE(waitFor("sync_finished"));
+    EXPECT_GT(storedRecords().size(), 0);
+    BleCentral::resetForTesting();
+    BleBackend::setFactory({});
+    peer.terminate();
+    peer.waitForFinished(kWaitMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LinkScenario, testing::Values(LinkBackend::Sim, LinkBackend::Qt),
+                         [](const testing::TestParamInfo<LinkBackend> &info) { return testing::PrintToString(info.param); });
+
+} // namespace

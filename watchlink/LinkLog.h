@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The watch link's lines in the user log: each begins with a blank and ends
+// with a blank and a line feed.
+namespace LinkLog {
+
+void write(const QString &text);
+// For the line a sync writes per record: held in memory and written out at
+// the end of the sync, with the next ordinary line, or at quit.
+void record(const QString &text);
+void flush();
+
+} // namespace LinkLog

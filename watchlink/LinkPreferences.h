@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// The preferences the watch link reads and writes, in one narrow seam: the
+// app keeps them in UserDefaults (UserDefaultsLinkPreferences); a fuzzer or a
+// test may keep them in memory.
+class LinkPreferences
+{
+public:
+    struct SingleAlarm
+    {
+        bool on = false;
+        int hour = 0;
+        int minute = 0;
+    };
+
+    virtual ~LinkPreferences() = default;
+
+    // The bound wearable's MAC (last_watch), as stored.
+    virtual QString boundWatchMac() const = 0;
+    // The firmware the service offers: version (0 when absent) and model.
+    virtual qint64 serverFirmwareVersion() const = 0;
+    virtual QString serverFirmwareModel() const = 0;
+    // When the service was last asked for firmware; invalid when never.
+    virtual QDateTime firmwareQueryTime() const = 0;
+    virtual bool screenLightOn() const = 0;
+
+    // A sync's end: the battery level, its time, and the single alarm when
+    // the report carries it (an alarm that is off keeps its hour and minute).
+    virtual void recordSyncDone(int battery, const QDateTime &when, const std::optional<SingleAlarm> &alarm) = 0;
+    // A version report: firmware version text and model code. Returns the MAC
+    // of the current device, empty when none is stored.
+    virtual QString recordVersion(const QString &version, const QString &modelCode) = 0;
+};

@@ -1,0 +1,176 @@
+#include "watchlink/StepSyncExchange.h"
+
+#include "app/NotificationNames.h"
+#include "platform/core/Clock.h"
+#include "platform/core/NotificationCenter.h"
+#include "watchlink/BleCommunicator.h"
+#include "watchlink/ConnectReason.h"
+#include "watchlink/LinkLog.h"
+#include "watchlink/LinkPreferences.h"
+#include "watchlink/MmBpResponses.h"
+#include "watchlink/StepRecordSink.h"
+#include "watchlink/StepRecordsPacket.h"
+#include "watchlink/SyncDoneReport.h"
+#include "watchlink/WatchDispatcher.h"
+#include "watchlink/WatchFrameBuilder.h"
+
+namespace {
+
+constexpr qint64 kMsPerSecond = 1000;
+
+void post(const QString &name, const QVariantMap &userInfo = QVariantMap())
+{
+    NotificationCenter::defaultCenter().post(name, QVariant(), userInfo);
+}
+
+} // namespace
+
+StepSyncExchange::StepSyncExchange(BleCommunicator &communicator, std::function<bool()> transferRunning)
+    : m_communicator(communicator)
+    , m_transferRunning(std::move(transferRunning))
+{
+    m_silence.setSingleShot(true);
+    m_silence.setInterval(DefaultSilenceTimeoutMs);
+    QObject::connect(&m_silence, &Timer::timeout, &m_silence, [this] { onSilence(); });
+}
+
+void StepSyncExchange::attach(WatchDispatcher &dispatcher)
+{
+    const auto records = [this](const WatchFrame &frame) { onStepRecords(frame); };
+    dispatcher.on(WatchCmdDataRequest, WatchDataStepRecords, records);
+    dispatcher.on(WatchCmdDataRequest, WatchDataStepRecords2, records);
+    dispatcher.on(WatchCmdDataRequest, WatchDataSyncDone, [this](const WatchFrame &frame) { onSyncDone(frame); });
+}
+
+void StepSyncExchange::start()
+{
+    m_syncRecords = 0;
+    const QDateTime now = Clock::now();
+    if (!m_communicator.sendFrame(WatchFrameBuilder::syncStart(now.toSecsSinceEpoch(), now.offsetFromUtc())))
+        return;
+    m_running = true;
+    m_silence.start();
+}
+
+void StepSyncExchange::frameReceived(const WatchFrame &frame)
+{
+    Q_UNUSED(frame)
+    if (m_running)
+        m_silence.start();
+}
+
+void StepSyncExchange::linkClosed()
+{
+    stop();
+}
+
+void StepSyncExchange::stop()
+{
+    m_running = false;
+    m_silence.stop();
+    LinkLog::flush();
+}
+
+void StepSyncExchange::onStepRecords(const WatchFrame &frame)
+{
+    const quint16 sequence = frame.header.sequence;
+    const auto packet = StepRecordsPacket::parse(frame.body);
+    if (!packet) {
+        LinkLog::write(QStringLiteral("bad step packet %1 dropped: %2").arg(sequence).arg(packet.errorText()));
+        return;
+    }
+    // A packet whose records do not all make sense is refused whole: the
+    // band keeps it and may send it again.
+    const WatchError refused = packet->check(Clock::now().toSecsSinceEpoch());
+    if (refused != WatchError::None) {
+        LinkLog::write(QStringLiteral("step packet %1 refused, not stored or acknowledged: %2")
+                           .arg(sequence).arg(watchErrorText(refused)));
+        return;
+    }
+    if (!store(sequence, packet.value()))
+        return;
+    if (packet->packetType == WatchDataStepRecords2)
+        m_communicator.sendFrame(WatchFrameBuilder::dataAck(sequence, WatchDataStepRecords2));
+    else
+        m_communicator.sendFrame(MmBpResponses::stepRecordsResponseFrame(sequence));
+}
+
+bool StepSyncExchange::store(quint16 sequence, const StepRecordsPacket &packet)
+{
+    const bool v2 = packet.packetType == WatchDataStepRecords2;
+    if (v2) {
+        LinkLog::write(QStringLiteral("BluetoothLeService step2Count = %1").arg(packet.count()));
+        m_syncRecords += int(packet.count());
+        if (packet.progress)
+            post(NotificationNames::PercentPost, {{NotificationNames::PercentKey, QString::number(packet.progress->percent())}});
+    }
+    // Both kinds are stored alike, in milliseconds under the bound device, so
+    // that the time floor and the duplicate rule see real times.
+    const QString mac = m_communicator.preferences().boundWatchMac();
+    QList<Watch_Data> records;
+    records.reserve(packet.count());
+    for (qsizetype i = 0; i < packet.count(); ++i) {
+        Watch_Data record;
+        record.start_time = qint64(packet.startTime(i)) * kMsPerSecond;
+        record.end_time = qint64(v2 ? packet.recordsV2.at(i).endTime : packet.recordsV1.at(i).endTime) * kMsPerSecond;
+        record.steps = v2 ? packet.recordsV2.at(i).steps : packet.recordsV1.at(i).steps;
+        record.step_type = v2 ? packet.recordsV2.at(i).stepType : packet.recordsV1.at(i).stepType;
+        record.device_mac = mac;
+        record.server_id = 0;
+        if (v2)
+            LinkLog::record(QStringLiteral("BluetoothLeService endTime2 = %1, step = %2, sleep = 0, stepType = %3")
+                                .arg(record.end_time).arg(record.steps).arg(record.step_type));
+        records.append(record);
+    }
+    // The band may forget what it sent once acknowledged: acknowledge only
+    // what is safely kept.
+    StepRecordSink *sink = m_communicator.stepRecordSink();
+    if (!sink || !sink->storeStepRecords(records)) {
+        LinkLog::write(QStringLiteral("step records not stored, packet %1 left unacknowledged").arg(sequence));
+        return false;
+    }
+    return true;
+}
+
+void StepSyncExchange::onSyncDone(const WatchFrame &frame)
+{
+    const auto report = SyncDoneReport::parse(frame.body);
+    if (!report) {
+        LinkLog::write(QStringLiteral("bad sync done: %1").arg(report.errorText()));
+        return;
+    }
+    stop();
+    LinkLog::write(QStringLiteral("同步成功"));
+    m_communicator.sendFrame(WatchFrameBuilder::dataAck(frame.header.sequence, WatchDataSyncDone));
+    std::optional<LinkPreferences::SingleAlarm> alarm;
+    if (report->carriesAlarm)
+        alarm = LinkPreferences::SingleAlarm{report->alarmOn, report->alarmHour, report->alarmMinute};
+    m_communicator.preferences().recordSyncDone(report->batteryLevel, Clock::now(), alarm);
+    tellSyncEnded();
+    // During a firmware transfer the link stays open for its chunk requests.
+    if (!m_transferRunning()) {
+        if (m_communicator.link().close)
+            m_communicator.link().close();
+        post(NotificationNames::SyncFinished);
+    }
+}
+
+void StepSyncExchange::tellSyncEnded()
+{
+    const WatchLink &link = m_communicator.link();
+    if (link.connectReason && link.connectReason() == ConnectReasonSync) {
+        post(NotificationNames::SyncData);
+        if (link.markSyncFinished)
+            link.markSyncFinished();
+    }
+}
+
+void StepSyncExchange::onSilence()
+{
+    LinkLog::write(QStringLiteral("sync ended: no frame came in %1 ms, link closed").arg(m_silence.interval()));
+    stop();
+    tellSyncEnded();
+    if (m_communicator.link().close)
+        m_communicator.link().close();
+    post(NotificationNames::SyncFinished);
+}

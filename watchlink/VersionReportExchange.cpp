@@ -1,0 +1,66 @@
+#include "watchlink/VersionReportExchange.h"
+
+#include "platform/core/Clock.h"
+#include "watchlink/BleCommunicator.h"
+#include "watchlink/LinkLog.h"
+#include "watchlink/LinkPreferences.h"
+#include "watchlink/StepRecordSink.h"
+#include "watchlink/VersionReport.h"
+#include "watchlink/WatchDispatcher.h"
+#include "watchlink/WatchFrameBuilder.h"
+
+void VersionReportExchange::attach(WatchDispatcher &dispatcher)
+{
+    dispatcher.on(WatchCmdDataRequest, WatchDataVersionReport, [this](const WatchFrame &frame) {
+        const auto report = VersionReport::parse(frame.body);
+        if (report)
+            handle(frame.header.sequence, report.value());
+        else
+            LinkLog::write(QStringLiteral("bad version report: %1").arg(report.errorText()));
+    });
+}
+
+void VersionReportExchange::setFirmwareHooks(Offer offer, Check check)
+{
+    m_offer = std::move(offer);
+    m_check = std::move(check);
+}
+
+void VersionReportExchange::handle(quint16 sequence, const VersionReport &report)
+{
+    LinkPreferences &prefs = m_communicator.preferences();
+    const QString version = QString::number(report.firmwareVersion);
+    LinkLog::write(QStringLiteral("BluetoothLeService version = %1, %2").arg(version, report.modelCode));
+    const QString currentMac = prefs.recordVersion(version, report.modelCode);
+    const qint64 serverVersion = prefs.serverFirmwareVersion();
+    const QString serverModel = prefs.serverFirmwareModel();
+    if (!currentMac.isEmpty() && m_communicator.stepRecordSink())
+        m_communicator.stepRecordSink()->updateDevice(currentMac, report.modelCode, version);
+    LinkLog::write(QStringLiteral("BluetoothLeService serverVersion = %1, localVersion = %2, localModel = %3, serverModel = %4")
+                       .arg(serverVersion).arg(version, report.modelCode, serverModel));
+
+    const QByteArray ack = WatchFrameBuilder::dataAck(sequence, WatchDataVersionReport);
+    if (report.firmwareVersion < serverVersion && !report.modelCode.isEmpty() && report.modelCode == serverModel) {
+        if (!(m_offer && m_offer(sequence)))
+            m_communicator.sendFrame(ack);
+        return;
+    }
+    checkWithService(version, report.modelCode);
+    m_communicator.sendFrame(ack);
+}
+
+void VersionReportExchange::checkWithService(const QString &version, const QString &model)
+{
+    LinkLog::write(QStringLiteral("检查固件版本"));
+    // Skipped only when the service was asked less than a second ago.
+    const QDateTime queried = m_communicator.preferences().firmwareQueryTime();
+    const QDateTime now = Clock::now();
+    if (queried.isValid() && queried.secsTo(now) == 0)
+        return;
+    LinkLog::write(QStringLiteral("检测固件queryTime=%1now=%2interval=%3")
+                       .arg(queried.toString(), now.toString())
+                       .arg(queried.isValid() ? queried.secsTo(now) : 0));
+    LinkLog::write(QStringLiteral("检查固件进入比较"));
+    if (m_check)
+        m_check(m_communicator.preferences().boundWatchMac(), version, model);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <functional>
+
+// What the communicator and its exchanges may do to the link, as callbacks
+// the central fills in: the communicator never holds the central.
+struct WatchLink
+{
+    // Writes one frame; false when nothing is linked (the frame is dropped).
+    std::function<bool(const QByteArray &frame)> send;
+    // The central's current ConnectReason.
+    std::function<int()> connectReason;
+    // Switches the frame notifications off and disconnects the wearable.
+    std::function<void()> close;
+    // Marks the central's step sync as finished (syncFinished).
+    std::function<void()> markSyncFinished;
+};
