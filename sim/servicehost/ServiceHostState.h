@@ -1,7 +1,6 @@
 #pragma once
 
 #include "sim/servicehost/SimAccounts.h"
-#include "sim/servicehost/SimProfiles.h"
 #include "sim/servicehost/SimPushState.h"
 
 #include <QByteArray>
@@ -45,7 +44,6 @@ public:
     QHash<QString, QByteArray> files;
     SimAccounts accounts;
     SimPushState push;
-    SimProfiles profiles;
     // Feedback texts as each user sent them, oldest first.
     QHash<qint64, QStringList> feedback;
 

@@ -34,6 +34,8 @@ public:
         QJsonObject profile;
         QJsonArray devices; // the service's records of the bound devices
         QString currentMac;
+        // The photo album, oldest first: {"PicUrl", "AlbumId"} each.
+        QJsonArray album;
     };
 
     enum class CodeCheck { Accepted, Wrong, NonePending };
@@ -50,6 +52,13 @@ public:
     const Account *find(const QString &phoneNumber) const;
     Account *find(const QString &phoneNumber);
     const Account *findByUserId(qint64 userId) const;
+    Account *findByUserId(qint64 userId);
+    // Changes one profile field of the user's account; false without one.
+    bool setProfileField(qint64 userId, const QString &field, const QJsonValue &value);
+    // Appends a photo to the user's album; false without an account.
+    bool addAlbumPhoto(qint64 userId, qint64 albumId, const QString &url);
+    // Removes the photo of that id from whichever album holds it.
+    bool removeAlbumPhoto(qint64 albumId);
     // The user whose account holds a device of this MAC (any case).
     std::optional<qint64> deviceOwner(const QString &mac) const;
     QList<Account> accounts() const { return m_accounts.values(); }

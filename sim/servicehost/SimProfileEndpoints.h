@@ -4,9 +4,10 @@ class ServiceHostSim;
 
 // The profile changes of the simulated host: the "app.do" GETs of the
 // nickname, gender, height, weight and region, and the raw-text POSTs of
-// the signature and the hobbies; and the deletion of an album photo. Each answers RetCode 0 and
-// keeps the value for the user of `qzUserId`; a request without a user id
-// or with a value out of range answers 1 and keeps nothing.
+// the signature and the hobbies; and the deletion of an album photo. Each
+// change answers RetCode 0 and keeps the value in the profile of the account
+// of `qzUserId`, so a later login carries it; a request without a known
+// user or with a value out of range answers 1 and keeps nothing.
 class SimProfileEndpoints
 {
 public:

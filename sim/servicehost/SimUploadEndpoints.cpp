@@ -90,7 +90,7 @@ SimReply cloudUpload(ServiceHostSim &host, const SimRequest &request)
         reply.insert(QStringLiteral("PicId"), object.id);
     }
     if (object.grant.kind == QLatin1String("album"))
-        host.state().profiles.addAlbumPhoto(object.grant.userId, object.id, host.urlFor(path));
+        host.state().accounts.addAlbumPhoto(object.grant.userId, object.id, host.urlFor(path));
     SimReply answer = SimReply::json(reply);
     answer.contentType = kStorageContentType;
     return answer;
@@ -110,7 +110,7 @@ ServiceHostSim::Handler pictureUpload(ServiceHostSim &host, const QString &folde
         host.state().files.insert(path, file->data);
         // A new avatar becomes the user's picture for a later login.
         if (folder == QLatin1String("header"))
-            host.state().profiles.set(*userIdOf(request), QStringLiteral("headImgUrl"), host.urlFor(path));
+            host.state().accounts.setProfileField(*userIdOf(request), QStringLiteral("headImgUrl"), host.urlFor(path));
         QJsonObject reply{{QStringLiteral("RetCode"), kRetCodeOk}};
         if (answersUrl)
             reply.insert(QStringLiteral("PicUrl"), host.urlFor(path));

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         MyTabFixture::SetUp();
-        defaults().setInteger(10001, PreferenceKeys::UserId);
+        logIn();
         NotificationCenter::defaultCenter().addObserver(&observer, NotificationNames::ChangeMyInfo,
                                                         [this](const Notification &) { ++changes; });
         detail = push(new MyDetailViewController);
@@ -206,7 +206,7 @@ TEST_F(FieldEditor, SignatureStoredOnSuccessAndCappedAtThirty)
     page->handleNavigaionSave();
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return nav->topViewController() == detail; }));
     EXPECT_EQ(defaults().stringForKey(PreferenceKeys::SignText), QString(29, QLatin1Char('a')));
-    EXPECT_EQ(host.state().profiles.profile(10001).value("signText").toString(), QString(29, QLatin1Char('a')));
+    EXPECT_EQ(account(10001).profile.value("signText").toString(), QString(29, QLatin1Char('a')));
 
     auto *refused = push(new EditHobyController);
     host.preloadJson("app.do", "changehobby", {{"RetCode", 1}});

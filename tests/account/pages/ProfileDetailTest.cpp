@@ -101,7 +101,7 @@ TEST_F(ProfileDetail, ThumbnailsFitAndCentre)
 TEST_F(ProfileDetail, ANewAvatarIsStoredUploadedAndItsAddressKept)
 {
     ManualTime time;
-    defaults().setInteger(10001, PreferenceKeys::UserId);
+    logIn();
     QImage picture(400, 300, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     auto *picker = new InjectedPhotoPicker({picture});
@@ -125,12 +125,12 @@ TEST_F(ProfileDetail, ANewAvatarIsStoredUploadedAndItsAddressKept)
     EXPECT_EQ(uploads.first().queryValue("qzuserid"), "10001");
     const QString address = defaults().stringForKey(PreferenceKeys::HeadImgUrl);
     EXPECT_TRUE(address.startsWith(host.urlFor("header/10001_header_"))) << address.toStdString();
-    EXPECT_EQ(host.state().profiles.profile(10001).value("headImgUrl").toString(), address);
+    EXPECT_EQ(account(10001).profile.value("headImgUrl").toString(), address);
 }
 
 TEST_F(ProfileDetail, ARefusedOrUnreadableAvatarReplyKeepsTheOldAddress)
 {
-    defaults().setInteger(10001, PreferenceKeys::UserId);
+    logIn();
     defaults().setObject(QStringLiteral("http://old/a.jpg"), PreferenceKeys::HeadImgUrl);
     QImage picture(20, 20, QImage::Format_RGB32);
     picture.fill(Qt::green);
@@ -149,7 +149,7 @@ TEST_F(ProfileDetail, ARefusedOrUnreadableAvatarReplyKeepsTheOldAddress)
 TEST_F(ProfileDetail, LogoutShowsTheWelcomePageAndLeavesOnlyTheMoments)
 {
     ASSERT_TRUE(RegionTable::storeFromResource());
-    defaults().setInteger(10001, PreferenceKeys::UserId);
+    logIn();
     QImage(10, 10, QImage::Format_RGB32).save(LogoutAction::selfPhotoPath(), "JPG");
     open();
     AlertView *alert = page->showCustomAlertView();

@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         MyTabFixture::SetUp();
-        defaults().setInteger(10001, PreferenceKeys::UserId);
+        logIn();
         picker = new InjectedPhotoPicker;
         PhotoPicker::setShared(std::unique_ptr<PhotoPicker>(picker));
     }
@@ -137,7 +137,7 @@ TEST_F(ProfileEditor, AnUploadedPhotoJoinsTheAlbumBeforeTheAddTile)
     tapTile(1);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->picArr().size() == 2; }));
     const QVariantMap added = page->picArr().last().toMap();
-    const QJsonArray stored = host.state().profiles.album(10001);
+    const QJsonArray stored = account(10001).album;
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(added.value("PicUrl").toString(), stored.first().toObject().value("PicUrl").toString());
     EXPECT_EQ(added.value("AlbumId").toLongLong(), stored.first().toObject().value("AlbumId").toInteger());

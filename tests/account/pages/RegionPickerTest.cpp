@@ -22,7 +22,7 @@ protected:
     {
         MyTabFixture::SetUp();
         ASSERT_TRUE(RegionTable::storeFromResource());
-        defaults().setInteger(10001, PreferenceKeys::UserId);
+        logIn();
         NotificationCenter::defaultCenter().addObserver(&observer, NotificationNames::ChangeMyInfo,
                                                         [this](const Notification &) { ++changes; });
     }
