@@ -1,6 +1,6 @@
 #include "account/pages/MyTabPages.h"
 
-#include "account/pages/PlaceholderViewController.h"
+#include "ui/PlaceholderViewController.h"
 
 namespace {
 
@@ -11,18 +11,6 @@ MyTabPages::Maker placeholder(const QString &title)
 
 } // namespace
 
-MyTabPages::Maker &MyTabPages::trafficCard()
-{
-    static Maker maker = placeholder(QStringLiteral("我的交通卡"));
-    return maker;
-}
-
-MyTabPages::Maker &MyTabPages::friends()
-{
-    static Maker maker = placeholder(QStringLiteral("我的亲友"));
-    return maker;
-}
-
 MyTabPages::Maker &MyTabPages::reminders()
 {
     static Maker maker = placeholder(QStringLiteral("提醒设置"));
@@ -32,12 +20,6 @@ MyTabPages::Maker &MyTabPages::reminders()
 MyTabPages::Maker &MyTabPages::deviceList()
 {
     static Maker maker = placeholder(QStringLiteral("我的设备"));
-    return maker;
-}
-
-MyTabPages::Maker &MyTabPages::ranking()
-{
-    static Maker maker = placeholder(QStringLiteral("排行榜"));
     return maker;
 }
 

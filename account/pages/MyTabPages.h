@@ -4,17 +4,17 @@
 
 class ViewController;
 
-// Makers of the pages the My tab opens that live in other subsystems. Each
-// starts as a titled placeholder; the shell points it at the real page.
+// Makers of the pages the My pages open that other subsystems are still
+// building. Each starts as a titled placeholder; pointing one at the real
+// page (here, or from the shell by assignment) is all a subsystem needs.
 struct MyTabPages
 {
     using Maker = std::function<ViewController *()>;
 
-    static Maker &trafficCard();
-    static Maker &friends();
+    // The reminder settings (RemainderViewController).
     static Maker &reminders();
+    // The device list with the change of device (DeviceListViewController).
     static Maker &deviceList();
-    static Maker &ranking();
-    // The user's own home page of the circle.
+    // The user's own home page of the circle (MyHomePageController).
     static Maker &myHomePage();
 };

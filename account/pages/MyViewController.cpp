@@ -1,5 +1,6 @@
 #include "account/pages/MyViewController.h"
 
+#include "account/AppVersionCheck.h"
 #include "account/ShoppingMallPage.h"
 #include "account/TencentSingleTon.h"
 #include "account/pages/AboutUSViewController.h"
@@ -9,9 +10,11 @@
 #include "account/pages/NewHeaderCell.h"
 #include "account/pages/ShoppingMallViewController.h"
 #include "app/DeviceInfoModel.h"
+#include "circle/pages/MyFriendsViewController.h"
 #include "app/DeviceModelCode.h"
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Localized.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
@@ -26,6 +29,9 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/URLImageView.h"
+#include "ranking/pages/RankViewController.h"
+#include "service/ServiceRequest.h"
+#include "transit/pages/MyTrafficCardViewController.h"
 #include "ui/OMGToast.h"
 #include "watchlink/BleCentral.h"
 
@@ -238,7 +244,7 @@ void MyViewController::didSelectRow(TableView *table, const IndexPath &indexPath
         if (m_firstTitleArr.size() == 2 && indexPath.row == 0)
             openTrafficCard();
         else
-            push(MyTabPages::friends()());
+            push(new MyFriendsViewController);
         break;
     case 2:
         openDeviceRow(indexPath.row);
@@ -281,7 +287,7 @@ void MyViewController::openTrafficCard()
         OMGToast::showWithText(QStringLiteral("请等待蓝牙数据同步完成"));
         return;
     }
-    push(MyTabPages::trafficCard()());
+    push(new MyTrafficCardViewController);
 }
 
 void MyViewController::push(ViewController *page)
@@ -334,3 +340,30 @@ void MyViewController::showQQAuthorization(bool succeeded)
                    QStringLiteral("好的"), {}))
         ->show();
 }
+
+void MyViewController::checkappnewversion()
+{
+    const QDateTime started = Clock::now();
+    if (!AppVersionCheck::isDue(defaults().objectForKey(PreferenceKeys::Checkupdate), started))
+        return;
+    ServiceRequest::send(AppVersionCheck::request(), this, [this, started](const HttpResult &result) {
+        const std::optional<QString> url = result.ok() ? AppVersionCheck::offeredUrl(result.json) : std::nullopt;
+        if (!url)
+            return;
+        m_versionurl = *url;
+        defaults().setObject(started, PreferenceKeys::Checkupdate);
+        showCustomAlertView();
+    });
+}
+
+AlertView *MyViewController::showCustomAlertView()
+{
+    // What "打开升级" should do is not settled: the address stays in versionurl.
+    auto *alert = new AlertView(QStringLiteral("发现新版本"), QString(), QStringLiteral("忽略"), {QStringLiteral("打开升级")});
+    alert->showInView(this);
+    return alert;
+}
+
+void MyViewController::handleNavigationDayRank() { push(new RankViewController); }
+
+void MyViewController::handleNavigaionMyFriends() { push(new MyFriendsViewController); }

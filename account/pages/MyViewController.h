@@ -34,6 +34,14 @@ public:
     // The QQ-health switch: on starts the QQ authorisation, off stores
     // `syncQQOpend` = 0; without the QQ app an alert says so.
     void switchAction(bool on);
+    // The update check: when due, asks the update host for a newer version;
+    // an offer keeps its address in `versionurl`, the check's start under
+    // `checkupdate`, and shows the update alert. Nothing starts it yet.
+    void checkappnewversion();
+    AlertView *showCustomAlertView();
+    QString versionurl() const { return m_versionurl; }
+    void handleNavigationDayRank();
+    void handleNavigaionMyFriends();
 
     int numberOfSections(TableView *table) override;
     int numberOfRows(TableView *table, int section) override;
@@ -64,4 +72,5 @@ private:
     QStringList m_firstTitleArr;
     QStringList m_titleArr;
     QStringList m_buttomTitleArr;
+    QString m_versionurl;
 };

@@ -5,6 +5,7 @@
 #include "account/pages/MyViewController.h"
 #include "account/pages/WBDrawView.h"
 #include "app/PreferenceKeys.h"
+#include "circle/pages/MyFriendsViewController.h"
 #include "platform/core/Localized.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Images.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/URLImageView.h"
+#include "ranking/pages/RankViewController.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -213,9 +215,9 @@ void NewMyViewController::didSelectItem(int item)
     if (!nav)
         return;
     if (item == 0)
-        nav->pushViewController(MyTabPages::friends()(), true);
+        nav->pushViewController(new MyFriendsViewController, true);
     else if (item == 2)
-        nav->pushViewController(MyTabPages::ranking()(), true);
+        nav->pushViewController(new RankViewController, true);
 }
 
 void NewMyViewController::handleSettingBtn()

@@ -1,21 +1,26 @@
 #include "account/pages/MyDetailViewController.h"
 #include "account/pages/MyViewController.h"
 #include "account/pages/NewHeaderCell.h"
-#include "account/pages/PlaceholderViewController.h"
+#include "ui/PlaceholderViewController.h"
 #include "account/pages/ShoppingMallViewController.h"
 #include "account/ShoppingMallPage.h"
 #include "account/pages/WBViewController.h"
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
+#include "platform/core/ManualTime.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/FixedReachability.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationBar.h"
+#include "service/ServiceRequest.h"
 #include "tests/account/pages/MyTabFixture.h"
 #include "tests/support/OutsideServiceFakes.h"
 #include "tests/account/pages/TableTaps.h"
 #include "ui/OMGToast.h"
+#include "circle/pages/MyFriendsViewController.h"
+#include "ranking/pages/RankViewController.h"
+#include "transit/pages/MyTrafficCardViewController.h"
 #include "watchlink/BleCentral.h"
 
 #include <QApplication>
@@ -176,6 +181,7 @@ TEST_F(MyTab, TheTransitCardNeedsTheNetworkAndAFinishedSync)
         BleCentral::sharedInstanse().setSyncFinished(c.synced);
         tapRow(page->myTableView(), 1, 0);
         if (c.toast.isEmpty()) {
+            EXPECT_NE(qobject_cast<MyTrafficCardViewController *>(nav->topViewController()), nullptr);
             EXPECT_EQ(nav->navigationBar()->titleText(), "我的交通卡");
         } else {
             EXPECT_TRUE(shows(c.toast)) << c.toast.toStdString();
@@ -247,6 +253,77 @@ TEST_F(MyTab, TheQQSwitchAndItsResultOnTheMainThread)
     delete sdk;
     ASSERT_TRUE(TestEnvironment::waitUntil([] { return shows("授权成功"); }));
     EXPECT_EQ(defaults().integerForKey(PreferenceKeys::SyncQQOpend), 1);
+}
+
+TEST_F(MyTab, TheNavigationHandlersOpenTheRankingAndTheRelatives)
+{
+    open();
+    page->handleNavigationDayRank();
+    TestEnvironment::processEvents();
+    EXPECT_NE(qobject_cast<RankViewController *>(nav->topViewController()), nullptr);
+    page->handleNavigaionMyFriends();
+    TestEnvironment::processEvents();
+    EXPECT_NE(qobject_cast<MyFriendsViewController *>(nav->topViewController()), nullptr);
+}
+
+TEST_F(MyTab, TheUpdateCheckShowsAnOfferedVersionAtMostEveryTenSeconds)
+{
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+    ManualTime time(start);
+    const QJsonObject offer{{"RetCode", 1}, {"Info", QJsonObject{{"Url", "http://dl/pacelet.apk"}}}};
+    struct Case
+    {
+        const char *name;
+        QVariant lastCheck;
+        SimReply reply;
+        bool asks, offered;
+    };
+    const QList<Case> cases{
+        {"never checked", QVariant(), SimReply::json(offer), true, true},
+        {"11 s ago", start.addSecs(-11), SimReply::json(offer), true, true},
+        {"10 s ago", start.addSecs(-10), SimReply::json(offer), false, false},
+        {"no newer version", QVariant(), SimReply::json({{"RetCode", 0}, {"Info", QJsonObject()}}), true, false},
+        {"no Info", QVariant(), SimReply::json({{"RetCode", 1}}), true, false},
+        {"not JSON", QVariant(), SimReply::text("<html>"), true, false},
+        {"server error", QVariant(), SimReply::json(offer, 500), true, false},
+    };
+    open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.clearRequests();
+        host.preload("DM/apk.do", "query", c.reply);
+        if (c.lastCheck.isValid())
+            defaults().setObject(c.lastCheck, PreferenceKeys::Checkupdate);
+        else
+            defaults().removeObjectForKey(PreferenceKeys::Checkupdate);
+        const QVariant before = defaults().objectForKey(PreferenceKeys::Checkupdate);
+        const QString urlBefore = page->versionurl();
+        page->checkappnewversion();
+        if (c.asks) {
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !host.requestsTo("DM/apk.do", "query").isEmpty(); }));
+            const SimRequest asked = host.requestsTo("DM/apk.do", "query").first();
+            EXPECT_EQ(asked.queryValue("pkgname"), "com.pacelet.app");
+            EXPECT_EQ(asked.queryValue("format"), "json");
+            EXPECT_EQ(asked.queryValue("version"), "100");
+        }
+        if (c.offered) {
+            ASSERT_TRUE(TestEnvironment::waitUntil([] { return shows("发现新版本"); }));
+            EXPECT_EQ(page->versionurl(), "http://dl/pacelet.apk");
+            EXPECT_EQ(defaults().objectForKey(PreferenceKeys::Checkupdate).toDateTime(), start);
+            for (QWidget *widget : QApplication::allWidgets())
+                if (auto *alert = qobject_cast<AlertView *>(widget); alert && alert->isVisible())
+                    QTest::mouseClick(alert->buttonAtIndex(0), Qt::LeftButton);
+            TestEnvironment::processEvents();
+        } else {
+            // A later request's reply arrives after this one's.
+            await(ServiceRequest::get("app.do", "noop"));
+            EXPECT_FALSE(shows("发现新版本"));
+            EXPECT_EQ(page->versionurl(), urlBefore);
+            EXPECT_EQ(defaults().objectForKey(PreferenceKeys::Checkupdate), before);
+            if (!c.asks)
+                EXPECT_TRUE(host.requestsTo("DM/apk.do", "query").isEmpty());
+        }
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "account/pages/PlaceholderViewController.h"
+#include "ui/PlaceholderViewController.h"
 
 #include "platform/ui/Screen.h"
 
