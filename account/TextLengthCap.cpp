@@ -1,5 +1,7 @@
 #include "account/TextLengthCap.h"
 
+#include "account/InputLengthRule.h"
+
 QString TextLengthCap::cut(const QString &text, int units)
 {
     if (text.size() <= units)
@@ -22,7 +24,7 @@ int TextLengthCap::editStart(const QString &before, const QString &after)
 
 QString TextLengthCap::afterEdit(const QString &before, const QString &after, int units)
 {
-    if (editStart(before, after) < units)
+    if (InputLengthRule::accepts(editStart(before, after), units))
         return after;
     return cut(before, units);
 }

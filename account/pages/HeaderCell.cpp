@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kIconSide = 20;
@@ -43,7 +45,9 @@ HeaderCell::HeaderCell(const QRect &frame, QWidget *parent)
     const QRect money(left, levelTop + kIconSide + 10, kIconSide, kIconSide);
     iconAt(money, QStringLiteral("icon_money_44x44.png"));
     const qint64 points = defaults().integerForKey(PreferenceKeys::HealthPoints);
-    m_healthPointLabel = smallLabel(QRect(money.right() + 1 + 5, money.top(), 100, 0),
+    // The points run to the cell's edge: a 100-point label would cut larger sums.
+    const int pointsLeft = money.right() + 1 + 5;
+    m_healthPointLabel = smallLabel(QRect(pointsLeft, money.top(), std::max(100, frame.width() - pointsLeft - 10), 0),
                                     QStringLiteral("健康点: %1(=¥%1)").arg(points));
 
     const QRect sex(left, money.bottom() + 1 + 10, kIconSide, kIconSide);

@@ -6,6 +6,7 @@
 #include "account/pages/EditMyInfoController.h"
 #include "account/pages/EditSignTextController.h"
 #include "account/pages/GenderSettingViewController.h"
+#include "account/pages/HeaderCell.h"
 #include "account/pages/HeightViewController.h"
 #include "account/pages/MyDetailViewController.h"
 #include "account/pages/MyViewController.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 
 #include <QTextEdit>
@@ -100,3 +102,23 @@ PACELET_SCREEN("signature-editor")
     return underMyTab(sign);
 }
 PACELET_SCREEN("grid-my-page") { return onMyTab({new NewMyViewController}); }
+PACELET_SCREEN("grid-header-cell")
+{
+    auto *page = new ViewController;
+    page->setTitle(QStringLiteral("我的"));
+    AppWindow *window = onMyTab({page});
+    auto *cell = new HeaderCell(QRect(0, Screen::kTopBarsHeight, Screen::width(), 130), page);
+    cell->setAutoFillBackground(true);
+    QPalette palette = cell->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    cell->setPalette(palette);
+    cell->show();
+    return window;
+}
+PACELET_SCREEN("update-alert")
+{
+    auto *page = new MyViewController;
+    AppWindow *window = onMyTab({page});
+    page->showCustomAlertView();
+    return window;
+}
