@@ -4,6 +4,7 @@
 #include "account/pages/WBViewController.h"
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
+#include "app/RegionTable.h"
 #include "shell/WBTabBarController.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/StoreStepRecordSink.h"
@@ -149,8 +150,9 @@ void AppDelegate::setUpSharing()
 
 void AppDelegate::parseXMLFile()
 {
-    // The region table of provinces and cities is read here at every launch
-    // once the table exists in the app's resources.
+    // Rebuilt at every launch; a table that cannot be read keeps the
+    // stored keys as they were.
+    RegionTable::storeFromResource();
 }
 
 void AppDelegate::chooseRootPage()

@@ -223,5 +223,89 @@
         <source>register_policy</source>
         <translation>用户协议与隐私政策</translation>
     </message>
+    <message id="setting">
+        <source>setting</source>
+        <translation>我的</translation>
+    </message>
+    <message id="device_power">
+        <source>device_power</source>
+        <translation>设备电量</translation>
+    </message>
+    <message id="device_version">
+        <source>device_version</source>
+        <translation>固件版本</translation>
+    </message>
+    <message id="device_serialNumber">
+        <source>device_serialNumber</source>
+        <translation>MAC地址</translation>
+    </message>
+    <message id="changeDevice">
+        <source>changeDevice</source>
+        <translation>切换设备</translation>
+    </message>
+    <message id="unBind_reBind">
+        <source>unBind_reBind</source>
+        <translation>解绑/重新绑定</translation>
+    </message>
+    <message id="unknown">
+        <source>unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message id="MyInfo">
+        <source>MyInfo</source>
+        <translation>个人资料</translation>
+    </message>
+    <message id="address">
+        <source>address</source>
+        <translation>地区</translation>
+    </message>
+    <message id="myLevel">
+        <source>myLevel</source>
+        <translation>等级</translation>
+    </message>
+    <message id="healthPoint">
+        <source>healthPoint</source>
+        <translation>健康值</translation>
+    </message>
+    <message id="loginOut_tip">
+        <source>loginOut_tip</source>
+        <translation>确定要退出登录吗？</translation>
+    </message>
+    <message id="MyFriends">
+        <source>MyFriends</source>
+        <translation>我的亲友</translation>
+    </message>
+    <message id="pk_challenge">
+        <source>pk_challenge</source>
+        <translation>PK挑战</translation>
+    </message>
+    <message id="ranking">
+        <source>ranking</source>
+        <translation>今日排行</translation>
+    </message>
+    <message id="Q&amp;A">
+        <source>Q&amp;A</source>
+        <translation>问答</translation>
+    </message>
+    <message id="task_award">
+        <source>task_award</source>
+        <translation>任务奖励</translation>
+    </message>
+    <message id="InviteFriends">
+        <source>InviteFriends</source>
+        <translation>邀请好友</translation>
+    </message>
+    <message id="helpCenter">
+        <source>helpCenter</source>
+        <translation>帮助中心</translation>
+    </message>
+    <message id="aboutPacelet">
+        <source>aboutPacelet</source>
+        <translation>关于迅鹿</translation>
+    </message>
+    <message id="Health_tip">
+        <source>Health_tip</source>
+        <translation>健康贴士</translation>
+    </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 
 #include "sim/servicehost/SimAccountEndpoints.h"
 #include "sim/servicehost/SimHttpConnection.h"
+#include "sim/servicehost/SimProfileEndpoints.h"
 #include "sim/servicehost/SimPushService.h"
 #include "sim/servicehost/SimDeviceEndpoints.h"
 #include "sim/servicehost/SimUploadEndpoints.h"
@@ -18,6 +19,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     SimAccountEndpoints::install(*this);
     SimDeviceEndpoints::install(*this);
     SimWebEndpoints::install(*this);
+    SimProfileEndpoints::install(*this);
     // Last: it takes the client-id submission only when no group took it.
     SimPushService::install(*this);
 }

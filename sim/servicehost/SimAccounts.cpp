@@ -7,6 +7,8 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 
+#include <utility>
+
 namespace {
 
 constexpr int kSaltBytes = 16;
@@ -104,6 +106,42 @@ const SimAccounts::Account *SimAccounts::findByUserId(qint64 userId) const
             return &account;
     }
     return nullptr;
+}
+
+SimAccounts::Account *SimAccounts::findByUserId(qint64 userId)
+{
+    return const_cast<Account *>(std::as_const(*this).findByUserId(userId));
+}
+
+bool SimAccounts::setProfileField(qint64 userId, const QString &field, const QJsonValue &value)
+{
+    Account *account = findByUserId(userId);
+    if (!account)
+        return false;
+    account->profile.insert(field, value);
+    return true;
+}
+
+bool SimAccounts::addAlbumPhoto(qint64 userId, qint64 albumId, const QString &url)
+{
+    Account *account = findByUserId(userId);
+    if (!account)
+        return false;
+    account->album.append(QJsonObject{{QStringLiteral("PicUrl"), url}, {QStringLiteral("AlbumId"), albumId}});
+    return true;
+}
+
+bool SimAccounts::removeAlbumPhoto(qint64 albumId)
+{
+    for (Account &account : m_accounts) {
+        for (qsizetype i = 0; i < account.album.size(); ++i) {
+            if (account.album.at(i).toObject().value(QStringLiteral("AlbumId")).toInteger() == albumId) {
+                account.album.removeAt(i);
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 SimAccounts::Account &SimAccounts::create(const QString &phoneNumber, const QString &password, const QString &nickname)

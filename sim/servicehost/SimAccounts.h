@@ -34,6 +34,8 @@ public:
         // The profile fields of the login and registration replies
         // (Nickname, Height, ...) and admin, signText and Hobby.
         QJsonObject profile;
+        // The photo album, oldest first: {"PicUrl", "AlbumId"} each.
+        QJsonArray album;
     };
 
     enum class CodeCheck { Accepted, Wrong, NonePending };
@@ -50,6 +52,13 @@ public:
     const Account *find(const QString &phoneNumber) const;
     Account *find(const QString &phoneNumber);
     const Account *findByUserId(qint64 userId) const;
+    Account *findByUserId(qint64 userId);
+    // Changes one profile field of the user's account; false without one.
+    bool setProfileField(qint64 userId, const QString &field, const QJsonValue &value);
+    // Appends a photo to the user's album; false without an account.
+    bool addAlbumPhoto(qint64 userId, qint64 albumId, const QString &url);
+    // Removes the photo of that id from whichever album holds it.
+    bool removeAlbumPhoto(qint64 albumId);
     QList<Account> accounts() const { return m_accounts.values(); }
     // A new account with the default profile and the given nickname.
     Account &create(const QString &phoneNumber, const QString &password, const QString &nickname);
