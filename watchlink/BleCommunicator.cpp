@@ -2,8 +2,7 @@
 
 #include "app/NotificationNames.h"
 #include "platform/core/NotificationCenter.h"
-#include "watchlink/AlarmManager.h"
-#include "app/WBLogSingleton.h"
+#include "watchlink/AlarmExchange.h"
 #include "watchlink/ConnectReasonTable.h"
 #include "watchlink/HandshakeExchange.h"
 #include "watchlink/LinkLog.h"
@@ -53,6 +52,7 @@ BleCommunicator::BleCommunicator(WatchLink link)
     addExchange(std::make_unique<HandshakeExchange>(*this));
     m_stepSync = addExchange(std::make_unique<StepSyncExchange>(*this, [this] { return m_updaterom; }));
     m_versionReport = addExchange(std::make_unique<VersionReportExchange>(*this));
+    addExchange(std::make_unique<AlarmExchange>(*this));
     attachLinkReady();
     attachControlAnswers();
     attachCardTunnel();
@@ -232,19 +232,9 @@ void BleCommunicator::attachControlAnswers()
         if (!reply)
             return; // other answers are consumed without effect
         switch (reply->kind) {
-        case WatchControlReply::AlarmList:
-            AlarmManager::sharedInstance().refill(reply->alarmList);
-            post(NotificationNames::AlarmReadOk);
-            break;
+        case WatchControlReply::AlarmList: // AlarmExchange takes these
         case WatchControlReply::AlarmEntryWritten:
-            post(NotificationNames::AlarmSetOk);
-            WBLogSingleton::sharedSingleTon().writeLog(QStringLiteral("新闹钟设置成功  \n"));
-            break;
         case WatchControlReply::SingleAlarmWritten:
-            if (m_link.close)
-                m_link.close();
-            post(NotificationNames::SingleAlarmSetOk);
-            WBLogSingleton::sharedSingleTon().writeLog(QStringLiteral("闹钟设置成功  \n"));
             break;
         case WatchControlReply::Bind:
             post(NotificationNames::BindStartTimeNotification);
@@ -257,8 +247,7 @@ void BleCommunicator::attachControlAnswers()
             break;
         }
     };
-    for (quint8 type : {WatchControlReadAlarms, WatchControlSettings, WatchControlBind})
-        m_dispatcher.on(WatchCmdDeviceControl, type, answer);
+    m_dispatcher.on(WatchCmdDeviceControl, WatchControlBind, answer);
 }
 
 void BleCommunicator::attachCardTunnel()

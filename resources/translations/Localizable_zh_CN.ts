@@ -163,5 +163,9 @@
         <source>register_policy</source>
         <translation>用户协议与隐私政策</translation>
     </message>
+    <message id="save">
+        <source>save</source>
+        <translation>保存</translation>
+    </message>
 </context>
 </TS>
