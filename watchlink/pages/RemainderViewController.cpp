@@ -36,6 +36,7 @@ constexpr int kNoteTop = 210;
 constexpr int kReminderNoteHeight = 40;
 constexpr int kAlarmNoteHeight = 50;
 constexpr int kNoteFont = 12;
+constexpr int kNoteIndent = 10;
 constexpr int kIconSide = 29;
 
 const QString kReminderNote = QStringLiteral("   关于提醒设置\n   支持短信、微信、来电提醒。微信提醒需打开通知权限。");
@@ -106,8 +107,18 @@ void RemainderViewController::initSubviews()
 
 QLabel *RemainderViewController::addNote(const QRect &frame, const QString &text, const QString &name)
 {
-    auto *note = new QLabel(text, this);
+    // The notes' leading blanks indent their lines; drawn as a margin, a line
+    // that wraps keeps the same indent.
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = line.trimmed().toHtmlEscaped();
+    auto *note = new QLabel(QStringLiteral("<div style=\"margin-left:%1px; margin-right:%1px\">%2</div>")
+                                .arg(kNoteIndent)
+                                .arg(lines.join(QStringLiteral("<br>"))),
+                            this);
     note->setObjectName(name);
+    note->setTextFormat(Qt::RichText);
+    note->setAccessibleDescription(text);
     QFont font = note->font();
     font.setPixelSize(kNoteFont);
     note->setFont(font);
