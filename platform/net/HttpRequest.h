@@ -18,12 +18,17 @@ class HttpRequest
 public:
     // The time-out of a request that does not name its own.
     static constexpr int kDefaultTimeoutMs = 60000;
+    // The largest reply body a request takes unless it names its own limit:
+    // far above any JSON reply of the service, far below what a hostile
+    // peer could make the app hold in memory. Downloads set their own.
+    static constexpr qint64 kDefaultMaxBodyBytes = 8 * 1024 * 1024;
 
     QByteArray verb = "GET";
     QUrl url;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     int timeoutMs = kDefaultTimeoutMs;
+    qint64 maxBodyBytes = kDefaultMaxBodyBytes;
     QStringList acceptableContentTypes;
     bool expectsJsonObject = true;
     bool ignoresLocalCache = false;
