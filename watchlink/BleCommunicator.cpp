@@ -2,8 +2,7 @@
 
 #include "app/NotificationNames.h"
 #include "platform/core/NotificationCenter.h"
-#include "watchlink/AlarmManager.h"
-#include "app/WBLogSingleton.h"
+#include "watchlink/AlarmExchange.h"
 #include "watchlink/BindExchange.h"
 #include "watchlink/ConnectReasonTable.h"
 #include "watchlink/HandshakeExchange.h"
@@ -13,7 +12,6 @@
 #include "watchlink/StepSyncExchange.h"
 #include "watchlink/UserDefaultsLinkPreferences.h"
 #include "watchlink/VersionReportExchange.h"
-#include "watchlink/WatchControlReply.h"
 #include "watchlink/WatchDataPacket.h"
 #include "watchlink/WatchFrameBuilder.h"
 
@@ -58,8 +56,8 @@ BleCommunicator::BleCommunicator(WatchLink link)
     addExchange(std::make_unique<BindExchange>());
     m_stepSync = addExchange(std::make_unique<StepSyncExchange>(*this, [this] { return m_updaterom; }));
     m_versionReport = addExchange(std::make_unique<VersionReportExchange>(*this));
+    addExchange(std::make_unique<AlarmExchange>(*this));
     attachLinkReady();
-    attachControlAnswers();
     attachCardTunnel();
     attachFirmwareChunks();
 }
@@ -228,35 +226,6 @@ void BleCommunicator::perform(LinkAction action)
         sendCloseBlePeidui();
         break;
     }
-}
-
-void BleCommunicator::attachControlAnswers()
-{
-    const auto answer = [this](const WatchFrame &frame) {
-        const auto reply = WatchControlReply::parse(frame.body);
-        if (!reply)
-            return; // other answers are consumed without effect
-        switch (reply->kind) {
-        case WatchControlReply::AlarmList:
-            AlarmManager::sharedInstance().refill(reply->alarmList);
-            post(NotificationNames::AlarmReadOk);
-            break;
-        case WatchControlReply::AlarmEntryWritten:
-            post(NotificationNames::AlarmSetOk);
-            WBLogSingleton::sharedSingleTon().writeLog(QStringLiteral("新闹钟设置成功  \n"));
-            break;
-        case WatchControlReply::SingleAlarmWritten:
-            if (m_link.close)
-                m_link.close();
-            post(NotificationNames::SingleAlarmSetOk);
-            WBLogSingleton::sharedSingleTon().writeLog(QStringLiteral("闹钟设置成功  \n"));
-            break;
-        case WatchControlReply::Bind: // BindExchange takes these
-            break;
-        }
-    };
-    for (quint8 type : {WatchControlReadAlarms, WatchControlSettings})
-        m_dispatcher.on(WatchCmdDeviceControl, type, answer);
 }
 
 void BleCommunicator::attachCardTunnel()

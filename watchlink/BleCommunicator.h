@@ -130,7 +130,6 @@ private:
     void onFrame(const WatchFrame &frame);
     void dropStalePartialFrame();
     void attachLinkReady();
-    void attachControlAnswers();
     void attachCardTunnel();
     void attachFirmwareChunks();
     void sendAck(quint16 sequence, quint8 packetType);

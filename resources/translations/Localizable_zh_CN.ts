@@ -307,5 +307,9 @@
         <source>Health_tip</source>
         <translation>健康贴士</translation>
     </message>
+    <message id="save">
+        <source>save</source>
+        <translation>保存</translation>
+    </message>
 </context>
 </TS>

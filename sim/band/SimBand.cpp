@@ -35,7 +35,6 @@ SimBand::SimBand(const Config &config, QObject *parent)
     setRssi(config.rssi);
     setManufacturerData(manufacturerDataFor(config.mac));
     setGatt({{QStringLiteral("FFF0"), {kSend, kRecv, kControl, kCard, kRead}}});
-    m_alarms = {Alarm{0, true, 7, 0}, Alarm{1, false, 12, 30}, Alarm{2, true, 22, 15}};
 }
 
 QByteArray SimBand::manufacturerDataFor(const QString &mac)
@@ -282,18 +281,9 @@ void SimBand::handleControl(const QByteArray &body)
                 send(BandFrames::controlAnswer(0x18, quint8(m_config.bindAnswer)));
         });
         break;
-    case 0x22: { // read alarms
-        QByteArray list;
-        list.append(char(m_alarms.size()));
-        for (const Alarm &a : std::as_const(m_alarms)) {
-            list.append(char(a.index));
-            list.append(char(a.enabled ? 1 : 0));
-            list.append(char(a.hour));
-            list.append(char(a.minute));
-        }
-        send(BandFrames::controlAnswer(0x22, 3, list));
+    case 0x22: // read alarms
+        send(BandFrames::controlAnswer(0x22, 3, m_alarmTable.listAnswer()));
         break;
-    }
     case 0x1E:
         if (sub == 1 && body.size() >= 4) {
             m_config.alarmOn = body[3] == 1;
@@ -303,17 +293,10 @@ void SimBand::handleControl(const QByteArray &body)
             }
             send(BandFrames::controlAnswer(0x1E, 1));
         } else if (sub == 3 && body.size() >= 8) {
-            const Alarm entry{quint8(body[4]), body[5] == 1, quint8(body[6]), quint8(body[7])};
-            bool replaced = false;
-            for (Alarm &a : m_alarms) {
-                if (a.index == entry.index) {
-                    a = entry;
-                    replaced = true;
-                }
-            }
-            if (!replaced)
-                m_alarms.append(entry);
-            send(BandFrames::controlAnswer(0x1E, 3));
+            if (m_alarmTable.write({quint8(body[4]), quint8(body[5]), quint8(body[6]), quint8(body[7])}))
+                send(BandFrames::controlAnswer(0x1E, 3));
+            else
+                m_complaints.append(QStringLiteral("no alarm of index %1").arg(quint8(body[4])));
         } else if (sub == 4 && body.size() >= 4) {
             m_screenLight = body[3] == 1;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/band/BandAlarmTable.h"
 #include "sim/band/BandFrames.h"
 #include "sim/blehost/SimPeripheral.h"
 
@@ -16,14 +17,6 @@ class SimBand : public SimPeripheral
 {
     Q_OBJECT
 public:
-    struct Alarm
-    {
-        quint8 index = 0;
-        bool enabled = false;
-        quint8 hour = 0;
-        quint8 minute = 0;
-    };
-
     struct Config
     {
         QString name = QStringLiteral("Q7R");
@@ -62,7 +55,7 @@ public:
     QList<BandRecord> heldRecords() const { return m_records; }
     // Records acknowledged by the app so far (the band may drop them).
     int acknowledgedRecords() const { return m_acknowledged; }
-    QList<Alarm> alarms() const { return m_alarms; }
+    BandAlarmTable &alarmTable() { return m_alarmTable; }
     bool screenLight() const { return m_screenLight; }
     bool callNotify() const { return m_callNotify; }
     bool pairingClosed() const { return m_pairingClosed; }
@@ -115,7 +108,7 @@ private:
     int m_acknowledged = 0;
     quint16 m_awaitedSequence = 0;
     int m_awaitedCount = 0;
-    QList<Alarm> m_alarms;
+    BandAlarmTable m_alarmTable;
     bool m_screenLight = false;
     bool m_callNotify = false;
     bool m_pairingClosed = false;
