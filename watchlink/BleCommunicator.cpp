@@ -5,6 +5,7 @@
 #include "watchlink/AlarmManager.h"
 #include "app/WBLogSingleton.h"
 #include "watchlink/ConnectReasonTable.h"
+#include "watchlink/FirmwareTransferExchange.h"
 #include "watchlink/HandshakeExchange.h"
 #include "watchlink/LinkLog.h"
 #include "watchlink/StepRecordSink.h"
@@ -29,6 +30,12 @@ std::shared_ptr<StepRecordSink> &sinkSlot()
     return sink;
 }
 
+BleCommunicator::FirmwareCheck &firmwareCheckSlot()
+{
+    static BleCommunicator::FirmwareCheck check;
+    return check;
+}
+
 std::shared_ptr<LinkPreferences> &preferencesSlot()
 {
     static std::shared_ptr<LinkPreferences> preferences = std::make_shared<UserDefaultsLinkPreferences>();
@@ -51,12 +58,13 @@ BleCommunicator::BleCommunicator(WatchLink link)
 
     // Each exchange registers the frames it answers; a new one is one line here.
     addExchange(std::make_unique<HandshakeExchange>(*this));
-    m_stepSync = addExchange(std::make_unique<StepSyncExchange>(*this, [this] { return m_updaterom; }));
-    m_versionReport = addExchange(std::make_unique<VersionReportExchange>(*this));
+    m_firmware = addExchange(std::make_unique<FirmwareTransferExchange>(*this));
+    m_stepSync = addExchange(std::make_unique<StepSyncExchange>(*this, [this] { return updaterom(); }));
+    addExchange(std::make_unique<VersionReportExchange>(
+        *this, [this](quint16 sequence, const QString &model) { return m_firmware->offer(sequence, model); }));
     attachLinkReady();
     attachControlAnswers();
     attachCardTunnel();
-    attachFirmwareChunks();
 }
 
 BleCommunicator::~BleCommunicator() = default;
@@ -86,12 +94,20 @@ StepRecordSink *BleCommunicator::stepRecordSink() const
     return sinkSlot().get();
 }
 
-void BleCommunicator::setFirmwareHooks(std::function<bool(quint16)> offer,
-                                       std::function<void(const QString &, const QString &, const QString &)> check,
-                                       std::function<void(const QByteArray &, quint16)> chunkRequest)
+void BleCommunicator::setFirmwareCheck(FirmwareCheck check)
 {
-    m_versionReport->setFirmwareHooks(std::move(offer), std::move(check));
-    m_chunkRequest = std::move(chunkRequest);
+    firmwareCheckSlot() = std::move(check);
+}
+
+void BleCommunicator::checkFirmware(const QString &mac, const QString &version, const QString &model) const
+{
+    if (firmwareCheckSlot())
+        firmwareCheckSlot()(mac, version, model);
+}
+
+bool BleCommunicator::updaterom() const
+{
+    return m_firmware->updaterom();
 }
 
 void BleCommunicator::setSyncSilenceTimeoutMs(int ms)
@@ -172,14 +188,6 @@ void BleCommunicator::attachLinkReady()
 {
     m_dispatcher.on(WatchCmdDataRequest, WatchDataLinkReady, [this](const WatchFrame &) {
         perform(ConnectReasonTable::row(m_link.connectReason ? m_link.connectReason() : 0).linkReady);
-    });
-}
-
-void BleCommunicator::attachFirmwareChunks()
-{
-    m_dispatcher.on(WatchCmdDataRequest, WatchDataRomChunkRequest, [this](const WatchFrame &frame) {
-        if (m_chunkRequest)
-            m_chunkRequest(frame.body, frame.header.sequence);
     });
 }
 

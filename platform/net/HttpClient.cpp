@@ -60,6 +60,19 @@ void start(const HttpRequest &request, QPointer<QObject> context, bool hasContex
     });
     timer->start(HttpClient::effectiveTimeoutMs(request.timeoutMs));
 
+    // A body past the limit is not read to its end: the announced length or
+    // the bytes so far stop it.
+    auto tooLarge = std::make_shared<bool>(false);
+    if (request.maxBodyBytes >= 0) {
+        const qint64 limit = request.maxBodyBytes;
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge, limit](qint64 received, qint64 total) {
+            if (!*tooLarge && (received > limit || total > limit)) {
+                *tooLarge = true;
+                reply->abort();
+            }
+        });
+    }
+
     QObject::connect(reply, &QNetworkReply::finished, reply, [=] {
         timer->stop();
         reply->deleteLater();
@@ -68,6 +81,9 @@ void start(const HttpRequest &request, QPointer<QObject> context, bool hasContex
         if (*timedOut) {
             result = HttpResult::failure(HttpResult::Error::TimedOut,
                                          QStringLiteral("no reply within %1 ms").arg(request.timeoutMs));
+        } else if (*tooLarge) {
+            result = HttpResult::failure(HttpResult::Error::TooLarge,
+                                         QStringLiteral("reply body over %1 bytes").arg(request.maxBodyBytes));
         } else if (status == 0 || (reply->error() != QNetworkReply::NoError && status / 100 == 2)) {
             result = HttpResult::failure(HttpResult::Error::Network, reply->errorString());
         } else {

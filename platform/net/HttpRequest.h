@@ -27,6 +27,9 @@ public:
     QStringList acceptableContentTypes;
     bool expectsJsonObject = true;
     bool ignoresLocalCache = false;
+    // A reply body longer than this many bytes stops the transfer and fails
+    // the request (TooLarge); negative: no limit.
+    qint64 maxBodyBytes = -1;
 
     QByteArray header(const QByteArray &name) const;
     void setHeader(const QByteArray &name, const QByteArray &value);

@@ -18,6 +18,7 @@ public:
         HttpStatus,  // the peer answered with a status other than 2xx
         ContentType, // the reply's content type is not accepted
         NotJson,     // the body is not a JSON object
+        TooLarge,    // the body grew past the request's limit; the transfer was stopped
     };
 
     Error error = Error::None;

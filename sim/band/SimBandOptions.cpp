@@ -9,7 +9,7 @@ SimBandOptions::SimBandOptions(QCommandLineParser &parser)
     : m_parser(parser)
 {
     parser.addOptions({m_name, m_mac, m_model, m_firmware, m_days, m_fixture, m_extra, m_delay, m_v1, m_drop, m_loseAck,
-                       m_stray, m_silent, m_cut, m_resend});
+                       m_stray, m_silent, m_cut, m_resend, m_romChunk, m_romShuffle, m_romPastEnd});
 }
 
 SimBand::Config SimBandOptions::config() const
@@ -28,6 +28,9 @@ SimBand::Config SimBandOptions::config() const
     config.silent = m_parser.isSet(m_silent);
     config.cutPacket = m_parser.value(m_cut).toInt();
     config.resendAfterMs = m_parser.value(m_resend).toInt();
+    config.firmware.chunk = m_parser.value(m_romChunk).toInt();
+    config.firmware.shuffle = m_parser.isSet(m_romShuffle);
+    config.firmware.askPastEnd = m_parser.isSet(m_romPastEnd);
     return config;
 }
 

@@ -1,6 +1,7 @@
 #include "sim/servicehost/ServiceHostSim.h"
 
 #include "sim/servicehost/SimAccountEndpoints.h"
+#include "sim/servicehost/SimFirmwareEndpoints.h"
 #include "sim/servicehost/SimHttpConnection.h"
 #include "sim/servicehost/SimPushService.h"
 #include "sim/servicehost/SimUploadEndpoints.h"
@@ -16,6 +17,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     SimUploadEndpoints::install(*this);
     SimAccountEndpoints::install(*this);
     SimWebEndpoints::install(*this);
+    SimFirmwareEndpoints::install(*this);
     // Last: it takes the client-id submission only when no group took it.
     SimPushService::install(*this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/servicehost/SimAccounts.h"
+#include "sim/servicehost/SimFirmwareState.h"
 #include "sim/servicehost/SimPushState.h"
 
 #include <QByteArray>
@@ -44,6 +45,7 @@ public:
     QHash<QString, QByteArray> files;
     SimAccounts accounts;
     SimPushState push;
+    SimFirmwareState firmware;
     // Feedback texts as each user sent them, oldest first.
     QHash<qint64, QStringList> feedback;
 
