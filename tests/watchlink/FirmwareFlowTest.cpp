@@ -69,6 +69,15 @@ protected:
         band.central().startScan();
     }
 
+    // The image is already downloaded, as a first visit leaves it.
+    void downloaded(const QByteArray &image)
+    {
+        ASSERT_TRUE(FirmwareImageFile::write(QStringLiteral("VT9_13.bin"), image));
+        UserDefaults::standardUserDefaults().setObject(QStringLiteral("13"), PreferenceKeys::Serverwatchversion);
+        UserDefaults::standardUserDefaults().setObject(QStringLiteral("VT9"), PreferenceKeys::Serverwatchmodel);
+        band.band->setRecords({});
+    }
+
     QList<float> progressSoFar()
     {
         QMutexLocker locker(&lock);
@@ -122,6 +131,61 @@ TEST_F(FirmwareFlow, TheFirstVisitFetchesTheImageTheNextInstallsItAndTheBandRepo
     sync(3);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return prefs.stringForKey(PreferenceKeys::Watchversion) == "13"; }, kWaitMs));
     EXPECT_EQ(band.band->firmware().offers(), 1) << "no second offer once the band runs the image";
+}
+
+TEST_F(FirmwareFlow, TheBandGetsTheImageWhateverOrderAndSizeItAsksIn)
+{
+    struct Case
+    {
+        const char *what;
+        int chunk;
+        bool shuffle;
+        bool askPastEnd;
+    };
+    const QByteArray image = SimFirmwareState::image(13, 3001);
+    ManualTime time;
+    int visit = 0;
+    for (const Case &c : {Case{"pieces of 1000", 1000, false, false}, Case{"shuffled", 128, true, false},
+                          Case{"a request past the end mid-transfer", 256, false, true}}) {
+        SCOPED_TRACE(c.what);
+        downloaded(image);
+        band.band->config().firmwareVersion = 12;
+        band.band->config().firmware = {c.chunk, c.shuffle, c.askPastEnd};
+        const int offers = band.band->firmware().offers();
+        sync(++visit);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->config().firmwareVersion == 13; }, kWaitMs))
+            << band.band->complaints().join('\n').toStdString();
+        EXPECT_EQ(band.band->firmware().offers(), offers + 1);
+        EXPECT_EQ(band.band->firmware().rebuilt(), image);
+        EXPECT_TRUE(band.band->complaints().isEmpty()) << band.band->complaints().join('\n').toStdString();
+        // The link closes after the wait that follows the last piece.
+        time.advance(FirmwareTransferExchange::DefaultDisconnectDelayMs);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !band.band->isConnected(); }, kWaitMs));
+    }
+}
+
+TEST_F(FirmwareFlow, ALinkLostMidTransferEndsItAndTheNextLinkOffersTheImageAgain)
+{
+    QObject failures;
+    int failed = 0;
+    NotificationCenter::defaultCenter().addObserver(&failures, NotificationNames::UpdateRomFailed,
+                                                    [&](const Notification &) { ++failed; });
+    const QByteArray image = SimFirmwareState::image(13, 6000);
+    downloaded(image);
+    band.band->config().firmware.chunk = 100;
+    sync(1);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->firmware().piecesReceived() >= 3; }, kWaitMs));
+    band.band->dropLink();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return failed == 1; }, kWaitMs));
+    EXPECT_FALSE(band.central().bleCommunicator()->updaterom());
+    EXPECT_EQ(band.band->config().firmwareVersion, 12);
+
+    sync(2);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->config().firmwareVersion == 13; }, kWaitMs))
+        << band.band->complaints().join('\n').toStdString();
+    EXPECT_EQ(band.band->firmware().offers(), 2);
+    EXPECT_EQ(band.band->firmware().rebuilt(), image);
+    EXPECT_EQ(failed, 1);
 }
 
 } // namespace
