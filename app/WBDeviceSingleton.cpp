@@ -1,5 +1,7 @@
 #include "app/WBDeviceSingleton.h"
 
+#include "platform/core/ServiceRegistry.h"
+
 #include <memory>
 
 namespace {
@@ -9,6 +11,8 @@ std::unique_ptr<WBDeviceSingleton> instance;
 
 WBDeviceSingleton &WBDeviceSingleton::sharedSingleTon()
 {
+    static const bool registered = (ServiceRegistry::add("WBDeviceSingleton", &WBDeviceSingleton::resetForTesting), true);
+    Q_UNUSED(registered)
     QMutexLocker locker(&instanceLock);
     if (!instance)
         instance.reset(new WBDeviceSingleton);

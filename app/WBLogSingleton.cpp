@@ -1,6 +1,7 @@
 #include "app/WBLogSingleton.h"
 
 #include "app/PreferenceKeys.h"
+#include "app/SecretMask.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
@@ -8,14 +9,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-
-namespace {
-
-// What a masked value is replaced with.
-const QString kMasked = QStringLiteral("***");
-
-} // namespace
 
 WBLogSingleton &WBLogSingleton::sharedSingleTon()
 {
@@ -55,23 +48,7 @@ QByteArray WBLogSingleton::userLogEntry(const QDateTime &now, const QString &tex
 
 QString WBLogSingleton::withoutSecrets(const QString &text)
 {
-    // A parameter or JSON key whose name holds pass, pwd, secret, token, key
-    // or phoneCode, followed by "=" or ":" and its value (quoted or up to the
-    // next separator).
-    static const QRegularExpression secret(
-        QStringLiteral(R"((["']?[A-Za-z0-9_.:-]*(?:pass|pwd|secret|token|key|phonecode)[A-Za-z0-9_]*["']?\s*[=:]\s*))"
-                       R"((?:"[^"]*"|'[^']*'|[^&\s"',;}]+))"),
-        QRegularExpression::CaseInsensitiveOption);
-    // A password in a URL's user information: "//user:password@host".
-    static const QRegularExpression userInfo(QStringLiteral(R"((//[^/\s:@]+:)[^/\s@]+@)"));
-    // Most entries name none of these; they skip the expressions.
-    static const QRegularExpression hint(QStringLiteral("pass|pwd|secret|token|key|phonecode"), QRegularExpression::CaseInsensitiveOption);
-    QString out = text;
-    if (out.contains(hint))
-        out.replace(secret, QStringLiteral("\\1") + kMasked);
-    if (out.contains(QLatin1Char('@')))
-        out.replace(userInfo, QStringLiteral("\\1") + kMasked + QLatin1Char('@'));
-    return out;
+    return SecretMask::apply(text);
 }
 
 void WBLogSingleton::fileSizeAtPath(const QString &path)

@@ -41,10 +41,8 @@ public:
     static QString logFilePath(qint64 userId);
 
     static QByteArray userLogEntry(const QDateTime &now, const QString &text);
-    // The text with the values of password, key, secret, token and phone
-    // code parameters ("password=..", "\"key\":\"..\"") and of a URL's user
-    // information replaced by "***", so that a logged URL or reply never
-    // carries them whole.
+    // The text with every secret value replaced by "***" (SecretMask), so
+    // that a logged URL, form, header or reply never carries one.
     static QString withoutSecrets(const QString &text);
 
 private:

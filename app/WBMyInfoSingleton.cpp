@@ -1,5 +1,7 @@
 #include "app/WBMyInfoSingleton.h"
 
+#include "platform/core/ServiceRegistry.h"
+
 #include <memory>
 
 namespace {
@@ -9,6 +11,8 @@ std::unique_ptr<WBMyInfoSingleton> instance;
 
 WBMyInfoSingleton &WBMyInfoSingleton::sharedSingleTon()
 {
+    static const bool registered = (ServiceRegistry::add("WBMyInfoSingleton", &WBMyInfoSingleton::resetForTesting), true);
+    Q_UNUSED(registered)
     QMutexLocker locker(&instanceLock);
     if (!instance)
         instance.reset(new WBMyInfoSingleton);

@@ -30,6 +30,12 @@ public:
         m_ratios.push_back(Ratio{std::move(numerator), std::move(denominator), std::move(label), std::nullopt});
     }
 
+    // A further ratio with its own target.
+    void addRatio(std::string numerator, std::string denominator, std::string label, double target)
+    {
+        m_ratios.push_back(Ratio{std::move(numerator), std::move(denominator), std::move(label), target});
+    }
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);

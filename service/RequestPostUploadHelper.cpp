@@ -9,34 +9,24 @@
 #include <QImageReader>
 
 namespace {
-const QByteArray kCrLf = "\r\n";
 constexpr int kJpegFullQuality = 100;
 } // namespace
 
-QByteArray RequestPostUploadHelper::multipartImagePost(const Fields &postParems, const QString &picFileName,
-                                                       const std::optional<QByteArray> &picture)
+MultipartFormData RequestPostUploadHelper::multipartImagePost(const Fields &postParems, const QString &picFileName,
+                                                              const std::optional<QByteArray> &picture)
 {
-    const QByteArray boundaryLine = QByteArray("--") + kBoundary + kCrLf;
-    QByteArray body;
-    for (const auto &field : postParems) {
-        body += boundaryLine;
-        body += "Content-Disposition: form-data; name=\"" + field.first.toUtf8() + "\"" + kCrLf + kCrLf;
-        body += field.second.toUtf8() + kCrLf;
-    }
-    if (picture) {
-        body += boundaryLine;
-        body += "Content-Disposition: form-data; name=\"file\"; filename=\"" + picFileName.toUtf8() + "\"" + kCrLf;
-        body += QByteArray("Content-Type: ") + kPictureContentType + kCrLf + kCrLf;
-        body += *picture;
-    }
-    body += kCrLf + "--" + kBoundary + "--";
-    return body;
+    MultipartFormData form(kBoundary);
+    for (const auto &field : postParems)
+        form.addField(field.first, field.second);
+    if (picture)
+        form.addFile(QStringLiteral("file"), picFileName, kPictureContentType, *picture);
+    return form;
 }
 
-HttpRequest RequestPostUploadHelper::request(const QUrl &url, const QByteArray &body)
+HttpRequest RequestPostUploadHelper::request(const QUrl &url, const MultipartFormData &form)
 {
-    HttpRequest request =
-        HttpRequest::post(url, body, QByteArray("multipart/form-data; boundary=") + kBoundary);
+    const QByteArray body = form.body();
+    HttpRequest request = HttpRequest::post(url, body, form.contentType());
     request.setHeader("Content-Length", QByteArray::number(body.size()));
     request.timeoutMs = ServiceRequest::kUploadTimeoutMs;
     request.ignoresLocalCache = true;
@@ -59,8 +49,13 @@ void RequestPostUploadHelper::postRequestWithURL(const QUrl &url, const Fields &
             return;
         }
     }
-    HttpClient::send(request(url, multipartImagePost(postParems, picFileName, picture)), context,
-                     std::move(completion));
+    const MultipartFormData form = multipartImagePost(postParems, picFileName, picture);
+    if (!form.isValid()) {
+        HttpClient::fail(HttpResult::failure(HttpResult::Error::NotSent, form.errorString()), context,
+                         std::move(completion));
+        return;
+    }
+    HttpClient::send(request(url, form), context, std::move(completion));
 }
 
 QByteArray RequestPostUploadHelper::encodedImage(const QImage &image)

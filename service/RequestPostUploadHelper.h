@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/HttpClient.h"
+#include "platform/net/MultipartFormData.h"
 
 #include <QImage>
 #include <QList>
@@ -12,8 +13,9 @@
 
 // Uploads one picture, with optional text fields, to an upload endpoint of
 // the service host as a multipart form post (`MultipartImagePost`) and hands
-// the JSON reply to the caller. The body's bytes are fixed by the service:
-// boundary, part headers and closing line exactly as built below.
+// the JSON reply to the caller. The body is the platform's multipart form
+// with the service's boundary, part headers and closing line (another
+// boundary only when the service's occurs in the content).
 class RequestPostUploadHelper
 {
 public:
@@ -26,16 +28,17 @@ public:
     // Sends the fields (in order) and, when `picFilePath` is not empty, the
     // picture re-encoded as PNG under `picFileName`. The completion runs once
     // on the main thread: with the reply, or with a failure when the picture
-    // cannot be read (nothing is sent then), the transfer fails or times out
+    // cannot be read or a name or file name holds a line break (nothing is
+    // sent then), the transfer fails or times out
     // (10 s), the host answers an error or a body that is not a JSON object.
     static void postRequestWithURL(const QUrl &url, const Fields &postParems, const QString &picFilePath,
                                    const QString &picFileName, QObject *context, HttpClient::Completion completion);
 
     // The request body: the fields, the picture part when `picture` is given,
     // then CRLF "--" boundary "--".
-    static QByteArray multipartImagePost(const Fields &postParems, const QString &picFileName,
-                                         const std::optional<QByteArray> &picture);
-    static HttpRequest request(const QUrl &url, const QByteArray &body);
+    static MultipartFormData multipartImagePost(const Fields &postParems, const QString &picFileName,
+                                                const std::optional<QByteArray> &picture);
+    static HttpRequest request(const QUrl &url, const MultipartFormData &form);
 
     // The picture file decoded and encoded again as PNG (JPEG at full quality
     // when PNG yields nothing); nothing when the file cannot be decoded.

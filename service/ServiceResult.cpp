@@ -3,25 +3,25 @@
 #include <QJsonValue>
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
+// The bounds of a double that converts to qint64 without overflow.
+constexpr double kSmallestInteger = -9223372036854775808.0;
+constexpr double kPastLargestInteger = 9223372036854775808.0;
+
 // Integer conversion as the service's replies need it: a number is
-// truncated, a text gives its leading integer ("12abc" reads 12, "abc" 0),
-// true reads 1; anything else reads 0.
+// truncated, a text gives its leading integer ("12abc" reads 12), true reads
+// 1. A value that holds no integer, or one too large to hold, is unreadable:
+// reading it as 0 would turn garbage into the success code.
 qint64 toInteger(const QJsonValue &value)
 {
     if (value.isBool())
         return value.toBool() ? 1 : 0;
     if (value.isDouble()) {
         const double number = value.toDouble();
-        if (!std::isfinite(number))
-            return 0;
-        if (number >= 9.2e18)
-            return std::numeric_limits<qint64>::max();
-        if (number <= -9.2e18)
-            return std::numeric_limits<qint64>::min();
+        if (!std::isfinite(number) || number < kSmallestInteger || number >= kPastLargestInteger)
+            return ServiceResult::kUnreadable;
         return static_cast<qint64>(number);
     }
     if (value.isString()) {
@@ -33,9 +33,9 @@ qint64 toInteger(const QJsonValue &value)
             ++end;
         bool ok = false;
         const qint64 number = text.left(end).toLongLong(&ok);
-        return ok ? number : 0;
+        return ok ? number : ServiceResult::kUnreadable;
     }
-    return 0;
+    return ServiceResult::kUnreadable;
 }
 
 } // namespace
@@ -53,7 +53,13 @@ QString ServiceResult::keyName(ServiceResultKey key)
     return QStringLiteral("RetCode");
 }
 
-qint64 ServiceResult::integerValue(const QJsonValue &value) { return toInteger(value); }
+qint64 ServiceResult::integerValue(const QJsonValue &value)
+{
+    // A field is no result code: what holds no integer reads 0, like a
+    // missing one, rather than a sentinel that would be stored as a value.
+    const qint64 number = toInteger(value);
+    return number == kUnreadable ? 0 : number;
+}
 
 std::optional<qint64> ServiceResult::find(const QJsonObject &reply, ServiceResultKey key)
 {

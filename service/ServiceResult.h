@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <limits>
 #include <optional>
 
 // The key a reply carries its result code under: "RetCode" in nearly every
@@ -25,13 +26,19 @@ inline constexpr qint64 RetCodeBoundByOther = 10;
 class ServiceResult
 {
 public:
+    // What a code reads as when it is present but is no integer the app can
+    // hold (too large, no digits, null, a list): equal to no endpoint's
+    // success value, so such a reply always fails.
+    static constexpr qint64 kUnreadable = std::numeric_limits<qint64>::min();
+
     // The code read with integer conversion; a reply without the key reads 0.
     static qint64 read(const QJsonObject &reply, ServiceResultKey key = ServiceResultKey::RetCode);
     // The code only when the key is present (the registration's code
     // requests do not count a reply without it as success).
     static std::optional<qint64> find(const QJsonObject &reply, ServiceResultKey key = ServiceResultKey::RetCode);
     static QString keyName(ServiceResultKey key);
-    // A reply value read as an integer the same way (a missing value reads 0).
+    // A reply field read as an integer the same way; a missing value, or one
+    // that holds no integer, reads 0.
     static qint64 integerValue(const QJsonValue &value);
     // Login: wrong account or password (`ErrCodeBadLogin`, 2 or 3).
     static bool isBadLogin(qint64 errCode) { return errCode == 2 || errCode == 3; }

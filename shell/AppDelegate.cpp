@@ -25,6 +25,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/services/ShareClient.h"
+#include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
 
 #include <QGuiApplication>
@@ -34,9 +35,31 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 namespace {
+
+[[noreturn]] void reportUncaughtAndAbort()
+{
+#if defined(__GLIBCXX__)
+    __gnu_cxx::__verbose_terminate_handler();
+#else
+    if (const std::exception_ptr uncaught = std::current_exception()) {
+        try {
+            std::rethrow_exception(uncaught);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "terminate called after throwing an exception\n  what():  %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "terminate called after throwing an exception of unknown type\n");
+        }
+    } else {
+        std::fprintf(stderr, "terminate called without an active exception\n");
+    }
+#endif
+    std::abort();
+}
 
 // The "Code" of a payload that is a UTF-8 JSON object; 0 for any other.
 qint64 payloadCode(const QByteArray &payload)
@@ -70,6 +93,24 @@ AppDelegate::~AppDelegate()
     // The services outlive the delegate; they must not call it once gone.
     PushClient::shared().detachDelegate(this);
     ApplicationServices::shared().setRemoteNotificationDelegate(nullptr);
+}
+
+QString AppDelegate::prepareToLaunch()
+{
+    UserDefaults::setReporter([](const QString &message) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        WBLogSingleton::sharedSingleTon().writeLog(message + QLatin1Char('\n'));
+    });
+    if (const QString problem = Configuration::fileProblem(); !problem.isEmpty())
+        return problem;
+    if (const QString problem = Sandbox::writeProblem(); !problem.isEmpty())
+        return QStringLiteral("the home folder %1 cannot keep the app's data: %2").arg(Sandbox::home(), problem);
+    return {};
+}
+
+void AppDelegate::installTerminateHandler()
+{
+    std::set_terminate(reportUncaughtAndAbort);
 }
 
 bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions)
@@ -134,8 +175,9 @@ void AppDelegate::parseXMLFile()
 
 void AppDelegate::chooseRootPage()
 {
-    // Any stored user id, 0 included, means logged in.
-    if (UserDefaults::standardUserDefaults().contains(PreferenceKeys::UserId)) {
+    // Any stored user id, 0 included, means logged in; a value that is no
+    // number is no user.
+    if (UserDefaults::standardUserDefaults().integerValueForKey(PreferenceKeys::UserId)) {
         m_wbTab = new WBTabBarController;
         m_window->setRootViewController(m_wbTab);
     } else {
@@ -176,9 +218,8 @@ void AppDelegate::registerRemoteNotification()
 
 void AppDelegate::installCrashReporter()
 {
-    // The app's own handler does nothing; the reporter installed next is the
-    // one that records crashes.
-    std::set_terminate([] { std::abort(); });
+    // The reporter installed next is the one that records crashes.
+    installTerminateHandler();
     CrashReporter::shared().install(Configuration::value(QStringLiteral("crash.appId")));
 }
 

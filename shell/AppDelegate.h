@@ -28,6 +28,15 @@ public:
     explicit AppDelegate(QObject *parent = nullptr);
     ~AppDelegate() override;
 
+    // What must hold before anything else runs: the configuration file named
+    // by PACELET_CONFIG can serve and the home folder can be written. Returns
+    // why the app cannot start (it then exits non-zero), or nothing. Routes
+    // problems with the preferences file to standard error and the user log.
+    static QString prepareToLaunch();
+    // An uncaught exception prints the standard library's message (the
+    // exception's type and what()), then aborts.
+    static void installTerminateHandler();
+
     // Runs the launch steps; always true.
     bool applicationDidFinishLaunching(const QVariantMap &launchOptions = QVariantMap());
     void applicationDidBecomeActive();

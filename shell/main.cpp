@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 // pacelet [--open-url URL]: starts the app. With --open-url, a QQ or
 // chat-service callback URL goes to the instance that runs already, or is
@@ -40,6 +41,10 @@ int main(int argc, char *argv[])
     }
 
     Localized::install(&application);
+    if (const QString problem = AppDelegate::prepareToLaunch(); !problem.isEmpty()) {
+        std::fprintf(stderr, "Pacelet cannot start: %s\n", qPrintable(problem));
+        return EXIT_FAILURE;
+    }
     AppDelegate delegate;
     OpenUrlChannel channel;
     channel.listen([&delegate](const QUrl &received) { delegate.openURL(received, QString(), QVariant()); });

@@ -6,8 +6,10 @@
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Sandbox.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/core/UserDefaults.h"
 #include "store/DeviceRecord.h"
+#include "store/StoreSchema.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -31,44 +33,6 @@ WatchDataManager *instance = nullptr;
 std::atomic<int> connectionCounter{0};
 
 const QString kStoreFileName = QStringLiteral("WatchData.sqlite");
-
-// Raised whenever the tables change; a store with a higher version was written
-// by a newer app and is not opened.
-constexpr int kSchemaVersion = 1;
-
-// The tables are the entities of the model, the columns their attributes.
-// MAC columns compare without regard to case. The unique indexes carry the
-// duplicate rules of the inserts (same start and end of any device, one day
-// rank per day, one moment per id, one picture per address, one device per
-// MAC). Moment_Like and Momet_Comment belong to the model but no operation
-// uses them yet.
-const char *const kSchema[] = {
-    "CREATE TABLE Watch_Data (create_time INTEGER, device_mac TEXT COLLATE NOCASE, end_time INTEGER,"
-    " server_id INTEGER, start_time INTEGER, step_type INTEGER, steps INTEGER)",
-    "CREATE UNIQUE INDEX Watch_Data_times ON Watch_Data (start_time, end_time)",
-    "CREATE INDEX Watch_Data_device_end ON Watch_Data (device_mac, end_time)",
-    "CREATE INDEX Watch_Data_server_id ON Watch_Data (server_id)",
-    "CREATE TABLE Step_Picture (device_mac TEXT COLLATE NOCASE, qz_user_id INTEGER, picture_url TEXT,"
-    " start_time INTEGER)",
-    "CREATE INDEX Step_Picture_start ON Step_Picture (start_time, device_mac)",
-    "CREATE TABLE Device_Data (battery NUMERIC, create_time INTEGER, device_group TEXT, device_id TEXT,"
-    " device_type TEXT, firm_ver TEXT, mac TEXT COLLATE NOCASE UNIQUE)",
-    "CREATE TABLE Day_Rank (qz_user_id INTEGER, rank INTEGER, steps INTEGER, rank_time INTEGER UNIQUE,"
-    " create_time INTEGER, total INTEGER)",
-    "CREATE TABLE Province_Rank (province_id INTEGER, province_name TEXT, active_level INTEGER,"
-    " rank_time INTEGER, rank INTEGER, like_num INTEGER, create_time INTEGER, total NUMERIC)",
-    "CREATE INDEX Province_Rank_time ON Province_Rank (rank_time)",
-    "CREATE TABLE Moment (moments_id INTEGER UNIQUE, qz_user_id INTEGER, text_content TEXT,"
-    " create_time INTEGER, nick_name TEXT, header_image_url TEXT, level_up INTEGER, comment_count INTEGER,"
-    " like_count INTEGER, liked INTEGER)",
-    "CREATE INDEX Moment_create_time ON Moment (create_time)",
-    "CREATE TABLE Moment_Pic (moments_id INTEGER, pic_url TEXT UNIQUE, pic_index INTEGER)",
-    "CREATE INDEX Moment_Pic_moment ON Moment_Pic (moments_id)",
-    "CREATE TABLE Moment_Like (moments_id INTEGER, qz_user_id INTEGER, create_time INTEGER)",
-    "CREATE TABLE Momet_Comment (comment_id INTEGER, from_nickname TEXT, from_headerurl TEXT,"
-    " from_userid INTEGER, to_headerurl TEXT, to_userid INTEGER, text_comment TEXT, create_time INTEGER,"
-    " moment_id INTEGER, to_nickname TEXT)",
-};
 
 // Logout empties these; the moments cache stays.
 const char *const kTablesEmptiedAtLogout[] = {"Watch_Data", "Device_Data", "Day_Rank", "Province_Rank",
@@ -277,66 +241,60 @@ bool insertStepRows(const QSqlDatabase &db, QHash<int, QSqlQuery> &statements, c
     return true;
 }
 
-// Renames a store that cannot be opened (and its journal files) with a time
-// stamp instead of deleting it: it may hold records the service never got.
-bool moveAside(const QString &path)
+// Renames a store that cannot be used (and its journal files) with a label
+// and a time stamp instead of deleting it: it may hold records the service
+// never got, or belong to a newer app. Returns the new name, or nothing.
+QString moveAside(const QString &path, const QString &label)
 {
-    const QString stem = path + QStringLiteral(".corrupt-") + Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem = path + QLatin1Char('.') + label + QLatin1Char('-')
+        + Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = stem;
     for (int n = 2; QFile::exists(target); ++n)
         target = stem + QLatin1Char('-') + QString::number(n);
     if (!QFile::rename(path, target)) {
         qWarning("WatchDataManager: cannot move %s aside", qPrintable(path));
-        return false;
+        return {};
     }
     for (const char *suffix : {"-wal", "-shm", "-journal"}) {
         if (QFile::exists(path + QLatin1String(suffix)))
             QFile::rename(path + QLatin1String(suffix), target + QLatin1String(suffix));
     }
-    qWarning("WatchDataManager: the store could not be opened and was moved to %s", qPrintable(target));
-    return true;
+    qWarning("WatchDataManager: the store was moved to %s", qPrintable(target));
+    return target;
 }
 
-// Checks the version, sets the journal, then makes the tables of a new file.
-// The version is read first and without writing: a file that is not a
-// database fails there, and a store this app cannot read is left untouched.
-bool prepareSchema(const QSqlDatabase &db)
+// The step records of a damaged store that the service has not got yet
+// (server_id 0), as far as they can still be read.
+QList<Watch_Data> readableUnsentRecords(const QString &path)
 {
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
-        return false;
-    const int version = query.value(0).toInt();
-    if (version != 0 && version != kSchemaVersion) {
-        qWarning("WatchDataManager: the store has version %d, this app knows %d", version, kSchemaVersion);
-        return false;
-    }
-    // Records are acknowledged to the wearable once stored, so a commit must
-    // survive a power loss: write-ahead log with full syncs.
-    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !query.exec(QStringLiteral("PRAGMA synchronous=FULL")))
-        return false;
-    if (version == kSchemaVersion)
-        return true;
-    QSqlDatabase writable = db;
-    if (!writable.transaction())
-        return false;
-    for (const char *statement : kSchema) {
-        if (!query.exec(QLatin1String(statement))) {
-            qWarning("WatchDataManager: cannot create the tables: %s", qPrintable(query.lastError().text()));
-            writable.rollback();
-            return false;
+    QList<Watch_Data> records;
+    const QString name = QStringLiteral("WatchData-salvage-%1").arg(++connectionCounter);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            if (query.exec(QStringLiteral("SELECT %1 FROM Watch_Data NOT INDEXED WHERE server_id IS NULL OR server_id = 0")
+                               .arg(kWatchDataColumns))) {
+                while (query.next())
+                    records.append(readWatchData(query));
+            }
         }
+        db.close();
     }
-    if (!query.exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion)) || !writable.commit()) {
-        writable.rollback();
-        return false;
-    }
-    return true;
+    QSqlDatabase::removeDatabase(name);
+    return records;
 }
 
 } // namespace
 
 WatchDataManager &WatchDataManager::sharedInstanse()
 {
+    // Tests start each case with the store of that case's sandbox.
+    static const bool registered = (ServiceRegistry::add("WatchDataManager", &WatchDataManager::resetForTesting), true);
+    Q_UNUSED(registered)
     QMutexLocker locker(&instanceLock);
     if (!instance) {
         instance = new WatchDataManager;
@@ -375,24 +333,56 @@ bool WatchDataManager::ensureOpen()
     if (m_state != State::Closed)
         return m_state == State::Open;
     const QString path = storePath();
-    bool opened = openAt(path);
-    if (!opened && QFile::exists(path) && moveAside(path))
-        opened = openAt(path);
-    m_state = opened ? State::Open : State::Unavailable;
-    if (!opened)
-        qWarning("WatchDataManager: no store for this run: %s cannot be opened", qPrintable(path));
-    return opened;
+    StoreSchema::Result opened = openAt(path);
+    if (opened.outcome != StoreSchema::Outcome::Ready && QFile::exists(path)) {
+        qWarning("WatchDataManager: cannot open %s: %s", qPrintable(path), qPrintable(opened.cause));
+        const bool newer = opened.outcome == StoreSchema::Outcome::Newer;
+        const QString aside
+            = moveAside(path, newer ? QStringLiteral("newer-v%1").arg(opened.foundVersion) : QStringLiteral("corrupt"));
+        if (!aside.isEmpty())
+            opened = openAt(path);
+        m_state = opened.outcome == StoreSchema::Outcome::Ready ? State::Open : State::Unavailable;
+        if (!newer && m_state == State::Open)
+            carryUnsentRecordsFrom(aside);
+    }
+    m_state = opened.outcome == StoreSchema::Outcome::Ready ? State::Open : State::Unavailable;
+    if (m_state != State::Open) {
+        qWarning("WatchDataManager: no store for this run: cannot open %s: %s", qPrintable(path),
+                 qPrintable(opened.cause));
+    }
+    return m_state == State::Open;
 }
 
-bool WatchDataManager::openAt(const QString &path)
+void WatchDataManager::carryUnsentRecordsFrom(const QString &damagedPath)
+{
+    const QList<Watch_Data> records = readableUnsentRecords(damagedPath);
+    if (records.isEmpty())
+        return;
+    const bool carried = write([&] {
+        return insertStepRows(m_db, m_stepInserts, records, std::numeric_limits<qint64>::min(), std::nullopt);
+    });
+    qWarning("WatchDataManager: %s %lld unsent step records from the damaged store", carried ? "carried" : "could not carry",
+             static_cast<long long>(records.size()));
+}
+
+StoreSchema::Result WatchDataManager::openAt(const QString &path)
 {
     const QString name = QStringLiteral("WatchData-%1").arg(++connectionCounter);
-    bool opened = false;
+    StoreSchema::Result result;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        opened = db.open() && prepareSchema(db);
-        if (opened) {
+        if (!db.open()) {
+            result.cause = db.lastError().text();
+        } else {
+            result = StoreSchema::prepare(db);
+            if (result.outcome == StoreSchema::Outcome::Ready) {
+                if (const QString damage = StoreSchema::damage(db); !damage.isEmpty())
+                    result = {StoreSchema::Outcome::Failed, result.foundVersion,
+                              QStringLiteral("damaged: %1").arg(damage)};
+            }
+        }
+        if (result.outcome == StoreSchema::Outcome::Ready) {
             // The connection is made by whichever thread uses the store first;
             // its driver object belongs to the main thread, which closes it.
             if (QCoreApplication *app = QCoreApplication::instance())
@@ -400,13 +390,12 @@ bool WatchDataManager::openAt(const QString &path)
             m_db = db;
             m_connectionName = name;
         } else {
-            qWarning("WatchDataManager: cannot open %s: %s", qPrintable(path), qPrintable(db.lastError().text()));
             db.close();
         }
     }
-    if (!opened)
+    if (result.outcome != StoreSchema::Outcome::Ready)
         QSqlDatabase::removeDatabase(name);
-    return opened;
+    return result;
 }
 
 void WatchDataManager::close()

@@ -6,6 +6,7 @@
 #include "store/ProvinceDayRank.h"
 #include "store/Province_Rank.h"
 #include "store/Step_Picture.h"
+#include "store/StoreSchema.h"
 #include "store/UserDayRank.h"
 #include "store/WFMessageBody.h"
 #include "store/WatchDataCondition.h"
@@ -116,7 +117,8 @@ private:
     enum class State { Closed, Open, Unavailable };
 
     bool ensureOpen();
-    bool openAt(const QString &path);
+    StoreSchema::Result openAt(const QString &path);
+    void carryUnsentRecordsFrom(const QString &damagedPath);
     void close();
     bool exec(const QString &sql, const QVariantList &values = {});
     // Runs `body` in one transaction on the open store; rolls back when it

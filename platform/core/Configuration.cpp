@@ -12,12 +12,24 @@ bool loaded = false;
 QVariantMap fromFile;
 QVariantMap shipped;
 
-QVariantMap readJson(const QString &path)
+// The settings of the file at `path`, or nothing with the cause in `error`.
+std::optional<QVariantMap> readJson(const QString &path, QString *error)
 {
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object().toVariantMap();
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    QString cause;
+    const auto settings = Configuration::parse(file.readAll(), &cause);
+    if (!settings)
+        *error = QStringLiteral("%1: %2").arg(path, cause);
+    return settings;
+}
+
+QString configPath()
+{
+    return qEnvironmentVariable("PACELET_CONFIG");
 }
 
 QVariant lookup(const QVariantMap &map, const QString &key)
@@ -47,8 +59,9 @@ QString Configuration::value(const QString &key, const QString &fallback)
         return qEnvironmentVariable(env.constData());
     QMutexLocker locker(&lock);
     if (!loaded) {
-        fromFile = readJson(qEnvironmentVariable("PACELET_CONFIG"));
-        shipped = readJson(QStringLiteral(":/config/pacelet.json"));
+        QString ignored; // reported at start-up by fileProblem
+        fromFile = configPath().isEmpty() ? QVariantMap() : readJson(configPath(), &ignored).value_or(QVariantMap());
+        shipped = readJson(QStringLiteral(":/config/pacelet.json"), &ignored).value_or(QVariantMap());
         loaded = true;
     }
     for (const QVariantMap *source : {&fromFile, &shipped}) {
@@ -63,4 +76,27 @@ void Configuration::reload()
 {
     QMutexLocker locker(&lock);
     loaded = false;
+}
+
+QString Configuration::fileProblem()
+{
+    if (configPath().isEmpty())
+        return {};
+    QString error;
+    return readJson(configPath(), &error) ? QString() : QStringLiteral("PACELET_CONFIG names ") + error;
+}
+
+std::optional<QVariantMap> Configuration::parse(const QByteArray &bytes, QString *error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        *error = QStringLiteral("not JSON: %1 at byte %2").arg(parseError.errorString()).arg(parseError.offset);
+        return std::nullopt;
+    }
+    if (!document.isObject()) {
+        *error = QStringLiteral("not a JSON object");
+        return std::nullopt;
+    }
+    return document.object().toVariantMap();
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariantMap>
+
+#include <optional>
 
 // Deployment settings: service addresses and the identifiers, keys and
 // secrets of outside services. Never literals in code. Looked up in order:
@@ -15,4 +18,12 @@ public:
     static QString environmentName(const QString &key);
     // Forget the files read so far (tests change PACELET_CONFIG).
     static void reload();
+
+    // Why the file named by PACELET_CONFIG cannot serve (missing, unreadable,
+    // not JSON, not an object); empty when it can or none is named. The app
+    // stops on it rather than run with settings nobody meant.
+    static QString fileProblem();
+    // The settings in a configuration file's bytes: a JSON object, or nothing
+    // with the cause in `error`.
+    static std::optional<QVariantMap> parse(const QByteArray &bytes, QString *error);
 };

@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -47,3 +48,16 @@ QString Sandbox::subfolder(const char *name)
 QString Sandbox::documents() { return subfolder("Documents"); }
 QString Sandbox::library() { return subfolder("Library"); }
 QString Sandbox::tmp() { return subfolder("tmp"); }
+
+QString Sandbox::writeProblem()
+{
+    for (const char *name : {"Documents", "Library", "tmp"}) {
+        const QString folder = home() + QLatin1Char('/') + QLatin1String(name);
+        if (!QDir().mkpath(folder))
+            return QStringLiteral("cannot make the folder %1").arg(folder);
+        QTemporaryFile probe(folder + QStringLiteral("/.write-check-XXXXXX"));
+        if (!probe.open() || probe.write("x", 1) != 1 || !probe.flush())
+            return QStringLiteral("cannot write in %1: %2").arg(folder, probe.errorString());
+    }
+    return {};
+}

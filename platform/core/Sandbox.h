@@ -17,6 +17,10 @@ public:
     // root goes back to the environment's choice.
     static void setHome(const QString &root);
 
+    // Why the home folder cannot keep the app's data (its folders cannot be
+    // made or a file cannot be written in them); empty when it can.
+    static QString writeProblem();
+
 private:
     static QString subfolder(const char *name);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/core/Sandbox.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -87,35 +91,84 @@ QJsonValue encode(const QVariant &value)
     return out;
 }
 
+QVariant integerFrom(const QJsonValue &v)
+{
+    bool ok = false;
+    const qint64 number = v.toString().toLongLong(&ok);
+    return ok ? QVariant::fromValue(number) : QVariant();
+}
+
+// The stored value, or an invalid QVariant when the entry does not hold a
+// value of the kind it names (a damaged or hand-edited file): such a key
+// reads as absent rather than as a 0 or an empty text nobody wrote.
 QVariant decode(const QJsonValue &stored)
 {
     const QJsonObject in = stored.toObject();
     const QString kind = in.value("t").toString();
     const QJsonValue v = in.value("v");
     if (kind == "b")
-        return v.toBool();
+        return v.isBool() ? QVariant(v.toBool()) : QVariant();
     if (kind == "i")
-        return v.toString().toLongLong();
+        return integerFrom(v);
     if (kind == "r")
-        return v.toDouble();
-    if (kind == "d")
-        return QDateTime::fromMSecsSinceEpoch(v.toString().toLongLong());
+        return v.isDouble() ? QVariant(v.toDouble()) : QVariant();
+    if (kind == "d") {
+        const QVariant ms = integerFrom(v);
+        return ms.isValid() ? QVariant(QDateTime::fromMSecsSinceEpoch(ms.toLongLong())) : QVariant();
+    }
     if (kind == "data")
-        return QByteArray::fromBase64(v.toString().toLatin1());
-    if (kind == "a") {
+        return v.isString() ? QVariant(QByteArray::fromBase64(v.toString().toLatin1())) : QVariant();
+    if (kind == "a" && v.isArray()) {
         QVariantList list;
-        for (const QJsonValue &item : v.toArray())
-            list.append(decode(item));
+        for (const QJsonValue &item : v.toArray()) {
+            const QVariant value = decode(item);
+            if (!value.isValid())
+                return {};
+            list.append(value);
+        }
         return list;
     }
-    if (kind == "m") {
+    if (kind == "m" && v.isObject()) {
         QVariantMap map;
         const QJsonObject source = v.toObject();
-        for (auto it = source.begin(); it != source.end(); ++it)
-            map.insert(it.key(), decode(it.value()));
+        for (auto it = source.begin(); it != source.end(); ++it) {
+            const QVariant value = decode(it.value());
+            if (!value.isValid())
+                return {};
+            map.insert(it.key(), value);
+        }
         return map;
     }
-    return v.toString();
+    if (kind == "s" && v.isString())
+        return v.toString();
+    return {};
+}
+
+QMutex reporterLock;
+UserDefaults::Reporter reporter;
+QStringList undelivered;
+thread_local bool makingShared = false;
+
+// Problems are noted under the instance's lock and handed out after it is
+// released: the reporter (the user log) reads preferences itself.
+void report(const QString &message)
+{
+    QMutexLocker locker(&reporterLock);
+    undelivered.append(message);
+}
+
+void deliverReports()
+{
+    QMutexLocker locker(&reporterLock);
+    const QStringList messages = std::exchange(undelivered, {});
+    const UserDefaults::Reporter target = reporter;
+    locker.unlock();
+    for (const QString &message : messages) {
+        if (target)
+            target(message);
+        else
+            qWarning("%s", qPrintable(message));
+    }
 }
 
 QMutex sharedLock;
@@ -127,13 +180,37 @@ UserDefaults::UserDefaults(const QString &filePath)
     : m_path(filePath)
 {
     load();
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        m_saver = std::make_unique<QObject>();
+        m_saver->moveToThread(app->thread());
+        QObject::connect(app, &QCoreApplication::aboutToQuit, m_saver.get(), [this] { synchronize(); });
+    }
+    if (!makingShared)
+        deliverReports();
+}
+
+UserDefaults::~UserDefaults()
+{
+    synchronize();
+}
+
+void UserDefaults::setReporter(Reporter newReporter)
+{
+    QMutexLocker locker(&reporterLock);
+    reporter = std::move(newReporter);
 }
 
 UserDefaults &UserDefaults::standardUserDefaults()
 {
     QMutexLocker locker(&sharedLock);
-    if (!shared)
+    if (!shared) {
+        makingShared = true;
         shared = std::make_unique<UserDefaults>(Sandbox::library() + "/Preferences/" + kDomain + ".json");
+        makingShared = false;
+        locker.unlock();
+        deliverReports();
+        locker.relock();
+    }
     return *shared;
 }
 
@@ -146,24 +223,93 @@ void UserDefaults::resetStandardUserDefaults()
 void UserDefaults::load()
 {
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return;
-    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
-    for (auto it = root.begin(); it != root.end(); ++it)
-        m_values.insert(it.key(), decode(it.value()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        report(QStringLiteral("Preferences: cannot read %1: %2").arg(m_path, file.errorString()));
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    file.close();
+    if (!document.isObject()) {
+        moveDamagedFileAside(error.error != QJsonParseError::NoError
+                                 ? QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset)
+                                 : QStringLiteral("not a JSON object"));
+        return;
+    }
+    const QJsonObject root = document.object();
+    QStringList dropped;
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        const QVariant value = decode(it.value());
+        if (value.isValid())
+            m_values.insert(it.key(), value);
+        else
+            dropped.append(it.key());
+    }
+    if (!dropped.isEmpty()) {
+        report(QStringLiteral("Preferences: %1 holds values of a kind it does not name; read as absent: %2")
+                   .arg(m_path, dropped.join(QStringLiteral(", "))));
+    }
 }
 
-bool UserDefaults::save() const
+void UserDefaults::moveDamagedFileAside(const QString &cause)
 {
+    // Kept for a look (and any value still to be had from it), never read
+    // again and never overwritten.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = m_path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFile::exists(aside); ++n)
+        aside = m_path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    const bool moved = QFile::rename(m_path, aside);
+    report(moved ? QStringLiteral("Preferences: %1 is damaged (%2); moved to %3; starting with no preferences")
+                       .arg(m_path, cause, aside)
+                 : QStringLiteral("Preferences: %1 is damaged (%2) and cannot be moved aside; starting with no "
+                                  "preferences")
+                       .arg(m_path, cause));
+}
+
+void UserDefaults::changed()
+{
+    m_pending = true;
+    if (m_scheduled)
+        return;
+    if (!m_saver) {
+        saveIfPending();
+        return;
+    }
+    m_scheduled = true;
+    QMetaObject::invokeMethod(
+        m_saver.get(),
+        [this] {
+            QMutexLocker locker(&m_lock);
+            m_scheduled = false;
+            saveIfPending();
+            locker.unlock();
+            deliverReports();
+        },
+        Qt::QueuedConnection);
+}
+
+bool UserDefaults::saveIfPending()
+{
+    if (!m_pending)
+        return true;
+    m_pending = false;
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QJsonObject root;
     for (auto it = m_values.begin(); it != m_values.end(); ++it)
         root.insert(it.key(), encode(it.value()));
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
-    return file.commit();
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
+        if (file.commit())
+            return true;
+    }
+    // Still pending: the next write or `synchronize` tries again.
+    m_pending = true;
+    report(QStringLiteral("Preferences: cannot save %1: %2").arg(m_path, file.errorString()));
+    return false;
 }
 
 QVariant UserDefaults::objectForKey(const QString &key) const
@@ -194,6 +340,29 @@ qint64 UserDefaults::integerForKey(const QString &key) const
     if (value.metaType().id() == QMetaType::QString)
         return static_cast<qint64>(value.toString().trimmed().toDouble());
     return value.toLongLong();
+}
+
+std::optional<qint64> UserDefaults::integerValueForKey(const QString &key) const
+{
+    const QVariant value = objectForKey(key);
+    switch (value.metaType().id()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return value.toLongLong();
+    case QMetaType::Double: {
+        const double number = value.toDouble();
+        if (number == std::trunc(number) && std::abs(number) < 9.0e15)
+            return static_cast<qint64>(number);
+        return std::nullopt;
+    }
+    case QMetaType::QString: {
+        bool ok = false;
+        const qint64 number = value.toString().trimmed().toLongLong(&ok);
+        return ok ? std::optional<qint64>(number) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 double UserDefaults::doubleForKey(const QString &key) const
@@ -249,7 +418,9 @@ void UserDefaults::setObject(const QVariant &rawValue, const QString &key)
     }
     QMutexLocker locker(&m_lock);
     m_values.insert(key, value);
-    save();
+    changed();
+    locker.unlock();
+    deliverReports();
 }
 
 void UserDefaults::setInteger(qint64 value, const QString &key) { setObject(QVariant::fromValue(value), key); }
@@ -260,18 +431,27 @@ void UserDefaults::removeObjectForKey(const QString &key)
 {
     QMutexLocker locker(&m_lock);
     if (m_values.remove(key) > 0)
-        save();
+        changed();
+    locker.unlock();
+    deliverReports();
 }
 
 void UserDefaults::removePersistentDomain()
 {
     QMutexLocker locker(&m_lock);
     m_values.clear();
-    QFile::remove(m_path);
+    m_pending = false;
+    if (QFile::exists(m_path) && !QFile::remove(m_path))
+        report(QStringLiteral("Preferences: cannot remove %1").arg(m_path));
+    locker.unlock();
+    deliverReports();
 }
 
 bool UserDefaults::synchronize()
 {
     QMutexLocker locker(&m_lock);
-    return save();
+    const bool saved = saveIfPending();
+    locker.unlock();
+    deliverReports();
+    return saved;
 }

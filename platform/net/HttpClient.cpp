@@ -15,13 +15,64 @@ namespace {
 QMutex policyLock;
 HttpClient::TimeoutPolicy timeoutPolicy;
 
-// Lives on the main thread, made on first use there.
+// Set and used on the main thread only.
+QPointer<QNetworkAccessManager> given;
+QPointer<QNetworkAccessManager> madeHere;
+
 QNetworkAccessManager *manager()
 {
-    static QPointer<QNetworkAccessManager> shared;
-    if (!shared)
-        shared = new QNetworkAccessManager(QCoreApplication::instance());
-    return shared;
+    if (given)
+        return given;
+    if (!madeHere)
+        madeHere = new QNetworkAccessManager(QCoreApplication::instance());
+    return madeHere;
+}
+
+// Why a reply ended before it was read, when we ended it.
+enum class Cut { None, TimedOut, TooLarge };
+
+// Ends the reply as soon as its announced or received size passes the limit,
+// so a hostile peer cannot make the app hold more than that in memory.
+void limitBody(QNetworkReply *reply, qint64 limit, const std::shared_ptr<Cut> &cut)
+{
+    const auto check = [reply, limit, cut](qint64 size) {
+        if (size > limit && *cut == Cut::None) {
+            *cut = Cut::TooLarge;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, check] {
+        check(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [check](qint64 received, qint64) { check(received); });
+}
+
+HttpResult outcome(const HttpRequest &request, QNetworkReply *reply, Cut cut)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    switch (cut) {
+    case Cut::TimedOut:
+        return HttpResult::failure(HttpResult::Error::TimedOut,
+                                   QStringLiteral("no reply within %1 ms").arg(request.timeoutMs));
+    case Cut::TooLarge:
+        return HttpResult::failure(HttpResult::Error::TooLarge,
+                                   QStringLiteral("reply body larger than %1 bytes").arg(request.maxBodyBytes));
+    case Cut::None:
+        break;
+    }
+    if (reply->error() == QNetworkReply::InsecureRedirectError
+        || reply->error() == QNetworkReply::TooManyRedirectsError) {
+        return HttpResult::failure(HttpResult::Error::Redirect,
+                                   QStringLiteral("redirect to %1 not followed: %2")
+                                       .arg(reply->attribute(QNetworkRequest::RedirectionTargetAttribute)
+                                                .toUrl()
+                                                .toDisplayString(),
+                                            reply->errorString()));
+    }
+    if (status == 0 || (reply->error() != QNetworkReply::NoError && status / 100 == 2))
+        return HttpResult::failure(HttpResult::Error::Network, reply->errorString());
+    return HttpClient::evaluate(request, status, reply->rawHeader("Content-Type"), reply->readAll());
 }
 
 // Runs `work` on the main thread after the caller has returned.
@@ -44,6 +95,9 @@ void start(const HttpRequest &request, QPointer<QObject> context, bool hasContex
     networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     networkRequest.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    // A redirect elsewhere would carry the request (a 307 or 308 its body,
+    // the login's password) to a host the app never chose.
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     if (request.ignoresLocalCache)
         networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
 
@@ -51,44 +105,20 @@ void start(const HttpRequest &request, QPointer<QObject> context, bool hasContex
         ? manager()->get(networkRequest)
         : manager()->sendCustomRequest(networkRequest, request.verb, request.body);
 
-    auto timedOut = std::make_shared<bool>(false);
+    auto cut = std::make_shared<Cut>(Cut::None);
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
-        *timedOut = true;
+    QObject::connect(timer, &QTimer::timeout, reply, [reply, cut] {
+        *cut = Cut::TimedOut;
         reply->abort();
     });
     timer->start(HttpClient::effectiveTimeoutMs(request.timeoutMs));
-
-    // A body past the limit is not read to its end: the announced length or
-    // the bytes so far stop it.
-    auto tooLarge = std::make_shared<bool>(false);
-    if (request.maxBodyBytes >= 0) {
-        const qint64 limit = request.maxBodyBytes;
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge, limit](qint64 received, qint64 total) {
-            if (!*tooLarge && (received > limit || total > limit)) {
-                *tooLarge = true;
-                reply->abort();
-            }
-        });
-    }
+    limitBody(reply, request.maxBodyBytes, cut);
 
     QObject::connect(reply, &QNetworkReply::finished, reply, [=] {
         timer->stop();
         reply->deleteLater();
-        HttpResult result;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (*timedOut) {
-            result = HttpResult::failure(HttpResult::Error::TimedOut,
-                                         QStringLiteral("no reply within %1 ms").arg(request.timeoutMs));
-        } else if (*tooLarge) {
-            result = HttpResult::failure(HttpResult::Error::TooLarge,
-                                         QStringLiteral("reply body over %1 bytes").arg(request.maxBodyBytes));
-        } else if (status == 0 || (reply->error() != QNetworkReply::NoError && status / 100 == 2)) {
-            result = HttpResult::failure(HttpResult::Error::Network, reply->errorString());
-        } else {
-            result = HttpClient::evaluate(request, status, reply->rawHeader("Content-Type"), reply->readAll());
-        }
+        const HttpResult result = outcome(request, reply, *cut);
         if (!hasContext || context)
             completion(result);
     });
@@ -115,6 +145,11 @@ void HttpClient::fail(const HttpResult &result, QObject *context, Completion com
         if (!hasContext || guard)
             completion(result);
     });
+}
+
+void HttpClient::setNetworkAccessManager(QNetworkAccessManager *manager)
+{
+    given = manager;
 }
 
 void HttpClient::setTimeoutPolicy(TimeoutPolicy policy)

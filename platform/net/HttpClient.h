@@ -7,11 +7,15 @@
 
 #include <functional>
 
+class QNetworkAccessManager;
+
 // Sends HttpRequests through one QNetworkAccessManager on the main thread.
 // `send` may be called from any thread and returns at once; the completion
 // always runs later on the main thread, exactly once, unless the context
 // object given with the request has been destroyed by then. No cookie, cache
-// or credential is kept from one request to the next.
+// or credential is kept from one request to the next. Redirects are followed
+// only within the request's origin, and a reply body larger than the
+// request's limit is cut off and reported.
 class HttpClient
 {
 public:
@@ -23,6 +27,11 @@ public:
     static void send(const HttpRequest &request, QObject *context, Completion completion);
     // Reports a failure the way `send` would, for requests that cannot be made.
     static void fail(const HttpResult &result, QObject *context, Completion completion);
+
+    // The manager requests go through, given by its owner (the app's start-up,
+    // or a test with a manager that makes fake replies); it must live on the
+    // main thread. Without one, a manager owned by the application is made.
+    static void setNetworkAccessManager(QNetworkAccessManager *manager);
 
     static void setTimeoutPolicy(TimeoutPolicy policy);
     static int effectiveTimeoutMs(int requestedMs);

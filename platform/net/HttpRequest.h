@@ -18,18 +18,20 @@ class HttpRequest
 public:
     // The time-out of a request that does not name its own.
     static constexpr int kDefaultTimeoutMs = 60000;
+    // The largest reply body a request takes unless it names its own limit:
+    // far above any JSON reply of the service, far below what a hostile
+    // peer could make the app hold in memory. Downloads set their own.
+    static constexpr qint64 kDefaultMaxBodyBytes = 8 * 1024 * 1024;
 
     QByteArray verb = "GET";
     QUrl url;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     int timeoutMs = kDefaultTimeoutMs;
+    qint64 maxBodyBytes = kDefaultMaxBodyBytes;
     QStringList acceptableContentTypes;
     bool expectsJsonObject = true;
     bool ignoresLocalCache = false;
-    // A reply body longer than this many bytes stops the transfer and fails
-    // the request (TooLarge); negative: no limit.
-    qint64 maxBodyBytes = -1;
 
     QByteArray header(const QByteArray &name) const;
     void setHeader(const QByteArray &name, const QByteArray &value);

@@ -18,7 +18,8 @@ public:
         HttpStatus,  // the peer answered with a status other than 2xx
         ContentType, // the reply's content type is not accepted
         NotJson,     // the body is not a JSON object
-        TooLarge,    // the body grew past the request's limit; the transfer was stopped
+        Redirect,    // a redirect to another origin (scheme, host or port), not followed
+        TooLarge,    // the reply's body is larger than the request allows
     };
 
     Error error = Error::None;

@@ -2,40 +2,65 @@
 
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
-// Quotes a name for a Content-Disposition parameter; the quote and line
-// breaks cannot appear inside one, so they are escaped as browsers do.
+const QByteArray kCrLf = "\r\n";
+
+QByteArray randomBoundary()
+{
+    return QUuid::createUuid().toByteArray(QUuid::Id128);
+}
+
 QByteArray quoted(const QString &text)
 {
     QByteArray out = text.toUtf8();
-    out.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    out.replace('"', "%22").replace('\\', "%5C");
     return '"' + out + '"';
 }
 
 } // namespace
 
-MultipartFormData::MultipartFormData(const QByteArray &boundary)
-    : m_boundary(boundary.isEmpty() ? QUuid::createUuid().toByteArray(QUuid::Id128) : boundary)
+MultipartFormData::MultipartFormData(const QByteArray &preferredBoundary)
+    : m_boundary(preferredBoundary.isEmpty() ? randomBoundary() : preferredBoundary)
 {
 }
 
-void MultipartFormData::openPart(const QByteArray &disposition)
+bool MultipartFormData::refuses(const QByteArray &text, const char *what)
 {
-    m_parts += "--" + m_boundary + "\r\nContent-Disposition: form-data; " + disposition + "\r\n";
+    if (!text.contains('\r') && !text.contains('\n'))
+        return false;
+    if (m_refused.isEmpty())
+        m_refused = QStringLiteral("line break in a part's %1").arg(QLatin1String(what));
+    return true;
 }
 
-void MultipartFormData::addField(const QString &name, const QString &value)
+bool MultipartFormData::addField(const QString &name, const QString &value)
 {
-    openPart("name=" + quoted(name));
-    m_parts += "\r\n" + value.toUtf8() + "\r\n";
+    if (refuses(name.toUtf8(), "name"))
+        return false;
+    addPart("Content-Disposition: form-data; name=" + quoted(name) + kCrLf, value.toUtf8());
+    return true;
 }
 
-void MultipartFormData::addFile(const QString &name, const QString &fileName, const QByteArray &contentType,
+bool MultipartFormData::addFile(const QString &name, const QString &fileName, const QByteArray &contentType,
                                 const QByteArray &data)
 {
-    openPart("name=" + quoted(name) + "; filename=" + quoted(fileName));
-    m_parts += "Content-Type: " + contentType + "\r\n\r\n" + data + "\r\n";
+    if (refuses(name.toUtf8(), "name") || refuses(fileName.toUtf8(), "file name")
+        || refuses(contentType, "content type"))
+        return false;
+    addPart("Content-Disposition: form-data; name=" + quoted(name) + "; filename=" + quoted(fileName) + kCrLf
+                + "Content-Type: " + contentType + kCrLf,
+            data);
+    return true;
+}
+
+void MultipartFormData::addPart(const QByteArray &headers, const QByteArray &content)
+{
+    m_parts.append(headers + kCrLf + content);
+    while (std::any_of(m_parts.cbegin(), m_parts.cend(), [this](const QByteArray &part) { return part.contains(m_boundary); }))
+        m_boundary = randomBoundary();
 }
 
 QByteArray MultipartFormData::contentType() const
@@ -45,5 +70,8 @@ QByteArray MultipartFormData::contentType() const
 
 QByteArray MultipartFormData::body() const
 {
-    return m_parts + "--" + m_boundary + "--\r\n";
+    QByteArray out;
+    for (const QByteArray &part : m_parts)
+        out += "--" + m_boundary + kCrLf + part + kCrLf;
+    return out + "--" + m_boundary + "--";
 }

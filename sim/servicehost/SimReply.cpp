@@ -10,6 +10,11 @@ QByteArray reasonPhrase(int status)
 {
     switch (status) {
     case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
@@ -47,6 +52,13 @@ SimReply SimReply::hanging()
     return reply;
 }
 
+SimReply SimReply::redirect(const QByteArray &location, int status)
+{
+    SimReply reply = text({}, status);
+    reply.location = location;
+    return reply;
+}
+
 SimReply SimReply::later(std::function<void(Responder)> start)
 {
     SimReply reply;
@@ -59,6 +71,8 @@ QByteArray SimReply::serialized() const
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
     if (!contentType.isEmpty())
         out += "Content-Type: " + contentType + "\r\n";
+    if (!location.isEmpty())
+        out += "Location: " + location + "\r\n";
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
     return out + body;

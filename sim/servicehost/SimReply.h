@@ -17,6 +17,8 @@ public:
     QByteArray body;
     // Never answer; the connection stays open until the client gives up.
     bool hang = false;
+    // Sent as the "Location" header when not empty.
+    QByteArray location;
 
     // Sends a reply that was put off; true when it went out, false when the
     // client has gone (the reply is then lost, so callers keep its data).
@@ -29,6 +31,8 @@ public:
     static SimReply text(const QByteArray &body, int status = 200,
                          const QByteArray &contentType = kServiceContentType);
     static SimReply hanging();
+    // A redirect (301, 302, 303, 307 or 308) to `location`.
+    static SimReply redirect(const QByteArray &location, int status = 302);
     static SimReply later(std::function<void(Responder)> start);
 
     // The whole HTTP/1.1 response; the connection closes after it.

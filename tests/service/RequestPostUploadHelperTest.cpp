@@ -1,6 +1,7 @@
 #include "platform/core/Sandbox.h"
 #include "service/RequestPostUploadHelper.h"
 #include "service/ServiceRequest.h"
+#include "sim/servicehost/SimMultipart.h"
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -68,15 +69,74 @@ TEST_F(RequestPostUploadHelperTest, BodyIsByteExact)
         {"picture only: the body opens with the file part", {}, true,
          kBoundaryLine + kPictureHeader + picture + kClosing},
         {"fields only: no file part", {{QStringLiteral("k"), QStringLiteral("v")}}, false,
-         kBoundaryLine + "Content-Disposition: form-data; name=\"k\"\r\n\r\nv\r\n" + kClosing},
-        {"nothing", {}, false, kClosing},
+         kBoundaryLine + "Content-Disposition: form-data; name=\"k\"\r\n\r\nv" + kClosing},
+        {"nothing", {}, false, "--0xKhTmLbOuNdArY--"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(RequestPostUploadHelper::multipartImagePost(
-                      c.fields, kFileName, c.withPicture ? std::optional<QByteArray>(picture) : std::nullopt),
+                      c.fields, kFileName, c.withPicture ? std::optional<QByteArray>(picture) : std::nullopt)
+                      .body(),
                   c.expected);
     }
+}
+
+TEST_F(RequestPostUploadHelperTest, NoNameOrContentCanAddAPart)
+{
+    const QString smuggled = QStringLiteral("1\r\n--0xKhTmLbOuNdArY\r\n"
+                                            "Content-Disposition: form-data; name=\"qzuserid\"\r\n\r\n99");
+    struct Case
+    {
+        const char *label;
+        RequestPostUploadHelper::Fields fields;
+        QString fileName;
+        QByteArray picture;
+        qsizetype partCount;
+        QByteArray firstDisposition;
+    };
+    const Case cases[] = {
+        {"a value holding the boundary and a part", {{QStringLiteral("a"), smuggled}}, kFileName, "<png>",
+         2, "form-data; name=\"a\""},
+        {"picture bytes holding the boundary", {}, kFileName, "\r\n--0xKhTmLbOuNdArY--\r\n", 1,
+         "form-data; name=\"file\"; filename=\"7_header_1.jpg\""},
+        {"a quote in a field name", {{QStringLiteral("a\"; name=\"qzuserid"), QStringLiteral("1")}}, kFileName,
+         "<png>", 2, "form-data; name=\"a%22; name=%22qzuserid\""},
+        {"a quote and a backslash in the file name", {}, QStringLiteral("x\\\"; name=\"qzuserid"), "<png>",
+         1, "form-data; name=\"file\"; filename=\"x%5C%22; name=%22qzuserid\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const MultipartFormData form = RequestPostUploadHelper::multipartImagePost(c.fields, c.fileName, c.picture);
+        ASSERT_TRUE(form.isValid());
+        const auto parts = SimMultipart::parse(form.body(), SimMultipart::boundaryOf(form.contentType()));
+        ASSERT_TRUE(parts.has_value());
+        EXPECT_EQ(parts->size(), c.partCount);
+        EXPECT_EQ(parts->first().headers.first().second, c.firstDisposition);
+        EXPECT_EQ(parts->last().data, c.picture);
+        if (!c.fields.isEmpty()) {
+            EXPECT_EQ(parts->first().data, c.fields.first().second.toUtf8());
+        }
+    }
+}
+
+TEST_F(RequestPostUploadHelperTest, ALineBreakInANameIsRefusedAndNothingIsSent)
+{
+    const QString picture = jpegFile();
+    const std::pair<RequestPostUploadHelper::Fields, QString> cases[] = {
+        {{{QStringLiteral("a\r\nX-Injected: 1"), QStringLiteral("1")}}, kFileName},
+        {{}, QStringLiteral("x.jpg\nContent-Type: text/plain")},
+        {{}, QStringLiteral("x.jpg\r")},
+    };
+    for (const auto &[fields, fileName] : cases) {
+        SCOPED_TRACE(fileName.toStdString());
+        auto slot = std::make_shared<std::optional<HttpResult>>();
+        RequestPostUploadHelper::postRequestWithURL(avatarUrl(), fields, picture, fileName, nullptr,
+                                                    [slot](const HttpResult &result) { *slot = result; });
+        ASSERT_TRUE(waitFor(slot));
+        EXPECT_EQ(slot->value().error, HttpResult::Error::NotSent);
+        EXPECT_TRUE(slot->value().errorText.contains(QStringLiteral("line break")));
+    }
+    EXPECT_TRUE(host.requests().isEmpty());
 }
 
 TEST_F(RequestPostUploadHelperTest, SendsAJpegAsPngWithHeadersThatMatchTheBody)

@@ -187,7 +187,18 @@ TEST_F(ServiceRequestTest, ResultReadsEachKeyAndZeroWhenAbsent)
         {R"({"RetCode":"10"})", ServiceResultKey::RetCode, 10, true},
         {R"({"RetCode":"7abc"})", ServiceResultKey::RetCode, 7, true},
         {R"({"RetCode":1.9})", ServiceResultKey::RetCode, 1, true},
-        {R"({"RetCode":null})", ServiceResultKey::RetCode, 0, true},
+        {R"({"RetCode":-3})", ServiceResultKey::RetCode, -3, true},
+        {R"({"RetCode":9223372036854775807})", ServiceResultKey::RetCode, ServiceResult::kUnreadable, true},
+        // Codes that hold no integer the app can keep read as no success,
+        // whichever form they take (they used to read 0 or the largest).
+        {R"({"RetCode":"99999999999999999999"})", ServiceResultKey::RetCode, ServiceResult::kUnreadable, true},
+        {R"({"RetCode":99999999999999999999})", ServiceResultKey::RetCode, ServiceResult::kUnreadable, true},
+        {R"({"RetCode":-1e300})", ServiceResultKey::RetCode, ServiceResult::kUnreadable, true},
+        {R"({"RetCode":"abc"})", ServiceResultKey::RetCode, ServiceResult::kUnreadable, true},
+        {R"({"RetCode":""})", ServiceResultKey::RetCode, ServiceResult::kUnreadable, true},
+        {R"({"RetCode":null})", ServiceResultKey::RetCode, ServiceResult::kUnreadable, true},
+        {R"({"RetCode":[0]})", ServiceResultKey::RetCode, ServiceResult::kUnreadable, true},
+        {R"({"RetCode":{}})", ServiceResultKey::RetCode, ServiceResult::kUnreadable, true},
         {R"({"Uptoken":"t"})", ServiceResultKey::RetCode, 0, false},
         {R"({"RetCode":6})", ServiceResultKey::ErrCode, 0, false},
     };
@@ -245,8 +256,10 @@ TEST_F(ServiceRequestTest, NoCompletionAfterTheContextIsGone)
                      [&called](const HttpResult &) { called = true; });
     ASSERT_TRUE(TestEnvironment::waitUntil([this] { return !host.requests().isEmpty(); }));
     delete page;
-    // Long enough for the time-out to fire.
-    TestEnvironment::waitUntil([] { return false; }, 300);
+    // A request sent after it with the same time-out times out after it: once
+    // that one has completed, the first has had its chance to.
+    const HttpResult later = await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("slow")));
+    EXPECT_EQ(later.error, HttpResult::Error::TimedOut);
     EXPECT_FALSE(called);
 }
 

@@ -20,6 +20,18 @@
 #include "tests/support/OutsideServiceFakes.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "app/WBLogSingleton.h"
+#include "platform/core/Configuration.h"
+#include "platform/core/Sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -194,4 +206,125 @@ TEST(InMemoryState, TotalPagesStartsAtZeroAndKeepsTheLastWrite)
     info.setGender(QStringLiteral("女"));
     EXPECT_EQ(WBMyInfoSingleton::sharedSingleTon().totalPages(), 11);
     EXPECT_EQ(WBMyInfoSingleton::sharedSingleTon().gender(), QStringLiteral("女"));
+}
+
+TEST(Startup, AUserIdThatIsNoNumberIsNoUser)
+{
+    const std::pair<QVariant, bool> cases[] = {
+        {QVariant::fromValue<qint64>(0), true},
+        {QVariant::fromValue<qint64>(10001), true},
+        {QStringLiteral("10001"), true},
+        {QStringLiteral("abc"), false},
+        {QVariantMap{{"id", 1}}, false},
+    };
+    for (const auto &[stored, loggedIn] : cases) {
+        SCOPED_TRACE(stored.toString().toStdString());
+        defaults().setObject(stored, PreferenceKeys::UserId);
+        Launched app;
+        EXPECT_EQ(app.delegate.wbTab() != nullptr, loggedIn);
+    }
+}
+
+TEST(Startup, ASettingsFileOrHomeFolderThatCannotServeStopsTheLaunch)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.json");
+    const QString blocked = dir.filePath("blocked");
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(good, R"({"serviceHost":"http://127.0.0.1:1/"})");
+    write(dir.filePath("cut.json"), R"({"serviceHost":"http://)");
+    write(dir.filePath("list.json"), R"(["serviceHost"])");
+    write(blocked, "a file where the home folder should be");
+    struct Case
+    {
+        const char *label;
+        QString config;
+        QString home;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"all well", good, {}, {}},
+        {"no file named", {}, {}, {}},
+        {"missing", dir.filePath("missing.json"), {}, QStringLiteral("cannot read")},
+        {"malformed", dir.filePath("cut.json"), {}, QStringLiteral("not JSON")},
+        {"not an object", dir.filePath("list.json"), {}, QStringLiteral("not a JSON object")},
+        {"home cannot be written", good, blocked + QStringLiteral("/home"), QStringLiteral("cannot make the folder")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        qputenv("PACELET_CONFIG", c.config.toUtf8());
+        Configuration::reload();
+        const QString home = Sandbox::home();
+        if (!c.home.isEmpty())
+            Sandbox::setHome(c.home);
+        const QString problem = AppDelegate::prepareToLaunch();
+        Sandbox::setHome(home);
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+        } else {
+            EXPECT_TRUE(problem.contains(c.expected)) << problem.toStdString();
+        }
+    }
+    qunsetenv("PACELET_CONFIG");
+}
+
+TEST(Startup, TheAppExitsNonZeroSayingWhatIsWrong)
+{
+    QTemporaryDir dir;
+    QFile bad(dir.filePath("bad.json"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("{");
+    bad.close();
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PACELET_CONFIG", bad.fileName());
+    env.insert("PACELET_HOME", dir.filePath("home"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral(PACELET_APP_PATH), {});
+    ASSERT_TRUE(app.waitForFinished(60000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(app.exitCode(), 0);
+    const QString stderrText = QString::fromUtf8(app.readAllStandardError());
+    EXPECT_TRUE(stderrText.contains(bad.fileName())) << stderrText.toStdString();
+    EXPECT_TRUE(stderrText.contains(QStringLiteral("not JSON"))) << stderrText.toStdString();
+}
+
+TEST(Startup, ADamagedPreferencesFileIsToldOnStandardErrorAndInTheLog)
+{
+    const QString path = Sandbox::library() + QStringLiteral("/Preferences/net.pacelet.Pacelet.json");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"UserId":{"t":"i","v":"10001"},"la)");
+    file.close();
+    UserDefaults::resetStandardUserDefaults();
+    ASSERT_TRUE(AppDelegate::prepareToLaunch().isEmpty());
+    testing::internal::CaptureStderr();
+    Launched app;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("damaged"), std::string::npos) << err;
+    EXPECT_EQ(app.delegate.wbTab(), nullptr) << "the app starts clean";
+    QFile log(WBLogSingleton::logFilePath(0));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("damaged"));
+}
+
+TEST(StartupDeathTest, AnUncaughtExceptionPrintsItsMessageThenAborts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            AppDelegate::installTerminateHandler();
+            try {
+                throw std::runtime_error("the band answered nonsense");
+            } catch (...) {
+                std::terminate();
+            }
+        },
+        "the band answered nonsense");
 }

@@ -2,6 +2,8 @@
 
 #include "app/NotificationNames.h"
 #include "platform/core/Clock.h"
+#include "store/DeviceRecord.h"
+#include "store/StoreSchema.h"
 
 #include <QFile>
 #include <QMutex>
@@ -12,6 +14,7 @@
 #include <array>
 #include <chrono>
 #include <future>
+#include <limits>
 #include <latch>
 #include <thread>
 
@@ -84,11 +87,118 @@ TEST_P(UnreadableStore, IsMovedAsideWithATimeStampAndAFreshStoreWorks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, UnreadableStore,
-                         testing::Values(UnreadableStoreCase{"NotADatabase", writeNotADatabase},
-                                         UnreadableStoreCase{"WrittenByANewerApp", writeNewerStore}),
+                         testing::Values(UnreadableStoreCase{"NotADatabase", writeNotADatabase}),
                          [](const testing::TestParamInfo<UnreadableStoreCase> &info) {
                              return std::string(info.param.name);
                          });
+
+TEST(StoreLifecycle, ANewerStoreIsKeptAsItIsUnderANameThatSaysSo)
+{
+    Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(10, 15, 30)));
+    const QString path = WatchDataManager::storePath();
+    writeNewerStore(path);
+    const QByteArray original = readFile(path);
+
+    ASSERT_TRUE(store().insertCoreData({step(kStart, kStart + kMinute)}));
+
+    EXPECT_EQ(readFile(path + ".newer-v99-20240315-101530"), original);
+    EXPECT_FALSE(QFile::exists(path + ".corrupt-20240315-101530"));
+    EXPECT_EQ(countRows("Watch_Data"), 1);
+}
+
+namespace {
+
+// Overwrites the first page of an index with garbage, as a torn write or a
+// failing flash page would: the table itself stays readable.
+void damageIndexPage(const QString &path, const QString &index)
+{
+    qint64 rootPage = 0;
+    qint64 pageSize = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("SELECT rootpage FROM sqlite_master WHERE name = '" + index + "'") && query.next());
+        rootPage = query.value(0).toLongLong();
+        ASSERT_TRUE(query.exec("PRAGMA page_size") && query.next());
+        pageSize = query.value(0).toLongLong();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek((rootPage - 1) * pageSize));
+    file.write(QByteArray(int(pageSize), '\x5a'));
+}
+
+} // namespace
+
+TEST(StoreLifecycle, ADamagedPageIsCaughtAtOpenAndTheUnsentRecordsAreCarriedOver)
+{
+    Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(10, 15, 30)));
+    QList<Watch_Data> records;
+    for (int i = 0; i < 2000; ++i)
+        records.append(step(kStart + i * kMinute, kStart + (i + 1) * kMinute));
+    ASSERT_TRUE(store().insertCoreData(records));
+    // The first hundred reached the service; only the rest must survive.
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(store().updateWatchDtaWithStartTime(records[i].start_time, records[i].end_time, 500 + i, kMac));
+    }
+    WatchDataManager::resetForTesting();
+    const QString path = WatchDataManager::storePath();
+    damageIndexPage(path, QStringLiteral("Watch_Data_device_end"));
+
+    const QList<Watch_Data> kept = store().selectDataWithStartTime(0, std::numeric_limits<qint64>::max(), kMac);
+
+    EXPECT_TRUE(QFile::exists(path + ".corrupt-20240315-101530"));
+    ASSERT_EQ(kept.size(), 1900);
+    EXPECT_EQ(kept.first().start_time, records[100].start_time);
+    EXPECT_EQ(kept.last().end_time, records.last().end_time);
+    EXPECT_EQ(kept.first().steps, 10);
+}
+
+TEST(StoreSchemaUpgrade, AnOlderStoreIsUpgradedInPlaceInOneTransactionKeepingEveryRow)
+{
+    // A store of today's schema, written by the store itself.
+    ASSERT_TRUE(store().insertCoreData({step(kStart, kStart + kMinute), step(kStart + kMinute, kStart + 2 * kMinute)}));
+    ASSERT_TRUE(store().insertDeviceInfo({{DeviceRecord::MacKey, kMac}, {DeviceRecord::DeviceModelKey, "VT9"}}));
+    WatchDataManager::resetForTesting();
+    const QString path = WatchDataManager::storePath();
+    const int today = StoreSchema::currentVersion();
+
+    struct Case
+    {
+        const char *label;
+        QList<QString> statements;
+        StoreSchema::Outcome outcome;
+        int versionAfter;
+    };
+    const Case cases[] = {
+        {"a step that fails half-way changes nothing",
+         {"ALTER TABLE Watch_Data ADD COLUMN note TEXT", "UPDATE Watch_Data SET note = 'x'", "CREATE TABLE Watch_Data (x)"},
+         StoreSchema::Outcome::Failed, today},
+        {"a good step", {"ALTER TABLE Watch_Data ADD COLUMN note TEXT", "UPDATE Watch_Data SET note = 'kept'"},
+         StoreSchema::Outcome::Ready, today + 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("upgrade"));
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            const StoreSchema::Result result = StoreSchema::prepare(db, today + 1, {{today, c.statements}});
+            EXPECT_EQ(result.outcome, c.outcome) << result.cause.toStdString();
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec("PRAGMA user_version") && query.next());
+            EXPECT_EQ(query.value(0).toInt(), c.versionAfter);
+            ASSERT_TRUE(query.exec("SELECT COUNT(*) FROM Watch_Data") && query.next());
+            EXPECT_EQ(query.value(0).toInt(), 2);
+            EXPECT_EQ(query.exec("SELECT note FROM Watch_Data"), c.outcome == StoreSchema::Outcome::Ready);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("upgrade"));
+    }
+    EXPECT_EQ(countRows("Device_Data"), 1);
+}
 
 TEST(StoreLifecycle, RecordsSurviveARelaunch)
 {

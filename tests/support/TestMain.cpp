@@ -1,23 +1,14 @@
 #include "tests/support/TestEnvironment.h"
 
-#include "app/WBDeviceSingleton.h"
-#include "app/WBMyInfoSingleton.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Configuration.h"
 #include "platform/core/Localized.h"
 #include "platform/core/Sandbox.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/net/Reachability.h"
-#include "platform/services/ApplicationServices.h"
-#include "platform/services/CrashReporter.h"
-#include "platform/services/PushClient.h"
-#include "platform/services/QQClient.h"
-#include "platform/services/ShareClient.h"
 #include "platform/ui/ImageLoader.h"
-#include "platform/ui/PhotoPicker.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ViewController.h"
-#include "store/WatchDataManager.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -60,17 +51,10 @@ private:
     static void resetState()
     {
         UserDefaults::resetStandardUserDefaults();
+        UserDefaults::setReporter({});
         Clock::reset();
         Configuration::reload();
-        WBMyInfoSingleton::resetForTesting();
-        WBDeviceSingleton::resetForTesting();
-        PushClient::setShared(nullptr);
-        ShareClient::setShared(nullptr);
-        CrashReporter::setShared(nullptr);
-        ApplicationServices::setShared(nullptr);
-        QQClient::setShared(nullptr);
-        PhotoPicker::setShared(nullptr);
-        Reachability::setShared(nullptr);
+        ServiceRegistry::resetAll();
         ProgressHUD::resetAppearance();
         ImageLoader::resetForTesting();
         ViewController::setAnimationsEnabled(false);
@@ -118,8 +102,6 @@ int main(int argc, char **argv)
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     Localized::install(&app);
-    // The store keeps its file open; each test's sandbox gets its own.
-    TestEnvironment::addResetHook(&WatchDataManager::resetForTesting);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshSandbox);
     return RUN_ALL_TESTS();
 }

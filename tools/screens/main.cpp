@@ -28,7 +28,11 @@ int main(int argc, char *argv[])
     const QDir out(args.at(1));
     const QStringList filters = args.mid(2);
     int written = 0;
-    for (const auto &[name, make] : ScreenRegistry::all()) {
+    for (const auto &screen : ScreenRegistry::all()) {
+        // Named, not bound: a lambda may not capture a structured binding
+        // before C++20, and clang 14 does not allow it yet.
+        const QString &name = screen.first;
+        const auto &make = screen.second;
         if (!filters.isEmpty()
             && std::none_of(filters.begin(), filters.end(), [&](const QString &f) { return name.contains(f); }))
             continue;

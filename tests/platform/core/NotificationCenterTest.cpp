@@ -1,7 +1,10 @@
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/ServiceRegistry.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QThread>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -121,4 +124,16 @@ TEST(NotificationCenter, QueuedDeliveryIsDroppedForAnObserverGoneMeanwhile)
     delete observer;
     TestEnvironment::processEvents();
     EXPECT_EQ(calls, 0);
+}
+
+TEST(ServiceRegistry, ResetsEachServiceOnceInTheOrderItWasAdded)
+{
+    // The resets stay registered for the rest of the run: they hold their
+    // own record, not this test's locals.
+    auto ran = std::make_shared<QStringList>();
+    ServiceRegistry::add("registry-test-first", [ran] { *ran << "first"; });
+    ServiceRegistry::add("registry-test-second", [ran] { *ran << "second"; });
+    ServiceRegistry::add("registry-test-first", [ran] { *ran << "first again"; });
+    ServiceRegistry::resetAll();
+    EXPECT_EQ(*ran, (QStringList{"first", "second"}));
 }

@@ -1,6 +1,7 @@
 #include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -116,22 +117,141 @@ TEST(UserDefaults, RemovesOneKeyAndTheWholeDomain)
     EXPECT_TRUE(restart().dictionaryRepresentation().isEmpty());
 }
 
-TEST(UserDefaults, WritesLeaveOnlyTheFileAndSurviveACorruptOne)
+TEST(UserDefaults, ABurstOfWritesIsOneSaveOnTheNextTurnOfTheEventLoop)
 {
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    defaults.setInteger(1, "a");
     const QString path = defaults.filePath();
-    const QDir folder = QFileInfo(path).dir();
-    EXPECT_EQ(folder.entryList(QDir::Files).size(), 1) << "no temporary file stays behind";
+    for (int i = 0; i < 100; ++i)
+        defaults.setInteger(i, QStringLiteral("k%1").arg(i));
+    EXPECT_FALSE(QFile::exists(path)) << "nothing is written mid-burst";
 
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("{not json");
-    file.close();
-    UserDefaults &reread = restart();
-    EXPECT_FALSE(reread.contains("a"));
-    reread.setInteger(2, "b");
-    EXPECT_EQ(restart().integerForKey("b"), 2);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(QDir(QFileInfo(path).dir()).entryList(QDir::Files).size(), 1) << "no temporary file stays behind";
+    UserDefaults reread(path);
+    EXPECT_EQ(reread.dictionaryRepresentation().size(), 100);
+
+    defaults.setInteger(7, QStringLiteral("UserId"));
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(UserDefaults(path).integerForKey(QStringLiteral("UserId")), 7) << "synchronize saves at once";
+
+    defaults.setInteger(8, QStringLiteral("UserId"));
+    EXPECT_EQ(restart().integerForKey(QStringLiteral("UserId")), 8) << "pending writes are saved when it goes away";
+}
+
+namespace {
+
+// Collects what the preferences report, for one test.
+class Reports
+{
+public:
+    Reports()
+    {
+        UserDefaults::setReporter([this](const QString &message) { lines.append(message); });
+    }
+    ~Reports() { UserDefaults::setReporter({}); }
+    QStringList lines;
+};
+
+} // namespace
+
+TEST(UserDefaults, AFailedSaveIsReportedAndTriedAgain)
+{
+    Reports reports;
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const QString folder = QFileInfo(defaults.filePath()).absolutePath();
+    QDir(folder).removeRecursively();
+    {
+        QFile blocker(folder); // a file where the folder should be
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    defaults.setInteger(1, QStringLiteral("a"));
+    EXPECT_FALSE(defaults.synchronize());
+    ASSERT_EQ(reports.lines.size(), 1);
+    EXPECT_TRUE(reports.lines.first().contains(QStringLiteral("cannot save"))) << reports.lines.first().toStdString();
+
+    ASSERT_TRUE(QFile::remove(folder));
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(restart().integerForKey(QStringLiteral("a")), 1);
+}
+
+TEST(UserDefaults, ADamagedFileIsMovedAsideReportedAndTheAppStartsClean)
+{
+    const QByteArray random("\x8f\x00\xd3{\"t\x01\xfe", 9);
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"cut short", R"({"UserId":{"t":"i","v":"10001"},"last_wat)"},
+        {"random bytes", random},
+        {"not an object", R"([{"t":"i","v":"1"}])"},
+    };
+    for (const auto &[label, content] : cases) {
+        SCOPED_TRACE(label);
+        Reports reports;
+        const QString path = UserDefaults::standardUserDefaults().filePath();
+        QDir(QFileInfo(path).dir()).removeRecursively();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+
+        UserDefaults &reread = restart();
+        EXPECT_TRUE(reread.dictionaryRepresentation().isEmpty());
+        ASSERT_EQ(reports.lines.size(), 1);
+        EXPECT_TRUE(reports.lines.first().contains(QStringLiteral("damaged"))) << reports.lines.first().toStdString();
+
+        const QStringList aside = QFileInfo(path).dir().entryList({QFileInfo(path).fileName() + ".damaged-*"});
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(QFileInfo(path).dir().filePath(aside.first()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), content) << "the damaged file is kept as it was";
+        EXPECT_TRUE(reports.lines.first().contains(kept.fileName()));
+
+        reread.setInteger(2, QStringLiteral("b"));
+        EXPECT_EQ(restart().integerForKey(QStringLiteral("b")), 2);
+    }
+}
+
+TEST(UserDefaults, AValueOfTheWrongKindReadsAsAbsentNeverAsZero)
+{
+    struct Case
+    {
+        const char *stored;
+        bool present;
+        std::optional<qint64> integer;
+    };
+    const Case cases[] = {
+        {R"({"t":"i","v":"10001"})", true, 10001},
+        {R"({"t":"s","v":" 42 "})", true, 42},
+        {R"({"t":"r","v":170.0})", true, 170},
+        {R"({"t":"i","v":"abc"})", false, std::nullopt},
+        {R"({"t":"i","v":12})", false, std::nullopt},
+        {R"({"t":"b","v":"yes"})", false, std::nullopt},
+        {R"({"t":"d","v":"soon"})", false, std::nullopt},
+        {R"({"t":"a","v":[{"t":"i","v":"x"}]})", false, std::nullopt},
+        {R"(10001)", false, std::nullopt},
+        {R"({"t":"s","v":"abc"})", true, std::nullopt},
+        {R"({"t":"r","v":1.5})", true, std::nullopt},
+        {R"({"t":"b","v":true})", true, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString path = UserDefaults::standardUserDefaults().filePath();
+        UserDefaults::resetStandardUserDefaults();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(R"({"Height":{"t":"i","v":"170"},"UserId":)" + QByteArray(c.stored) + "}");
+        }
+        Reports reports;
+        UserDefaults &defaults = UserDefaults::standardUserDefaults();
+        EXPECT_EQ(defaults.contains(QStringLiteral("UserId")), c.present);
+        EXPECT_EQ(defaults.integerValueForKey(QStringLiteral("UserId")), c.integer);
+        EXPECT_EQ(defaults.integerForKey(QStringLiteral("Height")), 170) << "the good values stay";
+        EXPECT_EQ(reports.lines.size(), c.present ? 0 : 1);
+        UserDefaults::resetStandardUserDefaults();
+    }
 }
 
 TEST(UserDefaults, ConcurrentWritersLoseNothing)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+// The tables of the local store and the way from any older version of them
+// to the current one. The version is SQLite's user_version: 0 is a new file.
+class StoreSchema
+{
+public:
+    // One step from `fromVersion` to `fromVersion + 1`.
+    struct Migration
+    {
+        int fromVersion;
+        QList<QString> statements;
+    };
+
+    enum class Outcome { Ready, Newer, Failed };
+    struct Result
+    {
+        Outcome outcome = Outcome::Failed;
+        int foundVersion = 0;
+        QString cause; // why, when not Ready
+    };
+
+    // The schema this build writes, and the steps that lead to it.
+    static int currentVersion();
+    static QList<Migration> migrations();
+
+    // Reads the version without writing (a file that is no database fails
+    // there and is left untouched), sets the journal, then makes the tables
+    // of a new file or upgrades an older one in place, each in one
+    // transaction that keeps every row or changes nothing. A newer version
+    // is left as it is.
+    static Result prepare(const QSqlDatabase &db);
+    static Result prepare(const QSqlDatabase &db, int targetVersion, const QList<Migration> &steps);
+
+    // `PRAGMA quick_check`: empty when the file is sound, else what it found.
+    static QString damage(const QSqlDatabase &db);
+};

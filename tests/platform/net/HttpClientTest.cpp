@@ -1,0 +1,113 @@
+#include "platform/net/HttpClient.h"
+#include "tests/platform/net/FakeNetworkAccessManager.h"
+#include "tests/support/ServiceHostTest.h"
+
+namespace {
+
+class HttpClientTest : public ServiceHostTest
+{
+protected:
+    QUrl at(const ServiceHostSim &server, const QString &path) const
+    {
+        return server.baseUrl().resolved(QUrl(path));
+    }
+};
+
+TEST_F(HttpClientTest, RequestsGoThroughTheManagerItsOwnerGives)
+{
+    FakeNetworkAccessManager manager;
+    manager.body = R"({"RetCode":0,"from":"fake"})";
+    HttpClient::setNetworkAccessManager(&manager);
+
+    const HttpResult result = await(HttpRequest::get(QUrl("http://service.invalid/app.do?method=x")));
+
+    ASSERT_TRUE(result.ok()) << result.errorText.toStdString();
+    EXPECT_EQ(result.json.value("from").toString(), QStringLiteral("fake"));
+    ASSERT_EQ(manager.requests.size(), 1);
+    EXPECT_EQ(manager.requests.first().url().host(), QStringLiteral("service.invalid"));
+    EXPECT_TRUE(host.requests().isEmpty());
+}
+
+TEST_F(HttpClientTest, ABodyOverTheRequestsLimitIsCutOffAndReported)
+{
+    // A reply with a length is refused on its headers; one without is cut
+    // off as soon as what arrived passes the limit, long before its end.
+    const qint64 limit = 100 * 1024;
+    struct Case
+    {
+        const char *label;
+        qint64 bodyBytes;
+        bool announcesLength;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"announced, one byte over", limit + 1, true, false},
+        {"unannounced, far over", 64 * limit, false, false},
+        {"exactly the limit", limit, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        FakeNetworkAccessManager manager;
+        manager.body = "{\"RetCode\":0,\"pad\":\"" + QByteArray(c.bodyBytes - 22, 'x') + "\"}";
+        ASSERT_EQ(manager.body.size(), c.bodyBytes);
+        manager.announcesLength = c.announcesLength;
+        HttpClient::setNetworkAccessManager(&manager);
+        HttpRequest request = HttpRequest::get(QUrl("http://service.invalid/big"));
+        request.maxBodyBytes = limit;
+
+        const HttpResult result = await(request);
+
+        EXPECT_EQ(result.ok(), c.ok) << result.errorText.toStdString();
+        if (!c.ok) {
+            EXPECT_EQ(result.error, HttpResult::Error::TooLarge);
+            EXPECT_TRUE(result.errorText.contains(QString::number(limit)));
+            EXPECT_LE(*manager.delivered, limit + FakeNetworkReply::kChunkBytes);
+        }
+    }
+}
+
+TEST_F(HttpClientTest, JsonRepliesHaveADefaultLimitOverTheWire)
+{
+    host.preload(QStringLiteral("big.do"), QString(),
+                 SimReply::text(QByteArray(HttpRequest::kDefaultMaxBodyBytes + 1, ' ')));
+    const HttpResult result = await(HttpRequest::get(at(host, QStringLiteral("big.do"))));
+    EXPECT_EQ(result.error, HttpResult::Error::TooLarge);
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithinTheOrigin)
+{
+    ServiceHostSim elsewhere;
+    ASSERT_TRUE(elsewhere.listen());
+    elsewhere.preload(QStringLiteral("grab.do"), QString(), SimReply::json({{"RetCode", 0}}));
+    host.preload(QStringLiteral("moved.do"), QString(), SimReply::json({{"RetCode", 0}, {"here", true}}));
+
+    struct Case
+    {
+        const char *label;
+        int status;
+        QUrl target;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"307 to another port carries the body away", 307, at(elsewhere, QStringLiteral("grab.do")), false},
+        {"308 to another port", 308, at(elsewhere, QStringLiteral("grab.do")), false},
+        {"302 to another port", 302, at(elsewhere, QStringLiteral("grab.do")), false},
+        {"302 within the host", 302, at(host, QStringLiteral("moved.do")), true},
+        {"307 within the host", 307, at(host, QStringLiteral("moved.do")), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        host.preload(QStringLiteral("login.do"), QString(), SimReply::redirect(c.target.toEncoded(), c.status));
+        const HttpResult result = await(HttpRequest::formPost(at(host, QStringLiteral("login.do")),
+                                                              {{QStringLiteral("password"), QStringLiteral("secret")}}));
+        EXPECT_EQ(result.ok(), c.followed) << result.errorText.toStdString();
+        if (c.followed) {
+            EXPECT_TRUE(result.json.value("here").toBool());
+        } else {
+            EXPECT_EQ(result.error, HttpResult::Error::Redirect);
+        }
+    }
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
+} // namespace
