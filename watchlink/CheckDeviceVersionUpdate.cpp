@@ -220,7 +220,7 @@ void CheckDeviceVersionUpdate::check(const QString &mac, const QString &version,
         {{QStringLiteral("devicemac"), mac.toUpper()}, {QStringLiteral("model"), model}, {QStringLiteral("version"), version}});
     LinkLog::write(QStringLiteral("检查固件版本URL%1").arg(query.url.toString()));
     // A model that cannot name a file is not asked about.
-    if (!FirmwareImageFile::name(model, QStringLiteral("0"))) {
+    if (!FirmwareImageFile::isModel(model)) {
         LinkLog::write(QStringLiteral("firmware not checked: model %1 not usable").arg(model));
         finish(done, Outcome::Refused);
         return;

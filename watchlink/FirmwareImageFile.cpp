@@ -18,10 +18,15 @@ constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFi
 
 std::optional<QString> FirmwareImageFile::name(const QString &model, const QString &version)
 {
-    static const QRegularExpression modelForm(QStringLiteral("^[A-Za-z0-9]{3}$"));
-    if (!modelForm.match(model).hasMatch() || !isVersion(version))
+    if (!isModel(model) || !isVersion(version))
         return std::nullopt;
     return QStringLiteral("%1_%2.bin").arg(model, version);
+}
+
+bool FirmwareImageFile::isModel(const QString &model)
+{
+    static const QRegularExpression modelForm(QStringLiteral("^[A-Za-z0-9]{3}$"));
+    return modelForm.match(model).hasMatch();
 }
 
 bool FirmwareImageFile::isVersion(const QString &version)

@@ -18,6 +18,7 @@ public:
 
     // The file name, or none when the model or version is not of that form.
     static std::optional<QString> name(const QString &model, const QString &version);
+    static bool isModel(const QString &model);
     static bool isVersion(const QString &version);
     // The folder the images live in, created owner-only when missing.
     static QString folder();
