@@ -41,6 +41,9 @@ inline const QString CloseScreenOK = QStringLiteral("CloseScreenOK");
 // Firmware transfer: the object is a number (float) with the progress from 0
 // to 1 (NotificationPayload::romProgress); posted from a background thread.
 inline const QString UpdateRom = QStringLiteral("update_rom");
+// Firmware transfer: the link was lost before the last piece; no object;
+// posted from the same background thread, after the progress values.
+inline const QString UpdateRomFailed = QStringLiteral("update_rom_failed");
 
 // Local store: refreshHomePage after downloaded step records are stored (or
 // after an unbinding), cellImage after a step picture changed, insertDone

@@ -5,6 +5,7 @@
 #include "watchlink/AlarmExchange.h"
 #include "watchlink/BindExchange.h"
 #include "watchlink/ConnectReasonTable.h"
+#include "watchlink/FirmwareTransferExchange.h"
 #include "watchlink/HandshakeExchange.h"
 #include "watchlink/LinkLog.h"
 #include "watchlink/MmBpResponses.h"
@@ -27,6 +28,12 @@ std::shared_ptr<StepRecordSink> &sinkSlot()
 {
     static std::shared_ptr<StepRecordSink> sink;
     return sink;
+}
+
+BleCommunicator::FirmwareCheck &firmwareCheckSlot()
+{
+    static BleCommunicator::FirmwareCheck check;
+    return check;
 }
 
 std::shared_ptr<LinkPreferences> &preferencesSlot()
@@ -54,12 +61,13 @@ BleCommunicator::BleCommunicator(WatchLink link)
     // Each exchange registers the frames it answers; a new one is one line here.
     addExchange(std::make_unique<HandshakeExchange>(*this));
     addExchange(std::make_unique<BindExchange>());
-    m_stepSync = addExchange(std::make_unique<StepSyncExchange>(*this, [this] { return m_updaterom; }));
-    m_versionReport = addExchange(std::make_unique<VersionReportExchange>(*this));
+    m_firmware = addExchange(std::make_unique<FirmwareTransferExchange>(*this));
+    m_stepSync = addExchange(std::make_unique<StepSyncExchange>(*this, [this] { return updaterom(); }));
+    addExchange(std::make_unique<VersionReportExchange>(
+        *this, [this](quint16 sequence, const QString &model) { return m_firmware->offer(sequence, model); }));
     addExchange(std::make_unique<AlarmExchange>(*this));
     attachLinkReady();
     attachCardTunnel();
-    attachFirmwareChunks();
 }
 
 BleCommunicator::~BleCommunicator() = default;
@@ -89,12 +97,20 @@ StepRecordSink *BleCommunicator::stepRecordSink() const
     return sinkSlot().get();
 }
 
-void BleCommunicator::setFirmwareHooks(std::function<bool(quint16)> offer,
-                                       std::function<void(const QString &, const QString &, const QString &)> check,
-                                       std::function<void(const QByteArray &, quint16)> chunkRequest)
+void BleCommunicator::setFirmwareCheck(FirmwareCheck check)
 {
-    m_versionReport->setFirmwareHooks(std::move(offer), std::move(check));
-    m_chunkRequest = std::move(chunkRequest);
+    firmwareCheckSlot() = std::move(check);
+}
+
+void BleCommunicator::checkFirmware(const QString &mac, const QString &version, const QString &model) const
+{
+    if (firmwareCheckSlot())
+        firmwareCheckSlot()(mac, version, model);
+}
+
+bool BleCommunicator::updaterom() const
+{
+    return m_firmware->updaterom();
 }
 
 void BleCommunicator::setSyncSilenceTimeoutMs(int ms)
@@ -175,14 +191,6 @@ void BleCommunicator::attachLinkReady()
 {
     m_dispatcher.on(WatchCmdDataRequest, WatchDataLinkReady, [this](const WatchFrame &) {
         perform(ConnectReasonTable::row(m_link.connectReason ? m_link.connectReason() : 0).linkReady);
-    });
-}
-
-void BleCommunicator::attachFirmwareChunks()
-{
-    m_dispatcher.on(WatchCmdDataRequest, WatchDataRomChunkRequest, [this](const WatchFrame &frame) {
-        if (m_chunkRequest)
-            m_chunkRequest(frame.body, frame.header.sequence);
     });
 }
 

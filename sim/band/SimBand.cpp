@@ -30,6 +30,8 @@ const QList<QByteArray> kHostileFrames = {
 SimBand::SimBand(const Config &config, QObject *parent)
     : SimPeripheral(QStringLiteral("band-") + config.mac.toLower(), parent)
     , m_config(config)
+    , m_firmware(m_config.firmware, [this](const QByteArray &frame) { send(frame); }, [this] { return nextSequence(); },
+                 [this](qint16 version) { m_config.firmwareVersion = version; })
 {
     setName(config.name);
     setRssi(config.rssi);
@@ -85,6 +87,7 @@ void SimBand::onDisconnected()
     m_phase = Phase::Idle;
     m_incoming.clear();
     m_pending.clear();
+    m_firmware.linkLost();
 }
 
 QByteArray SimBand::onRead(const QString &characteristic)
@@ -159,6 +162,12 @@ void SimBand::handleData(const BandFrames::Head &head, const QByteArray &body)
     if (m_phase == Phase::AwaitVersionAnswer && (type == BandFrames::VersionReport || type == BandFrames::RomOffer)) {
         m_phase = Phase::Ready;
         send(BandFrames::linkReady(nextSequence()));
+        if (type == BandFrames::RomOffer)
+            m_firmware.offer(body);
+        return;
+    }
+    if (type == BandFrames::RomChunk) {
+        m_firmware.chunk(body);
         return;
     }
     if (type == BandFrames::SyncStart) {

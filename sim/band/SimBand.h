@@ -2,6 +2,7 @@
 
 #include "sim/band/BandAlarmTable.h"
 #include "sim/band/BandFrames.h"
+#include "sim/band/SimFirmwareReceiver.h"
 #include "sim/blehost/SimPeripheral.h"
 
 #include <QDateTime>
@@ -45,6 +46,7 @@ public:
         int resendAfterMs = -1;      // a record packet still unacknowledged after this long is
                                      // sent again whole (on the app's Timer, so tests advance it)
         bool silent = false;         // never answers anything
+        SimFirmwareReceiver::Options firmware; // how it asks for an offered image
     };
 
     explicit SimBand(const Config &config, QObject *parent = nullptr);
@@ -65,7 +67,8 @@ public:
     qint64 phoneTime() const { return m_phoneTime; }
     int phoneZoneHours() const { return m_phoneZone; }
     // Protocol mistakes of the app that the band noticed.
-    QStringList complaints() const { return m_complaints; }
+    QStringList complaints() const { return m_complaints + m_firmware.complaints(); }
+    SimFirmwareReceiver &firmware() { return m_firmware; }
 
     // Record packets sent, resends and cut ones included.
     int packetsSent() const { return m_packetsSent; }
@@ -116,4 +119,5 @@ private:
     QStringList m_complaints;
     qint64 m_phoneTime = 0;
     int m_phoneZone = 0;
+    SimFirmwareReceiver m_firmware;
 };

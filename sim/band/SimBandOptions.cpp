@@ -28,7 +28,8 @@ SimBandOptions::SimBandOptions(QCommandLineParser &parser)
     : m_parser(parser)
 {
     parser.addOptions({m_name, m_mac, m_model, m_firmware, m_days, m_fixture, m_extra, m_delay, m_v1, m_drop, m_loseAck,
-                       m_stray, m_silent, m_cut, m_resend, m_keyPress, m_keyPressDelay, m_extraBand});
+                       m_stray, m_silent, m_cut, m_resend, m_keyPress, m_keyPressDelay, m_extraBand,
+                       m_romChunk, m_romShuffle, m_romPastEnd});
 }
 
 SimBand::Config SimBandOptions::config(QString *error) const
@@ -52,6 +53,9 @@ SimBand::Config SimBandOptions::config(QString *error) const
         *error = QStringLiteral("--key-press takes accept, reject, timeout or none");
     config.bindAnswer = answer.value_or(1);
     config.keyPressDelayMs = m_parser.value(m_keyPressDelay).toInt();
+    config.firmware.chunk = m_parser.value(m_romChunk).toInt();
+    config.firmware.shuffle = m_parser.isSet(m_romShuffle);
+    config.firmware.askPastEnd = m_parser.isSet(m_romPastEnd);
     return config;
 }
 

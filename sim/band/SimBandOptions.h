@@ -43,6 +43,9 @@ private:
     const QCommandLineOption m_stray{"stray", "Send hostile frames before each packet."};
     const QCommandLineOption m_silent{"silent", "Never answer."};
     const QCommandLineOption m_cut{"cut", "Send record packet n cut short after its first 20 bytes.", "n", "-1"};
+    const QCommandLineOption m_romChunk{"rom-chunk", "Bytes asked per firmware piece.", "n", "256"};
+    const QCommandLineOption m_romShuffle{"rom-shuffle", "Ask the firmware pieces out of order."};
+    const QCommandLineOption m_romPastEnd{"rom-past-end", "Once, ask for a firmware piece past the image's end."};
     const QCommandLineOption m_resend{"resend", "Send a record packet again after ms without its acknowledgement.", "ms",
                                       "-1"};
     const QCommandLineOption m_keyPress{"key-press", "The key press that answers a bind request: accept, reject, timeout or none.",

@@ -1,6 +1,7 @@
 #include "sim/servicehost/ServiceHostSim.h"
 
 #include "sim/servicehost/SimAccountEndpoints.h"
+#include "sim/servicehost/SimFirmwareEndpoints.h"
 #include "sim/servicehost/SimHttpConnection.h"
 #include "sim/servicehost/SimProfileEndpoints.h"
 #include "sim/servicehost/SimPushService.h"
@@ -20,6 +21,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     SimDeviceEndpoints::install(*this);
     SimWebEndpoints::install(*this);
     SimProfileEndpoints::install(*this);
+    SimFirmwareEndpoints::install(*this);
     // Last: it takes the client-id submission only when no group took it.
     SimPushService::install(*this);
 }

@@ -2,6 +2,7 @@
 
 #include "sim/servicehost/SimAccounts.h"
 #include "sim/servicehost/SimDeviceBindings.h"
+#include "sim/servicehost/SimFirmwareState.h"
 #include "sim/servicehost/SimPushState.h"
 
 #include <QByteArray>
@@ -47,6 +48,7 @@ public:
     SimPushState push;
     // Which account holds which device and its current one.
     SimDeviceBindings devices;
+    SimFirmwareState firmware;
     // Feedback texts as each user sent them, oldest first.
     QHash<qint64, QStringList> feedback;
 
