@@ -1,6 +1,8 @@
 #include "account/pages/MyTabPages.h"
 
 #include "ui/PlaceholderViewController.h"
+#include "watchlink/pages/DeviceListViewController.h"
+#include "watchlink/pages/RemainderViewController.h"
 
 namespace {
 
@@ -13,13 +15,13 @@ MyTabPages::Maker placeholder(const QString &title)
 
 MyTabPages::Maker &MyTabPages::reminders()
 {
-    static Maker maker = placeholder(QStringLiteral("提醒设置"));
+    static Maker maker = [] { return new RemainderViewController; };
     return maker;
 }
 
 MyTabPages::Maker &MyTabPages::deviceList()
 {
-    static Maker maker = placeholder(QStringLiteral("我的设备"));
+    static Maker maker = [] { return new DeviceListViewController; };
     return maker;
 }
 

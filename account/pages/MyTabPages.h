@@ -4,9 +4,9 @@
 
 class ViewController;
 
-// Makers of the pages the My pages open that other subsystems are still
-// building. Each starts as a titled placeholder; pointing one at the real
-// page (here, or from the shell by assignment) is all a subsystem needs.
+// Makers of the pages of other subsystems that the My pages open. A test or
+// the shell may point one elsewhere by assignment; the circle's home page is
+// a titled placeholder until that subsystem has it.
 struct MyTabPages
 {
     using Maker = std::function<ViewController *()>;

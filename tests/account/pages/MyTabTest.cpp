@@ -320,8 +320,9 @@ TEST_F(MyTab, TheUpdateCheckShowsAnOfferedVersionAtMostEveryTenSeconds)
             EXPECT_FALSE(shows("发现新版本"));
             EXPECT_EQ(page->versionurl(), urlBefore);
             EXPECT_EQ(defaults().objectForKey(PreferenceKeys::Checkupdate), before);
-            if (!c.asks)
+            if (!c.asks) {
                 EXPECT_TRUE(host.requestsTo("DM/apk.do", "query").isEmpty());
+            }
         }
     }
 }
