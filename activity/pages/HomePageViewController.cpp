@@ -27,6 +27,7 @@
 #include "watchlink/BleCentral.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/ConnectReason.h"
+#include "watchlink/pages/SearchAndBindViewController.h"
 
 #include <QPushButton>
 
@@ -125,8 +126,8 @@ void HomePageViewController::viewDidAppear(bool animated)
 
 void HomePageViewController::checkfornodevice()
 {
-    // Without a bound wearable the user is sent to the search-and-bind page,
-    // which device binding provides; until then the page shows empty days.
+    if (!defaults().contains(PreferenceKeys::LastWatch))
+        presentViewController(new SearchAndBindViewController, true);
 }
 
 void HomePageViewController::saveTodayTime()

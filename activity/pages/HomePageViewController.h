@@ -75,6 +75,10 @@ public:
     qreal heightForRow(TableView *table, const IndexPath &indexPath) override;
     qreal heightForHeader(TableView *, int) override { return 0; }
 
+    // The first time the page comes into view without a bound device
+    // (no last_watch), the device search page is presented.
+    void checkfornodevice();
+
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -96,7 +100,6 @@ private:
     void observeNotifications();
     void judgeAndinitSubViews();
     void initSubViews();
-    void checkfornodevice();
     void scrollViewDidScroll();
     int daysBackOf(TableView *table) const;
     const DayFigures &figuresFor(int daysBack);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "sim/servicehost/SimAccounts.h"
+#include "sim/servicehost/SimDeviceBindings.h"
+#include "sim/servicehost/SimFirmwareState.h"
 #include "sim/servicehost/SimPushState.h"
 #include "sim/servicehost/SimSteps.h"
 
@@ -46,6 +48,9 @@ public:
     SimAccounts accounts;
     SimSteps steps;
     SimPushState push;
+    // Which account holds which device and its current one.
+    SimDeviceBindings devices;
+    SimFirmwareState firmware;
     // Feedback texts as each user sent them, oldest first.
     QHash<qint64, QStringList> feedback;
 

@@ -2,7 +2,9 @@
 // launch path.
 #include "tools/screens/ScreenRegistry.h"
 
+#include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AppWindow.h"
 #include "shell/AppDelegate.h"
@@ -22,6 +24,17 @@ QWidget *launch(bool loggedIn, int tab)
     return window;
 }
 
+// The Home tab while a firmware image goes to the band: the progress values
+// reach the delegate as the transfer posts them.
+QWidget *firmwareUpdate(const QList<float> &values)
+{
+    QWidget *window = launch(true, 0);
+    AppDelegate::applyRomProgressLook();
+    for (const float value : values)
+        NotificationCenter::defaultCenter().post(NotificationNames::UpdateRom, QVariant::fromValue(value));
+    return window;
+}
+
 } // namespace
 
 PACELET_SCREEN("shell-welcome") { return launch(false, 0); }
@@ -29,3 +42,5 @@ PACELET_SCREEN("shell-tab-home") { return launch(true, 0); }
 PACELET_SCREEN("shell-tab-circle") { return launch(true, 1); }
 PACELET_SCREEN("shell-tab-ranking") { return launch(true, 2); }
 PACELET_SCREEN("shell-tab-my") { return launch(true, 3); }
+PACELET_SCREEN("firmware-progress") { return firmwareUpdate({0.0f, 0.5f, 0.623f}); }
+PACELET_SCREEN("firmware-success") { return firmwareUpdate({0.0f, 0.998f, 1.0f}); }

@@ -125,7 +125,7 @@ TEST_F(RegistrationTest, ANewcomerRegistersThroughTheHostAndLogsInWithAnOddPassw
         EXPECT_FALSE(storedAtShell.contains(key)) << key.toStdString();
 
     // The new account logs in with the password exactly as typed.
-    window->dismiss(presentedShell(), false, {});
+    dismissShell();
     defaults().removePersistentDomain();
     auto *login = new WBLoginViewController;
     nav->pushViewController(login, false);
@@ -139,6 +139,8 @@ TEST_F(RegistrationTest, ANewcomerRegistersThroughTheHostAndLogsInWithAnOddPassw
     EXPECT_TRUE(log.contains("appphonenew failed: HTTP status 503")) << log.toStdString();
     EXPECT_FALSE(log.contains(kOddPassword.toUtf8()));
     EXPECT_FALSE(log.contains(code.toUtf8()));
+    // Saves are coalesced; what matters is what reaches the file.
+    defaults().synchronize();
     QFile preferences(defaults().filePath());
     ASSERT_TRUE(preferences.open(QIODevice::ReadOnly));
     const QByteArray stored = preferences.readAll();
