@@ -79,18 +79,12 @@ SimReply submit(ServiceHostSim &host, const SimRequest &request)
     return SimReply::json({{QStringLiteral("RetCode"), kRetCodeAccepted}, {QStringLiteral("data"), receipts}});
 }
 
-// The devices (normalised MACs) whose steps count for the user.
-QStringList devicesOfUser(ServiceHostSim &host, qint64 userId)
-{
-    return host.state().steps.devicesOfUser.value(userId);
-}
-
 SimReply userInfo(ServiceHostSim &host, const SimRequest &request)
 {
     const auto userId = number(request.param(QStringLiteral("qzuserid")));
     if (!userId)
         return SimReply::json({{QStringLiteral("ErrCode"), kErrCodeUnknownUser}});
-    const SimSteps::Profile profile = host.state().steps.profileOf(devicesOfUser(host, *userId));
+    const SimSteps::Profile profile = host.state().steps.profileOf(host.state().devices.macsOf(*userId));
     return SimReply::json({{QStringLiteral("ErrCode"), kErrCodeOk},
                            {QStringLiteral("healthPoints"), profile.healthPoints},
                            {QStringLiteral("level"), profile.level},
@@ -113,11 +107,8 @@ void SimStepEndpoints::install(ServiceHostSim &host)
 void SimStepEndpoints::seedDemo(ServiceHostSim &host, const QDateTime &now)
 {
     SimAccountEndpoints::seedDemo(host);
-    const qint64 userId = host.state().accounts.find(SimAccountEndpoints::kDemoPhoneNumber)->userId;
     SimSteps &steps = host.state().steps;
     const QString mac = SimAccountEndpoints::kDemoBandMac;
-    if (!steps.devicesOfUser.value(userId).contains(mac))
-        steps.devicesOfUser[userId].append(mac);
     const QDateTime firstBandDay = now.addDays(-(kDemoBandDays - 1));
     steps.seedHistory(mac, firstBandDay, kDemoHistoryDays);
 }

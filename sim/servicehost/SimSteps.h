@@ -16,7 +16,7 @@ class QDateTime;
 // strictly increasing across the host, which the download pages by: the
 // records stamped after a time, oldest first, at most a limit, and the stamp
 // of the last one returned as the next sync time. The host also keeps the
-// step pictures of each device and which devices belong to which user.
+// step pictures of each device.
 class SimSteps
 {
 public:
@@ -60,8 +60,6 @@ public:
     int recordCount() const;
 
     QHash<QString, QList<Picture>> pictures;
-    // Devices (normalised MACs) by user id.
-    QHash<qint64, QStringList> devicesOfUser;
     Profile profileOf(const QStringList &macs) const;
 
     // Fills the device with `days` days of a band's records ending the day

@@ -104,7 +104,7 @@ TEST_F(SimSteps, DownloadPagesByStrictlyIncreasingStampsOldestFirst)
 
 TEST_F(SimSteps, UserInfoFiguresComeFromTheStepsOfTheUsersDevices)
 {
-    host.state().steps.devicesOfUser[10001] = {"F4A1B2C3D4E5"};
+    ASSERT_EQ(host.state().devices.bind(10001, "f4a1b2c3d4e5"), SimDeviceBindings::BindResult::Bound);
     submit("F4A1B2C3D4E5", {entry(1700000000000, 150000), entry(1700000060000, 1234)});
     submit("F4A1B2C3D4E6", {entry(1700000000000, 999999)});
 
@@ -130,7 +130,7 @@ TEST_F(SimSteps, TheDemoHoldsWeeksOfHistoryEndingBeforeTheBandsOwnDays)
     EXPECT_LT(records.last().endTime, firstBandDay.startOfDay().toMSecsSinceEpoch() + 1);
     EXPECT_LT(records.size(), 3000) << "the whole history comes down in one download";
     const qint64 demoUser = host.state().accounts.find(SimAccountEndpoints::kDemoPhoneNumber)->userId;
-    EXPECT_EQ(host.state().steps.devicesOfUser.value(demoUser), QStringList{SimAccountEndpoints::kDemoBandMac});
+    EXPECT_EQ(host.state().devices.macsOf(demoUser), QStringList{SimAccountEndpoints::kDemoBandMac});
 }
 
 } // namespace
