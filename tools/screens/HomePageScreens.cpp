@@ -12,6 +12,7 @@
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PagingScrollView.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/PullToRefreshHeader.h"
 #include "platform/ui/Screen.h"
 #include "shell/AppDelegate.h"
@@ -86,8 +87,12 @@ HomePageViewController *launchHome(QWidget **window)
     delegate->setParent(appWindow);
     auto *stack = qobject_cast<NavigationController *>(delegate->wbTab()->viewControllers().first());
     auto *home = qobject_cast<HomePageViewController *>(stack->topViewController());
-    // Bound after the page loaded, so that it shows the days without starting a sync.
+    // Bound after the page loaded, so that it shows the days without starting
+    // a sync; the device search it opened for want of one goes again.
     defaults.setObject(kMac, PreferenceKeys::LastWatch);
+    if (home->presentedViewController())
+        home->dismissViewController(false);
+    ProgressHUD::dismiss();
     NotificationCenter::defaultCenter().post(NotificationNames::RefreshHomePage);
     *window = appWindow;
     return home;
