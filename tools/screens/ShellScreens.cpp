@@ -13,8 +13,12 @@ namespace {
 
 QWidget *launch(bool loggedIn, int tab)
 {
-    if (loggedIn)
+    // A logged-in user with a bound band: without one the Home page would
+    // open the device search over the shell.
+    if (loggedIn) {
         UserDefaults::standardUserDefaults().setInteger(10001, PreferenceKeys::UserId);
+        UserDefaults::standardUserDefaults().setObject(QStringLiteral("F4A1B2C3D4E5"), PreferenceKeys::LastWatch);
+    }
     auto *delegate = new AppDelegate;
     delegate->applicationDidFinishLaunching();
     AppWindow *window = delegate->window();
