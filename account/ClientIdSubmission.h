@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QObject;
 
 // Tells the service host which push client id reaches the logged-in user
@@ -9,6 +11,7 @@ class QObject;
 class ClientIdSubmission
 {
 public:
-    // The reply is dropped when `context` is gone by then.
-    static void submit(QObject *context);
+    // The reply is dropped when `context` is gone by then; `handled` runs
+    // after a reply (or failure) was handled.
+    static void submit(QObject *context, std::function<void()> handled = {});
 };

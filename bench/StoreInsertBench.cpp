@@ -2,6 +2,7 @@
 // beside a bare SQLite insert of the same rows into the same table in one
 // transaction. Prints how many times slower the store is (target: 3).
 
+#include "bench/BareWatchData.h"
 #include "bench/RatioReporter.h"
 #include "platform/core/Sandbox.h"
 #include "store/WatchDataManager.h"
@@ -34,70 +35,31 @@ QList<Watch_Data> oneDay()
     return records;
 }
 
-void emptyTheDay(benchmark::State &state)
-{
-    state.PauseTiming();
-    WatchDataManager::sharedInstanse().deleteStepDataWithDeviceMac(kMac);
-    state.ResumeTiming();
-}
-
 void BM_StoreSyncInsert(benchmark::State &state)
 {
     const QList<Watch_Data> records = oneDay();
     for (auto _ : state) {
-        emptyTheDay(state);
+        BareWatchData::emptyTheDevice(state, kMac);
         if (!WatchDataManager::sharedInstanse().insertCoreData(records))
             state.SkipWithError("the store refused the day");
     }
     state.SetItemsProcessed(state.iterations() * kMinutesPerDay);
 }
 
-bool check(sqlite3 *db, int code, benchmark::State &state)
-{
-    if (code == SQLITE_OK || code == SQLITE_DONE)
-        return true;
-    state.SkipWithError(sqlite3_errmsg(db));
-    return false;
-}
-
 void BM_BareSqliteInsert(benchmark::State &state)
 {
     const QList<Watch_Data> records = oneDay();
-    // The store made the file and its tables; write into the same table with
-    // the same durability.
-    WatchDataManager::sharedInstanse().getTotoalDays();
-    sqlite3 *db = nullptr;
-    if (!check(db, sqlite3_open(WatchDataManager::storePath().toUtf8().constData(), &db), state)
-        || !check(db, sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr), state)) {
-        sqlite3_close(db);
+    BareWatchData bare(state);
+    if (!bare.isOpen())
         return;
-    }
-    sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO Watch_Data (step_type, steps, start_time, end_time, server_id, device_mac)"
-                       " VALUES (?, ?, ?, ?, ?, ?)",
-                       -1, &insert, nullptr);
-    const QByteArray mac = kMac.toUtf8();
+    sqlite3_stmt *insert = bare.prepare("INSERT INTO Watch_Data (step_type, steps, start_time, end_time, server_id,"
+                                        " device_mac) VALUES (?, ?, ?, ?, ?, ?)");
     for (auto _ : state) {
-        emptyTheDay(state);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        for (const Watch_Data &record : records) {
-            sqlite3_bind_int64(insert, 1, record.step_type);
-            sqlite3_bind_int64(insert, 2, record.steps);
-            sqlite3_bind_int64(insert, 3, record.start_time);
-            sqlite3_bind_int64(insert, 4, record.end_time);
-            sqlite3_bind_int64(insert, 5, record.server_id);
-            sqlite3_bind_text(insert, 6, mac.constData(), int(mac.size()), SQLITE_STATIC);
-            const int stepped = sqlite3_step(insert);
-            sqlite3_reset(insert);
-            if (!check(db, stepped, state))
-                break;
-        }
-        check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), state);
+        BareWatchData::emptyTheDevice(state, kMac);
+        if (!bare.insertAll(insert, records, kMac))
+            break;
     }
     state.SetItemsProcessed(state.iterations() * kMinutesPerDay);
-    sqlite3_finalize(insert);
-    sqlite3_close(db);
 }
 
 BENCHMARK(BM_StoreSyncInsert)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -494,7 +494,11 @@ bool WatchDataManager::insertCoreData(const QList<Watch_Data> &records)
 
 bool WatchDataManager::insertCoreDataAfterDownLoad(const QList<Watch_Data> &records)
 {
-    const QString mac = boundMac();
+    return insertCoreDataAfterDownLoad(records, boundMac());
+}
+
+bool WatchDataManager::insertCoreDataAfterDownLoad(const QList<Watch_Data> &records, const QString &mac)
+{
     const bool stored = write([&] {
         return insertStepRows(m_db, m_stepInserts, records, std::numeric_limits<qint64>::min(), mac);
     });
@@ -509,6 +513,23 @@ bool WatchDataManager::updateWatchDtaWithStartTime(qint64 startTime, qint64 endT
         return exec(QStringLiteral("UPDATE Watch_Data SET server_id = ? WHERE start_time = ? AND end_time = ?"
                                    " AND device_mac IS ?"),
                     {serverId, startTime, endTime, textOrNull(deviceMac)});
+    });
+}
+
+bool WatchDataManager::updateServerIds(const QList<Watch_Data> &receipts, const QString &deviceMac)
+{
+    const QVariant mac = textOrNull(deviceMac);
+    return write([&] {
+        return runForEach(m_db,
+                          QStringLiteral("UPDATE Watch_Data SET server_id = ? WHERE start_time = ? AND end_time = ?"
+                                         " AND device_mac IS ?"),
+                          receipts, [&](QSqlQuery &query, const Watch_Data &receipt) {
+                              query.bindValue(0, receipt.server_id);
+                              query.bindValue(1, receipt.start_time);
+                              query.bindValue(2, receipt.end_time);
+                              query.bindValue(3, mac);
+                              return true;
+                          });
     });
 }
 
@@ -594,7 +615,12 @@ bool WatchDataManager::deleteDeviceDataWithDeviceMac(const QString &mac)
 
 bool WatchDataManager::insertPicUrlAfterDownLoad(const QList<Step_Picture> &pictures)
 {
-    const QVariant mac = textOrNull(boundMac());
+    return insertPicUrlAfterDownLoad(pictures, boundMac());
+}
+
+bool WatchDataManager::insertPicUrlAfterDownLoad(const QList<Step_Picture> &pictures, const QString &deviceMac)
+{
+    const QVariant mac = textOrNull(deviceMac);
     const qint64 userId = host()->userId();
     return write([&] {
         return runForEach(m_db,

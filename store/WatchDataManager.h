@@ -76,7 +76,13 @@ public:
     // count goes to WBMyInfoSingleton and refreshHomePage is posted.
     bool insertCoreData(const QList<Watch_Data> &records);
     bool insertCoreDataAfterDownLoad(const QList<Watch_Data> &records);
+    // The same under the device the records were asked for, whatever
+    // last_watch holds by the time they arrive.
+    bool insertCoreDataAfterDownLoad(const QList<Watch_Data> &records, const QString &deviceMac);
     bool updateWatchDtaWithStartTime(qint64 startTime, qint64 endTime, qint64 serverId, const QString &deviceMac);
+    // Sets the server ids of the device's rows by start and end, all in one
+    // transaction (`receipts` carry start_time, end_time and server_id).
+    bool updateServerIds(const QList<Watch_Data> &receipts, const QString &deviceMac);
     // Rows lying strictly inside (startTime, endTime), by end time.
     QList<Watch_Data> selectDataWithStartTime(qint64 startTime, qint64 endTime, const QString &deviceMac);
     // Day pages of the Home tab: days from the bound device's earliest record
@@ -96,6 +102,7 @@ public:
     // same start time, else stored under last_watch and UserId. The address
     // update sets or adds the picture of one segment and posts cellImage.
     bool insertPicUrlAfterDownLoad(const QList<Step_Picture> &pictures);
+    bool insertPicUrlAfterDownLoad(const QList<Step_Picture> &pictures, const QString &deviceMac);
     bool updateWatchDtaWithStartTime(qint64 startTime, const QString &deviceMac, const QString &picUrl);
     // At most one row.
     QList<Step_Picture> getPicUrlDataWithDeviceMac(const QString &deviceMac, qint64 startTime);

@@ -1,33 +1,438 @@
 #include "activity/pages/HomePageViewController.h"
 
+#include "activity/HomeDayFigures.h"
+#include "activity/ProfileRefresh.h"
+#include "activity/StepExchange.h"
+#include "activity/pages/NewHomePageDataCell.h"
+#include "activity/pages/NoneDataCell.h"
+#include "activity/pages/WBHomePageHeadCell.h"
+#include "activity/pages/WBHomeWithSleepCell.h"
+#include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
+#include "app/WBMyInfoSingleton.h"
+#include "platform/core/Localized.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Timer.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/services/CrashReporter.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/PagingScrollView.h"
+#include "platform/ui/PullToRefreshHeader.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/URLImageView.h"
+#include "store/WatchDataManager.h"
+#include "ui/OMGToast.h"
+#include "watchlink/BleCentral.h"
+#include "watchlink/BleCommunicator.h"
+#include "watchlink/ConnectReason.h"
 #include "watchlink/pages/SearchAndBindViewController.h"
+
+#include <QPushButton>
+
+namespace {
+
+const QColor kBarTint = QColor::fromRgbF(0.85f, 0.23f, 0.10f, 1.0f);
+constexpr int kTitleFontSize = 18;
+constexpr int kHeaderSection = 0;
+
+UserDefaults &defaults()
+{
+    return UserDefaults::standardUserDefaults();
+}
+
+} // namespace
+
+bool HomePageViewController::s_showingPastDay = false;
+
+bool HomePageViewController::showingPastDay()
+{
+    return s_showingPastDay;
+}
 
 HomePageViewController::HomePageViewController(QWidget *parent)
     : ViewController(parent)
+    , m_syncTimer(new Timer(this))
+    , m_exchange(new StepExchange(this))
+    , m_profile(new ProfileRefresh(this))
 {
+    m_syncTimer->setSingleShot(true);
+    m_syncTimer->setInterval(kSyncTimeoutMs);
+    connect(m_syncTimer, &Timer::timeout, this, [this] { syncDataTimerHander(); });
+}
+
+HomePageViewController::~HomePageViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 void HomePageViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
+    setEdgesForExtendedLayout(EdgeNone);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(239, 239, 244));
+    palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
+    setAutoFillBackground(true);
+    s_showingPastDay = false;
+
+    saveTodayTime();
+    getHomePageSleepInfo();
+    parseHomePageSteps();
+    customNavigation();
+    WBMyInfoSingleton::sharedSingleTon().setTotalPages(WatchDataManager::sharedInstanse().getTotoalDays());
+    m_totalPage = WBMyInfoSingleton::sharedSingleTon().totalPages();
+    m_viewdidloadflag = 1;
+    observeNotifications();
+    judgeAndinitSubViews();
+}
+
+void HomePageViewController::observeNotifications()
+{
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addMainThreadObserver(this, NotificationNames::SyncData, [this](const Notification &) { downLoadAndUpLoad(); });
+    center.addMainThreadObserver(this, NotificationNames::RefreshHomePage, [this](const Notification &) { refreshHomePge(); });
+    center.addMainThreadObserver(this, NotificationNames::BleTransmitting, [this](const Notification &) { bleDataTransmitting(); });
+    center.addMainThreadObserver(this, NotificationNames::PercentPost,
+                                 [this](const Notification &n) { handlePercentDisplay(n); });
+    center.addMainThreadObserver(this, NotificationNames::BlePoweredOn, [this](const Notification &) { handleBlePoweredOn(); });
+}
+
+void HomePageViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    m_profile->compareTimeAndRefreshMyInfo();
+    // A page left open across midnight moves to the new day when it next
+    // comes on screen.
+    const qint64 today = HomeDayFigures::midnightMs(HomeDayFigures::day(0));
+    if (today != defaults().integerForKey(PreferenceKeys::TodayTime)) {
+        defaults().setInteger(today, PreferenceKeys::TodayTime);
+        refreshHomePge();
+    }
 }
 
 void HomePageViewController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
-    if (m_checkedForNoDevice)
+    if (m_viewdidloadflag != 1)
         return;
-    m_checkedForNoDevice = true;
+    m_viewdidloadflag = 0;
+    CrashReporter::shared().setUserIdentifier(defaults().stringForKey(PreferenceKeys::UserId));
     checkfornodevice();
+    if (defaults().integerForKey(PreferenceKeys::ClinetSubmited) == 0)
+        m_profile->subMitClientidToserver();
 }
 
 void HomePageViewController::checkfornodevice()
 {
-    if (!UserDefaults::standardUserDefaults().contains(PreferenceKeys::LastWatch))
+    if (!defaults().contains(PreferenceKeys::LastWatch))
         presentViewController(new SearchAndBindViewController, true);
+}
+
+void HomePageViewController::saveTodayTime()
+{
+    defaults().setInteger(HomeDayFigures::midnightMs(HomeDayFigures::day(0)), PreferenceKeys::TodayTime);
+}
+
+void HomePageViewController::parseHomePageSteps()
+{
+    m_stepDataDic = figuresFor(0).steps;
+}
+
+void HomePageViewController::getHomePageSleepInfo()
+{
+    m_sleepData = figuresFor(0).sleep;
+}
+
+void HomePageViewController::customNavigation()
+{
+    NavigationItem *item = navigationItem();
+    item->setLeftBarButtonItem(BarButtonItem::withTitle(Localized::text("naviGationshare"),
+                                                        [this] { handleNavigationShare(); },
+                                                        QStringLiteral("naviGationshare")));
+    item->setRightBarButtonItem(BarButtonItem::withTitle(Localized::text("naviGationsync"),
+                                                         [this] { handleNavigaionSync(); },
+                                                         QStringLiteral("naviGationsync")));
+    if (NavigationController *stack = navigationController()) {
+        NavigationBar *bar = stack->navigationBar();
+        bar->setBarTintColor(kBarTint);
+        bar->setTintColor(Qt::white);
+        QFont font = this->font();
+        font.setPointSize(kTitleFontSize);
+        bar->setTitleTextAttributes(Qt::white, font);
+    }
+}
+
+void HomePageViewController::judgeAndinitSubViews()
+{
+    initSubViews();
+    if (!defaults().stringForKey(PreferenceKeys::LastWatch).isEmpty())
+        m_header->beginRefreshing();
+}
+
+void HomePageViewController::initSubViews()
+{
+    const int w = Screen::width();
+    const int h = Screen::height();
+    const int n = int(m_totalPage);
+    delete m_bigScrollView;
+    m_tables.clear();
+    m_days.clear();
+
+    auto *paging = new PagingScrollView(QRect(0, 0, w, h), this);
+    paging->setContentSize(QSize(w * n, 0));
+    paging->setContentOffset(QPointF(w * (n - 1), 0));
+    // Set after the offset, so building the pages runs no page change.
+    paging->setScrollCallback([this] { scrollViewDidScroll(); });
+    paging->setBounces(false);
+    paging->setPagingEnabled(true);
+    for (int i = 0; i < n; ++i) {
+        auto *table = new TableView(QRect(w * (n - 1 - i), 0, w, h - Screen::kTopBarsHeight - Screen::kTabBarHeight),
+                                    TableView::Plain);
+        table->setObjectName(QStringLiteral("homeDay%1").arg(kFirstTableTag + i));
+        table->setSeparatorStyle(TableView::SeparatorNone);
+        table->setDataSource(this);
+        table->setDelegate(this);
+        paging->addSubview(table);
+        m_tables.append(table);
+    }
+    m_firstTableView = m_tables.first();
+    m_currentTableView = m_firstTableView;
+    m_header = new PullToRefreshHeader(m_firstTableView, [this] { mjRefreshCallBack(); });
+    m_header->setLastUpdatedTimeHidden(true);
+    paging->show();
+    m_bigScrollView = paging;
+}
+
+TableView *HomePageViewController::tableWithTag(int tag) const
+{
+    const int index = tag - kFirstTableTag;
+    return index >= 0 && index < m_tables.size() ? m_tables.at(index) : nullptr;
+}
+
+int HomePageViewController::daysBackOf(TableView *table) const
+{
+    return std::max(0, int(m_tables.indexOf(table)));
+}
+
+const HomePageViewController::DayFigures &HomePageViewController::figuresFor(int daysBack)
+{
+    auto found = m_days.find(daysBack);
+    if (found == m_days.end()) {
+        const QDate day = HomeDayFigures::day(daysBack);
+        found = m_days.insert(daysBack, {HomeDayFigures::steps(day), HomeDayFigures::sleep(day),
+                                         HomeDayFigures::averageSteps(day)});
+    }
+    return found.value();
+}
+
+void HomePageViewController::refreshHomePge()
+{
+    const qint64 days = WatchDataManager::sharedInstanse().getTotoalDays();
+    if (days != m_totalPage || !m_bigScrollView) {
+        m_totalPage = days;
+        const bool wasRefreshing = m_header && m_header->isRefreshing();
+        initSubViews();
+        // A sync that is running keeps showing in the rebuilt header, without
+        // starting again.
+        if (wasRefreshing) {
+            m_header->setRefreshingAction({});
+            m_header->beginRefreshing();
+            m_header->setRefreshingAction([this] { mjRefreshCallBack(); });
+        }
+    }
+    m_days.clear();
+    parseHomePageSteps();
+    getHomePageSleepInfo();
+    m_bigScrollView->setContentOffset(QPointF(Screen::width() * (m_totalPage - 1), 0));
+    for (TableView *table : std::as_const(m_tables))
+        table->reloadData();
+    // Today's page is settled now even where the offset did not move (a
+    // rebuilt page set starts there): its title and state follow.
+    scrollViewDidScroll();
+}
+
+void HomePageViewController::scrollViewDidScroll()
+{
+    const int w = Screen::width();
+    const qint64 x = qint64(m_bigScrollView->contentOffset().x());
+    const int page = int(x / w);
+    const int daysBack = int(m_totalPage) - 1 - page;
+    if (TableView *table = tableWithTag(kFirstTableTag + daysBack))
+        m_currentTableView = table;
+    if (x % w != 0)
+        return;
+    navigationItem()->setTitle(HomeDayFigures::title(daysBack));
+    s_showingPastDay = daysBack != 0;
+    const DayFigures &figures = figuresFor(daysBack);
+    m_avgerSteps = figures.average;
+    m_stepDataDic = figures.steps;
+    m_sleepData = figures.sleep;
+    m_currentTableView->reloadData();
+}
+
+int HomePageViewController::numberOfRows(TableView *table, int section)
+{
+    if (section == kHeaderSection)
+        return 1;
+    return std::max<int>(1, int(figuresFor(daysBackOf(table)).steps.stepDetailArr.size()));
+}
+
+qreal HomePageViewController::heightForRow(TableView *table, const IndexPath &indexPath)
+{
+    if (indexPath.section == kHeaderSection)
+        return HomeDayHeaderCell::kRowHeight;
+    if (figuresFor(daysBackOf(table)).steps.stepDetailArr.isEmpty())
+        return NoneDataCell::rowHeight(Screen::height());
+    return NewHomePageDataCell::kRowHeight;
+}
+
+TableViewCell *HomePageViewController::cellForRow(TableView *table, const IndexPath &indexPath)
+{
+    const int daysBack = daysBackOf(table);
+    if (indexPath.section == kHeaderSection)
+        return headerCell(daysBack);
+    const QList<StepSegment> &segments = figuresFor(daysBack).steps.stepDetailArr;
+    if (segments.isEmpty()) {
+        auto *none = new NoneDataCell;
+        none->setSelectionStyle(TableViewCell::SelectionStyleNone);
+        return none;
+    }
+    auto *cell = static_cast<NewHomePageDataCell *>(table->dequeueReusableCell(NewHomePageDataCell::kReuseIdentifier));
+    if (!cell)
+        cell = new NewHomePageDataCell;
+    // Pictures are taken for today's segments only.
+    cell->takePhotoBtn()->setVisible(daysBack == 0);
+    cell->setSelectionStyle(TableViewCell::SelectionStyleNone);
+    cell->configCellWithDictionary(segments.at(segments.size() - 1 - indexPath.row));
+    return cell;
+}
+
+TableViewCell *HomePageViewController::headerCell(int daysBack)
+{
+    const DayFigures &figures = figuresFor(daysBack);
+    const QString model = defaults().objectForKey(PreferenceKeys::CurrentDeviceInfo).toMap()
+                              .value(QStringLiteral("DeviceModel")).toString();
+    HomeDayHeaderCell *cell = nullptr;
+    if (model == kShoeModel) {
+        cell = new WBHomePageHeadCell;
+    } else {
+        auto *withSleep = new WBHomeWithSleepCell;
+        withSleep->showSleep(figures.sleep);
+        cell = withSleep;
+    }
+    cell->setSelectionStyle(TableViewCell::SelectionStyleNone);
+    cell->configCellWithDictionary(figures.steps);
+    cell->setAverageSteps(figures.average);
+    cell->rightChangeView()->setVisible(daysBack != 0);
+    cell->leftChangeView()->setVisible(daysBack != int(m_totalPage) - 1);
+    return cell;
+}
+
+void HomePageViewController::handleNavigationShare()
+{
+    // The share card opens from here once it exists.
+}
+
+// Sync
+
+void HomePageViewController::startSyncSequence()
+{
+    BleCentral &central = BleCentral::sharedInstanse();
+    central.setIsScaning(false);
+    central.setSyncFinished(false);
+    central.stopScan();
+    central.setConnectReason(ConnectReasonSync);
+    central.startScan();
+}
+
+void HomePageViewController::mjRefreshCallBack()
+{
+    if (defaults().contains(PreferenceKeys::CurrentDeviceInfo)) {
+        // One wait per page: a new pull-down restarts it, so the wait of an
+        // earlier attempt can never end this one.
+        m_syncing = true;
+        m_dataThisAttempt = false;
+        m_syncTimer->start();
+        startSyncSequence();
+    } else {
+        m_header->endRefreshing();
+        OMGToast::showWithText(kNoDeviceText, kNoDeviceToastSeconds);
+    }
+    m_profile->getMyInfoRequest();
+}
+
+void HomePageViewController::handleNavigaionSync()
+{
+    if (defaults().stringForKey(PreferenceKeys::LastWatch).isEmpty()) {
+        m_header->endRefreshing();
+        OMGToast::showWithText(kNoDeviceText, kNoDeviceToastSeconds);
+        return;
+    }
+    m_header->beginRefreshing();
+    startSyncSequence();
+    m_profile->getMyInfoRequest();
+}
+
+void HomePageViewController::bleDataTransmitting()
+{
+    m_dataThisAttempt = true;
+    if (m_syncing)
+        m_syncTimer->start();
+}
+
+void HomePageViewController::handlePercentDisplay(const Notification &notification)
+{
+    const QString percent = notification.userInfo.value(NotificationNames::PercentKey).toString();
+    if (!percent.isEmpty() && m_header)
+        m_header->setStateText(QStringLiteral("同步了%1%2").arg(percent, QStringLiteral("%")));
+}
+
+void HomePageViewController::syncDataTimerHander()
+{
+    m_syncing = false;
+    m_header->endRefreshing();
+    BleCentral &central = BleCentral::sharedInstanse();
+    central.setSyncFinished(true);
+    central.stopScan();
+    central.disconnectToPeripheral(central.connectedDevice());
+    if (central.connectReason() == ConnectReasonSync)
+        downLoadAndUpLoad();
+}
+
+void HomePageViewController::downLoadAndUpLoad()
+{
+    m_syncTimer->stop();
+    // The count of this attempt: one that heard nothing synced nothing,
+    // whatever the communicator still holds from an earlier sync.
+    const int records = m_dataThisAttempt ? BleCentral::sharedInstanse().bleCommunicator()->syncRecords() : 0;
+    m_syncing = false;
+    m_dataThisAttempt = false;
+    OMGToast::showWithText(QStringLiteral("%1 %2 %3").arg(Localized::text("Synchronous")).arg(records)
+                               .arg(Localized::text("record")),
+                           kSyncToastSeconds);
+    m_header->endRefreshing();
+    refreshHomePge();
+    downLoadStepDataWithStartTime(defaults().integerForKey(PreferenceKeys::SyncTime), 0, StepExchange::kDownloadLimit);
+}
+
+void HomePageViewController::handleBlePoweredOn()
+{
+    BleCentral &central = BleCentral::sharedInstanse();
+    if (central.connectReason() != ConnectReasonSync)
+        return;
+    central.stopScan();
+    central.setConnectReason(ConnectReasonSync);
+    central.startScan();
+}
+
+void HomePageViewController::downLoadStepDataWithStartTime(qint64 startTime, qint64 endTime, int limit)
+{
+    m_exchange->downLoadStepDataWithStartTime(startTime, endTime, limit);
+}
+
+void HomePageViewController::uploadStepData()
+{
+    m_exchange->uploadStepData();
 }

@@ -1,13 +1,79 @@
 #pragma once
 
+#include "activity/DayStepSummary.h"
+#include "activity/SleepData.h"
+#include "platform/ui/PullToRefreshHeader.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
-// The Home tab's root page: one page per day of steps, distance, calories and sleep.
-class HomePageViewController : public ViewController
+#include <QHash>
+#include <QPointer>
+
+struct Notification;
+class PagingScrollView;
+class ProfileRefresh;
+class StepExchange;
+class Timer;
+
+// The Home tab's root page: one table per stored day (at most 50) side by
+// side in a paging view, today's rightmost. Each table shows the day's
+// steps, distance, calories, the average of the six days before and last
+// night's sleep, then the day's walking and running segments, newest first.
+// Pulling today's table down (or the sync button) syncs the bound wearable
+// with its progress in the pull-down header, then exchanges step records
+// with the service host.
+//
+// A sync attempt ends when the wearable reports its end, or when no data has
+// come for kSyncTimeoutMs: first after the pull-down, then after the last
+// data (a link that drops mid-sync ends the attempt too). A new pull-down
+// restarts the one wait; an ended attempt's wait never fires later.
+class HomePageViewController : public ViewController, public TableView::DataSource, public TableView::Delegate
 {
     Q_OBJECT
 public:
+    static constexpr int kSyncTimeoutMs = 15000;
+    static constexpr int kFirstTableTag = 200;
+    static constexpr double kNoDeviceToastSeconds = 1.0;
+    static constexpr double kSyncToastSeconds = 2.0;
+    static inline const QString kNoDeviceText = QStringLiteral("未绑定设备,请到我的->切换设备进行绑定");
+    // The shoe's model: its head row shows no sleep.
+    static inline const QString kShoeModel = QStringLiteral("VR0");
+
     explicit HomePageViewController(QWidget *parent = nullptr);
+    ~HomePageViewController() override;
+
+    // True while the settled page is not today's.
+    static bool showingPastDay();
+
+    qint64 totalPage() const { return m_totalPage; }
+    const DayStepSummary &stepDataDic() const { return m_stepDataDic; }
+    const SleepData &sleepData() const { return m_sleepData; }
+    qint64 avgerSteps() const { return m_avgerSteps; }
+    PagingScrollView *bigScrollView() const { return m_bigScrollView; }
+    TableView *firstTableView() const { return m_firstTableView; }
+    TableView *currentTableView() const { return m_currentTableView; }
+    // The table of a tag (200 + days back), null for any other.
+    TableView *tableWithTag(int tag) const;
+    PullToRefreshHeader *refreshHeader() const { return m_header; }
+    Timer *syncTimer() const { return m_syncTimer; }
+    StepExchange *stepExchange() const { return m_exchange; }
+    ProfileRefresh *profileRefresh() const { return m_profile; }
+
+    // Actions and notification handlers.
+    void refreshHomePge();
+    void mjRefreshCallBack();
+    void handleNavigaionSync();
+    void handleNavigationShare();
+    void downLoadAndUpLoad();
+    void downLoadStepDataWithStartTime(qint64 startTime, qint64 endTime, int limit);
+    void uploadStepData();
+
+    // TableView::DataSource and Delegate.
+    int numberOfSections(TableView *) override { return 2; }
+    int numberOfRows(TableView *table, int section) override;
+    TableViewCell *cellForRow(TableView *table, const IndexPath &indexPath) override;
+    qreal heightForRow(TableView *table, const IndexPath &indexPath) override;
+    qreal heightForHeader(TableView *, int) override { return 0; }
 
     // The first time the page comes into view without a bound device
     // (no last_watch), the device search page is presented.
@@ -15,8 +81,52 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
 
 private:
-    bool m_checkedForNoDevice = false;
+    // One day's figures as its table shows them, kept until the next refresh.
+    struct DayFigures
+    {
+        DayStepSummary steps;
+        SleepData sleep;
+        qint64 average = 0;
+    };
+
+    void saveTodayTime();
+    void parseHomePageSteps();
+    void getHomePageSleepInfo();
+    void customNavigation();
+    void observeNotifications();
+    void judgeAndinitSubViews();
+    void initSubViews();
+    void scrollViewDidScroll();
+    int daysBackOf(TableView *table) const;
+    const DayFigures &figuresFor(int daysBack);
+    TableViewCell *headerCell(int daysBack);
+
+    void bleDataTransmitting();
+    void handlePercentDisplay(const Notification &notification);
+    void syncDataTimerHander();
+    void handleBlePoweredOn();
+    void startSyncSequence();
+
+    static bool s_showingPastDay;
+
+    qint64 m_totalPage = 1;
+    DayStepSummary m_stepDataDic;
+    SleepData m_sleepData;
+    qint64 m_avgerSteps = 0;
+    int m_viewdidloadflag = 0;
+    PagingScrollView *m_bigScrollView = nullptr;
+    QList<TableView *> m_tables; // by days back
+    TableView *m_firstTableView = nullptr;
+    TableView *m_currentTableView = nullptr;
+    QPointer<PullToRefreshHeader> m_header;
+    Timer *m_syncTimer;
+    bool m_syncing = false;
+    bool m_dataThisAttempt = false;
+    QHash<int, DayFigures> m_days;
+    StepExchange *m_exchange;
+    ProfileRefresh *m_profile;
 };

@@ -7,6 +7,22 @@
         <source>today</source>
         <translation>今天</translation>
     </message>
+    <message id="naviGationshare">
+        <source>naviGationshare</source>
+        <translation>分享</translation>
+    </message>
+    <message id="naviGationsync">
+        <source>naviGationsync</source>
+        <translation>同步</translation>
+    </message>
+    <message id="Synchronous">
+        <source>Synchronous</source>
+        <translation>本次同步</translation>
+    </message>
+    <message id="record">
+        <source>record</source>
+        <translation>条记录</translation>
+    </message>
     <message id="homePageTab">
         <source>homePageTab</source>
         <translation>首页</translation>

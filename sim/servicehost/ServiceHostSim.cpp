@@ -1,11 +1,12 @@
 #include "sim/servicehost/ServiceHostSim.h"
 
 #include "sim/servicehost/SimAccountEndpoints.h"
+#include "sim/servicehost/SimDeviceEndpoints.h"
 #include "sim/servicehost/SimFirmwareEndpoints.h"
 #include "sim/servicehost/SimHttpConnection.h"
 #include "sim/servicehost/SimProfileEndpoints.h"
 #include "sim/servicehost/SimPushService.h"
-#include "sim/servicehost/SimDeviceEndpoints.h"
+#include "sim/servicehost/SimStepEndpoints.h"
 #include "sim/servicehost/SimUploadEndpoints.h"
 #include "sim/servicehost/SimWebEndpoints.h"
 
@@ -19,6 +20,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     SimUploadEndpoints::install(*this);
     SimAccountEndpoints::install(*this);
     SimDeviceEndpoints::install(*this);
+    SimStepEndpoints::install(*this);
     SimWebEndpoints::install(*this);
     SimProfileEndpoints::install(*this);
     SimFirmwareEndpoints::install(*this);

@@ -4,6 +4,7 @@
 #include "sim/servicehost/SimDeviceBindings.h"
 #include "sim/servicehost/SimFirmwareState.h"
 #include "sim/servicehost/SimPushState.h"
+#include "sim/servicehost/SimSteps.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -45,6 +46,7 @@ public:
     // Files served by GET under their path ("header/<name>", "cloud/<key>").
     QHash<QString, QByteArray> files;
     SimAccounts accounts;
+    SimSteps steps;
     SimPushState push;
     // Which account holds which device and its current one.
     SimDeviceBindings devices;

@@ -2,6 +2,7 @@
 #include "sim/servicehost/SimAccountEndpoints.h"
 #include "sim/servicehost/SimFirmwareEndpoints.h"
 #include "sim/servicehost/SimRequestLine.h"
+#include "sim/servicehost/SimStepEndpoints.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -29,7 +30,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption verboseOption(QStringList{QStringLiteral("v"), QStringLiteral("verbose")},
                                            QStringLiteral("Print every request to standard error."));
     const QCommandLineOption demoOption(QStringLiteral("demo"),
-                                        QStringLiteral("Seed the demo account %1 / %2 with the simulated band %3 bound, and publish firmware 13 for VT9.")
+                                        QStringLiteral("Seed the demo account %1 / %2 with the simulated band %3 bound and weeks of "
+                                                       "its step history, and publish firmware 13 for VT9.")
                                             .arg(SimAccountEndpoints::kDemoPhoneNumber, SimAccountEndpoints::kDemoPassword,
                                                  SimAccountEndpoints::kDemoBandMac));
     parser.addOption(portOption);
@@ -50,7 +52,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     if (parser.isSet(demoOption)) {
-        SimAccountEndpoints::seedDemo(host);
+        SimStepEndpoints::seedDemo(host);
         SimFirmwareEndpoints::seedDemo(host);
     }
     if (parser.isSet(verboseOption)) {

@@ -61,6 +61,7 @@ class RecordingCrashReporter : public CrashReporter
 public:
     void install(const QString &appId) override { calls << QStringLiteral("install ") + appId; }
     void enableLog(bool enable) override { calls << QStringLiteral("log %1").arg(enable); }
+    void setUserIdentifier(const QString &userId) override { calls << QStringLiteral("user ") + userId; }
 
     QStringList calls;
 };

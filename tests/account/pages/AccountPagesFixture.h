@@ -28,6 +28,9 @@ protected:
         ServiceHostTest::SetUp();
         LoggedInShell::setMaker([this] {
             ++shellsMade;
+            // What login or registration stored, before the Home tab comes
+            // on screen and does its own first-appearance work.
+            storedAtShell = UserDefaults::standardUserDefaults().dictionaryRepresentation();
             return new WBTabBarController;
         });
         nav = new NavigationController(welcome);
@@ -127,4 +130,5 @@ protected:
     WBViewController *welcome = new WBViewController;
     NavigationController *nav = nullptr;
     int shellsMade = 0;
+    QVariantMap storedAtShell;
 };

@@ -154,8 +154,10 @@ TEST_F(LoginTest, EachReplyStoresShowsAndSubmitsWhatItShould)
         if (c.toast) {
             EXPECT_TRUE(waitForToast(QString::fromUtf8(c.toast)));
         }
-        // The client id goes out only for a stored user.
-        EXPECT_EQ(push->asked, c.loggedIn ? 1 : 0);
+        // The client id goes out only for a stored user: from the login and
+        // from the Home tab's first appearance, which the login's reply has
+        // not yet marked submitted.
+        EXPECT_EQ(push->asked, c.loggedIn ? 2 : 0);
         if (c.loggedIn) {
             EXPECT_TRUE(TestEnvironment::waitUntil([&] { return defaults().contains(PreferenceKeys::ClinetSubmited); }));
             const SimRequest submission = host.requestsTo(kPush, kSubmit).last();
@@ -165,7 +167,7 @@ TEST_F(LoginTest, EachReplyStoresShowsAndSubmitsWhatItShould)
         }
         clearToasts();
     }
-    EXPECT_EQ(host.requestsTo(kPush, kSubmit).size(), 1);
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo(kPush, kSubmit).size() == 2; }));
 }
 
 TEST_F(LoginTest, TheProfileKeepsItsKindsAndEverythingIsStoredBeforeTheShellComesUp)

@@ -118,10 +118,11 @@ TEST_F(RegistrationTest, ANewcomerRegistersThroughTheHostAndLogsInWithAnOddPassw
     EXPECT_EQ(defaults().stringForKey(PreferenceKeys::Nickname), QStringLiteral("迅鹿用户"));
     EXPECT_EQ(defaults().stringForKey(PreferenceKeys::PhoneNumber), kPhone);
     EXPECT_EQ(defaults().objectForKey(PreferenceKeys::Height), QVariant::fromValue<qint64>(170));
+    // The Home tab writes its own refresh time and sends the client id once
+    // it is on screen; registration stores neither.
     for (const QString &key : {PreferenceKeys::LoginTime, PreferenceKeys::Admin, PreferenceKeys::SignText,
                                PreferenceKeys::Hobby, PreferenceKeys::LastWatch, PreferenceKeys::CurrentDeviceInfo})
-        EXPECT_FALSE(defaults().contains(key)) << key.toStdString();
-    EXPECT_TRUE(host.requestsTo(QStringLiteral("push.do"), QStringLiteral("submitclientid")).isEmpty());
+        EXPECT_FALSE(storedAtShell.contains(key)) << key.toStdString();
 
     // The new account logs in with the password exactly as typed.
     dismissShell();

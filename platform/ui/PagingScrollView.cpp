@@ -1,0 +1,172 @@
+#include "platform/ui/PagingScrollView.h"
+
+#include "platform/core/Clock.h"
+#include "platform/ui/Animator.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <cmath>
+
+PagingScrollView::PagingScrollView(const QRect &frame, QWidget *parent)
+    : QWidget(parent)
+    , m_content(new QWidget(this))
+{
+    setGeometry(frame);
+    m_content->setGeometry(0, 0, frame.width(), frame.height());
+    // Children's presses reach the view first, so a sideways drag over a
+    // table pages instead of scrolling the table.
+    qApp->installEventFilter(this);
+}
+
+PagingScrollView::~PagingScrollView()
+{
+    qApp->removeEventFilter(this);
+}
+
+void PagingScrollView::setContentSize(const QSize &size)
+{
+    m_contentSize = size;
+    m_content->resize(std::max(size.width(), width()), std::max(size.height(), height()));
+    setOffsetDirect(std::clamp(m_offset, 0.0, maximumOffset()));
+}
+
+qreal PagingScrollView::maximumOffset() const
+{
+    return std::max(0, m_contentSize.width() - width());
+}
+
+void PagingScrollView::setContentOffset(const QPointF &offset, bool animated)
+{
+    if (m_animation)
+        m_animation->stop();
+    const qreal target = std::clamp(offset.x(), 0.0, maximumOffset());
+    if (!animated || target == m_offset) {
+        setOffsetDirect(target);
+        return;
+    }
+    m_animation = Animator::animate(this, m_offset, target, kSettleMs, Animator::easeOut(),
+                                    [this](qreal x) { setOffsetDirect(x); });
+}
+
+void PagingScrollView::setOffsetDirect(qreal offset)
+{
+    const bool changed = offset != m_offset;
+    m_offset = offset;
+    m_content->move(-int(std::lround(offset)), 0);
+    if (changed && m_scrolled)
+        m_scrolled();
+}
+
+void PagingScrollView::addSubview(QWidget *view)
+{
+    const QRect frame = view->geometry();
+    view->setParent(m_content);
+    view->setGeometry(frame);
+    view->show();
+}
+
+QList<QWidget *> PagingScrollView::subviews() const
+{
+    return m_content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+}
+
+int PagingScrollView::currentPage() const
+{
+    return width() > 0 ? int(m_offset / width()) : 0;
+}
+
+void PagingScrollView::beginDragging()
+{
+    if (m_animation)
+        m_animation->stop();
+    m_dragging = true;
+}
+
+void PagingScrollView::dragBy(qreal dx)
+{
+    if (!m_dragging)
+        return;
+    qreal next = m_offset - dx;
+    if (!m_bounces)
+        next = std::clamp(next, 0.0, maximumOffset());
+    setOffsetDirect(next);
+}
+
+void PagingScrollView::endDragging(qreal velocity)
+{
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    settle(velocity);
+}
+
+void PagingScrollView::settle(qreal velocity)
+{
+    if (!m_paging || width() <= 0) {
+        setContentOffset(QPointF(std::clamp(m_offset, 0.0, maximumOffset()), 0), true);
+        return;
+    }
+    // A flick goes on in its direction; a slow release takes the nearest page.
+    const qreal pages = m_offset / width();
+    qreal page = std::round(pages);
+    if (velocity < -kFlickVelocity)
+        page = std::ceil(pages);
+    else if (velocity > kFlickVelocity)
+        page = std::floor(pages);
+    setContentOffset(QPointF(page * width(), 0), true);
+}
+
+bool PagingScrollView::isInside(QObject *object) const
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    return widget && (widget == this || isAncestorOf(widget));
+}
+
+bool PagingScrollView::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    if (!isInside(watched) || !isVisible())
+        return false;
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPointF point = mouse->globalPosition();
+    const qint64 nowMs = Clock::nowMs();
+    if (type == QEvent::MouseButtonPress) {
+        m_pressed = true;
+        m_pressPoint = m_lastPoint = point;
+        m_lastMoveMs = nowMs;
+        m_velocity = 0;
+        return false;
+    }
+    if (!m_pressed)
+        return false;
+    if (type == QEvent::MouseMove) {
+        const QPointF moved = point - m_pressPoint;
+        if (!m_dragging && std::abs(moved.x()) > kDragThreshold && std::abs(moved.x()) > std::abs(moved.y())) {
+            beginDragging();
+            dragBy(moved.x());
+        } else if (m_dragging) {
+            const qreal dx = point.x() - m_lastPoint.x();
+            dragBy(dx);
+            if (nowMs > m_lastMoveMs)
+                m_velocity = dx / qreal(nowMs - m_lastMoveMs);
+        }
+        m_lastPoint = point;
+        m_lastMoveMs = nowMs;
+        return m_dragging;
+    }
+    m_pressed = false;
+    if (!m_dragging)
+        return false;
+    // The speed of the last move counts only while the finger still moved.
+    endDragging(nowMs - m_lastMoveMs > kFlickHoldMs ? 0 : m_velocity);
+    return true;
+}
+
+void PagingScrollView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    setContentSize(m_contentSize);
+}

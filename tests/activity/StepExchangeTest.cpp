@@ -1,0 +1,314 @@
+#include "activity/StepExchange.h"
+#include "app/NotificationNames.h"
+#include "app/PreferenceKeys.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "store/WatchDataManager.h"
+#include "tests/support/ServiceHostTest.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+
+namespace {
+
+const QString kMac = QStringLiteral("F4A1B2C3D4E5");
+const QString kOtherMac = QStringLiteral("F4A1B2C3D4E6");
+constexpr qint64 kStart = 1733900000000; // December 2024
+constexpr qint64 kMinute = 60000;
+
+Watch_Data row(int i, const QString &mac = kMac, qint64 serverId = 0)
+{
+    return Watch_Data{kStart + i * kMinute, kStart + (i + 1) * kMinute, 100 + i, 1, serverId, mac};
+}
+
+QList<Watch_Data> rows(int count, const QString &mac = kMac, int from = 0)
+{
+    QList<Watch_Data> out;
+    for (int i = from; i < from + count; ++i)
+        out.append(row(i, mac));
+    return out;
+}
+
+QList<Watch_Data> allRows()
+{
+    return WatchDataManager::sharedInstanse().qureStepDataWithPredicate(WatchDataCondition());
+}
+
+QList<Watch_Data> unsentRows()
+{
+    return WatchDataManager::sharedInstanse().qureStepDataWithPredicate(WatchDataCondition::notUploaded());
+}
+
+// The exchange against the simulated host, with the band kMac bound.
+class ExchangeTest : public ServiceHostTest
+{
+protected:
+    void SetUp() override
+    {
+        ServiceHostTest::SetUp();
+        UserDefaults::standardUserDefaults().setObject(kMac, PreferenceKeys::LastWatch);
+    }
+
+    void store(const QList<Watch_Data> &records) { ASSERT_TRUE(WatchDataManager::sharedInstanse().insertCoreData(records)); }
+
+    // Holds `count` records of the device on the host.
+    void holdOnHost(int count, const QString &mac = kMac, int from = 1000)
+    {
+        for (const Watch_Data &r : rows(count, mac, from))
+            host.state().steps.submit(mac, {r.start_time, r.end_time, r.steps, r.step_type, 0, 0});
+    }
+
+    // Runs one download (and its upload) to the end.
+    void exchangeOnce(StepExchange &exchange, qint64 startTime = 0, int limit = StepExchange::kDownloadLimit)
+    {
+        QSignalSpy settled(&exchange, &StepExchange::settled);
+        exchange.downLoadStepDataWithStartTime(startTime, 0, limit);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return settled.count() > 0 && exchange.pendingRequests() == 0; }));
+    }
+
+    void uploadOnce(StepExchange &exchange)
+    {
+        QSignalSpy settled(&exchange, &StepExchange::settled);
+        exchange.uploadStepData();
+        if (exchange.pendingRequests() > 0) {
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return exchange.pendingRequests() == 0; }));
+        }
+    }
+
+    QList<int> uploadSizes() const
+    {
+        QList<int> sizes;
+        for (const SimRequest &request : host.requestsTo("appsubmit.do", "submitstep"))
+            sizes.append(int(request.json().value("data").toArray().size()));
+        return sizes;
+    }
+};
+
+class StepDownload : public ExchangeTest
+{
+};
+
+TEST_F(StepDownload, StoresUnderTheDeviceItAskedForAndKeepsTheHostsSyncTime)
+{
+    holdOnHost(5);
+    StepExchange exchange;
+    QSignalSpy settled(&exchange, &StepExchange::settled);
+    QObject observer;
+    int refreshes = 0;
+    NotificationCenter::defaultCenter().addObserver(&observer, NotificationNames::RefreshHomePage,
+                                                    [&](const Notification &) { ++refreshes; });
+    exchange.downLoadStepDataWithStartTime(0, 0, StepExchange::kDownloadLimit);
+    // Another device becomes the current one before the reply arrives.
+    UserDefaults::standardUserDefaults().setObject(kOtherMac, PreferenceKeys::LastWatch);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return exchange.pendingRequests() == 0 && settled.count() > 0; }));
+
+    const SimRequest request = host.requestsTo("app.do", "downloadstep").value(0);
+    EXPECT_EQ(request.rawQuery, "method=downloadstep&devicemac=F4A1B2C3D4E5&startSearchTime=0&endSearchTime=0&downloadlimit=3000");
+    const QList<Watch_Data> stored = allRows();
+    ASSERT_EQ(stored.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(stored.at(i).device_mac, kMac);
+        EXPECT_EQ(stored.at(i).server_id, host.state().steps.records(kMac).at(i).serverId);
+    }
+    EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::SyncTime),
+              host.state().steps.records(kMac).last().stamp);
+    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::DownLoadStatus), "success");
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(uploadSizes().isEmpty()) << "downloaded records carry their ids";
+}
+
+TEST_F(StepDownload, ACappedDownloadIsContinuedFromItsSyncTime)
+{
+    holdOnHost(5);
+    StepExchange exchange;
+    exchangeOnce(exchange, 0, 3);
+    EXPECT_EQ(allRows().size(), 3);
+    exchangeOnce(exchange, UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::SyncTime), 3);
+    EXPECT_EQ(allRows().size(), 5);
+    EXPECT_TRUE(unsentRows().isEmpty());
+}
+
+// Replies that store nothing, each with what becomes of the sync time and
+// whether the upload still runs.
+struct ReplyCase
+{
+    const char *name;
+    SimReply reply;
+    qint64 syncTimeAfter;
+    bool uploads;
+    const char *status;
+
+    friend void PrintTo(const ReplyCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class StepDownloadReplies : public ExchangeTest, public testing::WithParamInterface<ReplyCase>
+{
+};
+
+TEST_P(StepDownloadReplies, ChangeOnlyWhatTheyShould)
+{
+    const ReplyCase &c = GetParam();
+    UserDefaults::standardUserDefaults().setInteger(500, PreferenceKeys::SyncTime);
+    store({row(0)});
+    host.preload("app.do", "downloadstep", c.reply);
+    StepExchange exchange;
+    exchangeOnce(exchange, 500);
+    EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::SyncTime), c.syncTimeAfter);
+    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::DownLoadStatus), c.status);
+    EXPECT_EQ(uploadSizes(), c.uploads ? QList<int>{1} : QList<int>{});
+    EXPECT_EQ(allRows().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StepDownload, StepDownloadReplies,
+    testing::Values(ReplyCase{"RetCode0", SimReply::json({{"RetCode", 0}, {"SyncTime", 900}}), 500, true, ""},
+                    ReplyCase{"NoSyncTime", SimReply::json({{"RetCode", 1}, {"data", QJsonArray()}}), 500, true, "success"},
+                    ReplyCase{"EmptyData", SimReply::json({{"RetCode", 1}, {"SyncTime", 900}, {"data", QJsonArray()}, {"pic", QJsonArray()}}),
+                              900, true, "success"},
+                    ReplyCase{"NotJson", SimReply::text("<html/>"), 500, false, ""},
+                    ReplyCase{"ServerError", SimReply::text("", 500), 500, false, ""}),
+    [](const testing::TestParamInfo<ReplyCase> &info) { return std::string(info.param.name); });
+
+TEST_F(StepDownload, SkipsRecordsHeldAlreadyAndEntriesWithoutTimes)
+{
+    store({row(0, kOtherMac)});
+    const QJsonObject held{{"stepType", 1}, {"steps", 5}, {"startTime", row(0).start_time}, {"endTime", row(0).end_time}, {"serverId", 7}};
+    const QJsonObject fresh{{"stepType", 11}, {"steps", 150}, {"startTime", row(1).start_time}, {"endTime", row(1).end_time}, {"serverId", 8}};
+    host.preloadJson("app.do", "downloadstep",
+                     {{"RetCode", 1}, {"SyncTime", 900},
+                      {"data", QJsonArray{held, fresh, QJsonObject{{"steps", 3}}, 17}},
+                      {"pic", QJsonArray{QJsonObject{{"picUrl", "http://x/p.jpg"}, {"startTime", row(1).start_time}}}}});
+    StepExchange exchange;
+    exchangeOnce(exchange);
+    const QList<Watch_Data> stored = allRows();
+    ASSERT_EQ(stored.size(), 2) << "the same start and end of another device is not stored again";
+    EXPECT_EQ(stored.at(0).device_mac, kOtherMac);
+    EXPECT_EQ(stored.at(1), (Watch_Data{row(1).start_time, row(1).end_time, 150, 11, 8, kMac}));
+    EXPECT_EQ(WatchDataManager::sharedInstanse().getPicUrlDataWithDeviceMac(kMac, row(1).start_time).size(), 1);
+}
+
+class StepUpload : public ExchangeTest
+{
+};
+
+TEST_F(StepUpload, SendsBatchesOfAtMostAHundredAndRecordsTheHostsIds)
+{
+    for (const int count : {250, 100, 0}) {
+        SCOPED_TRACE(count);
+        WatchDataManager::sharedInstanse().deleteStepDataWithDeviceMac(kMac);
+        host.clearRequests();
+        store(rows(count, kMac, count * 10));
+        StepExchange exchange;
+        uploadOnce(exchange);
+        QList<int> expected;
+        for (int left = count; left > 0; left -= StepExchange::kBatchSize)
+            expected.append(std::min(left, StepExchange::kBatchSize));
+        EXPECT_EQ(uploadSizes(), expected);
+        EXPECT_TRUE(unsentRows().isEmpty());
+        for (const Watch_Data &stored : allRows())
+            EXPECT_GT(stored.server_id, 0);
+        if (count > 0) {
+            const SimRequest first = host.requestsTo("appsubmit.do", "submitstep").value(0);
+            EXPECT_EQ(first.rawQuery, "method=submitstep&devicemac=F4A1B2C3D4E5");
+            const Watch_Data sent = row(count * 10);
+            EXPECT_EQ(first.json().value("data").toArray().at(0).toObject(),
+                      (QJsonObject{{"start_time", sent.start_time}, {"end_time", sent.end_time}, {"steps", sent.steps},
+                                   {"step_type", 1}}));
+        }
+    }
+}
+
+TEST_F(StepUpload, GroupsByDeviceAndNeverSendsRecordsWithoutOne)
+{
+    store(rows(3, kMac) + rows(2, kOtherMac.toLower(), 10) + rows(1, QString(), 20));
+    StepExchange exchange;
+    uploadOnce(exchange);
+    EXPECT_EQ(host.state().steps.records(kMac).size(), 3);
+    EXPECT_EQ(host.state().steps.records(kOtherMac).size(), 2) << "an earlier wearable's records under its own MAC";
+    EXPECT_EQ(host.state().steps.recordCount(), 5);
+    const QList<Watch_Data> unsent = unsentRows();
+    ASSERT_EQ(unsent.size(), 1);
+    EXPECT_TRUE(unsent.first().device_mac.isEmpty());
+}
+
+TEST_F(StepUpload, AFailedBatchGoesNextTimeAndNothingIsSentTwice)
+{
+    store(rows(150));
+    host.preload("appsubmit.do", "submitstep", SimReply::text("", 500));
+    StepExchange exchange;
+    uploadOnce(exchange);
+    EXPECT_EQ(unsentRows().size(), 150);
+    EXPECT_EQ(host.state().steps.recordCount(), 0);
+
+    host.clearPreloads();
+    host.clearRequests();
+    uploadOnce(exchange);
+    EXPECT_EQ(uploadSizes(), (QList<int>{100, 50}));
+    EXPECT_TRUE(unsentRows().isEmpty());
+    host.clearRequests();
+    uploadOnce(exchange);
+    EXPECT_TRUE(uploadSizes().isEmpty());
+}
+
+TEST_F(StepUpload, OnlyAnAcceptedReplyForTheBatchsOwnRecordsSetsIds)
+{
+    store(rows(2));
+    const QJsonArray receipts{QJsonObject{{"startTime", row(0).start_time}, {"endTime", row(0).end_time}, {"serverId", 41}},
+                              QJsonObject{{"startTime", row(5).start_time}, {"endTime", row(5).end_time}, {"serverId", 42}}};
+    StepExchange exchange;
+    for (const int code : {0, 2}) {
+        host.preloadJson("appsubmit.do", "submitstep", {{"RetCode", code}, {"data", receipts}});
+        uploadOnce(exchange);
+        EXPECT_EQ(unsentRows().size(), 2) << "RetCode " << code;
+    }
+    host.preloadJson("appsubmit.do", "submitstep", {{"data", receipts}});
+    uploadOnce(exchange);
+    EXPECT_EQ(unsentRows().size(), 2) << "no RetCode";
+    host.preloadJson("appsubmit.do", "submitstep", {{"RetCode", 1}, {"data", receipts}});
+    uploadOnce(exchange);
+    EXPECT_EQ(unsentRows(), (QList<Watch_Data>{row(1)}));
+    EXPECT_EQ(allRows().first().server_id, 41);
+}
+
+TEST_F(StepUpload, ALostReceiptLeavesOneCopyOnTheHost)
+{
+    // The host keeps the records but its answer never arrives.
+    ServiceHostSim backend;
+    bool loseReply = true;
+    host.addHandler("appsubmit.do", "submitstep", [&](const SimRequest &request) {
+        const SimReply reply = backend.handle(request);
+        return loseReply ? SimReply::text("", 502) : reply;
+    });
+    store(rows(3));
+    StepExchange exchange;
+    uploadOnce(exchange);
+    EXPECT_EQ(unsentRows().size(), 3);
+    loseReply = false;
+    uploadOnce(exchange);
+    EXPECT_TRUE(unsentRows().isEmpty());
+    EXPECT_EQ(backend.state().steps.recordCount(), 3);
+    EXPECT_EQ(allRows().first().server_id, backend.state().steps.records(kMac).first().serverId);
+}
+
+TEST_F(StepUpload, RecordsOnTheirWayAreNotSentAgainByASecondExchange)
+{
+    store(rows(3));
+    host.preload("appsubmit.do", "submitstep", SimReply::hanging());
+    shortenTimeouts(300);
+    StepExchange exchange;
+    exchange.uploadStepData();
+    EXPECT_EQ(exchange.pendingRequests(), 1);
+    exchange.uploadStepData();
+    EXPECT_EQ(exchange.pendingRequests(), 1) << "the second upload has nothing of its own to send";
+    store(rows(1, kMac, 50));
+    exchange.uploadStepData();
+    EXPECT_EQ(exchange.pendingRequests(), 2) << "a record stored meanwhile goes on its own";
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return exchange.pendingRequests() == 0; }));
+    EXPECT_EQ(unsentRows().size(), 4) << "timed-out batches stay unsent";
+    host.clearPreloads();
+    uploadOnce(exchange);
+    EXPECT_TRUE(unsentRows().isEmpty());
+}
+
+} // namespace

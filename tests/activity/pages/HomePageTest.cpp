@@ -1,0 +1,249 @@
+#include "tests/activity/pages/HomePageFixture.h"
+
+#include "activity/pages/NewHomePageDataCell.h"
+#include "activity/pages/NoneDataCell.h"
+#include "activity/pages/WBHomePageHeadCell.h"
+#include "activity/pages/WBHomeWithSleepCell.h"
+#include "app/NotificationNames.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Timer.h"
+#include "platform/services/CrashReporter.h"
+#include "platform/ui/URLImageView.h"
+#include "tests/support/FingerDrag.h"
+#include "tests/support/OutsideServiceFakes.h"
+
+#include <QPushButton>
+
+namespace {
+
+class HomePage : public HomePageFixture
+{
+};
+
+// One case of the day pages: what is stored before the page loads, how far
+// back the user pages, and what the page must then show.
+struct DayCase
+{
+    const char *name;
+    std::function<void(HomePage &)> arrange;
+    int swipesBack;
+    std::function<void(HomePage &)> check;
+
+    friend void PrintTo(const DayCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class HomePageDays : public HomePage, public testing::WithParamInterface<DayCase>
+{
+};
+
+void store(const QList<Watch_Data> &records)
+{
+    ASSERT_TRUE(WatchDataManager::sharedInstanse().insertCoreData(records));
+}
+
+TEST_P(HomePageDays, ShowTheDaysFigures)
+{
+    const DayCase &c = GetParam();
+    c.arrange(*this);
+    show();
+    swipe(c.swipesBack);
+    c.check(*this);
+}
+
+const DayCase kDayCases[] = {
+    {"OneDayHidesBothArrows",
+     [](HomePage &) {}, 0,
+     [](HomePage &t) {
+         EXPECT_EQ(t.page->totalPage(), 1);
+         EXPECT_FALSE(t.header(0)->leftChangeView()->isVisibleTo(t.header(0)));
+         EXPECT_FALSE(t.header(0)->rightChangeView()->isVisibleTo(t.header(0)));
+         EXPECT_NE(qobject_cast<NoneDataCell *>(t.page->tableWithTag(200)->cellForRow({1, 0})), nullptr);
+     }},
+    {"FiftyPagesAtMost",
+     [](HomePage &t) {
+         t.bind();
+         store({t.walk(60, QTime(9, 0), 30, 3000), t.walk(49, QTime(9, 0), 30, 4900)});
+     },
+     0,
+     [](HomePage &t) {
+         EXPECT_EQ(t.page->totalPage(), 50);
+         EXPECT_EQ(t.page->tableWithTag(250), nullptr);
+         EXPECT_EQ(t.shownSteps(49), "4900") << "the oldest page is 49 days back";
+         EXPECT_EQ(t.page->bigScrollView()->contentOffset().x(), 49 * Screen::width()) << "today's page first";
+         EXPECT_TRUE(t.header(0)->leftChangeView()->isVisibleTo(t.header(0)));
+         EXPECT_FALSE(t.header(0)->rightChangeView()->isVisibleTo(t.header(0)));
+         EXPECT_FALSE(t.header(49)->leftChangeView()->isVisibleTo(t.header(49)));
+     }},
+    {"PagingBackShowsMonthAndDayAndNoPhotoButtons",
+     [](HomePage &t) {
+         t.bind();
+         store({t.walk(3, QTime(9, 0), 30, 3000), t.walk(3, QTime(18, 0), 20, 2500), t.walk(0, QTime(8, 0), 10, 1200)});
+     },
+     3,
+     [](HomePage &t) {
+         EXPECT_EQ(t.title(), QStringLiteral("3月7日"));
+         EXPECT_TRUE(HomePageViewController::showingPastDay());
+         EXPECT_EQ(t.page->currentTableView(), t.page->tableWithTag(203));
+         EXPECT_EQ(t.page->stepDataDic().totalSteps(), 5500);
+         EXPECT_EQ(t.shownSteps(3), "5500");
+         auto *newest = qobject_cast<NewHomePageDataCell *>(t.page->tableWithTag(203)->cellForRow({1, 0}));
+         ASSERT_NE(newest, nullptr);
+         EXPECT_EQ(newest->labelStart()->text(), "18:00") << "newest segment first";
+         EXPECT_FALSE(newest->takePhotoBtn()->isVisibleTo(newest));
+         auto *today = qobject_cast<NewHomePageDataCell *>(t.page->tableWithTag(200)->cellForRow({1, 0}));
+         ASSERT_NE(today, nullptr);
+         EXPECT_TRUE(today->takePhotoBtn()->isVisibleTo(today));
+     }},
+    {"TheShoeGetsTheStepsOnlyHeader",
+     [](HomePage &t) { t.bind("VR0"); }, 0,
+     [](HomePage &t) {
+         EXPECT_NE(qobject_cast<WBHomePageHeadCell *>(t.header(0)), nullptr);
+         EXPECT_EQ(qobject_cast<WBHomeWithSleepCell *>(t.header(0)), nullptr);
+     }},
+    {"ThreeDaysOf6000AverageTo3000",
+     [](HomePage &t) {
+         t.bind();
+         store({t.walk(2, QTime(9, 0), 30, 800)});
+         QList<UserDayRank> ranks;
+         for (int back : {2, 4, 6})
+             ranks.append(UserDayRank{10001, 5, 6000, 100, t.at(back, QTime(0, 0)), 0});
+         ranks.append(UserDayRank{10001, 5, 9000, 100, t.at(1, QTime(0, 0)), 0}); // the day itself
+         ranks.append(UserDayRank{10001, 5, 9000, 100, t.at(8, QTime(0, 0)), 0}); // a week before
+         WatchDataManager::sharedInstanse().insertUserRankListData(ranks);
+     },
+     1,
+     [](HomePage &t) {
+         EXPECT_EQ(t.page->avgerSteps(), 3000);
+         EXPECT_EQ(t.header(1)->averageStepLabel()->text(), "3000");
+     }},
+    {"ARecordOverMidnightCountsOnceOnItsFirstDay",
+     [](HomePage &t) {
+         t.bind();
+         store({t.walk(1, QTime(23, 59), 1, 77), t.walk(1, QTime(0, 0), 1, 300), t.walk(0, QTime(0, 0), 1, 5)});
+     },
+     1,
+     [](HomePage &t) {
+         EXPECT_EQ(t.shownSteps(1), "377");
+         EXPECT_EQ(t.shownSteps(0), "5") << "the record at midnight belongs to today";
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(HomePage, HomePageDays, testing::ValuesIn(kDayCases),
+                         [](const testing::TestParamInfo<DayCase> &info) { return std::string(info.param.name); });
+
+TEST_F(HomePage, PagingBackAndForthRestoresTodayAndTheSameFiguresAsAtLoad)
+{
+    bind();
+    store({walk(1, QTime(9, 0), 30, 3000), walk(0, QTime(8, 0), 10, 1200)});
+    show();
+    EXPECT_EQ(title(), QStringLiteral("今天"));
+    const DayStepSummary atLoad = page->stepDataDic();
+    swipe(1);
+    EXPECT_EQ(title(), QStringLiteral("3月9日"));
+    swipe(-1);
+    EXPECT_EQ(title(), QStringLiteral("今天"));
+    EXPECT_FALSE(HomePageViewController::showingPastDay());
+    EXPECT_EQ(page->stepDataDic(), atLoad) << "one window for load and paging";
+    EXPECT_EQ(shownSteps(0), "1200");
+}
+
+// Berlin moved its clocks forward on 31 March 2024: that day has 23 hours.
+class HomePageInBerlin : public HomePageFixture
+{
+protected:
+    HomePageInBerlin()
+        : HomePageFixture(QDateTime(QDate(2024, 4, 1), QTime(12, 0), QTimeZone("Europe/Berlin")))
+    {
+    }
+};
+
+TEST_F(HomePageInBerlin, DayPagesStartAtCalendarMidnightAcrossAClockChange)
+{
+    bind();
+    store({walk(1, QTime(0, 30), 10, 310), walk(2, QTime(23, 30), 10, 290)});
+    show();
+    swipe(1);
+    EXPECT_EQ(title(), QStringLiteral("3月31日"));
+    EXPECT_EQ(shownSteps(1), "310");
+    EXPECT_EQ(shownSteps(2), "290");
+}
+
+TEST_F(HomePage, ANewDayOrNewRecordsRebuildThePagesOnTodaysPage)
+{
+    bind();
+    show();
+    EXPECT_EQ(page->totalPage(), 1);
+    const qint64 firstToday = defaults().integerForKey(PreferenceKeys::TodayTime);
+    EXPECT_EQ(firstToday, at(0, QTime(0, 0)));
+
+    // Records stored by a download arrive with refreshHomePage.
+    WatchDataManager::sharedInstanse().insertCoreDataAfterDownLoad({walk(2, QTime(9, 0), 30, 2000)});
+    EXPECT_EQ(page->totalPage(), 3);
+    EXPECT_EQ(shownSteps(2), "2000");
+    EXPECT_EQ(page->bigScrollView()->contentOffset().x(), 2 * Screen::width());
+
+    // Past midnight the page moves on at its next appearance, not before.
+    time.advance(13 * 3600 * 1000LL);
+    EXPECT_EQ(page->totalPage(), 3);
+    page->beginAppearanceTransition(false, false);
+    page->endAppearanceTransition();
+    page->beginAppearanceTransition(true, false);
+    page->endAppearanceTransition();
+    EXPECT_EQ(defaults().integerForKey(PreferenceKeys::TodayTime), at(0, QTime(0, 0)));
+    EXPECT_NE(defaults().integerForKey(PreferenceKeys::TodayTime), firstToday);
+    EXPECT_EQ(page->totalPage(), 4);
+    EXPECT_EQ(title(), QStringLiteral("今天"));
+    EXPECT_EQ(shownSteps(3), "2000");
+}
+
+TEST_F(HomePage, TheFirstAppearanceNamesTheUserAndSubmitsTheClientIdOnce)
+{
+    OutsideServiceFakes fakes;
+    defaults().setInteger(10001, PreferenceKeys::UserId);
+    host.preloadJson("push.do", "submitclientid", {{"RetCode", 0}});
+    show();
+    EXPECT_TRUE(fakes.crash->calls.contains("user 10001"));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return defaults().integerForKey(PreferenceKeys::ClinetSubmited) == 1; }));
+    page->beginAppearanceTransition(false, false);
+    page->endAppearanceTransition();
+    page->beginAppearanceTransition(true, false);
+    page->endAppearanceTransition();
+    TestEnvironment::processEvents();
+    EXPECT_EQ(host.requestsTo("push.do", "submitclientid").size(), 1);
+    EXPECT_EQ(host.requestsTo("register.do", "appgetuserinfo").size(), 1) << "the hourly refresh ran once";
+}
+
+TEST_F(HomePage, WithoutAWearableTheSyncButtonOnlyTellsTheUser)
+{
+    show();
+    auto *button = window->findChild<QAbstractButton *>("naviGationsync");
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_TRUE(shownTexts().contains(HomePageViewController::kNoDeviceText));
+    EXPECT_FALSE(page->refreshHeader()->isRefreshing());
+    EXPECT_FALSE(page->syncTimer()->isActive());
+}
+
+} // namespace
+
+TEST_F(HomePage, AFingerDragOverADayTablePagesOneDay)
+{
+    bind();
+    store({walk(4, QTime(9, 0), 30, 3000), walk(0, QTime(8, 0), 10, 1200)});
+    show();
+    const QPoint overToday(Screen::width() / 2, 300);
+    const int w = Screen::width();
+    for (const FingerDrag::Kind kind : {FingerDrag::Mouse, FingerDrag::Touch}) {
+        SCOPED_TRACE(kind == FingerDrag::Mouse ? "mouse" : "touch");
+        FingerDrag::drag(time, page->bigScrollView(), overToday, 70, 7, 40, kind); // slow and short
+        time.advance(PagingScrollView::kSettleMs * 2);
+        EXPECT_EQ(title(), QStringLiteral("今天"));
+        FingerDrag::drag(time, page->bigScrollView(), overToday, 70, 2, 8, kind); // a flick back
+        time.advance(PagingScrollView::kSettleMs * 2);
+        EXPECT_EQ(title(), QStringLiteral("3月9日"));
+        FingerDrag::drag(time, page->bigScrollView(), overToday, -(w * 6 / 10), 12, 40, kind); // past half
+        time.advance(PagingScrollView::kSettleMs * 2);
+        EXPECT_EQ(title(), QStringLiteral("今天"));
+        EXPECT_EQ(shownSteps(0), "1200");
+    }
+}

@@ -1,0 +1,236 @@
+#include "tests/activity/pages/HomePageFixture.h"
+#include "tests/watchlink/BandFixture.h"
+
+#include "activity/StepExchange.h"
+#include "sim/servicehost/SimStepEndpoints.h"
+#include "app/NotificationNames.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Timer.h"
+#include "platform/ui/PullToRefreshHeader.h"
+#include "watchlink/BleCommunicator.h"
+#include "watchlink/ConnectReason.h"
+#include "watchlink/StepType.h"
+
+#include <QAbstractButton>
+#include <QSignalSpy>
+
+namespace {
+
+// The Home page against the simulated band in this process and the
+// simulated host, the band bound and described as the current device.
+class HomeSync : public HomePageFixture
+{
+protected:
+    explicit HomeSync(SimBand::Config config = SimBand::Config())
+        : band(config)
+    {
+    }
+
+    void SetUp() override
+    {
+        HomePageFixture::SetUp();
+        defaults().setInteger(10001, PreferenceKeys::UserId);
+        bind("VT9");
+        band.band->setRecords(hourOfRecords());
+        band.powerUp();
+    }
+
+    // Sixty minute records ending at 11:00 today: 30 of walking, 30 of running.
+    QList<BandRecord> hourOfRecords() const
+    {
+        const qint64 end = at(0, QTime(11, 0)) / 1000;
+        QList<BandRecord> records;
+        for (int m = 59; m >= 0; --m)
+            records.append(BandRecord{end - m * 60, 80 + m, m < 30 ? 1 : 11});
+        return records;
+    }
+
+    QList<SimRequest> downloads() const { return host.requestsTo("app.do", "downloadstep"); }
+
+    // Shows the page (which starts a sync at once) and waits for the exchange
+    // with the host that follows it.
+    void showAndAwaitExchange()
+    {
+        QSignalSpy handled(page->stepExchange(), &StepExchange::downloadHandled);
+        show();
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return handled.count() == 1; }, 10000));
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->stepExchange()->pendingRequests() == 0; }));
+    }
+
+    QString toast(int records) const
+    {
+        return QStringLiteral("本次同步 %1 条记录").arg(records);
+    }
+
+    BandFixture band;
+};
+
+TEST_F(HomeSync, PullDownStoresShowsAndUploadsTheBandsRecordsAndASecondSyncSendsNothingAgain)
+{
+    showAndAwaitExchange();
+    EXPECT_EQ(band.posted.value("syncData"), 1);
+    EXPECT_FALSE(page->refreshHeader()->isRefreshing());
+    EXPECT_TRUE(shownTexts().contains(toast(60)));
+    EXPECT_FALSE(page->syncTimer()->isActive());
+
+    const QList<Watch_Data> stored = WatchDataManager::sharedInstanse().qureStepDataWithPredicate(WatchDataCondition());
+    ASSERT_EQ(stored.size(), 60);
+    const QList<SimSteps::Record> held = host.state().steps.records(kMac);
+    ASSERT_EQ(held.size(), 60);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(stored.at(i).server_id, held.at(i).serverId);
+    qint64 steps = 0;
+    for (const BandRecord &r : hourOfRecords())
+        steps += r.steps;
+    EXPECT_EQ(shownSteps(0), QString::number(steps));
+    EXPECT_EQ(host.requestsTo("register.do", "appgetuserinfo").size(), 2) << "the hourly refresh and the pull-down";
+
+    host.clearRequests();
+    QSignalSpy handled(page->stepExchange(), &StepExchange::downloadHandled);
+    page->refreshHeader()->beginRefreshing();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return handled.count() == 1; }, 10000));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->stepExchange()->pendingRequests() == 0; }));
+    EXPECT_TRUE(host.requestsTo("appsubmit.do", "submitstep").isEmpty());
+    EXPECT_EQ(downloads().size(), 1);
+    EXPECT_EQ(host.state().steps.recordCount(), 60);
+    EXPECT_EQ(WatchDataManager::sharedInstanse().qureStepDataWithPredicate(WatchDataCondition()).size(), 60)
+        << "what came back down was held already";
+}
+
+TEST_F(HomeSync, TheDemoBandsHistoryComesDownAfterTheFirstSyncAndPagesBack)
+{
+    SimStepEndpoints::seedDemo(host, time.now());
+    const int history = host.state().steps.recordCount();
+    ASSERT_GT(history, 0);
+    showAndAwaitExchange();
+
+    EXPECT_EQ(WatchDataManager::sharedInstanse().qureStepDataWithPredicate(WatchDataCondition()).size(), history + 60);
+    const int oldestBack = SimStepEndpoints::kDemoBandDays - 1 + SimStepEndpoints::kDemoHistoryDays;
+    EXPECT_EQ(page->totalPage(), oldestBack + 1);
+    EXPECT_EQ(host.state().steps.recordCount(), history + 60) << "the band's hour went up, the history not again";
+
+    // The walking and running of the last day of history, as the host holds it.
+    const int daysBack = SimStepEndpoints::kDemoBandDays;
+    const qint64 dayStart = at(daysBack, QTime(0, 0));
+    const qint64 dayEnd = at(daysBack - 1, QTime(0, 0));
+    qint64 steps = 0;
+    for (const SimSteps::Record &record : host.state().steps.records(kMac)) {
+        const bool moving = record.stepType == StepTypeWalk || record.stepType == StepTypeWalkAlt
+                            || record.stepType == StepTypeRun;
+        if (moving && record.startTime >= dayStart && record.startTime < dayEnd)
+            steps += record.steps;
+    }
+    ASSERT_GT(steps, 0);
+    swipe(daysBack);
+    EXPECT_EQ(title(), QStringLiteral("3月7日"));
+    EXPECT_EQ(shownSteps(daysBack), QString::number(steps));
+}
+
+TEST_F(HomeSync, ProgressShowsInTheHeader)
+{
+    band.band->config().silent = true;
+    show();
+    NotificationCenter::defaultCenter().post(NotificationNames::PercentPost, QVariant(), {{"percent", "37"}});
+    EXPECT_EQ(page->refreshHeader()->stateText(), QStringLiteral("同步了37%"));
+}
+
+class HomeSyncSilent : public HomeSync
+{
+protected:
+    HomeSyncSilent()
+        : HomeSync(silentBand())
+    {
+    }
+
+    static SimBand::Config silentBand()
+    {
+        SimBand::Config config;
+        config.silent = true;
+        return config;
+    }
+};
+
+TEST_F(HomeSyncSilent, DataAt14Point9SecondsCancelsTheTimeOut)
+{
+    show();
+    ASSERT_TRUE(page->refreshHeader()->isRefreshing());
+    time.advance(14900);
+    NotificationCenter::defaultCenter().post(NotificationNames::BleTransmitting);
+    time.advance(200);
+    EXPECT_TRUE(page->refreshHeader()->isRefreshing());
+    EXPECT_EQ(page->stepExchange()->pendingRequests(), 0);
+    // Data that then stops for as long ends the attempt all the same.
+    time.advance(HomePageViewController::kSyncTimeoutMs);
+    EXPECT_FALSE(page->refreshHeader()->isRefreshing());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return downloads().size() == 1; }));
+}
+
+TEST_F(HomeSyncSilent, ASilentBandEndsAt15SecondsAndStillDownloads)
+{
+    defaults().setInteger(777, PreferenceKeys::SyncTime);
+    show();
+    time.advance(HomePageViewController::kSyncTimeoutMs - 1);
+    EXPECT_TRUE(page->refreshHeader()->isRefreshing());
+    time.advance(1);
+    EXPECT_FALSE(page->refreshHeader()->isRefreshing());
+    EXPECT_TRUE(band.central().syncFinished());
+    EXPECT_TRUE(shownTexts().contains(toast(0)));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return downloads().size() == 1; }));
+    EXPECT_EQ(downloads().first().rawQuery,
+              "method=downloadstep&devicemac=F4A1B2C3D4E5&startSearchTime=777&endSearchTime=0&downloadlimit=3000");
+}
+
+TEST_F(HomeSyncSilent, TheButtonDuringASyncArmsNoSecondTimer)
+{
+    show();
+    time.advance(5000);
+    window->findChild<QAbstractButton *>("naviGationsync")->click();
+    EXPECT_EQ(page->syncTimer()->remainingTime(), HomePageViewController::kSyncTimeoutMs - 5000);
+    EXPECT_EQ(band.central().connectReason(), ConnectReasonSync);
+    time.advance(HomePageViewController::kSyncTimeoutMs - 5000);
+    EXPECT_FALSE(page->refreshHeader()->isRefreshing());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return downloads().size() == 1; }));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->stepExchange()->pendingRequests() == 0; }));
+    time.advance(HomePageViewController::kSyncTimeoutMs);
+    EXPECT_EQ(page->stepExchange()->pendingRequests(), 0) << "one time-out, one download";
+}
+
+TEST_F(HomeSyncSilent, ATimeOutUnderAnotherReasonDownloadsNothing)
+{
+    show();
+    band.central().setConnectReason(ConnectReasonReadAlarms);
+    time.advance(HomePageViewController::kSyncTimeoutMs);
+    EXPECT_FALSE(page->refreshHeader()->isRefreshing());
+    EXPECT_EQ(page->stepExchange()->pendingRequests(), 0);
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(downloads().isEmpty());
+}
+
+class HomeSyncDropped : public HomeSync
+{
+protected:
+    HomeSyncDropped()
+        : HomeSync(droppingBand())
+    {
+    }
+
+    static SimBand::Config droppingBand()
+    {
+        SimBand::Config config;
+        config.dropAfterPackets = 1;
+        return config;
+    }
+};
+
+TEST_F(HomeSyncDropped, ALinkDroppedMidSyncEndsTheAttemptWithWhatCame)
+{
+    show();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.posted.value("card_disconnect") == 1; }));
+    EXPECT_TRUE(page->refreshHeader()->isRefreshing());
+    time.advance(HomePageViewController::kSyncTimeoutMs);
+    EXPECT_FALSE(page->refreshHeader()->isRefreshing());
+    EXPECT_TRUE(shownTexts().contains(toast(40)));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.state().steps.recordCount() == 40; }));
+}
+
+} // namespace
