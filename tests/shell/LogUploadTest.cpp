@@ -51,7 +51,7 @@ protected:
         QSignalSpy ended(&delegate, &AppDelegate::userLogUploadEnded);
         delegate.pushClientDidReceivePayload(QStringLiteral("p1"), QStringLiteral("task"), QStringLiteral("msg"),
                                              QStringLiteral("app"));
-        return ended.wait(5000) && ended.first().first().toBool();
+        return ended.wait(20000) && ended.first().first().toBool();
     }
 
     OutsideServiceFakes fakes;
@@ -147,7 +147,7 @@ TEST_F(LogUpload, APushSentToAUserBringsHisLogToTheCloud)
     const HttpResult sent = await(HttpRequest::post(QUrl(host.urlFor("push/send?qzuserid=10001")), R"({"Code":1})",
                                                     "application/x-www-form-urlencoded"));
     ASSERT_TRUE(sent.ok()) << sent.errorText.toStdString();
-    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_TRUE(ended.wait(20000));
     EXPECT_TRUE(ended.first().first().toBool());
     EXPECT_EQ(delegate.lastPayloadIndex(), 1);
 

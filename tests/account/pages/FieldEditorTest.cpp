@@ -191,7 +191,7 @@ TEST_F(FieldEditor, SignatureAndHobbiesPostTheirTextAndCloseOnTheReply)
         EXPECT_EQ(QString::fromUtf8(request.body), c.text);
         EXPECT_EQ(nav->topViewController(), c.page) << "the page waits for the reply";
         // A request that never gets its reply fails; the page closes then.
-        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return nav->topViewController() == detail; }, 5000));
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return nav->topViewController() == detail; }));
         EXPECT_FALSE(defaults().contains(c.key));
     }
 }

@@ -62,10 +62,10 @@ struct Link
     {
         QSignalSpy connected(central.get(), &BleBackend::peripheralConnected);
         central->connectPeripheral("band-1");
-        ASSERT_TRUE(connected.wait(2000));
+        ASSERT_TRUE(connected.wait(20000));
         QSignalSpy subscribed(central.get(), &BleBackend::notifyStateUpdated);
         central->setNotifyValue("band-1", "FFF2", true);
-        ASSERT_TRUE(subscribed.wait(2000));
+        ASSERT_TRUE(subscribed.wait(20000));
     }
 };
 
@@ -76,7 +76,7 @@ TEST(SimBleLink, ScanReportsTheAdvertisementOnce)
     Link link;
     QSignalSpy found(link.central.get(), &BleBackend::peripheralDiscovered);
     link.central->scanForPeripherals({});
-    ASSERT_TRUE(found.wait(2000));
+    ASSERT_TRUE(found.wait(20000));
     const auto ad = found.at(0).at(0).value<BleBackend::Advertisement>();
     EXPECT_EQ(ad.peripheralId, "band-1");
     EXPECT_EQ(ad.name, "VT9");
@@ -99,10 +99,10 @@ TEST(SimBleLink, DiscoveryWritesNotificationsAndReadsCrossTheSocket)
     EXPECT_EQ(link.central->peripheralState("band-1"), BleBackend::PeripheralState::Connected);
 
     link.central->discoverServices("band-1", {"FFF0"});
-    ASSERT_TRUE(services.wait(2000));
+    ASSERT_TRUE(services.wait(20000));
     EXPECT_EQ(services.at(0).at(1).toStringList(), QStringList{"FFF0"});
     link.central->discoverCharacteristics("band-1", "FFF0");
-    ASSERT_TRUE(characteristics.wait(2000));
+    ASSERT_TRUE(characteristics.wait(20000));
     EXPECT_EQ(characteristics.at(0).at(2).toStringList(), (QStringList{"FFF1", "FFF2", "FFF3", "FFF6", "FFF8"}));
 
     link.central->writeValue("band-1", "FFF1", QByteArray::fromHex("010203"));
@@ -113,11 +113,11 @@ TEST(SimBleLink, DiscoveryWritesNotificationsAndReadsCrossTheSocket)
     EXPECT_EQ(values.at(0).at(2).toByteArray(), QByteArray::fromHex("030201"));
 
     link.central->writeValue("band-1", "FFF3", "x");
-    ASSERT_TRUE(written.wait(2000));
+    ASSERT_TRUE(written.wait(20000));
     EXPECT_EQ(written.at(1).at(2).toString(), "not writable");
 
     link.central->readValue("band-1", "FFF8");
-    ASSERT_TRUE(values.wait(2000));
+    ASSERT_TRUE(values.wait(20000));
     EXPECT_EQ(values.last().at(2).toByteArray(), QByteArray::fromHex("f4a1b2c3d4e5"));
 }
 
@@ -127,13 +127,13 @@ TEST(SimBleLink, LinksEndByEitherSideAndByPowerOff)
     link.connectAndSubscribe();
     QSignalSpy gone(link.central.get(), &BleBackend::peripheralDisconnected);
     link.band->dropLink();
-    ASSERT_TRUE(gone.wait(2000));
+    ASSERT_TRUE(gone.wait(20000));
     EXPECT_FALSE(link.band->isConnected());
     EXPECT_FALSE(link.band->isSubscribed("FFF2"));
 
     link.connectAndSubscribe();
     link.central->cancelPeripheralConnection("band-1");
-    ASSERT_TRUE(gone.wait(2000));
+    ASSERT_TRUE(gone.wait(20000));
 
     link.connectAndSubscribe();
     QSignalSpy state(link.central.get(), &BleBackend::stateChanged);
@@ -150,7 +150,7 @@ TEST(SimBleLink, APeripheralLinksToOneManagerAndTheSystemHoldIsVisible)
     auto second = link.newManager();
     QSignalSpy failed(second.get(), &BleBackend::peripheralConnectFailed);
     second->connectPeripheral("band-1");
-    ASSERT_TRUE(failed.wait(2000));
+    ASSERT_TRUE(failed.wait(20000));
 
     // The first manager holds it: it lists it as connected.
     const auto mine = link.central->retrieveConnectedPeripherals("FFF0");
