@@ -19,7 +19,7 @@ inline const QString CardConnect = QStringLiteral("card_connect");
 inline const QString CardDisconnect = QStringLiteral("card_disconnect");
 
 // Step sync (main thread). percentPost carries {"percent": whole percent as
-// decimal text} in its user information.
+// decimal text} in its user information (NotificationPayload::percent).
 inline const QString SyncData = QStringLiteral("syncData");
 inline const QString SyncFinished = QStringLiteral("sync_finished");
 inline const QString PercentPost = QStringLiteral("percentPost");
@@ -39,12 +39,15 @@ inline const QString OpenScreenOK = QStringLiteral("OpenScreenOK");
 inline const QString CloseScreenOK = QStringLiteral("CloseScreenOK");
 
 // Firmware transfer: the object is a number (float) with the progress from 0
-// to 1; posted from a background thread.
+// to 1 (NotificationPayload::romProgress); posted from a background thread.
 inline const QString UpdateRom = QStringLiteral("update_rom");
+// Firmware transfer: the link was lost before the last piece; no object;
+// posted from the same background thread, after the progress values.
+inline const QString UpdateRomFailed = QStringLiteral("update_rom_failed");
 
-// Local store: refreshHomePage from the download's storing thread (or the
-// main thread after an unbinding), cellImage from the picture upload's
-// completion thread, insertDone on the main thread.
+// Local store: refreshHomePage after downloaded step records are stored (or
+// after an unbinding), cellImage after a step picture changed, insertDone
+// after moments are cached; all on the main thread, where the store lives.
 inline const QString RefreshHomePage = QStringLiteral("refreshHomePage");
 inline const QString CellImage = QStringLiteral("cellImage");
 inline const QString InsertDone = QStringLiteral("insertDone");

@@ -46,6 +46,7 @@ struct MemoryPreferences : LinkPreferences
     bool screenLightOn() const override { return true; }
     void recordSyncDone(int, const QDateTime &, const std::optional<SingleAlarm> &) override {}
     QString recordVersion(const QString &, const QString &) override { return QStringLiteral("F4A1B2C3D4E5"); }
+    void resetServerFirmware() override {}
 };
 
 int reason = ConnectReasonSync;

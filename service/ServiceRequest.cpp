@@ -14,6 +14,20 @@ QUrl configuredHost(const char *environmentName, const QString &settingKey)
     return QUrl(fromEnvironment.isEmpty() ? Configuration::value(settingKey) : fromEnvironment);
 }
 
+QUrl pathOn(const QUrl &host, const QString &path)
+{
+    QByteArray base = host.toEncoded();
+    while (base.endsWith('/'))
+        base.chop(1);
+    return QUrl::fromEncoded(base + '/' + QUrl::toPercentEncoding(path, "/"), QUrl::StrictMode);
+}
+
+HttpRequest acceptingHtml(HttpRequest request)
+{
+    request.acceptableContentTypes = {kReplyContentType};
+    return request;
+}
+
 HttpQuery withMethod(const QString &method, const HttpQuery &params)
 {
     return HttpQuery{{QStringLiteral("method"), method}}.append(params);
@@ -24,14 +38,9 @@ HttpQuery withMethod(const QString &method, const HttpQuery &params)
 QUrl ServiceRequest::serviceHost() { return configuredHost("PACELET_SERVICE_HOST", QStringLiteral("serviceHost")); }
 QUrl ServiceRequest::webHost() { return configuredHost("PACELET_WEB_HOST", QStringLiteral("webHost")); }
 QUrl ServiceRequest::cloudHost() { return configuredHost("PACELET_CLOUD_HOST", QStringLiteral("cloudHost")); }
+QUrl ServiceRequest::updateHost() { return configuredHost("PACELET_UPDATE_HOST", QStringLiteral("updateHost")); }
 
-QUrl ServiceRequest::address(const QString &path)
-{
-    QByteArray base = serviceHost().toEncoded();
-    while (base.endsWith('/'))
-        base.chop(1);
-    return QUrl::fromEncoded(base + '/' + QUrl::toPercentEncoding(path, "/"), QUrl::StrictMode);
-}
+QUrl ServiceRequest::address(const QString &path) { return pathOn(serviceHost(), path); }
 
 QUrl ServiceRequest::address(const QString &path, const QString &method, const HttpQuery &params)
 {
@@ -45,9 +54,12 @@ QUrl ServiceRequest::addressWithoutMethod(const QString &path, const HttpQuery &
 
 HttpRequest ServiceRequest::get(const QString &path, const QString &method, const HttpQuery &params)
 {
-    HttpRequest request = HttpRequest::get(address(path, method, params));
-    request.acceptableContentTypes = {kReplyContentType};
-    return request;
+    return acceptingHtml(HttpRequest::get(address(path, method, params)));
+}
+
+HttpRequest ServiceRequest::updateHostGet(const QString &path, const QString &method, const HttpQuery &params)
+{
+    return acceptingHtml(HttpRequest::get(pathOn(updateHost(), path), withMethod(method, params)));
 }
 
 HttpRequest ServiceRequest::formPost(const QString &path, const QString &method, const HttpQuery &params)

@@ -25,6 +25,9 @@ public:
     static QUrl serviceHost();
     static QUrl webHost();
     static QUrl cloudHost();
+    // The host of the application-version query: PACELET_UPDATE_HOST when
+    // set, else the setting `updateHost`.
+    static QUrl updateHost();
 
     // The service host's address for a path ("header/x.jpg", "log.do").
     static QUrl address(const QString &path);
@@ -35,6 +38,8 @@ public:
 
     // GET, every parameter in the address; only "text/html" is accepted.
     static HttpRequest get(const QString &path, const QString &method, const HttpQuery &params = {});
+    // The same GET to a path of the update host.
+    static HttpRequest updateHostGet(const QString &path, const QString &method, const HttpQuery &params);
     // POST to the path; "method" and the parameters form-encoded in the body.
     static HttpRequest formPost(const QString &path, const QString &method, const HttpQuery &params);
     // POST with the parameters in the address and a JSON object as body.

@@ -4,6 +4,7 @@
 #include "account/pages/WBViewController.h"
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
+#include "app/RegionTable.h"
 #include "shell/WBTabBarController.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/StoreStepRecordSink.h"
@@ -17,6 +18,9 @@
 #include "service/ServiceRequest.h"
 #include "platform/services/ApplicationServices.h"
 #include "platform/core/Configuration.h"
+#include "platform/core/Localized.h"
+#include "platform/core/Timer.h"
+#include "watchlink/CheckDeviceVersionUpdate.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/core/NotificationCenter.h"
@@ -31,6 +35,7 @@
 #include <QStringDecoder>
 #include <QThreadPool>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -65,6 +70,16 @@ qint64 payloadCode(const QByteArray &payload)
     if (utf8.hasError())
         return 0;
     return QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("Code")).toInteger();
+}
+
+// Whether the firmware progress look is set up for the running transfer.
+std::atomic_bool hudStyled{false};
+
+const QString kMainTable = QStringLiteral("Main");
+
+void onMainQueue(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
 }
 
 } // namespace
@@ -109,12 +124,18 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
     BleCommunicator::setStatusPresenter([](const QString &status) { ProgressHUD::showWithStatus(status); });
     // What a sync brings from the wearable is kept in the local store.
     BleCommunicator::setStepRecordSink(std::make_shared<StoreStepRecordSink>());
+    // A version report asks the service for newer firmware; an image that
+    // cannot be used says so in the HUD.
+    BleCommunicator::setFirmwareCheck(&CheckDeviceVersionUpdate::checkInBackground);
+    CheckDeviceVersionUpdate::setFailurePresenter([](const QString &status) { ProgressHUD::showErrorWithStatus(status); });
     parseXMLFile();
     // Login and registration present a new shell over the welcome stack.
     LoggedInShell::setMaker([] { return new WBTabBarController; });
     chooseRootPage();
     NotificationCenter::defaultCenter().addObserver(this, NotificationNames::UpdateRom,
                                                     [this](const Notification &n) { updateRom(n); });
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::UpdateRomFailed,
+                                                    [this](const Notification &) { updateRomFailed(); });
     QPalette palette = m_window->palette();
     palette.setColor(QPalette::Window, Qt::white);
     m_window->setPalette(palette);
@@ -149,8 +170,9 @@ void AppDelegate::setUpSharing()
 
 void AppDelegate::parseXMLFile()
 {
-    // The region table of provinces and cities is read here at every launch
-    // once the table exists in the app's resources.
+    // Rebuilt at every launch; a table that cannot be read keeps the
+    // stored keys as they were.
+    RegionTable::storeFromResource();
 }
 
 void AppDelegate::chooseRootPage()
@@ -205,9 +227,58 @@ void AppDelegate::installCrashReporter()
 
 void AppDelegate::updateRom(const Notification &notification)
 {
-    // The firmware-transfer progress display joins here with the firmware
-    // transfer itself.
-    Q_UNUSED(notification)
+    // Called on the transfer's background thread: it only reads the value,
+    // flips the flag and queues the drawing on the main thread. No object
+    // reads as 0, the start of a transfer.
+    const float progress = notification.object.isValid() ? notification.object.toFloat() : 0.0f;
+    const bool wasStyled = hudStyled.exchange(true);
+    if (progress == 0.0f || !wasStyled)
+        onMainQueue([] { Timer::singleShot(qApp, kRomLookDelayMs, &AppDelegate::applyRomProgressLook); });
+    const QString status = romProgressText(progress);
+    onMainQueue([progress, status] { ProgressHUD::showProgress(progress, status); });
+    if (progress == 1.0f) {
+        hudStyled = false;
+        const QString done = Localized::text(QStringLiteral("success"), kMainTable);
+        onMainQueue([done] { ProgressHUD::showSuccessWithStatus(done); });
+    }
+}
+
+void AppDelegate::updateRomFailed()
+{
+    // The link went before the last piece: the display ends rather than
+    // standing at its last value.
+    hudStyled = false;
+    const QString status = Localized::text(QStringLiteral("updateRomFailed"), kMainTable);
+    onMainQueue([status] { ProgressHUD::showErrorWithStatus(status); });
+}
+
+QString AppDelegate::romProgressText(float progress)
+{
+    return QStringLiteral("%1 %2%")
+        .arg(Localized::text(QStringLiteral("更新固件中"), kMainTable))
+        .arg(double(progress) * 100, 0, 'f', 1);
+}
+
+void AppDelegate::applyRomProgressLook()
+{
+    const QColor darkGray = QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3);
+    ProgressHUD::Appearance &look = ProgressHUD::appearance();
+    look.statusColor = darkGray;
+    // Points are the window's logical pixels.
+    QFont font;
+    font.setPixelSize(17);
+    look.statusFont = font;
+    look.circleForegroundColor = darkGray;
+    QColor track = darkGray;
+    track.setAlphaF(0.3f);
+    look.circleBackgroundColor = track;
+    look.circleFillColor = Qt::transparent;
+    look.backgroundColor = QColor::fromRgbF(0.9f, 0.9f, 0.9f, 0.9f);
+    look.backgroundTintColor = Qt::white;
+    look.successColor = darkGray;
+    look.errorColor = darkGray;
+    look.circleSize = 75;
+    look.lineWidth = 2;
 }
 
 void AppDelegate::applicationDidBecomeActive()

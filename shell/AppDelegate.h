@@ -81,6 +81,13 @@ public:
     static QString deviceTokenText(const QString &description);
     // "HH:mm:ss" in local time.
     static QString formateTime(const QDateTime &date);
+    // The firmware progress text: the localized "更新固件中" and the percent
+    // with one decimal ("更新固件中 12.3%").
+    static QString romProgressText(float progress);
+    // The look of the firmware progress display, set on the HUD's shared
+    // appearance a moment after a transfer starts.
+    static constexpr int kRomLookDelayMs = 100;
+    static void applyRomProgressLook();
 
     QString deviceToken() const { return m_deviceToken; }
     QString clientId() const { return m_clientId; }
@@ -101,6 +108,7 @@ private:
     void registerRemoteNotification();
     void installCrashReporter();
     void updateRom(const Notification &notification);
+    void updateRomFailed();
     void startLogUpload(qint64 userId, const QByteArray &log);
     bool openQQAnswer(const QUrl &url);
 

@@ -1,21 +1,18 @@
 #include "store/WatchDataManager.h"
 
-#include "app/NotificationNames.h"
-#include "app/PreferenceKeys.h"
-#include "app/WBMyInfoSingleton.h"
 #include "platform/core/Clock.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/ServiceRegistry.h"
-#include "platform/core/UserDefaults.h"
+#include "store/AppStoreHost.h"
 #include "store/DeviceRecord.h"
 #include "store/StoreSchema.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSqlDriver>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -30,6 +27,8 @@ QMutex instanceLock;
 // Never released at exit: no static destructor may reach Qt's SQL layer
 // after it is gone. The application's post routine closes it.
 WatchDataManager *instance = nullptr;
+// The StoreHost a test put in place of the app's; guarded by instanceLock.
+std::shared_ptr<StoreHost> replacedHost;
 std::atomic<int> connectionCounter{0};
 
 const QString kStoreFileName = QStringLiteral("WatchData.sqlite");
@@ -44,9 +43,16 @@ QVariant textOrNull(const QString &text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
+std::shared_ptr<StoreHost> host()
+{
+    static const std::shared_ptr<StoreHost> appHost = std::make_shared<AppStoreHost>();
+    QMutexLocker locker(&instanceLock);
+    return replacedHost ? replacedHost : appHost;
+}
+
 QString boundMac()
 {
-    return UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch);
+    return host()->boundDeviceMac();
 }
 
 // The column lists below and the readers after them go together.
@@ -315,6 +321,31 @@ void WatchDataManager::resetForTesting()
     QMutexLocker locker(&instanceLock);
     delete instance;
     instance = nullptr;
+    replacedHost.reset();
+}
+
+void WatchDataManager::setHost(std::shared_ptr<StoreHost> replacement)
+{
+    QMutexLocker locker(&instanceLock);
+    replacedHost = std::move(replacement);
+}
+
+void WatchDataManager::runOnStoreThread(std::function<void(WatchDataManager &)> work)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        qCritical("WatchDataManager: no event loop to hand work to the store; the work is dropped");
+        return;
+    }
+    // The store lives on the application's thread; a queued call there runs
+    // after whatever that thread is doing now, never inside a transaction.
+    QMetaObject::invokeMethod(
+        app, [work = std::move(work)] { work(WatchDataManager::sharedInstanse()); }, Qt::QueuedConnection);
+}
+
+WatchDataManager::WatchDataManager()
+    : m_thread(QCoreApplication::instance() ? QCoreApplication::instance()->thread() : QThread::currentThread())
+{
 }
 
 QString WatchDataManager::storePath()
@@ -324,12 +355,24 @@ QString WatchDataManager::storePath()
 
 WatchDataManager::~WatchDataManager()
 {
-    QMutexLocker locker(&m_lock);
     close();
+}
+
+bool WatchDataManager::calledOnItsThread() const
+{
+    if (QThread::currentThread() == m_thread)
+        return true;
+    // A connection must not be shared between threads: refusing the call
+    // keeps the store intact where a debug build would stop.
+    qCritical("WatchDataManager: called off the store's thread; the call is refused");
+    Q_ASSERT_X(false, "WatchDataManager", "called off the store's thread");
+    return false;
 }
 
 bool WatchDataManager::ensureOpen()
 {
+    if (!calledOnItsThread())
+        return false;
     if (m_state != State::Closed)
         return m_state == State::Open;
     const QString path = storePath();
@@ -383,10 +426,6 @@ StoreSchema::Result WatchDataManager::openAt(const QString &path)
             }
         }
         if (result.outcome == StoreSchema::Outcome::Ready) {
-            // The connection is made by whichever thread uses the store first;
-            // its driver object belongs to the main thread, which closes it.
-            if (QCoreApplication *app = QCoreApplication::instance())
-                db.driver()->moveToThread(app->thread());
             m_db = db;
             m_connectionName = name;
         } else {
@@ -450,31 +489,22 @@ QList<Row> WatchDataManager::select(const QString &sql, const QVariantList &valu
 
 bool WatchDataManager::insertCoreData(const QList<Watch_Data> &records)
 {
-    QMutexLocker locker(&m_lock);
     return write([&] { return insertStepRows(m_db, m_stepInserts, records, StepTimeFloor, std::nullopt); });
 }
 
 bool WatchDataManager::insertCoreDataAfterDownLoad(const QList<Watch_Data> &records)
 {
-    bool stored = false;
-    qint64 days = 1;
-    {
-        QMutexLocker locker(&m_lock);
-        const QString mac = boundMac();
-        stored = write([&] {
-            return insertStepRows(m_db, m_stepInserts, records, std::numeric_limits<qint64>::min(), mac);
-        });
-        days = totalDaysLocked();
-    }
-    WBMyInfoSingleton::sharedSingleTon().setTotalPages(days);
-    NotificationCenter::defaultCenter().post(NotificationNames::RefreshHomePage);
+    const QString mac = boundMac();
+    const bool stored = write([&] {
+        return insertStepRows(m_db, m_stepInserts, records, std::numeric_limits<qint64>::min(), mac);
+    });
+    host()->stepRecordsDownloaded(totalDays());
     return stored;
 }
 
 bool WatchDataManager::updateWatchDtaWithStartTime(qint64 startTime, qint64 endTime, qint64 serverId,
                                                    const QString &deviceMac)
 {
-    QMutexLocker locker(&m_lock);
     return write([&] {
         return exec(QStringLiteral("UPDATE Watch_Data SET server_id = ? WHERE start_time = ? AND end_time = ?"
                                    " AND device_mac IS ?"),
@@ -485,7 +515,6 @@ bool WatchDataManager::updateWatchDtaWithStartTime(qint64 startTime, qint64 endT
 QList<Watch_Data> WatchDataManager::selectDataWithStartTime(qint64 startTime, qint64 endTime,
                                                             const QString &deviceMac)
 {
-    QMutexLocker locker(&m_lock);
     return select(QStringLiteral("SELECT %1 FROM Watch_Data WHERE start_time > ? AND end_time < ?"
                                  " AND device_mac IS ? ORDER BY end_time")
                       .arg(kWatchDataColumns),
@@ -494,11 +523,10 @@ QList<Watch_Data> WatchDataManager::selectDataWithStartTime(qint64 startTime, qi
 
 qint64 WatchDataManager::getTotoalDays()
 {
-    QMutexLocker locker(&m_lock);
-    return totalDaysLocked();
+    return totalDays();
 }
 
-qint64 WatchDataManager::totalDaysLocked()
+qint64 WatchDataManager::totalDays()
 {
     // Rows ending before the floor carry times in seconds and would count
     // as 1970.
@@ -518,7 +546,6 @@ qint64 WatchDataManager::totalDaysLocked()
 
 QList<Watch_Data> WatchDataManager::qureStepDataWithPredicate(const WatchDataCondition &condition)
 {
-    QMutexLocker locker(&m_lock);
     return select(QStringLiteral("SELECT %1 FROM Watch_Data %2 ORDER BY rowid")
                       .arg(kWatchDataColumns, condition.whereClause()),
                   condition.boundValues(), readWatchData);
@@ -526,7 +553,6 @@ QList<Watch_Data> WatchDataManager::qureStepDataWithPredicate(const WatchDataCon
 
 bool WatchDataManager::deleteStepDataWithDeviceMac(const QString &deviceMac)
 {
-    QMutexLocker locker(&m_lock);
     return write([&] {
         return exec(QStringLiteral("DELETE FROM Watch_Data WHERE device_mac IS ?"), {textOrNull(deviceMac)});
     });
@@ -537,7 +563,6 @@ bool WatchDataManager::deleteStepDataWithDeviceMac(const QString &deviceMac)
 bool WatchDataManager::insertDeviceInfo(const QVariantMap &deviceRecord)
 {
     const Device_Data row = DeviceRecord::toDeviceData(deviceRecord);
-    QMutexLocker locker(&m_lock);
     return write([&] {
         return exec(QStringLiteral("INSERT OR IGNORE INTO Device_Data (mac, device_group, device_id, device_type,"
                                    " firm_ver, battery) VALUES (?, ?, ?, ?, ?, ?)"),
@@ -548,13 +573,11 @@ bool WatchDataManager::insertDeviceInfo(const QVariantMap &deviceRecord)
 
 QList<Device_Data> WatchDataManager::qureDeviceData()
 {
-    QMutexLocker locker(&m_lock);
     return select(QStringLiteral("SELECT %1 FROM Device_Data ORDER BY rowid").arg(kDeviceColumns), {}, readDevice);
 }
 
 bool WatchDataManager::updateDeviceWithMac(const QString &mac, const QString &deviceType, const QString &deviceVer)
 {
-    QMutexLocker locker(&m_lock);
     return write([&] {
         return exec(QStringLiteral("UPDATE Device_Data SET device_type = ?, firm_ver = ? WHERE mac IS ?"),
                     {textOrNull(deviceType), textOrNull(deviceVer), textOrNull(mac)});
@@ -563,7 +586,6 @@ bool WatchDataManager::updateDeviceWithMac(const QString &mac, const QString &de
 
 bool WatchDataManager::deleteDeviceDataWithDeviceMac(const QString &mac)
 {
-    QMutexLocker locker(&m_lock);
     return write(
         [&] { return exec(QStringLiteral("DELETE FROM Device_Data WHERE mac IS ?"), {textOrNull(mac)}); });
 }
@@ -572,9 +594,8 @@ bool WatchDataManager::deleteDeviceDataWithDeviceMac(const QString &mac)
 
 bool WatchDataManager::insertPicUrlAfterDownLoad(const QList<Step_Picture> &pictures)
 {
-    QMutexLocker locker(&m_lock);
     const QVariant mac = textOrNull(boundMac());
-    const qint64 userId = UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::UserId);
+    const qint64 userId = host()->userId();
     return write([&] {
         return runForEach(m_db,
                           QStringLiteral("INSERT INTO Step_Picture (picture_url, qz_user_id, start_time, device_mac)"
@@ -593,31 +614,26 @@ bool WatchDataManager::insertPicUrlAfterDownLoad(const QList<Step_Picture> &pict
 
 bool WatchDataManager::updateWatchDtaWithStartTime(qint64 startTime, const QString &deviceMac, const QString &picUrl)
 {
-    bool stored = false;
-    {
-        QMutexLocker locker(&m_lock);
-        const qint64 userId = UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::UserId);
-        stored = write([&] {
-            QSqlQuery query(m_db);
-            if (!prepareAndRun(query,
-                               QStringLiteral("UPDATE Step_Picture SET picture_url = ? WHERE start_time = ?"
-                                              " AND device_mac IS ?"),
-                               {textOrNull(picUrl), startTime, textOrNull(deviceMac)}))
-                return false;
-            if (query.numRowsAffected() > 0)
-                return true;
-            return exec(QStringLiteral("INSERT INTO Step_Picture (device_mac, start_time, picture_url, qz_user_id)"
-                                       " VALUES (?, ?, ?, ?)"),
-                        {textOrNull(deviceMac), startTime, textOrNull(picUrl), userId});
-        });
-    }
-    NotificationCenter::defaultCenter().post(NotificationNames::CellImage);
+    const qint64 userId = host()->userId();
+    const bool stored = write([&] {
+        QSqlQuery query(m_db);
+        if (!prepareAndRun(query,
+                           QStringLiteral("UPDATE Step_Picture SET picture_url = ? WHERE start_time = ?"
+                                          " AND device_mac IS ?"),
+                           {textOrNull(picUrl), startTime, textOrNull(deviceMac)}))
+            return false;
+        if (query.numRowsAffected() > 0)
+            return true;
+        return exec(QStringLiteral("INSERT INTO Step_Picture (device_mac, start_time, picture_url, qz_user_id)"
+                                   " VALUES (?, ?, ?, ?)"),
+                    {textOrNull(deviceMac), startTime, textOrNull(picUrl), userId});
+    });
+    host()->stepPictureChanged();
     return stored;
 }
 
 QList<Step_Picture> WatchDataManager::getPicUrlDataWithDeviceMac(const QString &deviceMac, qint64 startTime)
 {
-    QMutexLocker locker(&m_lock);
     return select(QStringLiteral("SELECT %1 FROM Step_Picture WHERE device_mac IS ? AND start_time = ?"
                                  " ORDER BY rowid LIMIT 1")
                       .arg(kPictureColumns),
@@ -628,7 +644,6 @@ QList<Step_Picture> WatchDataManager::getPicUrlDataWithDeviceMac(const QString &
 
 bool WatchDataManager::checkUserRankExist(qint64 rankTime)
 {
-    QMutexLocker locker(&m_lock);
     return !select(QStringLiteral("SELECT 1 FROM Day_Rank WHERE rank_time = ? LIMIT 1"), {rankTime},
                    +[](const QSqlQuery &) { return true; })
                 .isEmpty();
@@ -636,7 +651,6 @@ bool WatchDataManager::checkUserRankExist(qint64 rankTime)
 
 bool WatchDataManager::insertUserRankListData(const QList<UserDayRank> &ranks)
 {
-    QMutexLocker locker(&m_lock);
     return write([&] {
         return runForEach(m_db,
                           QStringLiteral("INSERT OR IGNORE INTO Day_Rank (qz_user_id, rank, steps, total, create_time,"
@@ -655,7 +669,6 @@ bool WatchDataManager::insertUserRankListData(const QList<UserDayRank> &ranks)
 
 QList<Day_Rank> WatchDataManager::selectUserDayRankList(qint64 startTime, qint64 endTime)
 {
-    QMutexLocker locker(&m_lock);
     return select(QStringLiteral("SELECT %1 FROM Day_Rank WHERE rank_time > ? AND rank_time < ? ORDER BY rank_time")
                       .arg(kDayRankColumns),
                   {startTime, endTime}, readDayRank);
@@ -663,7 +676,6 @@ QList<Day_Rank> WatchDataManager::selectUserDayRankList(qint64 startTime, qint64
 
 bool WatchDataManager::insertProvinceRankListData(const QList<ProvinceDayRank> &ranks)
 {
-    QMutexLocker locker(&m_lock);
     return write([&] {
         return runForEach(m_db,
                           QStringLiteral("INSERT INTO Province_Rank (province_id, province_name, active_level,"
@@ -683,7 +695,6 @@ bool WatchDataManager::insertProvinceRankListData(const QList<ProvinceDayRank> &
 
 QList<Province_Rank> WatchDataManager::selectProvinceDayRankList(qint64 startTime, qint64 endTime)
 {
-    QMutexLocker locker(&m_lock);
     return select(QStringLiteral("SELECT %1 FROM Province_Rank WHERE rank_time > ? AND rank_time < ?"
                                  " AND active_level > 0 ORDER BY province_name DESC")
                       .arg(kProvinceColumns),
@@ -694,36 +705,31 @@ QList<Province_Rank> WatchDataManager::selectProvinceDayRankList(qint64 startTim
 
 bool WatchDataManager::insertMomentDataAfterDownLoad(const QList<WFMessageBody> &moments)
 {
-    bool stored = false;
-    {
-        QMutexLocker locker(&m_lock);
-        stored = write([&] {
-            return runForEach(m_db,
-                              QStringLiteral("INSERT OR IGNORE INTO Moment (moments_id, qz_user_id, text_content,"
-                                             " nick_name, create_time, header_image_url, level_up, comment_count,"
-                                             " like_count, liked) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                              moments, [](QSqlQuery &query, const WFMessageBody &moment) {
-                                  query.bindValue(0, moment.posterMomentId);
-                                  query.bindValue(1, moment.posterQzUserId);
-                                  query.bindValue(2, textOrNull(moment.posterContent));
-                                  query.bindValue(3, textOrNull(moment.posterName));
-                                  query.bindValue(4, moment.posterTime);
-                                  query.bindValue(5, textOrNull(moment.posterImgstr));
-                                  query.bindValue(6, moment.posterLeveal);
-                                  query.bindValue(7, moment.commentCount);
-                                  query.bindValue(8, moment.favorCount);
-                                  query.bindValue(9, moment.isFavour);
-                                  return true;
-                              });
-        });
-    }
-    NotificationCenter::defaultCenter().post(NotificationNames::InsertDone);
+    const bool stored = write([&] {
+        return runForEach(m_db,
+                          QStringLiteral("INSERT OR IGNORE INTO Moment (moments_id, qz_user_id, text_content,"
+                                         " nick_name, create_time, header_image_url, level_up, comment_count,"
+                                         " like_count, liked) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          moments, [](QSqlQuery &query, const WFMessageBody &moment) {
+                              query.bindValue(0, moment.posterMomentId);
+                              query.bindValue(1, moment.posterQzUserId);
+                              query.bindValue(2, textOrNull(moment.posterContent));
+                              query.bindValue(3, textOrNull(moment.posterName));
+                              query.bindValue(4, moment.posterTime);
+                              query.bindValue(5, textOrNull(moment.posterImgstr));
+                              query.bindValue(6, moment.posterLeveal);
+                              query.bindValue(7, moment.commentCount);
+                              query.bindValue(8, moment.favorCount);
+                              query.bindValue(9, moment.isFavour);
+                              return true;
+                          });
+    });
+    host()->momentsCached();
     return stored;
 }
 
 QList<Moment> WatchDataManager::getMomentData()
 {
-    QMutexLocker locker(&m_lock);
     // Ties in create_time fall back to the later insert, the same way in the
     // selection and the trim.
     const QString newest = QStringLiteral("ORDER BY create_time DESC, rowid DESC LIMIT %1").arg(MomentCacheSize);
@@ -742,7 +748,6 @@ QList<Moment> WatchDataManager::getMomentData()
 
 bool WatchDataManager::updateMomentDtaWithMomentID(qint64 momentId, qint64 likeCount, qint64 commentCount)
 {
-    QMutexLocker locker(&m_lock);
     return write([&] {
         return exec(QStringLiteral("UPDATE Moment SET like_count = ?, comment_count = ? WHERE moments_id = ?"),
                     {likeCount, commentCount, momentId});
@@ -751,7 +756,6 @@ bool WatchDataManager::updateMomentDtaWithMomentID(qint64 momentId, qint64 likeC
 
 bool WatchDataManager::updateZanStatusWithMomentID(qint64 momentId, bool isFavour)
 {
-    QMutexLocker locker(&m_lock);
     return write([&] {
         return exec(QStringLiteral("UPDATE Moment SET liked = ? WHERE moments_id = ?"), {isFavour, momentId});
     });
@@ -759,13 +763,11 @@ bool WatchDataManager::updateZanStatusWithMomentID(qint64 momentId, bool isFavou
 
 bool WatchDataManager::deleteMomentdataWithMomentID(qint64 momentId)
 {
-    QMutexLocker locker(&m_lock);
     return write([&] { return exec(QStringLiteral("DELETE FROM Moment WHERE moments_id = ?"), {momentId}); });
 }
 
 bool WatchDataManager::insertPicUrlDataWithPicUrl(const QString &picUrl, qint64 momentId, int index)
 {
-    QMutexLocker locker(&m_lock);
     return write([&] {
         return exec(QStringLiteral("INSERT OR IGNORE INTO Moment_Pic (moments_id, pic_url, pic_index) VALUES (?, ?, ?)"),
                     {momentId, textOrNull(picUrl), index});
@@ -774,14 +776,12 @@ bool WatchDataManager::insertPicUrlDataWithPicUrl(const QString &picUrl, qint64 
 
 QStringList WatchDataManager::getPicUrlArrWithMomentID(qint64 momentId)
 {
-    QMutexLocker locker(&m_lock);
     return select(QStringLiteral("SELECT pic_url FROM Moment_Pic WHERE moments_id = ? ORDER BY pic_index, rowid"),
                   {momentId}, readPicUrl);
 }
 
 bool WatchDataManager::deleteAllData()
 {
-    QMutexLocker locker(&m_lock);
     return write([&] {
         for (const char *table : kTablesEmptiedAtLogout) {
             if (!exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))))

@@ -6,6 +6,7 @@
 #include "store/ProvinceDayRank.h"
 #include "store/Province_Rank.h"
 #include "store/Step_Picture.h"
+#include "store/StoreHost.h"
 #include "store/StoreSchema.h"
 #include "store/UserDayRank.h"
 #include "store/WFMessageBody.h"
@@ -13,7 +14,6 @@
 #include "store/Watch_Data.h"
 
 #include <QList>
-#include <QMutex>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -22,18 +22,24 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 class QSqlQuery;
+class QThread;
 
 // The app's one local store: step records, bound devices, step pictures, the
 // user's day ranks, the province ranking and a cache of the circle's moments,
 // in SQLite at Documents/WatchData.sqlite. Opened on first use.
 //
-// Used from the main thread and from background threads: one lock serialises
-// every operation, and notifications are posted after it is released because
-// their observers call the store again. Each batch is one transaction; the
-// writing operations return whether it was committed. Device MACs compare
-// without regard to case everywhere; an empty MAC means "no MAC".
+// It lives on the main thread with one connection and is used only there:
+// background work hands its rows over with runOnStoreThread. A call from any
+// other thread is a programming error; it stops a debug build and is logged
+// and refused (false, no rows) otherwise. The preferences it reads and the
+// changes it announces go through a StoreHost, called outside any
+// transaction because the announcements' observers use the store again.
+// Each batch is one transaction; the writing operations return whether it
+// was committed. Device MACs compare without regard to case everywhere; an
+// empty MAC means "no MAC".
 class WatchDataManager
 {
 public:
@@ -51,6 +57,13 @@ public:
     static void resetForTesting();
 
     static QString storePath();
+
+    // Runs `work` with the store on the store's thread, by a queued call on
+    // that thread's event loop: how background work hands its rows back.
+    static void runOnStoreThread(std::function<void(WatchDataManager &)> work);
+    // Replaces the app's StoreHost (AppStoreHost) until the next reset;
+    // null puts the app's back.
+    static void setHost(std::shared_ptr<StoreHost> replacement);
 
     ~WatchDataManager();
     WatchDataManager(const WatchDataManager &) = delete;
@@ -112,10 +125,12 @@ public:
     bool deleteAllData();
 
 private:
-    WatchDataManager() = default;
+    WatchDataManager();
 
     enum class State { Closed, Open, Unavailable };
 
+    // True on the store's thread; anywhere else asserts, logs and is false.
+    bool calledOnItsThread() const;
     bool ensureOpen();
     StoreSchema::Result openAt(const QString &path);
     void carryUnsentRecordsFrom(const QString &damagedPath);
@@ -126,9 +141,9 @@ private:
     bool write(const std::function<bool()> &body);
     template <typename Row>
     QList<Row> select(const QString &sql, const QVariantList &values, Row (*read)(const QSqlQuery &));
-    qint64 totalDaysLocked();
+    qint64 totalDays();
 
-    QMutex m_lock;
+    QThread *const m_thread; // the store's thread
     QSqlDatabase m_db;
     QHash<int, QSqlQuery> m_stepInserts; // prepared step inserts by row count
     QString m_connectionName;

@@ -2,16 +2,17 @@
 
 #include "app/NotificationNames.h"
 #include "platform/core/NotificationCenter.h"
-#include "watchlink/AlarmManager.h"
-#include "app/WBLogSingleton.h"
+#include "watchlink/AlarmExchange.h"
+#include "watchlink/BindExchange.h"
 #include "watchlink/ConnectReasonTable.h"
+#include "watchlink/FirmwareTransferExchange.h"
 #include "watchlink/HandshakeExchange.h"
 #include "watchlink/LinkLog.h"
+#include "watchlink/MmBpResponses.h"
 #include "watchlink/StepRecordSink.h"
 #include "watchlink/StepSyncExchange.h"
 #include "watchlink/UserDefaultsLinkPreferences.h"
 #include "watchlink/VersionReportExchange.h"
-#include "watchlink/WatchControlReply.h"
 #include "watchlink/WatchDataPacket.h"
 #include "watchlink/WatchFrameBuilder.h"
 
@@ -27,6 +28,12 @@ std::shared_ptr<StepRecordSink> &sinkSlot()
 {
     static std::shared_ptr<StepRecordSink> sink;
     return sink;
+}
+
+BleCommunicator::FirmwareCheck &firmwareCheckSlot()
+{
+    static BleCommunicator::FirmwareCheck check;
+    return check;
 }
 
 std::shared_ptr<LinkPreferences> &preferencesSlot()
@@ -48,15 +55,19 @@ BleCommunicator::BleCommunicator(WatchLink link)
     m_partialFrameTimer.setSingleShot(true);
     m_partialFrameTimer.setInterval(DefaultPartialFrameTimeoutMs);
     connect(&m_partialFrameTimer, &Timer::timeout, this, &BleCommunicator::dropStalePartialFrame);
+    m_callAlertTimer.setInterval(CallAlertTickMs);
+    connect(&m_callAlertTimer, &Timer::timeout, this, &BleCommunicator::callAlertTick);
 
     // Each exchange registers the frames it answers; a new one is one line here.
     addExchange(std::make_unique<HandshakeExchange>(*this));
-    m_stepSync = addExchange(std::make_unique<StepSyncExchange>(*this, [this] { return m_updaterom; }));
-    m_versionReport = addExchange(std::make_unique<VersionReportExchange>(*this));
+    addExchange(std::make_unique<BindExchange>());
+    m_firmware = addExchange(std::make_unique<FirmwareTransferExchange>(*this));
+    m_stepSync = addExchange(std::make_unique<StepSyncExchange>(*this, [this] { return updaterom(); }));
+    addExchange(std::make_unique<VersionReportExchange>(
+        *this, [this](quint16 sequence, const QString &model) { return m_firmware->offer(sequence, model); }));
+    addExchange(std::make_unique<AlarmExchange>(*this));
     attachLinkReady();
-    attachControlAnswers();
     attachCardTunnel();
-    attachFirmwareChunks();
 }
 
 BleCommunicator::~BleCommunicator() = default;
@@ -86,12 +97,20 @@ StepRecordSink *BleCommunicator::stepRecordSink() const
     return sinkSlot().get();
 }
 
-void BleCommunicator::setFirmwareHooks(std::function<bool(quint16)> offer,
-                                       std::function<void(const QString &, const QString &, const QString &)> check,
-                                       std::function<void(const QByteArray &, quint16)> chunkRequest)
+void BleCommunicator::setFirmwareCheck(FirmwareCheck check)
 {
-    m_versionReport->setFirmwareHooks(std::move(offer), std::move(check));
-    m_chunkRequest = std::move(chunkRequest);
+    firmwareCheckSlot() = std::move(check);
+}
+
+void BleCommunicator::checkFirmware(const QString &mac, const QString &version, const QString &model) const
+{
+    if (firmwareCheckSlot())
+        firmwareCheckSlot()(mac, version, model);
+}
+
+bool BleCommunicator::updaterom() const
+{
+    return m_firmware->updaterom();
 }
 
 void BleCommunicator::setSyncSilenceTimeoutMs(int ms)
@@ -175,14 +194,6 @@ void BleCommunicator::attachLinkReady()
     });
 }
 
-void BleCommunicator::attachFirmwareChunks()
-{
-    m_dispatcher.on(WatchCmdDataRequest, WatchDataRomChunkRequest, [this](const WatchFrame &frame) {
-        if (m_chunkRequest)
-            m_chunkRequest(frame.body, frame.header.sequence);
-    });
-}
-
 void BleCommunicator::perform(LinkAction action)
 {
     switch (action) {
@@ -223,42 +234,6 @@ void BleCommunicator::perform(LinkAction action)
         sendCloseBlePeidui();
         break;
     }
-}
-
-void BleCommunicator::attachControlAnswers()
-{
-    const auto answer = [this](const WatchFrame &frame) {
-        const auto reply = WatchControlReply::parse(frame.body);
-        if (!reply)
-            return; // other answers are consumed without effect
-        switch (reply->kind) {
-        case WatchControlReply::AlarmList:
-            AlarmManager::sharedInstance().refill(reply->alarmList);
-            post(NotificationNames::AlarmReadOk);
-            break;
-        case WatchControlReply::AlarmEntryWritten:
-            post(NotificationNames::AlarmSetOk);
-            WBLogSingleton::sharedSingleTon().writeLog(QStringLiteral("新闹钟设置成功  \n"));
-            break;
-        case WatchControlReply::SingleAlarmWritten:
-            if (m_link.close)
-                m_link.close();
-            post(NotificationNames::SingleAlarmSetOk);
-            WBLogSingleton::sharedSingleTon().writeLog(QStringLiteral("闹钟设置成功  \n"));
-            break;
-        case WatchControlReply::Bind:
-            post(NotificationNames::BindStartTimeNotification);
-            if (reply->bindResult == BindResultTimeout)
-                post(NotificationNames::TimeOutNotification);
-            else if (reply->bindResult == BindResultAccepted)
-                post(NotificationNames::SuccessNotification);
-            else if (reply->bindResult == BindResultRejected)
-                post(NotificationNames::RejectNotification);
-            break;
-        }
-    };
-    for (quint8 type : {WatchControlReadAlarms, WatchControlSettings, WatchControlBind})
-        m_dispatcher.on(WatchCmdDeviceControl, type, answer);
 }
 
 void BleCommunicator::attachCardTunnel()
@@ -324,4 +299,42 @@ void BleCommunicator::sendnotificationopen()
 QByteArray BleCommunicator::callNotifyFrame()
 {
     return WatchFrameBuilder::callNotify();
+}
+
+bool BleCommunicator::controlWatchLight(quint8 controlByte, quint16 sequence, bool on, quint8 index, quint8 colour)
+{
+    return sendFrame(MmBpResponses::ledPushFrame(sequence, controlByte, on, index, colour));
+}
+
+namespace {
+constexpr quint8 kLedControlByte = 0;
+constexpr quint8 kLedIndex = 0;
+constexpr quint8 kLedColourOn = 1;
+constexpr quint8 kLedColourOff = 0;
+} // namespace
+
+void BleCommunicator::startCallAlert()
+{
+    m_callAlertTimer.stop();
+    m_timerFireCount = CallAlertTicks;
+    m_ledOn = true;
+    controlWatchLight(kLedControlByte, MmBpResponses::LedPushSequence, true, kLedIndex, kLedColourOn);
+    m_callAlertTimer.start();
+}
+
+void BleCommunicator::callAlertTick()
+{
+    m_ledOn = !m_ledOn;
+    if (--m_timerFireCount > 0) {
+        controlWatchLight(kLedControlByte, MmBpResponses::LedPushSequence, m_ledOn, kLedIndex, kLedColourOn);
+        return;
+    }
+    controlWatchLight(kLedControlByte, MmBpResponses::LedPushSequence, false, kLedIndex, kLedColourOff);
+    // Ends here, on the thread the timer runs on, so no tick can follow.
+    m_callAlertTimer.stop();
+    m_timerFireCount = CallAlertTicks;
+    m_ledOn = false;
+    m_gotCallNotification = false;
+    if (m_link.close)
+        m_link.close();
 }

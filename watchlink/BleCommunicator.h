@@ -18,10 +18,10 @@
 #include <optional>
 #include <vector>
 
+class FirmwareTransferExchange;
 class LinkPreferences;
 class StepRecordSink;
 class StepSyncExchange;
-class VersionReportExchange;
 
 // Speaks the frame protocol for the central: joins the values the wearable
 // notifies into frames (WatchFrameAssembler), routes them by command id and
@@ -52,8 +52,9 @@ public:
     // Step sync.
     void sendSyncCmd();
     int syncRecords() const;
-    bool updaterom() const { return m_updaterom; }
-    void setUpdaterom(bool running) { m_updaterom = running; }
+    // Firmware transfer: running from the offer to the last piece.
+    bool updaterom() const;
+    FirmwareTransferExchange &firmwareTransfer() const { return *m_firmware; }
 
     // Control commands. Those that answer report whether the frame went out:
     // false when nothing is linked and the frame was dropped.
@@ -67,6 +68,21 @@ public:
     bool sendCloseBlePeidui();
     void sendnotificationopen();
     static QByteArray callNotifyFrame();
+    // The LED push (command 30001); true when it went out.
+    bool controlWatchLight(quint8 controlByte, quint16 sequence, bool on, quint8 index, quint8 colour);
+
+    // The incoming-call LED alert: while gotCallNotification is set, the
+    // wearable's init request starts it instead of being answered. The LED
+    // blinks once a second for CallAlertTicks ticks, then goes off, the
+    // alert ends and the link is closed.
+    static constexpr unsigned CallAlertTicks = 20;
+    static constexpr int CallAlertTickMs = 1000;
+    bool gotCallNotification() const { return m_gotCallNotification; }
+    void setGotCallNotification(bool got) { m_gotCallNotification = got; }
+    bool ledOn() const { return m_ledOn; }
+    unsigned timerFireCount() const { return m_timerFireCount; }
+    bool callAlertRunning() const { return m_callAlertTimer.isActive(); }
+    void startCallAlert();
 
     // Runs a connect reason's action (ConnectReasonTable).
     void perform(LinkAction action);
@@ -78,18 +94,16 @@ public:
     // and its length are published together.
     std::optional<QByteArray> takeCardReply();
 
-    // The firmware update joins here: `offer` sends the downloaded image's
-    // offer for a version report (true when it went out), `check` asks the
-    // service for a newer image (MAC, version text, model code).
-    void setFirmwareHooks(std::function<bool(quint16 sequence)> offer,
-                          std::function<void(const QString &, const QString &, const QString &)> check,
-                          std::function<void(const QByteArray &packet, quint16 sequence)> chunkRequest);
-
     // Process-wide seams, set once by the app shell (tests and tools set their
     // own). The status presenter shows a text in the progress HUD (the bind
     // request shows one), so the link never reaches for a widget; the sink
     // keeps the step records (without one nothing is stored or acknowledged);
-    // the preferences default to UserDefaults.
+    // the preferences default to UserDefaults. The firmware check asks the
+    // service for a newer image for a version report (MAC, version text,
+    // model code; CheckDeviceVersionUpdate::checkInBackground in the app,
+    // nothing without one).
+    using FirmwareCheck = std::function<void(const QString &mac, const QString &version, const QString &model)>;
+    static void setFirmwareCheck(FirmwareCheck check);
     static void setStatusPresenter(std::function<void(const QString &)> presenter);
     static void setStepRecordSink(std::shared_ptr<StepRecordSink> sink);
     static void setPreferences(std::shared_ptr<LinkPreferences> preferences);
@@ -99,6 +113,7 @@ public:
     const WatchLink &link() const { return m_link; }
     LinkPreferences &preferences() const;
     StepRecordSink *stepRecordSink() const;
+    void checkFirmware(const QString &mac, const QString &version, const QString &model) const;
 
 private:
     // Adds an exchange and lets it register its frames; returns it for the
@@ -115,21 +130,22 @@ private:
     void onFrame(const WatchFrame &frame);
     void dropStalePartialFrame();
     void attachLinkReady();
-    void attachControlAnswers();
     void attachCardTunnel();
-    void attachFirmwareChunks();
     void sendAck(quint16 sequence, quint8 packetType);
+    void callAlertTick();
 
     WatchLink m_link;
     WatchFrameAssembler m_assembler;
     WatchDispatcher m_dispatcher;
     std::vector<std::unique_ptr<WatchExchange>> m_exchanges;
     StepSyncExchange *m_stepSync = nullptr;
-    VersionReportExchange *m_versionReport = nullptr;
+    FirmwareTransferExchange *m_firmware = nullptr;
     Timer m_partialFrameTimer;
-    bool m_updaterom = false;
+    Timer m_callAlertTimer;
+    bool m_gotCallNotification = false;
+    bool m_ledOn = false;
+    unsigned m_timerFireCount = CallAlertTicks;
     std::atomic_int m_resetok{0};
     mutable QMutex m_cardLock;
     std::optional<QByteArray> m_cardReply;
-    std::function<void(const QByteArray &, quint16)> m_chunkRequest;
 };

@@ -13,9 +13,13 @@ void HandshakeExchange::attach(WatchDispatcher &dispatcher)
         LinkLog::write(QStringLiteral("BluetoothLeService write auth response to watch : %1").arg(QString::fromLatin1(answer.toHex())));
         m_communicator.sendFrame(answer);
     });
-    // The incoming-call LED alert would start here; nothing asks for it, so
-    // every init request gets its answer.
+    // While an incoming call is to be shown, the init request starts the LED
+    // alert instead of being answered.
     dispatcher.on(WatchCmdInitRequest, [this](const WatchFrame &frame) {
+        if (m_communicator.gotCallNotification()) {
+            m_communicator.startCallAlert();
+            return;
+        }
         m_communicator.sendFrame(MmBpResponses::initResponseFrame(frame.header.sequence));
     });
 }

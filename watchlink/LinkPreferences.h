@@ -35,4 +35,6 @@ public:
     // A version report: firmware version text and model code. Returns the MAC
     // of the current device, empty when none is stored.
     virtual QString recordVersion(const QString &version, const QString &modelCode) = 0;
+    // No usable image: serverwatchversion and serverwatchmodel read "0".
+    virtual void resetServerFirmware() = 0;
 };

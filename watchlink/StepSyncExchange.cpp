@@ -1,6 +1,7 @@
 #include "watchlink/StepSyncExchange.h"
 
 #include "app/NotificationNames.h"
+#include "app/NotificationPayload.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "watchlink/BleCommunicator.h"
@@ -102,7 +103,7 @@ bool StepSyncExchange::store(quint16 sequence, const StepRecordsPacket &packet)
         LinkLog::write(QStringLiteral("BluetoothLeService step2Count = %1").arg(packet.count()));
         m_syncRecords += int(packet.count());
         if (packet.progress)
-            post(NotificationNames::PercentPost, {{NotificationNames::PercentKey, QString::number(packet.progress->percent())}});
+            post(NotificationNames::PercentPost, NotificationPayload::percentUserInfo(packet.progress->percent()));
     }
     // Both kinds are stored alike, in milliseconds under the bound device, so
     // that the time floor and the duplicate rule see real times.

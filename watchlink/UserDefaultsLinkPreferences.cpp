@@ -64,3 +64,10 @@ QString UserDefaultsLinkPreferences::recordVersion(const QString &version, const
     prefs.setObject(version, PreferenceKeys::DeviceVer);
     return currentMac;
 }
+
+void UserDefaultsLinkPreferences::resetServerFirmware()
+{
+    UserDefaults &prefs = defaults();
+    prefs.setObject(QStringLiteral("0"), PreferenceKeys::Serverwatchversion);
+    prefs.setObject(QStringLiteral("0"), PreferenceKeys::Serverwatchmodel);
+}

@@ -14,4 +14,5 @@ public:
     bool screenLightOn() const override;
     void recordSyncDone(int battery, const QDateTime &when, const std::optional<SingleAlarm> &alarm) override;
     QString recordVersion(const QString &version, const QString &modelCode) override;
+    void resetServerFirmware() override;
 };

@@ -20,12 +20,6 @@ void VersionReportExchange::attach(WatchDispatcher &dispatcher)
     });
 }
 
-void VersionReportExchange::setFirmwareHooks(Offer offer, Check check)
-{
-    m_offer = std::move(offer);
-    m_check = std::move(check);
-}
-
 void VersionReportExchange::handle(quint16 sequence, const VersionReport &report)
 {
     LinkPreferences &prefs = m_communicator.preferences();
@@ -41,7 +35,7 @@ void VersionReportExchange::handle(quint16 sequence, const VersionReport &report
 
     const QByteArray ack = WatchFrameBuilder::dataAck(sequence, WatchDataVersionReport);
     if (report.firmwareVersion < serverVersion && !report.modelCode.isEmpty() && report.modelCode == serverModel) {
-        if (!(m_offer && m_offer(sequence)))
+        if (!(m_offer && m_offer(sequence, report.modelCode)))
             m_communicator.sendFrame(ack);
         return;
     }
@@ -61,6 +55,5 @@ void VersionReportExchange::checkWithService(const QString &version, const QStri
                        .arg(queried.toString(), now.toString())
                        .arg(queried.isValid() ? queried.secsTo(now) : 0));
     LinkLog::write(QStringLiteral("检查固件进入比较"));
-    if (m_check)
-        m_check(m_communicator.preferences().boundWatchMac(), version, model);
+    m_communicator.checkFirmware(m_communicator.preferences().boundWatchMac(), version, model);
 }

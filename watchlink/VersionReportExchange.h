@@ -11,18 +11,18 @@ class BleCommunicator;
 struct VersionReport;
 
 // The wearable's version report: its firmware version and model are kept,
-// and either the downloaded image is offered (the firmware transfer's hook)
-// or the service is asked for a newer one; the report is acknowledged unless
-// the offer went out.
+// and either the downloaded image is offered (FirmwareTransferExchange) or
+// the service is asked for a newer one (the communicator's firmware check);
+// the report is acknowledged unless the offer went out.
 class VersionReportExchange : public WatchExchange
 {
 public:
-    using Offer = std::function<bool(quint16 sequence)>;
-    using Check = std::function<void(const QString &mac, const QString &version, const QString &model)>;
+    // Offers the stored image of `model`; true when the offer went out.
+    using Offer = std::function<bool(quint16 sequence, const QString &model)>;
 
-    explicit VersionReportExchange(BleCommunicator &communicator) : m_communicator(communicator) {}
+    VersionReportExchange(BleCommunicator &communicator, Offer offer)
+        : m_communicator(communicator), m_offer(std::move(offer)) {}
     void attach(WatchDispatcher &dispatcher) override;
-    void setFirmwareHooks(Offer offer, Check check);
 
 private:
     void handle(quint16 sequence, const VersionReport &report);
@@ -30,5 +30,4 @@ private:
 
     BleCommunicator &m_communicator;
     Offer m_offer;
-    Check m_check;
 };

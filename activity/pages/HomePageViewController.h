@@ -9,6 +9,14 @@ class HomePageViewController : public ViewController
 public:
     explicit HomePageViewController(QWidget *parent = nullptr);
 
+    // The first time the page comes into view without a bound device
+    // (no last_watch), the device search page is presented.
+    void checkfornodevice();
+
 protected:
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+
+private:
+    bool m_checkedForNoDevice = false;
 };

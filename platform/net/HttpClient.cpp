@@ -1,5 +1,7 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/core/ServiceRegistry.h"
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QMutex>
@@ -23,8 +25,14 @@ QNetworkAccessManager *manager()
 {
     if (given)
         return given;
-    if (!madeHere)
+    if (!madeHere) {
         madeHere = new QNetworkAccessManager(QCoreApplication::instance());
+        // Dropped while the event loop still runs: a reply cut short leaves
+        // clean-up work that a manager destroyed with the application never
+        // gets to finish.
+        static const bool registered = (ServiceRegistry::add("HttpClient", [] { delete madeHere; }), true);
+        Q_UNUSED(registered)
+    }
     return madeHere;
 }
 

@@ -35,6 +35,12 @@ void Button::setBackgroundImage(const QString &imageName, State state)
     update();
 }
 
+void Button::setSelected(bool selected)
+{
+    m_selected = selected;
+    update();
+}
+
 void Button::setUnderlined(bool underlined)
 {
     m_underlined = underlined;

@@ -12,7 +12,9 @@ class Button : public QAbstractButton
 {
     Q_OBJECT
 public:
-    enum State { Normal, Highlighted };
+    // Selected is a state the page sets (a chosen day, a chosen option); it
+    // shows its own image and title colour when it has them.
+    enum State { Normal, Highlighted, Selected };
 
     explicit Button(QWidget *parent = nullptr);
 
@@ -26,7 +28,9 @@ public:
     void setCornerRadius(qreal radius) { m_cornerRadius = radius; }
     qreal cornerRadius() const { return m_cornerRadius; }
 
-    State currentState() const { return isDown() ? Highlighted : Normal; }
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+    State currentState() const { return isDown() ? Highlighted : m_selected ? Selected : Normal; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -36,4 +40,5 @@ private:
     QHash<int, QString> m_backgrounds;
     bool m_underlined = false;
     qreal m_cornerRadius = 0;
+    bool m_selected = false;
 };

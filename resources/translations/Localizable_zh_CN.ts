@@ -103,6 +103,66 @@
         <source>NodataNotice</source>
         <translation>暂无运动记录。戴上手环走一走，同步后就能看到每一段步行和跑步。</translation>
     </message>
+    <message id="pleaseWait">
+        <source>pleaseWait</source>
+        <translation>正在搜索设备，请稍候</translation>
+    </message>
+    <message id="click_to_bind">
+        <source>click_to_bind</source>
+        <translation>点击设备进行绑定</translation>
+    </message>
+    <message id="searchingDevice">
+        <source>searchingDevice</source>
+        <translation>正在搜索设备</translation>
+    </message>
+    <message id="deviceNearPhone">
+        <source>deviceNearPhone</source>
+        <translation>请将设备靠近手机</translation>
+    </message>
+    <message id="research">
+        <source>research</source>
+        <translation>重新搜索</translation>
+    </message>
+    <message id="No_binding">
+        <source>No_binding</source>
+        <translation>暂不绑定</translation>
+    </message>
+    <message id="bindSuccess">
+        <source>bindSuccess</source>
+        <translation>绑定成功</translation>
+    </message>
+    <message id="bindFailed">
+        <source>bindFailed</source>
+        <translation>绑定失败</translation>
+    </message>
+    <message id="device_list">
+        <source>device_list</source>
+        <translation>我的设备</translation>
+    </message>
+    <message id="AllBindDevice">
+        <source>AllBindDevice</source>
+        <translation>已绑定的设备</translation>
+    </message>
+    <message id="Bind_NewDevice">
+        <source>Bind_NewDevice</source>
+        <translation>绑定新设备</translation>
+    </message>
+    <message id="Unbind_Device">
+        <source>Unbind_Device</source>
+        <translation>解绑</translation>
+    </message>
+    <message id="unbind_tip">
+        <source>unbind_tip</source>
+        <translation>确定要解除与该设备的绑定吗？</translation>
+    </message>
+    <message id="unbindSuccess">
+        <source>unbindSuccess</source>
+        <translation>解绑成功</translation>
+    </message>
+    <message id="unbindFailed">
+        <source>unbindFailed</source>
+        <translation>解绑失败</translation>
+    </message>
     <message id="loginGood">
         <source>loginGood</source>
         <translation>记录每一步，让运动更简单</translation>
@@ -162,6 +222,94 @@
     <message id="register_policy">
         <source>register_policy</source>
         <translation>用户协议与隐私政策</translation>
+    </message>
+    <message id="setting">
+        <source>setting</source>
+        <translation>我的</translation>
+    </message>
+    <message id="device_power">
+        <source>device_power</source>
+        <translation>设备电量</translation>
+    </message>
+    <message id="device_version">
+        <source>device_version</source>
+        <translation>固件版本</translation>
+    </message>
+    <message id="device_serialNumber">
+        <source>device_serialNumber</source>
+        <translation>MAC地址</translation>
+    </message>
+    <message id="changeDevice">
+        <source>changeDevice</source>
+        <translation>切换设备</translation>
+    </message>
+    <message id="unBind_reBind">
+        <source>unBind_reBind</source>
+        <translation>解绑/重新绑定</translation>
+    </message>
+    <message id="unknown">
+        <source>unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message id="MyInfo">
+        <source>MyInfo</source>
+        <translation>个人资料</translation>
+    </message>
+    <message id="address">
+        <source>address</source>
+        <translation>地区</translation>
+    </message>
+    <message id="myLevel">
+        <source>myLevel</source>
+        <translation>等级</translation>
+    </message>
+    <message id="healthPoint">
+        <source>healthPoint</source>
+        <translation>健康值</translation>
+    </message>
+    <message id="loginOut_tip">
+        <source>loginOut_tip</source>
+        <translation>确定要退出登录吗？</translation>
+    </message>
+    <message id="MyFriends">
+        <source>MyFriends</source>
+        <translation>我的亲友</translation>
+    </message>
+    <message id="pk_challenge">
+        <source>pk_challenge</source>
+        <translation>PK挑战</translation>
+    </message>
+    <message id="ranking">
+        <source>ranking</source>
+        <translation>今日排行</translation>
+    </message>
+    <message id="Q&amp;A">
+        <source>Q&amp;A</source>
+        <translation>问答</translation>
+    </message>
+    <message id="task_award">
+        <source>task_award</source>
+        <translation>任务奖励</translation>
+    </message>
+    <message id="InviteFriends">
+        <source>InviteFriends</source>
+        <translation>邀请好友</translation>
+    </message>
+    <message id="helpCenter">
+        <source>helpCenter</source>
+        <translation>帮助中心</translation>
+    </message>
+    <message id="aboutPacelet">
+        <source>aboutPacelet</source>
+        <translation>关于迅鹿</translation>
+    </message>
+    <message id="Health_tip">
+        <source>Health_tip</source>
+        <translation>健康贴士</translation>
+    </message>
+    <message id="save">
+        <source>save</source>
+        <translation>保存</translation>
     </message>
 </context>
 </TS>

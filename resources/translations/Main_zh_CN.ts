@@ -7,6 +7,10 @@
         <source>更新固件中</source>
         <translation>更新固件中</translation>
     </message>
+    <message id="Main:updateRomFailed">
+        <source>updateRomFailed</source>
+        <translation>固件更新中断</translation>
+    </message>
     <message id="Main:success">
         <source>success</source>
         <translation>更新成功</translation>

@@ -30,12 +30,13 @@ const QList<QByteArray> kHostileFrames = {
 SimBand::SimBand(const Config &config, QObject *parent)
     : SimPeripheral(QStringLiteral("band-") + config.mac.toLower(), parent)
     , m_config(config)
+    , m_firmware(m_config.firmware, [this](const QByteArray &frame) { send(frame); }, [this] { return nextSequence(); },
+                 [this](qint16 version) { m_config.firmwareVersion = version; })
 {
     setName(config.name);
     setRssi(config.rssi);
     setManufacturerData(manufacturerDataFor(config.mac));
     setGatt({{QStringLiteral("FFF0"), {kSend, kRecv, kControl, kCard, kRead}}});
-    m_alarms = {Alarm{0, true, 7, 0}, Alarm{1, false, 12, 30}, Alarm{2, true, 22, 15}};
 }
 
 QByteArray SimBand::manufacturerDataFor(const QString &mac)
@@ -86,6 +87,7 @@ void SimBand::onDisconnected()
     m_phase = Phase::Idle;
     m_incoming.clear();
     m_pending.clear();
+    m_firmware.linkLost();
 }
 
 QByteArray SimBand::onRead(const QString &characteristic)
@@ -160,6 +162,12 @@ void SimBand::handleData(const BandFrames::Head &head, const QByteArray &body)
     if (m_phase == Phase::AwaitVersionAnswer && (type == BandFrames::VersionReport || type == BandFrames::RomOffer)) {
         m_phase = Phase::Ready;
         send(BandFrames::linkReady(nextSequence()));
+        if (type == BandFrames::RomOffer)
+            m_firmware.offer(body);
+        return;
+    }
+    if (type == BandFrames::RomChunk) {
+        m_firmware.chunk(body);
         return;
     }
     if (type == BandFrames::SyncStart) {
@@ -270,22 +278,21 @@ void SimBand::handleControl(const QByteArray &body)
     const quint8 type = quint8(body[1]);
     const quint8 sub = body.size() > 2 ? quint8(body[2]) : 0;
     switch (type) {
-    case 0x18: // bind request
-        if (m_config.bindAnswer >= 0)
+    case 0x18: // bind request: the answer is the user's key press, when it comes
+        if (m_config.bindAnswer < 0)
+            break;
+        if (m_config.keyPressDelayMs <= 0) {
             send(BandFrames::controlAnswer(0x18, quint8(m_config.bindAnswer)));
-        break;
-    case 0x22: { // read alarms
-        QByteArray list;
-        list.append(char(m_alarms.size()));
-        for (const Alarm &a : std::as_const(m_alarms)) {
-            list.append(char(a.index));
-            list.append(char(a.enabled ? 1 : 0));
-            list.append(char(a.hour));
-            list.append(char(a.minute));
+            break;
         }
-        send(BandFrames::controlAnswer(0x22, 3, list));
+        Timer::singleShot(this, m_config.keyPressDelayMs, [this] {
+            if (isConnected())
+                send(BandFrames::controlAnswer(0x18, quint8(m_config.bindAnswer)));
+        });
         break;
-    }
+    case 0x22: // read alarms
+        send(BandFrames::controlAnswer(0x22, 3, m_alarmTable.listAnswer()));
+        break;
     case 0x1E:
         if (sub == 1 && body.size() >= 4) {
             m_config.alarmOn = body[3] == 1;
@@ -295,17 +302,10 @@ void SimBand::handleControl(const QByteArray &body)
             }
             send(BandFrames::controlAnswer(0x1E, 1));
         } else if (sub == 3 && body.size() >= 8) {
-            const Alarm entry{quint8(body[4]), body[5] == 1, quint8(body[6]), quint8(body[7])};
-            bool replaced = false;
-            for (Alarm &a : m_alarms) {
-                if (a.index == entry.index) {
-                    a = entry;
-                    replaced = true;
-                }
-            }
-            if (!replaced)
-                m_alarms.append(entry);
-            send(BandFrames::controlAnswer(0x1E, 3));
+            if (m_alarmTable.write({quint8(body[4]), quint8(body[5]), quint8(body[6]), quint8(body[7])}))
+                send(BandFrames::controlAnswer(0x1E, 3));
+            else
+                m_complaints.append(QStringLiteral("no alarm of index %1").arg(quint8(body[4])));
         } else if (sub == 4 && body.size() >= 4) {
             m_screenLight = body[3] == 1;
         }

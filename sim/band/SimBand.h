@@ -1,6 +1,8 @@
 #pragma once
 
+#include "sim/band/BandAlarmTable.h"
 #include "sim/band/BandFrames.h"
+#include "sim/band/SimFirmwareReceiver.h"
 #include "sim/blehost/SimPeripheral.h"
 
 #include <QDateTime>
@@ -16,14 +18,6 @@ class SimBand : public SimPeripheral
 {
     Q_OBJECT
 public:
-    struct Alarm
-    {
-        quint8 index = 0;
-        bool enabled = false;
-        quint8 hour = 0;
-        quint8 minute = 0;
-    };
-
     struct Config
     {
         QString name = QStringLiteral("Q7R");
@@ -40,7 +34,8 @@ public:
         bool useV1Records = false;   // send type 5 packets instead of type 13
         int notifyChunk = 20;        // bytes per notification; 0 sends each frame whole
         int packetDelayMs = 0;       // pause before each record packet
-        int bindAnswer = 1;          // 0 refused, 1 accepted, 2 timed out, -1 no answer
+        int bindAnswer = 1;          // the key press: 0 refused, 1 accepted, 2 timed out, -1 none
+        int keyPressDelayMs = 0;     // how long after the bind request the answer comes
         // Faults.
         int dropAfterPackets = -1;   // drop the link after this many acknowledged packets
         int loseAckOfPacket = -1;    // drop the link on this packet's acknowledgement (1 = first)
@@ -51,6 +46,7 @@ public:
         int resendAfterMs = -1;      // a record packet still unacknowledged after this long is
                                      // sent again whole (on the app's Timer, so tests advance it)
         bool silent = false;         // never answers anything
+        SimFirmwareReceiver::Options firmware; // how it asks for an offered image
     };
 
     explicit SimBand(const Config &config, QObject *parent = nullptr);
@@ -61,7 +57,7 @@ public:
     QList<BandRecord> heldRecords() const { return m_records; }
     // Records acknowledged by the app so far (the band may drop them).
     int acknowledgedRecords() const { return m_acknowledged; }
-    QList<Alarm> alarms() const { return m_alarms; }
+    BandAlarmTable &alarmTable() { return m_alarmTable; }
     bool screenLight() const { return m_screenLight; }
     bool callNotify() const { return m_callNotify; }
     bool pairingClosed() const { return m_pairingClosed; }
@@ -71,7 +67,8 @@ public:
     qint64 phoneTime() const { return m_phoneTime; }
     int phoneZoneHours() const { return m_phoneZone; }
     // Protocol mistakes of the app that the band noticed.
-    QStringList complaints() const { return m_complaints; }
+    QStringList complaints() const { return m_complaints + m_firmware.complaints(); }
+    SimFirmwareReceiver &firmware() { return m_firmware; }
 
     // Record packets sent, resends and cut ones included.
     int packetsSent() const { return m_packetsSent; }
@@ -114,7 +111,7 @@ private:
     int m_acknowledged = 0;
     quint16 m_awaitedSequence = 0;
     int m_awaitedCount = 0;
-    QList<Alarm> m_alarms;
+    BandAlarmTable m_alarmTable;
     bool m_screenLight = false;
     bool m_callNotify = false;
     bool m_pairingClosed = false;
@@ -122,4 +119,5 @@ private:
     QStringList m_complaints;
     qint64 m_phoneTime = 0;
     int m_phoneZone = 0;
+    SimFirmwareReceiver m_firmware;
 };

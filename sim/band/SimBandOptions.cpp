@@ -4,15 +4,35 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+// The band's bind answer for a --key-press value (SimBand::Config::bindAnswer).
+std::optional<int> keyPressAnswer(const QString &value)
+{
+    if (value == QLatin1String("reject"))
+        return 0;
+    if (value == QLatin1String("accept"))
+        return 1;
+    if (value == QLatin1String("timeout"))
+        return 2;
+    if (value == QLatin1String("none"))
+        return -1;
+    return std::nullopt;
+}
+
+} // namespace
 
 SimBandOptions::SimBandOptions(QCommandLineParser &parser)
     : m_parser(parser)
 {
     parser.addOptions({m_name, m_mac, m_model, m_firmware, m_days, m_fixture, m_extra, m_delay, m_v1, m_drop, m_loseAck,
-                       m_stray, m_silent, m_cut, m_resend});
+                       m_stray, m_silent, m_cut, m_resend, m_keyPress, m_keyPressDelay, m_extraBand,
+                       m_romChunk, m_romShuffle, m_romPastEnd});
 }
 
-SimBand::Config SimBandOptions::config() const
+SimBand::Config SimBandOptions::config(QString *error) const
 {
     SimBand::Config config;
     config.name = m_parser.value(m_name);
@@ -28,12 +48,38 @@ SimBand::Config SimBandOptions::config() const
     config.silent = m_parser.isSet(m_silent);
     config.cutPacket = m_parser.value(m_cut).toInt();
     config.resendAfterMs = m_parser.value(m_resend).toInt();
+    const std::optional<int> answer = keyPressAnswer(m_parser.value(m_keyPress));
+    if (!answer)
+        *error = QStringLiteral("--key-press takes accept, reject, timeout or none");
+    config.bindAnswer = answer.value_or(1);
+    config.keyPressDelayMs = m_parser.value(m_keyPressDelay).toInt();
+    config.firmware.chunk = m_parser.value(m_romChunk).toInt();
+    config.firmware.shuffle = m_parser.isSet(m_romShuffle);
+    config.firmware.askPastEnd = m_parser.isSet(m_romPastEnd);
     return config;
+}
+
+std::optional<SimBand::Config> SimBandOptions::extraBand(const SimBand::Config &first, const QString &value, QString *error)
+{
+    const QStringList parts = value.split(QLatin1Char(':'));
+    static const QRegularExpression macPattern(QStringLiteral("^[0-9A-Fa-f]{12}$"));
+    if (parts.size() != 3 || parts[0].isEmpty() || !macPattern.match(parts[1]).hasMatch() || parts[2].isEmpty()) {
+        *error = QStringLiteral("--extra-band takes NAME:MAC:MODEL with a 12-digit MAC, not %1").arg(value);
+        return std::nullopt;
+    }
+    SimBand::Config other = first;
+    other.name = parts[0];
+    other.mac = parts[1].toUpper();
+    other.modelCode = parts[2].toLatin1();
+    other.rssi = first.rssi - 5;
+    return other;
 }
 
 QList<SimBand *> SimBandOptions::makeBands(QObject *parent, QString *error) const
 {
-    const SimBand::Config first = config();
+    const SimBand::Config first = config(error);
+    if (!error->isEmpty())
+        return {};
     auto *band = new SimBand(first, parent);
     if (m_parser.isSet(m_fixture)) {
         QFile file(m_parser.value(m_fixture));
@@ -53,6 +99,14 @@ QList<SimBand *> SimBandOptions::makeBands(QObject *parent, QString *error) cons
         other.mac = QStringLiteral("F4A1B2C3D4%1").arg(0xE5 + i, 2, 16, QLatin1Char('0')).toUpper();
         other.rssi = first.rssi - 10 * i;
         bands.append(new SimBand(other, parent));
+    }
+    for (const QString &value : m_parser.values(m_extraBand)) {
+        const std::optional<SimBand::Config> other = extraBand(first, value, error);
+        if (!other) {
+            qDeleteAll(bands);
+            return {};
+        }
+        bands.append(new SimBand(*other, parent));
     }
     return bands;
 }

@@ -5,6 +5,8 @@
 #include <QCommandLineOption>
 #include <QList>
 
+#include <optional>
+
 class QCommandLineParser;
 
 // The command-line options that describe the simulated bands of a peer
@@ -21,7 +23,10 @@ public:
     QList<SimBand *> makeBands(QObject *parent, QString *error) const;
 
 private:
-    SimBand::Config config() const;
+    SimBand::Config config(QString *error) const;
+    // The band an --extra-band NAME:MAC:MODEL asks for, like `first` otherwise;
+    // nullopt with `error` set when the value is malformed.
+    static std::optional<SimBand::Config> extraBand(const SimBand::Config &first, const QString &value, QString *error);
 
     QCommandLineParser &m_parser;
     const QCommandLineOption m_name{"name", "Advertised name.", "name", "Q7R"};
@@ -38,6 +43,13 @@ private:
     const QCommandLineOption m_stray{"stray", "Send hostile frames before each packet."};
     const QCommandLineOption m_silent{"silent", "Never answer."};
     const QCommandLineOption m_cut{"cut", "Send record packet n cut short after its first 20 bytes.", "n", "-1"};
+    const QCommandLineOption m_romChunk{"rom-chunk", "Bytes asked per firmware piece.", "n", "256"};
+    const QCommandLineOption m_romShuffle{"rom-shuffle", "Ask the firmware pieces out of order."};
+    const QCommandLineOption m_romPastEnd{"rom-past-end", "Once, ask for a firmware piece past the image's end."};
     const QCommandLineOption m_resend{"resend", "Send a record packet again after ms without its acknowledgement.", "ms",
                                       "-1"};
+    const QCommandLineOption m_keyPress{"key-press", "The key press that answers a bind request: accept, reject, timeout or none.",
+                                        "answer", "accept"};
+    const QCommandLineOption m_keyPressDelay{"key-press-delay", "Milliseconds from the bind request to the key press.", "ms", "0"};
+    const QCommandLineOption m_extraBand{"extra-band", "A further band NAME:MAC:MODEL (repeatable).", "band"};
 };

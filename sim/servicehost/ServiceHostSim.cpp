@@ -1,8 +1,11 @@
 #include "sim/servicehost/ServiceHostSim.h"
 
 #include "sim/servicehost/SimAccountEndpoints.h"
+#include "sim/servicehost/SimFirmwareEndpoints.h"
 #include "sim/servicehost/SimHttpConnection.h"
+#include "sim/servicehost/SimProfileEndpoints.h"
 #include "sim/servicehost/SimPushService.h"
+#include "sim/servicehost/SimDeviceEndpoints.h"
 #include "sim/servicehost/SimUploadEndpoints.h"
 #include "sim/servicehost/SimWebEndpoints.h"
 
@@ -15,7 +18,10 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     });
     SimUploadEndpoints::install(*this);
     SimAccountEndpoints::install(*this);
+    SimDeviceEndpoints::install(*this);
     SimWebEndpoints::install(*this);
+    SimProfileEndpoints::install(*this);
+    SimFirmwareEndpoints::install(*this);
     // Last: it takes the client-id submission only when no group took it.
     SimPushService::install(*this);
 }

@@ -9,5 +9,5 @@ QString ServiceHostState::issueUploadToken(const UploadGrant &grant)
 
 std::optional<qint64> ServiceHostState::deviceOwner(const QString &mac) const
 {
-    return accounts.deviceOwner(mac);
+    return devices.owner(mac);
 }

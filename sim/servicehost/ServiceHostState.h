@@ -1,6 +1,8 @@
 #pragma once
 
 #include "sim/servicehost/SimAccounts.h"
+#include "sim/servicehost/SimDeviceBindings.h"
+#include "sim/servicehost/SimFirmwareState.h"
 #include "sim/servicehost/SimPushState.h"
 
 #include <QByteArray>
@@ -44,6 +46,9 @@ public:
     QHash<QString, QByteArray> files;
     SimAccounts accounts;
     SimPushState push;
+    // Which account holds which device and its current one.
+    SimDeviceBindings devices;
+    SimFirmwareState firmware;
     // Feedback texts as each user sent them, oldest first.
     QHash<qint64, QStringList> feedback;
 

@@ -88,7 +88,7 @@ SimReply login(ServiceHostSim &host, const SimRequest &request)
         return SimReply::json({{QStringLiteral("ErrCode"), SimAccountEndpoints::kLoginUnknownNumber}});
     if (!accounts(host).checkPassword(*account, request.param(QStringLiteral("password"))))
         return SimReply::json({{QStringLiteral("ErrCode"), SimAccountEndpoints::kLoginWrongPassword}});
-    QJsonObject reply = SimAccounts::loginReply(*account);
+    QJsonObject reply = SimAccounts::loginReply(*account, host.state().devices);
     reply.insert(QStringLiteral("ErrCode"), SimAccountEndpoints::kOk);
     return SimReply::json(reply);
 }
@@ -112,10 +112,11 @@ void SimAccountEndpoints::install(ServiceHostSim &host)
 void SimAccountEndpoints::seedDemo(ServiceHostSim &host)
 {
     SimAccounts &all = accounts(host);
-    if (all.find(kDemoPhoneNumber))
-        return;
-    SimAccounts::Account &account = all.create(kDemoPhoneNumber, kDemoPassword, QStringLiteral("迅鹿用户"));
-    account.devices.append(QJsonObject{
+    const SimAccounts::Account *account = all.find(kDemoPhoneNumber);
+    if (!account)
+        account = &all.create(kDemoPhoneNumber, kDemoPassword, QStringLiteral("迅鹿用户"));
+    SimDeviceBindings &devices = host.state().devices;
+    devices.addDevice(QJsonObject{
         {QStringLiteral("DeviceId"), QStringLiteral("100001")},
         {QStringLiteral("Mac"), kDemoBandMac},
         {QStringLiteral("DeviceGroup"), QStringLiteral("1")},
@@ -123,5 +124,5 @@ void SimAccountEndpoints::seedDemo(ServiceHostSim &host)
         {QStringLiteral("CurrentBattery"), 87},
         {QStringLiteral("DeviceModel"), kDemoBandModel},
     });
-    account.currentMac = kDemoBandMac;
+    devices.bind(account->userId, kDemoBandMac);
 }

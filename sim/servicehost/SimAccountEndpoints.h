@@ -29,5 +29,7 @@ public:
     static inline const QString kDemoBandModel = QStringLiteral("VT9");
 
     static void install(ServiceHostSim &host);
+    // Creates the demo account unless it exists and binds the demo band to
+    // it as its current device, through the host's device bindings.
     static void seedDemo(ServiceHostSim &host);
 };

@@ -1,9 +1,13 @@
 #include "sim/servicehost/SimAccounts.h"
 
+#include "sim/servicehost/SimDeviceBindings.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
+
+#include <utility>
 
 namespace {
 
@@ -104,15 +108,40 @@ const SimAccounts::Account *SimAccounts::findByUserId(qint64 userId) const
     return nullptr;
 }
 
-std::optional<qint64> SimAccounts::deviceOwner(const QString &mac) const
+SimAccounts::Account *SimAccounts::findByUserId(qint64 userId)
 {
-    for (const Account &account : m_accounts) {
-        for (const QJsonValue &device : account.devices) {
-            if (device.toObject().value(QStringLiteral("Mac")).toString().compare(mac, Qt::CaseInsensitive) == 0)
-                return account.userId;
+    return const_cast<Account *>(std::as_const(*this).findByUserId(userId));
+}
+
+bool SimAccounts::setProfileField(qint64 userId, const QString &field, const QJsonValue &value)
+{
+    Account *account = findByUserId(userId);
+    if (!account)
+        return false;
+    account->profile.insert(field, value);
+    return true;
+}
+
+bool SimAccounts::addAlbumPhoto(qint64 userId, qint64 albumId, const QString &url)
+{
+    Account *account = findByUserId(userId);
+    if (!account)
+        return false;
+    account->album.append(QJsonObject{{QStringLiteral("PicUrl"), url}, {QStringLiteral("AlbumId"), albumId}});
+    return true;
+}
+
+bool SimAccounts::removeAlbumPhoto(qint64 albumId)
+{
+    for (Account &account : m_accounts) {
+        for (qsizetype i = 0; i < account.album.size(); ++i) {
+            if (account.album.at(i).toObject().value(QStringLiteral("AlbumId")).toInteger() == albumId) {
+                account.album.removeAt(i);
+                return true;
+            }
         }
     }
-    return std::nullopt;
+    return false;
 }
 
 SimAccounts::Account &SimAccounts::create(const QString &phoneNumber, const QString &password, const QString &nickname)
@@ -168,12 +197,12 @@ QJsonObject SimAccounts::profileReply(const Account &account)
     return reply;
 }
 
-QJsonObject SimAccounts::loginReply(const Account &account)
+QJsonObject SimAccounts::loginReply(const Account &account, const SimDeviceBindings &devices)
 {
     QJsonObject reply = account.profile;
     reply.insert(QStringLiteral("UserId"), account.userId);
     reply.insert(QStringLiteral("PhoneNumber"), account.phoneNumber);
-    reply.insert(QStringLiteral("data"), account.devices);
-    reply.insert(QStringLiteral("currentMac"), account.currentMac);
+    reply.insert(QStringLiteral("data"), devices.devicesOf(account.userId));
+    reply.insert(QStringLiteral("currentMac"), devices.currentMac(account.userId));
     return reply;
 }

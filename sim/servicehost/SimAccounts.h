@@ -10,10 +10,13 @@
 #include <functional>
 #include <optional>
 
+class SimDeviceBindings;
+
 // The simulated service host's accounts: one per phone number, with its
-// user id, profile, a salted hash of the password (the password itself is
-// never kept), its bound devices and current MAC; and the phone codes
-// waiting to be used. The push service notes the client ids users submit.
+// user id, profile and a salted hash of the password (the password itself is
+// never kept); and the phone codes waiting to be used. Which devices an
+// account holds is kept by SimDeviceBindings; the push service notes the
+// client ids users submit.
 class SimAccounts
 {
 public:
@@ -32,8 +35,8 @@ public:
         // The profile fields of the login and registration replies
         // (Nickname, Height, ...) and admin, signText and Hobby.
         QJsonObject profile;
-        QJsonArray devices; // the service's records of the bound devices
-        QString currentMac;
+        // The photo album, oldest first: {"PicUrl", "AlbumId"} each.
+        QJsonArray album;
     };
 
     enum class CodeCheck { Accepted, Wrong, NonePending };
@@ -50,8 +53,13 @@ public:
     const Account *find(const QString &phoneNumber) const;
     Account *find(const QString &phoneNumber);
     const Account *findByUserId(qint64 userId) const;
-    // The user whose account holds a device of this MAC (any case).
-    std::optional<qint64> deviceOwner(const QString &mac) const;
+    Account *findByUserId(qint64 userId);
+    // Changes one profile field of the user's account; false without one.
+    bool setProfileField(qint64 userId, const QString &field, const QJsonValue &value);
+    // Appends a photo to the user's album; false without an account.
+    bool addAlbumPhoto(qint64 userId, qint64 albumId, const QString &url);
+    // Removes the photo of that id from whichever album holds it.
+    bool removeAlbumPhoto(qint64 albumId);
     QList<Account> accounts() const { return m_accounts.values(); }
     // A new account with the default profile and the given nickname.
     Account &create(const QString &phoneNumber, const QString &password, const QString &nickname);
@@ -59,9 +67,10 @@ public:
     bool checkPassword(const Account &account, const QString &password) const;
 
     // The profile as the registration reply carries it, and the whole login
-    // reply (profile, devices, current MAC).
+    // reply: the profile with the account's devices and current MAC as
+    // `devices` keeps them.
     static QJsonObject profileReply(const Account &account);
-    static QJsonObject loginReply(const Account &account);
+    static QJsonObject loginReply(const Account &account, const SimDeviceBindings &devices);
 
     // Milliseconds since 1970; tests set their own.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }

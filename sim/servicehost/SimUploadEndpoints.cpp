@@ -89,6 +89,8 @@ SimReply cloudUpload(ServiceHostSim &host, const SimRequest &request)
         reply.insert(QStringLiteral("PicUrl"), host.urlFor(path));
         reply.insert(QStringLiteral("PicId"), object.id);
     }
+    if (object.grant.kind == QLatin1String("album"))
+        host.state().accounts.addAlbumPhoto(object.grant.userId, object.id, host.urlFor(path));
     SimReply answer = SimReply::json(reply);
     answer.contentType = kStorageContentType;
     return answer;
@@ -106,6 +108,9 @@ ServiceHostSim::Handler pictureUpload(ServiceHostSim &host, const QString &folde
             return retCode(kRetCodeRefused);
         const QString path = folder + QLatin1Char('/') + QString::fromUtf8(file->fileName);
         host.state().files.insert(path, file->data);
+        // A new avatar becomes the user's picture for a later login.
+        if (folder == QLatin1String("header"))
+            host.state().accounts.setProfileField(*userIdOf(request), QStringLiteral("headImgUrl"), host.urlFor(path));
         QJsonObject reply{{QStringLiteral("RetCode"), kRetCodeOk}};
         if (answersUrl)
             reply.insert(QStringLiteral("PicUrl"), host.urlFor(path));

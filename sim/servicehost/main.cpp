@@ -1,5 +1,6 @@
 #include "sim/servicehost/ServiceHostSim.h"
 #include "sim/servicehost/SimAccountEndpoints.h"
+#include "sim/servicehost/SimFirmwareEndpoints.h"
 #include "sim/servicehost/SimRequestLine.h"
 
 #include <QCommandLineParser>
@@ -28,7 +29,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption verboseOption(QStringList{QStringLiteral("v"), QStringLiteral("verbose")},
                                            QStringLiteral("Print every request to standard error."));
     const QCommandLineOption demoOption(QStringLiteral("demo"),
-                                        QStringLiteral("Seed the demo account %1 / %2 with the simulated band %3 bound.")
+                                        QStringLiteral("Seed the demo account %1 / %2 with the simulated band %3 bound, and publish firmware 13 for VT9.")
                                             .arg(SimAccountEndpoints::kDemoPhoneNumber, SimAccountEndpoints::kDemoPassword,
                                                  SimAccountEndpoints::kDemoBandMac));
     parser.addOption(portOption);
@@ -48,8 +49,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "pacelet-service-sim: cannot listen on port %u: %s\n", port, qPrintable(host.errorString()));
         return 1;
     }
-    if (parser.isSet(demoOption))
+    if (parser.isSet(demoOption)) {
         SimAccountEndpoints::seedDemo(host);
+        SimFirmwareEndpoints::seedDemo(host);
+    }
     if (parser.isSet(verboseOption)) {
         host.setRequestObserver([](const SimRequest &request) {
             std::fprintf(stderr, "%s\n", qPrintable(SimRequestLine::describe(request)));

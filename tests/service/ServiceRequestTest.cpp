@@ -249,7 +249,9 @@ TEST_F(ServiceRequestTest, CompletesLaterOnTheMainThreadWithoutANestedEventLoop)
 TEST_F(ServiceRequestTest, NoCompletionAfterTheContextIsGone)
 {
     host.preload(QStringLiteral("app.do"), QStringLiteral("slow"), SimReply::hanging());
-    shortenTimeouts(100);
+    // Long enough that the page is gone before the first request times out,
+    // even on a loaded machine.
+    shortenTimeouts(1000);
     bool called = false;
     auto *page = new QObject;
     HttpClient::send(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("slow")), page,

@@ -130,6 +130,8 @@ TEST_F(LogUpload, APushSentToAUserBringsHisLogToTheCloud)
     qputenv("PACELET_PUSHHOST", host.baseUrl().toEncoded());
     PushClient::setShared(std::make_unique<DesktopPushClient>());
     UserDefaults::standardUserDefaults().setInteger(10001, PreferenceKeys::UserId);
+    // A bound device: the Home page stays in view (without one it opens the device search).
+    UserDefaults::standardUserDefaults().setObject(QStringLiteral("F4A1B2C3D4E5"), PreferenceKeys::LastWatch);
     writeLogFile(10001, kLog);
     QSignalSpy ended(&delegate, &AppDelegate::userLogUploadEnded);
     delegate.applicationDidFinishLaunching();

@@ -107,6 +107,8 @@ TEST(Startup, AnyStoredUserIdMakesTheTabShellTheRoot)
 TEST(Startup, TheShellHasFourTabsWithTheirTitlesImagesAndTint)
 {
     defaults().setInteger(10001, PreferenceKeys::UserId);
+    // A bound device: the Home page stays in view (without one it opens the device search).
+    defaults().setObject(QStringLiteral("F4A1B2C3D4E5"), PreferenceKeys::LastWatch);
     Launched app;
     auto *tabs = qobject_cast<WBTabBarController *>(app.root());
     ASSERT_NE(tabs, nullptr);

@@ -4,19 +4,20 @@
 #include "platform/core/Clock.h"
 #include "store/DeviceRecord.h"
 #include "store/StoreSchema.h"
+#include "tests/support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMutex>
 #include <QStringList>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <chrono>
-#include <future>
+#include <atomic>
 #include <limits>
-#include <latch>
 #include <thread>
+#include <utility>
 
 using namespace StoreFixtures;
 
@@ -214,11 +215,18 @@ TEST(StoreLifecycle, RecordsSurviveARelaunch)
 }
 
 // Collects Qt warnings (a connection used from the wrong thread, a
-// connection still in use) while it lives.
+// connection still in use, a call refused) while it lives.
 class WarningCatcher
 {
 public:
-    WarningCatcher() { m_previous = qInstallMessageHandler(&WarningCatcher::handle); }
+    WarningCatcher()
+    {
+        {
+            QMutexLocker locker(&lock());
+            caught().clear();
+        }
+        m_previous = qInstallMessageHandler(&WarningCatcher::handle);
+    }
     ~WarningCatcher() { qInstallMessageHandler(m_previous); }
     static QStringList messages()
     {
@@ -247,39 +255,68 @@ private:
     QtMessageHandler m_previous;
 };
 
-TEST(StoreThreads, TwoThreadsUsingTheStoreFirstAtOnceShareOneConnection)
+TEST(StoreThreads, RowsFromBackgroundProducersLandThroughTheMainThread)
 {
     WarningCatcher warnings;
-    constexpr int kPerThread = 300;
-    std::latch start(2);
-    std::array<WatchDataManager *, 2> seen{};
-    std::array<bool, 2> ok{};
-    const auto work = [&](int thread) {
+    constexpr int kProducers = 2;
+    constexpr int kPerProducer = 300;
+    std::atomic<int> handedOver{0};
+    std::atomic<int> storedOffMainThread{0};
+    std::atomic<int> failed{0};
+    const auto produce = [&](int producer) {
         QList<Watch_Data> records;
-        for (int n = 0; n < kPerThread; ++n) {
-            const qint64 begin = kStart + (thread * kPerThread + n) * kMinute;
+        for (int n = 0; n < kPerProducer; ++n) {
+            const qint64 begin = kStart + (producer * kPerProducer + n) * kMinute;
             records.append(step(begin, begin + kMinute));
         }
-        start.arrive_and_wait();
-        WatchDataManager &shared = WatchDataManager::sharedInstanse();
-        seen[thread] = &shared;
-        ok[thread] = shared.insertCoreData(records)
-            && shared.qureStepDataWithPredicate(WatchDataCondition::notUploaded()).size() >= kPerThread;
+        WatchDataManager::runOnStoreThread([&, records](WatchDataManager &shared) {
+            if (QThread::currentThread() != QCoreApplication::instance()->thread())
+                ++storedOffMainThread;
+            if (!shared.insertCoreData(records))
+                ++failed;
+            ++handedOver;
+        });
     };
-    std::thread first(work, 0);
-    std::thread second(work, 1);
+    std::thread first(produce, 0);
+    std::thread second(produce, 1);
     first.join();
     second.join();
 
-    EXPECT_EQ(seen[0], seen[1]);
-    EXPECT_TRUE(ok[0]);
-    EXPECT_TRUE(ok[1]);
-    // The threads are gone; the main thread goes on with the same store.
-    EXPECT_EQ(store().qureStepDataWithPredicate(WatchDataCondition()).size(), 2 * kPerThread);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return handedOver.load() == kProducers; }));
+    EXPECT_EQ(storedOffMainThread.load(), 0);
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(store().qureStepDataWithPredicate(WatchDataCondition()).size(), kProducers * kPerProducer);
     EXPECT_EQ(QSqlDatabase::connectionNames().filter("WatchData").size(), 1);
     WatchDataManager::resetForTesting();
     EXPECT_TRUE(QSqlDatabase::connectionNames().filter("WatchData").isEmpty());
-    EXPECT_EQ(WarningCatcher::messages(), QStringList());
+    EXPECT_EQ(warnings.messages(), QStringList());
+}
+
+// A call from another thread would share the one connection; it is a
+// programming error that stops a debug build and is refused otherwise,
+// leaving the store as it was.
+TEST(StoreThreads, ACallOffTheMainThreadIsRefused)
+{
+    ASSERT_TRUE(store().insertCoreData({step(kStart, kStart + kMinute)}));
+    const auto offThread = [] {
+        bool inserted = true;
+        qint64 rows = -1;
+        std::thread worker([&] {
+            inserted = store().insertCoreData({step(kStart + kMinute, kStart + 2 * kMinute)});
+            rows = store().qureStepDataWithPredicate(WatchDataCondition()).size();
+        });
+        worker.join();
+        return std::pair(inserted, rows);
+    };
+#ifdef QT_NO_DEBUG
+    WarningCatcher warnings;
+    EXPECT_EQ(offThread(), std::pair(false, qint64(0)));
+    EXPECT_EQ(warnings.messages().filter("off the store's thread").size(), 2);
+#else
+    EXPECT_DEATH(offThread(), "off the store's thread");
+#endif
+    EXPECT_EQ(countRows("Watch_Data"), 1);
+    EXPECT_EQ(store().qureStepDataWithPredicate(WatchDataCondition()).size(), 1);
 }
 
 struct PostingOperation
@@ -295,20 +332,20 @@ class StoreNotifications : public testing::TestWithParam<PostingOperation>
 {
 };
 
-// Observers call the store again, possibly from another thread: the store
-// must be free by the time they run.
-TEST_P(StoreNotifications, ArePostedAfterTheStoreIsFree)
+// Observers write to the store again: the notification must come after the
+// operation's transaction, where their own write can commit.
+TEST_P(StoreNotifications, ArePostedOutsideTheTransaction)
 {
-    bool storeWasFree = false;
-    PostCounter observer(GetParam().notification, [&storeWasFree] {
-        auto other = std::async(std::launch::async, [] { return store().getTotoalDays(); });
-        storeWasFree = other.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    bool observerWrote = false;
+    PostCounter observer(GetParam().notification, [&observerWrote] {
+        observerWrote = store().insertCoreData({step(kStart + kMinute, kStart + 2 * kMinute, kOtherMac)});
     });
 
     GetParam().run();
 
     EXPECT_EQ(observer.count(), 1);
-    EXPECT_TRUE(storeWasFree);
+    EXPECT_TRUE(observerWrote);
+    EXPECT_EQ(store().selectDataWithStartTime(kStart, kStart + 3 * kMinute, kOtherMac).size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -320,5 +357,48 @@ INSTANTIATE_TEST_SUITE_P(
                     PostingOperation{"InsertDone", NotificationNames::InsertDone,
                                      [] { store().insertMomentDataAfterDownLoad({WFMessageBody{}}); }}),
     [](const testing::TestParamInfo<PostingOperation> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Stands in for the app: hands out fixed preferences and notes what the
+// store announces.
+class RecordingHost : public StoreHost
+{
+public:
+    QString boundDeviceMac() const override { return kOtherMac; }
+    qint64 userId() const override { return 77; }
+    void stepRecordsDownloaded(qint64 dayPages) override { announced << QStringLiteral("days %1").arg(dayPages); }
+    void stepPictureChanged() override { announced << QStringLiteral("picture"); }
+    void momentsCached() override { announced << QStringLiteral("moments"); }
+
+    QStringList announced;
+};
+
+TEST(StoreHost, PreferencesAndAnnouncementsGoThroughTheHost)
+{
+    const auto host = std::make_shared<RecordingHost>();
+    WatchDataManager::setHost(host);
+    PostCounter refresh(NotificationNames::RefreshHomePage);
+    PostCounter picture(NotificationNames::CellImage);
+
+    ASSERT_TRUE(store().insertCoreDataAfterDownLoad({step(kStart, kStart + kMinute, kMac)}));
+    ASSERT_TRUE(store().updateWatchDtaWithStartTime(kStart, kMac, "http://p/1.png"));
+    ASSERT_TRUE(store().insertMomentDataAfterDownLoad({WFMessageBody{}}));
+
+    EXPECT_EQ(store().selectDataWithStartTime(kStart - 1, kStart + 2 * kMinute, kOtherMac).size(), 1)
+        << "downloaded records go under the host's bound device";
+    const QList<Step_Picture> pictures = store().getPicUrlDataWithDeviceMac(kMac, kStart);
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(pictures[0].qz_user_id, 77);
+    EXPECT_EQ(host->announced,
+              (QStringList{QStringLiteral("days %1").arg(WatchDataManager::MaxDayPages), "picture", "moments"}));
+    EXPECT_EQ(refresh.count() + picture.count(), 0) << "the store posts nothing itself";
+
+    WatchDataManager::setHost(nullptr);
+    ASSERT_TRUE(store().updateWatchDtaWithStartTime(kStart, kMac, "http://p/2.png"));
+    EXPECT_EQ(picture.count(), 1) << "the app's host is back";
+}
 
 } // namespace

@@ -4,7 +4,8 @@
 
 namespace {
 
-const char *const kHostVariables[] = {"PACELET_SERVICE_HOST", "PACELET_WEB_HOST", "PACELET_CLOUD_HOST"};
+const char *const kHostVariables[] = {"PACELET_SERVICE_HOST", "PACELET_WEB_HOST", "PACELET_CLOUD_HOST",
+                                      "PACELET_UPDATE_HOST"};
 
 // Time-outs are process-wide; every test starts with the real ones.
 const bool timeoutsReset = [] {
@@ -20,6 +21,7 @@ void ServiceHostTest::SetUp()
     qputenv("PACELET_SERVICE_HOST", host.baseUrl().toEncoded());
     qputenv("PACELET_WEB_HOST", host.webHostUrl().toEncoded());
     qputenv("PACELET_CLOUD_HOST", host.cloudHostUrl().toEncoded());
+    qputenv("PACELET_UPDATE_HOST", host.baseUrl().toEncoded());
 }
 
 void ServiceHostTest::TearDown()

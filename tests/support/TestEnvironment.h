@@ -9,8 +9,10 @@ namespace TestEnvironment {
 
 void addResetHook(std::function<void()> hook);
 
-// Runs the event loop until `done` is true or `timeoutMs` passes.
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+// Runs the event loop until `done` is true or `timeoutMs` passes. The
+// default is generous: a passing wait returns as soon as `done` holds, and a
+// sanitizer build on a loaded two-core machine can be ten times slower.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000);
 
 // Lets queued calls and deferred deletions run.
 void processEvents();

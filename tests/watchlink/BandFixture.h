@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/NotificationNames.h"
+#include "app/NotificationPayload.h"
 #include "app/PreferenceKeys.h"
 #include "platform/ble/SimBleBackend.h"
 #include "platform/core/NotificationCenter.h"
@@ -23,7 +25,7 @@ struct BandFixture
     SimBand *band;
     QObject observer;
     QMap<QString, int> posted;
-    QStringList percents;
+    QList<int> percents;
 
     explicit BandFixture(SimBand::Config config = SimBand::Config())
         : band(new SimBand(config, &host))
@@ -32,14 +34,14 @@ struct BandFixture
         EXPECT_TRUE(host.listen(QStringLiteral("pacelet-link-") + QUuid::createUuid().toString(QUuid::Id128)));
         const QString name = host.serverName();
         BleBackend::setFactory([name] { return std::make_unique<SimBleBackend>(name); });
-        for (const char *n : {"BlePoweredOn", "ble_connected", "ble_searched", "syncData", "sync_finished", "card_connect",
-                              "card_disconnect", "ALARM_READ_OK", "ALARM_SET_OK", "OpenScreenOK", "CloseScreenOK",
-                              "BindStartTimeNotification", "SuccessNotification", "BackToHomePageNotification"}) {
-            const QString key = QString::fromLatin1(n);
+        using namespace NotificationNames;
+        for (const QString &key : {BlePoweredOn, BleConnected, BleSearched, SyncData, SyncFinished, CardConnect,
+                                   CardDisconnect, AlarmReadOk, AlarmSetOk, OpenScreenOK, CloseScreenOK,
+                                   BindStartTimeNotification, SuccessNotification, BackToHomePageNotification}) {
             NotificationCenter::defaultCenter().addObserver(&observer, key, [this, key](const Notification &) { ++posted[key]; });
         }
-        NotificationCenter::defaultCenter().addObserver(&observer, "percentPost", [this](const Notification &n) {
-            percents << n.userInfo.value("percent").toString();
+        NotificationCenter::defaultCenter().addObserver(&observer, PercentPost, [this](const Notification &n) {
+            percents << NotificationPayload::percent(n).value_or(-1);
         });
     }
 
@@ -60,9 +62,9 @@ struct BandFixture
     void powerUpAgain()
     {
         ASSERT_TRUE(TestEnvironment::waitUntil([this] { return central().centralManager() == nullptr; }));
-        const int powered = posted.value("BlePoweredOn");
+        const int powered = posted.value(NotificationNames::BlePoweredOn);
         central().startScan();
-        ASSERT_TRUE(waitFor("BlePoweredOn", powered + 1));
+        ASSERT_TRUE(waitFor(NotificationNames::BlePoweredOn, powered + 1));
     }
 
     void bindTo(const QString &mac) { UserDefaults::standardUserDefaults().setObject(mac, PreferenceKeys::LastWatch); }

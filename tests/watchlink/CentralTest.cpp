@@ -1,7 +1,7 @@
 #include "tests/watchlink/BandFixture.h"
 
+#include "app/NotificationNames.h"
 #include "tests/support/BleRoundTrip.h"
-
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/WatchFrameBuilder.h"
 
@@ -47,7 +47,7 @@ void linkForAlarms(BandFixture &f)
     f.powerUp();
     f.central().setConnectReason(ConnectReasonReadAlarms);
     f.central().startScan();
-    ASSERT_TRUE(f.waitFor("ALARM_READ_OK"));
+    ASSERT_TRUE(f.waitFor(NotificationNames::AlarmReadOk));
 }
 
 } // namespace
@@ -70,7 +70,7 @@ TEST(Central, ScanListsOnlyNamedVendorBandsStrongestFirst)
     addPeripheral("foreign", "Q7", -30, QByteArray::fromHex("0102a1b2c3d4e5f4"));      // MAC not F4...
     f.powerUp();
     f.central().justScan();
-    ASSERT_TRUE(f.waitFor("ble_searched", 3));
+    ASSERT_TRUE(f.waitFor(NotificationNames::BleSearched, 3));
     ASSERT_TRUE(bleRoundTrip(f.central().centralManager())); // every advertisement has been handled
 
     const QList<SearchedDeviceEntry> found = f.central().searchedDevice();
@@ -88,17 +88,17 @@ TEST(Central, WhileTheSearchPageListsTheBoundBandIsNotConnected)
     f.central().setIsScaning(true);
     f.central().setConnectReason(ConnectReasonSync);
     f.central().startScan();
-    ASSERT_TRUE(f.waitFor("ble_searched"));
+    ASSERT_TRUE(f.waitFor(NotificationNames::BleSearched));
     ASSERT_TRUE(bleRoundTrip(f.central().centralManager()));
     EXPECT_FALSE(f.host.journal().contains("connect band-f4a1b2c3d4e5")) << f.host.journal().join(", ").toStdString();
-    EXPECT_EQ(f.posted.value("ble_connected"), 0);
+    EXPECT_EQ(f.posted.value(NotificationNames::BleConnected), 0);
     EXPECT_FALSE(f.band->isConnected());
 
     f.central().setIsScaning(false);
     f.central().setConnectReason(ConnectReasonBind);
     f.central().setWillBindDeviceMac("F4A1B2C3D4E5");
     f.central().startScan();
-    ASSERT_TRUE(f.waitFor("ble_connected"));
+    ASSERT_TRUE(f.waitFor(NotificationNames::BleConnected));
     EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch), "F4A1B2C3D4E5");
 }
 
@@ -113,7 +113,7 @@ TEST(Central, FramesGoOutInTwentyBytePiecesInOrderAndFailedPiecesAreRetriedABoun
     f.central().setConnectReason(ConnectReasonReadAlarms);
     f.central().setWriteRetryDelayMs(1);
     f.central().startScan();
-    ASSERT_TRUE(f.waitFor("ALARM_READ_OK"));
+    ASSERT_TRUE(f.waitFor(NotificationNames::AlarmReadOk));
 
     band->pieces.clear();
     const QByteArray first = QByteArray::fromHex("fe01002d4e22000100") + QByteArray(36, '\x01'); // 45 bytes
@@ -121,7 +121,7 @@ TEST(Central, FramesGoOutInTwentyBytePiecesInOrderAndFailedPiecesAreRetriedABoun
     band->refuseWrites = 2;
     f.central().bleSendData(first);
     f.central().bleSendData(second); // queued behind the first, never cut into it
-    ASSERT_TRUE(f.waitFor("ALARM_READ_OK", 2));
+    ASSERT_TRUE(f.waitFor(NotificationNames::AlarmReadOk, 2));
     EXPECT_EQ(band->pieces, (QStringList{"FFF1:20", "FFF1:20", "FFF1:20", "FFF1:20", "FFF1:5", "FFF1:11"}));
     EXPECT_EQ(band->received().mid(band->received().size() - 2),
               (QStringList{QString::fromLatin1(first.toHex()), QString::fromLatin1(second.toHex())}));
@@ -132,7 +132,7 @@ TEST(Central, FramesGoOutInTwentyBytePiecesInOrderAndFailedPiecesAreRetriedABoun
     band->pieces.clear();
     band->refuseWrites = 1;
     f.central().bleSendData(second);
-    ASSERT_TRUE(f.waitFor("ALARM_READ_OK", 3));
+    ASSERT_TRUE(f.waitFor(NotificationNames::AlarmReadOk, 3));
     EXPECT_EQ(band->pieces, (QStringList{"FFF1:11", "FFF1:11"}));
 
     band->pieces.clear();
@@ -164,7 +164,7 @@ TEST(Central, AHeldLinkIsReusedByReason)
 
     f.central().setConnectReason(ConnectReasonTransitCard);
     f.central().startScan();
-    EXPECT_EQ(f.posted.value("card_connect"), 1) << "posted at once";
+    EXPECT_EQ(f.posted.value(NotificationNames::CardConnect), 1) << "posted at once";
 
     f.central().setConnectReason(ConnectReasonBind);
     f.central().startScan();
@@ -175,7 +175,7 @@ TEST(Central, AHeldLinkIsReusedByReason)
     UserDefaults::standardUserDefaults().setInteger(0, PreferenceKeys::ScreenLightDefault);
     f.central().setConnectReason(ConnectReasonScreenLight);
     f.central().startScan();
-    EXPECT_EQ(f.posted.value("OpenScreenOK"), 1);
+    EXPECT_EQ(f.posted.value(NotificationNames::OpenScreenOK), 1);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.band->screenLight(); }));
     EXPECT_EQ(f.band->received().last(), QStringLiteral("fe01000c0fa50064001e0401"));
 }
@@ -189,7 +189,7 @@ TEST(Central, AnotherBandBehindAHeldLinkIsLeftAndTheSearchStartsAgain)
     f.powerUp();
     f.central().setConnectReason(ConnectReasonSync);
     f.central().startScan();
-    ASSERT_TRUE(f.waitFor("card_disconnect"));
+    ASSERT_TRUE(f.waitFor(NotificationNames::CardDisconnect));
     EXPECT_FALSE(f.band->isConnected());
     for (const QString &frame : f.band->received())
         EXPECT_FALSE(frame.startsWith("fe01000f4e22000f0003")) << "no sync start went to the wrong band";
@@ -201,7 +201,7 @@ TEST(Central, AnotherBandBehindAHeldLinkIsLeftAndTheSearchStartsAgain)
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.host.journal().contains("scan"); }));
     ASSERT_TRUE(bleRoundTrip(f.central().centralManager()));
     EXPECT_EQ(f.host.journal().filter(QRegularExpression("^connect ")).size(), 1) << "no second connection to the wrong band";
-    EXPECT_EQ(f.posted.value("ble_connected"), 1) << "no second connection to the wrong band";
+    EXPECT_EQ(f.posted.value(NotificationNames::BleConnected), 1) << "no second connection to the wrong band";
 }
 
 TEST(Central, DroppingTheManagerMidLinkIgnoresWhatTheOldOneStillReports)
@@ -217,7 +217,7 @@ TEST(Central, DroppingTheManagerMidLinkIgnoresWhatTheOldOneStillReports)
     f.central().dropCentralManager(); // the card page leaving at once
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return dropped.isNull(); })); // nothing more can come from it
     EXPECT_EQ(f.central().centralManager(), nullptr);
-    EXPECT_EQ(f.posted.value("card_connect"), 0);
+    EXPECT_EQ(f.posted.value(NotificationNames::CardConnect), 0);
 }
 
 TEST(Central, PowerOffSendsThePagesBackAndTheCardReasonNeedsPower)
@@ -225,7 +225,7 @@ TEST(Central, PowerOffSendsThePagesBackAndTheCardReasonNeedsPower)
     BandFixture f;
     linkForAlarms(f);
     f.host.setPoweredOn(false);
-    ASSERT_TRUE(f.waitFor("BackToHomePageNotification"));
+    ASSERT_TRUE(f.waitFor(NotificationNames::BackToHomePageNotification));
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.central().centralManager() == nullptr; }));
     EXPECT_FALSE(f.central().blepoweron());
     EXPECT_TRUE(f.central().connectedDevice().isEmpty());
@@ -236,8 +236,8 @@ TEST(Central, PowerOffSendsThePagesBackAndTheCardReasonNeedsPower)
     f.central().startScan();
     ASSERT_NE(f.central().centralManager(), nullptr);
     f.central().startScan();
-    EXPECT_EQ(f.posted.value("BackToHomePageNotification"), 2);
-    ASSERT_TRUE(f.waitFor("BackToHomePageNotification", 3));
+    EXPECT_EQ(f.posted.value(NotificationNames::BackToHomePageNotification), 2);
+    ASSERT_TRUE(f.waitFor(NotificationNames::BackToHomePageNotification, 3));
 }
 
 TEST(Central, LinkReadyUnderTheBindReasonSendsTheBindRequestAndShowsItsStatus)
@@ -253,8 +253,8 @@ TEST(Central, LinkReadyUnderTheBindReasonSendsTheBindRequestAndShowsItsStatus)
     f.central().setConnectReason(ConnectReasonBind);
     f.central().setWillBindDeviceMac("F4A1B2C3D4E5");
     f.central().startScan();
-    ASSERT_TRUE(f.waitFor("SuccessNotification"));
-    EXPECT_EQ(f.posted.value("BindStartTimeNotification"), 1);
+    ASSERT_TRUE(f.waitFor(NotificationNames::SuccessNotification));
+    EXPECT_EQ(f.posted.value(NotificationNames::BindStartTimeNotification), 1);
     EXPECT_EQ(f.band->received().last(), QStringLiteral("fe0100100fa500640018004600aa01ff"));
     EXPECT_EQ(shown, QStringList{QStringLiteral("正在发送绑定请求\n请按手环上键绑定")});
     BleCommunicator::setStatusPresenter({});
@@ -267,7 +267,7 @@ TEST(Central, ATransitCardLinkKeepsTheCardCharacteristic)
     f.powerUp();
     f.central().setConnectReason(ConnectReasonTransitCard);
     f.central().startScan();
-    ASSERT_TRUE(f.waitFor("card_connect"));
+    ASSERT_TRUE(f.waitFor(NotificationNames::CardConnect));
     EXPECT_TRUE(f.central().hasCardCharacteristic());
     EXPECT_FALSE(f.band->isSubscribed("FFF2")) << "the card reason does not subscribe to frames";
 }

@@ -87,14 +87,14 @@ TEST(Communicator, ControlAnswersBecomeNotifications)
         const char *frame;
         QStringList expected;
     } cases[] = {
-        {"fe01000b0fa50000001801", {"BindStartTimeNotification", "SuccessNotification"}},
-        {"fe01000b0fa50000001800", {"BindStartTimeNotification", "RejectNotification"}},
-        {"fe01000b0fa50000001802", {"BindStartTimeNotification", "TimeOutNotification"}},
-        {"fe01000b0fa50000001805", {"BindStartTimeNotification"}},
-        {"fe01000b0fa50000001e03", {"ALARM_SET_OK"}},
+        {"fe01000b0fa50000001801", {NotificationNames::BindStartTimeNotification, NotificationNames::SuccessNotification}},
+        {"fe01000b0fa50000001800", {NotificationNames::BindStartTimeNotification, NotificationNames::RejectNotification}},
+        {"fe01000b0fa50000001802", {NotificationNames::BindStartTimeNotification, NotificationNames::TimeOutNotification}},
+        {"fe01000b0fa50000001805", {NotificationNames::BindStartTimeNotification}},
+        {"fe01000b0fa50000001e03", {NotificationNames::AlarmSetOk}},
         {"fe0100100fa500000022030200010700", {}},             // count 2, one entry
         {"fe0100130fa5000000220302000107000101160f", {}},     // count 2, 4 bytes short
-        {"fe0100100fa50000002203010001071e", {"ALARM_READ_OK"}},
+        {"fe0100100fa50000002203010001071e", {NotificationNames::AlarmReadOk}},
         {"fe01000b0fa50000007703", {}},
     };
     for (const auto &c : cases) {

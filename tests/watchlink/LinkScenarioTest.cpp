@@ -8,6 +8,8 @@
 #include "platform/ble/SimBleBackend.h"
 #include "sim/bluez/BluezPeerThread.h"
 
+#include "app/NotificationNames.h"
+#include "app/NotificationPayload.h"
 #include "app/PreferenceKeys.h"
 #include "store/WatchDataManager.h"
 #include "store/Watch_Data.h"
@@ -62,13 +64,13 @@ protected:
     void SetUp() override
     {
         makeRig();
-        for (const char *n : {"BlePoweredOn", "ble_connected", "ble_searched", "syncData", "sync_finished",
-                              "card_disconnect", "ALARM_READ_OK", "BackToHomePageNotification"}) {
-            const QString key = QString::fromLatin1(n);
+        using namespace NotificationNames;
+        for (const QString &key : {BlePoweredOn, BleConnected, BleSearched, SyncData, SyncFinished, CardDisconnect,
+                                   AlarmReadOk, BackToHomePageNotification}) {
             NotificationCenter::defaultCenter().addObserver(&observer, key, [this, key](const Notification &) { ++posted[key]; });
         }
-        NotificationCenter::defaultCenter().addObserver(&observer, "percentPost", [this](const Notification &n) {
-            percents << n.userInfo.value("percent").toString();
+        NotificationCenter::defaultCenter().addObserver(&observer, PercentPost, [this](const Notification &n) {
+            percents << NotificationPayload::percent(n).value_or(-1);
         });
     }
 
@@ -95,9 +97,9 @@ protected:
     void powerUpAgain()
     {
         ASSERT_TRUE(TestEnvironment::waitUntil([this] { return central().centralManager() == nullptr; }, kWaitMs));
-        const int powered = posted.value("BlePoweredOn");
+        const int powered = posted.value(NotificationNames::BlePoweredOn);
         central().startScan();
-        ASSERT_TRUE(waitFor("BlePoweredOn", powered + 1));
+        ASSERT_TRUE(waitFor(NotificationNames::BlePoweredOn, powered + 1));
     }
 
     void startWith(int reason)
@@ -132,14 +134,14 @@ protected:
     std::unique_ptr<LinkRig> rig;
     QObject observer;
     QMap<QString, int> posted;
-    QStringList percents;
+    QList<int> percents;
 };
 
 TEST_P(LinkScenario, ScanFindsTheBandByItsAdvertisementAndADayIsStoredExactlyOnce)
 {
     const QList<BandRecord> records = dayOfRecords();
     syncWith(records);
-    ASSERT_TRUE(waitFor("sync_finished"));
+    ASSERT_TRUE(waitFor(NotificationNames::SyncFinished));
 
     // The MAC at the end of the manufacturer data, rebuilt from what the
     // backend reported, found the bound band.
@@ -149,11 +151,11 @@ TEST_P(LinkScenario, ScanFindsTheBandByItsAdvertisementAndADayIsStoredExactlyOnc
     EXPECT_EQ(found.first().name, "Q7R");
     EXPECT_EQ(found.first().rssi, -52);
     EXPECT_TRUE(central().connectFromScan());
-    EXPECT_EQ(posted.value("ble_connected"), 1);
-    EXPECT_EQ(posted.value("syncData"), 1);
+    EXPECT_EQ(posted.value(NotificationNames::BleConnected), 1);
+    EXPECT_EQ(posted.value(NotificationNames::SyncData), 1);
     EXPECT_TRUE(central().syncFinished());
     EXPECT_EQ(central().bleCommunicator()->syncRecords(), BandActivityGenerator::kMinutesPerDay);
-    EXPECT_EQ(percents.last(), "100");
+    EXPECT_EQ(percents.last(), 100);
 
     const QList<Watch_Data> stored = storedRecords();
     ASSERT_EQ(stored.size(), records.size());
@@ -179,7 +181,7 @@ TEST_P(LinkScenario, ScanFindsTheBandByItsAdvertisementAndADayIsStoredExactlyOnc
 TEST_P(LinkScenario, TheHandshakeIsAnsweredByteForByte)
 {
     syncWith(hourOfRecords());
-    ASSERT_TRUE(waitFor("sync_finished"));
+    ASSERT_TRUE(waitFor(NotificationNames::SyncFinished));
     const QStringList frames = received();
     ASSERT_GE(frames.size(), 4);
     EXPECT_EQ(frames.at(0), "fe01000c4e2100010a001200") << "auth response, sequence 1";
@@ -187,7 +189,7 @@ TEST_P(LinkScenario, TheHandshakeIsAnsweredByteForByte)
     EXPECT_EQ(frames.at(2), "fe01000c4e22000300010000") << "version report acknowledged, sequence 3";
     EXPECT_TRUE(frames.at(3).startsWith("fe01000f4e22000f0003")) << "sync start, sequence 15";
     EXPECT_EQ(rig->fromBand<qint64>([](SimBand &b) { return b.phoneTime(); }), Clock::now().toSecsSinceEpoch());
-    EXPECT_EQ(percents, (QStringList{"66", "100"})) << "40 of 60, then 60 of 60";
+    EXPECT_EQ(percents, (QList<int>{66, 100})) << "40 of 60, then 60 of 60";
 }
 
 TEST_P(LinkScenario, HostileAndSplitFramesNeitherCrashNorCorrupt)
@@ -197,7 +199,7 @@ TEST_P(LinkScenario, HostileAndSplitFramesNeitherCrashNorCorrupt)
         band.config().notifyChunk = 7;
     });
     syncWith(hourOfRecords());
-    ASSERT_TRUE(waitFor("sync_finished"));
+    ASSERT_TRUE(waitFor(NotificationNames::SyncFinished));
     EXPECT_EQ(storedRecords().size(), 60);
     EXPECT_TRUE(rig->fromBand<QStringList>([](SimBand &b) { return b.complaints(); }).isEmpty());
 }
@@ -207,7 +209,7 @@ TEST_P(LinkScenario, VersionOneRecordsAreStoredInMillisecondsUnderTheBand)
     rig->onBand([](SimBand &band) { band.config().useV1Records = true; });
     const QList<BandRecord> records = hourOfRecords();
     syncWith(records);
-    ASSERT_TRUE(waitFor("sync_finished"));
+    ASSERT_TRUE(waitFor(NotificationNames::SyncFinished));
     const QList<Watch_Data> stored = storedRecords();
     ASSERT_EQ(stored.size(), 60);
     EXPECT_EQ(stored.last().end_time, records.last().endTime * 1000);
@@ -220,14 +222,14 @@ TEST_P(LinkScenario, ALinkDroppedMidSyncResumesWithoutLossOrDuplicates)
 {
     rig->onBand([](SimBand &band) { band.config().dropAfterPackets = 1; });
     syncWith(hourOfRecords());
-    ASSERT_TRUE(waitFor("card_disconnect"));
+    ASSERT_TRUE(waitFor(NotificationNames::CardDisconnect));
     EXPECT_EQ(storedRecords().size(), 40);
-    EXPECT_EQ(posted.value("syncData"), 0);
+    EXPECT_EQ(posted.value(NotificationNames::SyncData), 0);
 
     rig->onBand([](SimBand &band) { band.config().dropAfterPackets = -1; });
     powerUpAgain();
     startWith(ConnectReasonSync);
-    ASSERT_TRUE(waitFor("sync_finished"));
+    ASSERT_TRUE(waitFor(NotificationNames::SyncFinished));
     EXPECT_EQ(storedRecords().size(), 60);
     EXPECT_EQ(acknowledged(), 60);
 }
@@ -236,13 +238,13 @@ TEST_P(LinkScenario, APacketSentAgainAfterALostAcknowledgementIsStoredOnce)
 {
     rig->onBand([](SimBand &band) { band.config().loseAckOfPacket = 1; });
     syncWith(hourOfRecords());
-    ASSERT_TRUE(waitFor("card_disconnect"));
+    ASSERT_TRUE(waitFor(NotificationNames::CardDisconnect));
     EXPECT_EQ(storedRecords().size(), 40);
     EXPECT_EQ(acknowledged(), 0) << "the band never recorded the acknowledgement";
 
     powerUpAgain();
     startWith(ConnectReasonSync);
-    ASSERT_TRUE(waitFor("sync_finished"));
+    ASSERT_TRUE(waitFor(NotificationNames::SyncFinished));
     EXPECT_EQ(acknowledged(), 60) << "the first packet came again";
     EXPECT_EQ(storedRecords().size(), 60);
 }
@@ -264,12 +266,12 @@ TEST_P(LinkScenario, RecordsTheStoreRefusesAreNotAcknowledged)
     // Frames leave in order: once a later frame has reached the band, an
     // acknowledgement written for the packet would have reached it first.
     central().bleSendData(WatchFrameBuilder::readAlarms());
-    ASSERT_TRUE(waitFor("ALARM_READ_OK"));
+    ASSERT_TRUE(waitFor(NotificationNames::AlarmReadOk));
     const QStringList frames = received();
     ASSERT_EQ(frames.size(), 5) << frames.join(' ').toStdString();
     EXPECT_EQ(frames.last(), QString::fromLatin1(WatchFrameBuilder::readAlarms().toHex())) << "no acknowledgement before it";
     EXPECT_EQ(acknowledged(), 0) << "the band keeps its data";
-    EXPECT_EQ(posted.value("sync_finished"), 0);
+    EXPECT_EQ(posted.value(NotificationNames::SyncFinished), 0);
 }
 
 TEST_P(LinkScenario, AHeldLinkIsTakenWithoutScanningAndReusedWhileOpen)
@@ -278,9 +280,9 @@ TEST_P(LinkScenario, AHeldLinkIsTakenWithoutScanningAndReusedWhileOpen)
     UserDefaults::standardUserDefaults().setObject(kMac, PreferenceKeys::LastWatch);
     powerUp();
     startWith(ConnectReasonReadAlarms);
-    ASSERT_TRUE(waitFor("ALARM_READ_OK"));
+    ASSERT_TRUE(waitFor(NotificationNames::AlarmReadOk));
     central().disconnectToPeripheral(central().connectedDevice());
-    ASSERT_TRUE(waitFor("card_disconnect"));
+    ASSERT_TRUE(waitFor(NotificationNames::CardDisconnect));
 
     // Now the system holds the band and it no longer advertises.
     rig->onBand([](SimBand &band) {
@@ -289,16 +291,16 @@ TEST_P(LinkScenario, AHeldLinkIsTakenWithoutScanningAndReusedWhileOpen)
     });
     powerUpAgain();
     startWith(ConnectReasonReadAlarms);
-    ASSERT_TRUE(waitFor("ALARM_READ_OK", 2));
+    ASSERT_TRUE(waitFor(NotificationNames::AlarmReadOk, 2));
     EXPECT_FALSE(central().connectFromScan());
     EXPECT_TRUE(bandLinked()) << "the alarm pages keep the link";
 
     const qsizetype written = received().size();
     central().startScan();
-    ASSERT_TRUE(waitFor("ALARM_READ_OK", 3));
+    ASSERT_TRUE(waitFor(NotificationNames::AlarmReadOk, 3));
     EXPECT_EQ(received().size(), written + 1) << "the read goes out on the held link";
     EXPECT_EQ(received().last(), QStringLiteral("fe01000b0fa50064002203"));
-    EXPECT_EQ(posted.value("ble_connected"), 2);
+    EXPECT_EQ(posted.value(NotificationNames::BleConnected), 2);
 }
 
 TEST_P(LinkScenario, ARefusedWriteIsRetriedAndAtLastDropped)
@@ -309,11 +311,11 @@ TEST_P(LinkScenario, ARefusedWriteIsRetriedAndAtLastDropped)
     powerUp();
     central().setWriteRetryDelayMs(1);
     startWith(ConnectReasonReadAlarms);
-    ASSERT_TRUE(waitFor("ALARM_READ_OK"));
+    ASSERT_TRUE(waitFor(NotificationNames::AlarmReadOk));
 
     rig->onBand([band](SimBand &) { band->refuse = 2; });
     central().bleSendData(WatchFrameBuilder::readAlarms());
-    ASSERT_TRUE(waitFor("ALARM_READ_OK", 2)) << "the piece went through on the third attempt";
+    ASSERT_TRUE(waitFor(NotificationNames::AlarmReadOk, 2)) << "the piece went through on the third attempt";
 
     const int before = rig->fromBand<int>([band](SimBand &) { return band->writes; });
     rig->onBand([band](SimBand &) { band->refuse = BleCentral::kMaxWriteAttempts; });
@@ -324,7 +326,7 @@ TEST_P(LinkScenario, ARefusedWriteIsRetriedAndAtLastDropped)
         << rig->fromBand<int>([band](SimBand &) { return band->writes; }) - before;
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central().bleNoDataToSend(); }, kWaitMs)) << "the frame was given up";
     central().bleSendData(WatchFrameBuilder::readAlarms());
-    EXPECT_TRUE(waitFor("ALARM_READ_OK", 3)) << "the link still carries frames";
+    EXPECT_TRUE(waitFor(NotificationNames::AlarmReadOk, 3)) << "the link still carries frames";
 }
 
 TEST_P(LinkScenario, TheAdapterSwitchedOffWhileLinkedAndOnAgain)
@@ -332,10 +334,10 @@ TEST_P(LinkScenario, TheAdapterSwitchedOffWhileLinkedAndOnAgain)
     UserDefaults::standardUserDefaults().setObject(kMac, PreferenceKeys::LastWatch);
     powerUp();
     startWith(ConnectReasonReadAlarms);
-    ASSERT_TRUE(waitFor("ALARM_READ_OK"));
+    ASSERT_TRUE(waitFor(NotificationNames::AlarmReadOk));
 
     rig->setPoweredOn(false);
-    ASSERT_TRUE(waitFor("BackToHomePageNotification"));
+    ASSERT_TRUE(waitFor(NotificationNames::BackToHomePageNotification));
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central().centralManager() == nullptr; }, kWaitMs));
     EXPECT_FALSE(central().blepoweron());
     EXPECT_TRUE(central().connectedDevice().isEmpty());
@@ -344,12 +346,12 @@ TEST_P(LinkScenario, TheAdapterSwitchedOffWhileLinkedAndOnAgain)
     // A new manager finds Bluetooth off and is dropped again; once Bluetooth
     // is back, the next start makes one that finds it on.
     central().startScan();
-    ASSERT_TRUE(waitFor("BackToHomePageNotification", 2));
+    ASSERT_TRUE(waitFor(NotificationNames::BackToHomePageNotification, 2));
     rig->setPoweredOn(true);
     powerUpAgain();
     rig->onBand([](SimBand &band) { band.setRecords(hourOfRecords()); });
     startWith(ConnectReasonSync);
-    ASSERT_TRUE(waitFor("sync_finished"));
+    ASSERT_TRUE(waitFor(NotificationNames::SyncFinished));
     EXPECT_EQ(storedRecords().size(), 60);
 }
 
@@ -357,18 +359,18 @@ TEST_P(LinkScenario, TheAdapterSwitchedOffMidSyncLosesNothingAndStoresNothingTwi
 {
     bool switchedOff = false;
     QObject switcher;
-    NotificationCenter::defaultCenter().addObserver(&switcher, "percentPost", [&](const Notification &) {
+    NotificationCenter::defaultCenter().addObserver(&switcher, NotificationNames::PercentPost, [&](const Notification &) {
         if (!std::exchange(switchedOff, true))
             rig->setPoweredOn(false);
     });
     syncWith(hourOfRecords());
-    ASSERT_TRUE(waitFor("BackToHomePageNotification"));
-    EXPECT_EQ(posted.value("sync_finished"), 0);
+    ASSERT_TRUE(waitFor(NotificationNames::BackToHomePageNotification));
+    EXPECT_EQ(posted.value(NotificationNames::SyncFinished), 0);
 
     rig->setPoweredOn(true);
     powerUpAgain();
     startWith(ConnectReasonSync);
-    ASSERT_TRUE(waitFor("sync_finished"));
+    ASSERT_TRUE(waitFor(NotificationNames::SyncFinished));
     EXPECT_EQ(storedRecords().size(), 60);
     EXPECT_EQ(acknowledged(), 60);
 }
@@ -400,7 +402,7 @@ TEST_P(LinkScenario, TheBandsPeerRunsAsAProcessOfItsOwn)
     UserDefaults::standardUserDefaults().setObject(kMac, PreferenceKeys::LastWatch);
     powerUp();
     startWith(ConnectReasonSync);
-    EXPECT_TRUE(waitFor("sync_finished"));
+    EXPECT_TRUE(waitFor(NotificationNames::SyncFinished));
     EXPECT_GT(storedRecords().size(), 0);
     BleCentral::resetForTesting();
     BleBackend::setFactory({});

@@ -20,6 +20,8 @@ const bool registered = [] {
         BleBackend::setFactory([] { return std::make_unique<SimBleBackend>(QStringLiteral("pacelet-no-band")); });
     });
     TestEnvironment::addResetHook(&AlarmManager::resetForTesting);
+    // No test asks a service for firmware unless it says so.
+    TestEnvironment::addResetHook([] { BleCommunicator::setFirmwareCheck({}); });
     return true;
 }();
 

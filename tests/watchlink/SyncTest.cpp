@@ -4,6 +4,7 @@
 #include "tests/watchlink/BandFixture.h"
 #include "tests/watchlink/SyncRecords.h"
 
+#include "app/NotificationNames.h"
 #include "platform/core/ManualTime.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/StepSyncExchange.h"
@@ -37,13 +38,13 @@ TEST(Sync, AHeldLinkIsConnectedWithoutScanningAndReusedWhileOpen)
     f.powerUp();
     f.central().setConnectReason(ConnectReasonReadAlarms);
     f.central().startScan();
-    ASSERT_TRUE(f.waitFor("ALARM_READ_OK"));
+    ASSERT_TRUE(f.waitFor(NotificationNames::AlarmReadOk));
     EXPECT_FALSE(f.central().connectFromScan());
     EXPECT_TRUE(f.band->isConnected()) << "the alarm pages keep the link";
 
     const int written = int(f.band->received().size());
     f.central().startScan();
-    ASSERT_TRUE(f.waitFor("ALARM_READ_OK", 2));
+    ASSERT_TRUE(f.waitFor(NotificationNames::AlarmReadOk, 2));
     EXPECT_EQ(f.band->received().size(), written + 1) << "the read goes out on the held link";
     EXPECT_EQ(f.band->received().last(), QStringLiteral("fe01000b0fa50064002203"));
 }
@@ -79,13 +80,13 @@ TEST_P(CutFrame, SwallowsNothingAndASyncThatFallsSilentEnds)
     EXPECT_EQ(communicator.bufferedBytes(), 0) << "the cut frame is dropped";
     if (c.resendAfterMs >= 0) {
         time.advance(c.resendAfterMs);
-        ASSERT_TRUE(f.waitFor("sync_finished"));
+        ASSERT_TRUE(f.waitFor(NotificationNames::SyncFinished));
     } else {
         time.advance(StepSyncExchange::DefaultSilenceTimeoutMs);
-        EXPECT_EQ(f.posted.value("sync_finished"), 1);
+        EXPECT_EQ(f.posted.value(NotificationNames::SyncFinished), 1);
     }
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !f.band->isConnected(); })) << "the link is closed";
-    EXPECT_EQ(f.posted.value("syncData"), 1);
+    EXPECT_EQ(f.posted.value(NotificationNames::SyncData), 1);
     EXPECT_TRUE(f.central().syncFinished());
     const QList<Watch_Data> stored = storedRecords();
     ASSERT_EQ(stored.size(), c.stored);

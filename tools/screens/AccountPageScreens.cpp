@@ -1,6 +1,7 @@
 // The My tab's web pages (served by an in-process simulated host), the
 // about page and the feedback page, each pushed onto the My tab's stack.
 #include "tools/screens/ScreenRegistry.h"
+#include "tools/screens/MyTabWindow.h"
 
 #include "account/ShoppingMallPage.h"
 #include "account/pages/AboutUSViewController.h"
@@ -20,27 +21,6 @@
 #include <QTextEdit>
 
 namespace {
-
-// A window with the tab shell and the My tab's stack in the app's red bar,
-// with `page` pushed onto it.
-AppWindow *onMyTab(ViewController *page)
-{
-    auto *window = new AppWindow;
-    auto *my = new ViewController;
-    my->setTitle(QStringLiteral("我的"));
-    auto *nav = new NavigationController(my);
-    nav->navigationBar()->setBarTintColor(QColor::fromRgbF(0.85f, 0.23f, 0.1f));
-    nav->navigationBar()->setTintColor(Qt::white);
-    QFont font;
-    font.setPixelSize(18);
-    nav->navigationBar()->setTitleTextAttributes(Qt::white, font);
-    auto *tabs = new TabBarController;
-    tabs->setViewControllers({nav});
-    window->setRootViewController(tabs);
-    window->makeKeyAndVisible();
-    nav->pushViewController(page, false);
-    return window;
-}
 
 // The web page of `flag`, loaded from a simulated host that lives with the window.
 QWidget *webPage(int flag)

@@ -2,7 +2,9 @@
 // launch path.
 #include "tools/screens/ScreenRegistry.h"
 
+#include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AppWindow.h"
 #include "shell/AppDelegate.h"
@@ -11,14 +13,29 @@ namespace {
 
 QWidget *launch(bool loggedIn, int tab)
 {
-    if (loggedIn)
+    // A logged-in user with a bound band: without one the Home page would
+    // open the device search over the shell.
+    if (loggedIn) {
         UserDefaults::standardUserDefaults().setInteger(10001, PreferenceKeys::UserId);
+        UserDefaults::standardUserDefaults().setObject(QStringLiteral("F4A1B2C3D4E5"), PreferenceKeys::LastWatch);
+    }
     auto *delegate = new AppDelegate;
     delegate->applicationDidFinishLaunching();
     AppWindow *window = delegate->window();
     delegate->setParent(window);
     if (delegate->wbTab())
         delegate->wbTab()->setSelectedIndex(tab);
+    return window;
+}
+
+// The Home tab while a firmware image goes to the band: the progress values
+// reach the delegate as the transfer posts them.
+QWidget *firmwareUpdate(const QList<float> &values)
+{
+    QWidget *window = launch(true, 0);
+    AppDelegate::applyRomProgressLook();
+    for (const float value : values)
+        NotificationCenter::defaultCenter().post(NotificationNames::UpdateRom, QVariant::fromValue(value));
     return window;
 }
 
@@ -29,3 +46,5 @@ PACELET_SCREEN("shell-tab-home") { return launch(true, 0); }
 PACELET_SCREEN("shell-tab-circle") { return launch(true, 1); }
 PACELET_SCREEN("shell-tab-ranking") { return launch(true, 2); }
 PACELET_SCREEN("shell-tab-my") { return launch(true, 3); }
+PACELET_SCREEN("firmware-progress") { return firmwareUpdate({0.0f, 0.5f, 0.623f}); }
+PACELET_SCREEN("firmware-success") { return firmwareUpdate({0.0f, 0.998f, 1.0f}); }

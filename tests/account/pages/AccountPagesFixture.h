@@ -95,10 +95,23 @@ protected:
         return TestEnvironment::waitUntil([&] { return toasts().contains(text); });
     }
 
-    // The presented shell, once there is one.
+    // The shell a page of the stack presented, once there is one. Pages may
+    // be presented over it (the device search, for a user without a device).
     WBTabBarController *presentedShell() const
     {
-        return qobject_cast<WBTabBarController *>(window->topViewController());
+        for (ViewController *page : nav->viewControllers()) {
+            if (auto *shell = qobject_cast<WBTabBarController *>(page->presentedViewController()))
+                return shell;
+        }
+        return nullptr;
+    }
+
+    // Takes the presented shell (and what it presented) off the screen.
+    void dismissShell()
+    {
+        WBTabBarController *shell = presentedShell();
+        ASSERT_NE(shell, nullptr);
+        window->dismiss(shell, false, {});
     }
 
     // A six-digit code other than `code`.

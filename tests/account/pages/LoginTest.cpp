@@ -72,11 +72,14 @@ protected:
         type(password(), secret);
         const qsizetype before = host.requestsTo(kRegister, kLogin).size();
         tap(page->loginButton());
-        EXPECT_EQ(ProgressHUD::current() ? ProgressHUD::current()->status() : QString(), QStringLiteral("加载中…"));
+        const QString loading = QStringLiteral("加载中…");
+        EXPECT_EQ(ProgressHUD::current() ? ProgressHUD::current()->status() : QString(), loading);
+        // Until the login's own HUD is gone (the shell may show the device
+        // search's HUD for a user without a device).
         EXPECT_TRUE(TestEnvironment::waitUntil([&] {
             const ProgressHUD *hud = ProgressHUD::current();
             return host.requestsTo(kRegister, kLogin).size() > before
-                && (!hud || hud->isDismissing() || hud->mode() != ProgressHUD::Activity);
+                && (!hud || hud->isDismissing() || hud->mode() != ProgressHUD::Activity || hud->status() != loading);
         }));
     }
 
@@ -158,7 +161,7 @@ TEST_F(LoginTest, EachReplyStoresShowsAndSubmitsWhatItShould)
             const SimRequest submission = host.requestsTo(kPush, kSubmit).last();
             EXPECT_EQ(submission.rawQuery, "method=submitclientid&qzuserid=10001&platform=ios&clientid=client");
             EXPECT_EQ(defaults().objectForKey(PreferenceKeys::ClinetSubmited), QVariant::fromValue<qint64>(1));
-            window->dismiss(presentedShell(), false, {});
+            dismissShell();
         }
         clearToasts();
     }
@@ -237,7 +240,7 @@ TEST_F(LoginTest, TheLaterDeviceWithTheCurrentMacBecomesCurrent)
             EXPECT_EQ(current.value("DeviceId").toString(), c.currentDeviceId);
             EXPECT_EQ(current.value("CurrentBattery"), QVariant::fromValue<qint64>(80));
         }
-        window->dismiss(presentedShell(), false, {});
+        dismissShell();
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/PreferenceKeys.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
@@ -30,6 +32,18 @@ protected:
         TestEnvironment::processEvents();
         return page;
     }
+
+    // Opens an account on the host and stores its user id as the
+    // logged-in user's, as a login would.
+    qint64 logIn()
+    {
+        const qint64 userId = host.state().accounts.create(QStringLiteral("13800138000"), QStringLiteral("secret1"),
+                                                           QStringLiteral("迅鹿用户")).userId;
+        UserDefaults::standardUserDefaults().setInteger(userId, PreferenceKeys::UserId);
+        return userId;
+    }
+    // The account of the host that holds the user's profile.
+    const SimAccounts::Account &account(qint64 userId) { return *host.state().accounts.findByUserId(userId); }
 
     AppWindow *window = new AppWindow;
     TabBarController *tabs = nullptr;

@@ -124,7 +124,7 @@ TEST_F(RegistrationTest, ANewcomerRegistersThroughTheHostAndLogsInWithAnOddPassw
     EXPECT_TRUE(host.requestsTo(QStringLiteral("push.do"), QStringLiteral("submitclientid")).isEmpty());
 
     // The new account logs in with the password exactly as typed.
-    window->dismiss(presentedShell(), false, {});
+    dismissShell();
     defaults().removePersistentDomain();
     auto *login = new WBLoginViewController;
     nav->pushViewController(login, false);
@@ -138,6 +138,8 @@ TEST_F(RegistrationTest, ANewcomerRegistersThroughTheHostAndLogsInWithAnOddPassw
     EXPECT_TRUE(log.contains("appphonenew failed: HTTP status 503")) << log.toStdString();
     EXPECT_FALSE(log.contains(kOddPassword.toUtf8()));
     EXPECT_FALSE(log.contains(code.toUtf8()));
+    // Saves are coalesced; what matters is what reaches the file.
+    defaults().synchronize();
     QFile preferences(defaults().filePath());
     ASSERT_TRUE(preferences.open(QIODevice::ReadOnly));
     const QByteArray stored = preferences.readAll();

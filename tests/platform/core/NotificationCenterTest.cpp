@@ -1,4 +1,7 @@
 #include "platform/core/NotificationCenter.h"
+
+#include "app/NotificationNames.h"
+#include "app/NotificationPayload.h"
 #include "platform/core/ServiceRegistry.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -8,23 +11,20 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-const QString kName = QStringLiteral("percentPost");
-
-} // namespace
-
 TEST(NotificationCenter, DeliversObjectAndUserInfoSynchronouslyToEveryObserver)
 {
     NotificationCenter &center = NotificationCenter::defaultCenter();
     QObject first;
     QObject second;
     QStringList seen;
-    center.addObserver(&first, kName, [&](const Notification &n) { seen << "first " + n.userInfo.value("percent").toString(); });
-    center.addObserver(&second, kName, [&](const Notification &n) { seen << "second " + n.userInfo.value("percent").toString(); });
+    const auto percentText = [](const Notification &n) {
+        return QString::number(NotificationPayload::percent(n).value_or(-1));
+    };
+    center.addObserver(&first, NotificationNames::PercentPost, [&](const Notification &n) { seen << "first " + percentText(n); });
+    center.addObserver(&second, NotificationNames::PercentPost, [&](const Notification &n) { seen << "second " + percentText(n); });
     center.addObserver(&second, "other", [&](const Notification &) { seen << "other"; });
 
-    center.post(kName, QVariant(), {{"percent", "42"}});
+    center.post(NotificationNames::PercentPost, QVariant(), NotificationPayload::percentUserInfo(42));
     EXPECT_EQ(seen, (QStringList{"first 42", "second 42"})) << "delivered before post returns";
 }
 
@@ -36,13 +36,13 @@ TEST(NotificationCenter, SenderFilterPassesOnlyThatObject)
     QObject impostor;
     int forSingleton = 0;
     int forAnyone = 0;
-    center.addObserver(&observer, "loginSuccessed", [&](const Notification &) { ++forSingleton; },
+    center.addObserver(&observer, NotificationNames::LoginSuccessed, [&](const Notification &) { ++forSingleton; },
                        NotificationCenter::Delivery::PostingThread, &singleton);
-    center.addObserver(&observer, "loginSuccessed", [&](const Notification &) { ++forAnyone; });
+    center.addObserver(&observer, NotificationNames::LoginSuccessed, [&](const Notification &) { ++forAnyone; });
 
-    center.post("loginSuccessed", &impostor);
-    center.post("loginSuccessed");
-    center.post("loginSuccessed", &singleton);
+    center.post(NotificationNames::LoginSuccessed, &impostor);
+    center.post(NotificationNames::LoginSuccessed);
+    center.post(NotificationNames::LoginSuccessed, &singleton);
     EXPECT_EQ(forSingleton, 1);
     EXPECT_EQ(forAnyone, 3);
 }
@@ -53,13 +53,13 @@ TEST(NotificationCenter, ObserverIsRemovedWhenDestroyedOrAsked)
     int calls = 0;
     {
         QObject page;
-        center.addObserver(&page, "refreshHomePage", [&](const Notification &) { ++calls; });
-        center.addObserver(&page, "cellImage", [&](const Notification &) { ++calls; });
-        center.post("refreshHomePage");
+        center.addObserver(&page, NotificationNames::RefreshHomePage, [&](const Notification &) { ++calls; });
+        center.addObserver(&page, NotificationNames::CellImage, [&](const Notification &) { ++calls; });
+        center.post(NotificationNames::RefreshHomePage);
     }
-    EXPECT_EQ(center.observerCount("refreshHomePage"), 0);
-    EXPECT_EQ(center.observerCount("cellImage"), 0);
-    center.post("refreshHomePage");
+    EXPECT_EQ(center.observerCount(NotificationNames::RefreshHomePage), 0);
+    EXPECT_EQ(center.observerCount(NotificationNames::CellImage), 0);
+    center.post(NotificationNames::RefreshHomePage);
     EXPECT_EQ(calls, 1);
 
     QObject other;
@@ -76,15 +76,16 @@ TEST(NotificationCenter, HandlersMayPostAndUnregisterDuringDelivery)
     NotificationCenter &center = NotificationCenter::defaultCenter();
     QObject observer;
     QStringList seen;
-    center.addObserver(&observer, "syncData", [&](const Notification &) {
-        seen << "syncData";
-        center.removeObserver(&observer, "syncData");
-        center.post("sync_finished");
+    center.addObserver(&observer, NotificationNames::SyncData, [&](const Notification &) {
+        seen << NotificationNames::SyncData;
+        center.removeObserver(&observer, NotificationNames::SyncData);
+        center.post(NotificationNames::SyncFinished);
     });
-    center.addObserver(&observer, "sync_finished", [&](const Notification &) { seen << "sync_finished"; });
-    center.post("syncData");
-    center.post("syncData");
-    EXPECT_EQ(seen, (QStringList{"syncData", "sync_finished"}));
+    center.addObserver(&observer, NotificationNames::SyncFinished,
+                       [&](const Notification &) { seen << NotificationNames::SyncFinished; });
+    center.post(NotificationNames::SyncData);
+    center.post(NotificationNames::SyncData);
+    EXPECT_EQ(seen, (QStringList{NotificationNames::SyncData, NotificationNames::SyncFinished}));
 }
 
 TEST(NotificationCenter, WorkerPostsRunOnTheWorkerOrQueueToTheMainThread)
@@ -94,13 +95,14 @@ TEST(NotificationCenter, WorkerPostsRunOnTheWorkerOrQueueToTheMainThread)
     QThread *postingThreadSeen = nullptr;
     QThread *mainThreadSeen = nullptr;
     float progress = 0;
-    center.addObserver(&observer, "update_rom", [&](const Notification &n) {
+    center.addObserver(&observer, NotificationNames::UpdateRom, [&](const Notification &n) {
         postingThreadSeen = QThread::currentThread();
-        progress = n.object.toFloat();
+        progress = NotificationPayload::romProgress(n).value_or(-1);
     });
-    center.addMainThreadObserver(&observer, "update_rom", [&](const Notification &) { mainThreadSeen = QThread::currentThread(); });
+    center.addMainThreadObserver(&observer, NotificationNames::UpdateRom,
+                                 [&](const Notification &) { mainThreadSeen = QThread::currentThread(); });
 
-    QThread *worker = QThread::create([&] { center.post("update_rom", QVariant::fromValue(0.5f)); });
+    QThread *worker = QThread::create([&] { center.post(NotificationNames::UpdateRom, NotificationPayload::romProgressObject(0.5f)); });
     worker->start();
     worker->wait();
     EXPECT_EQ(postingThreadSeen, worker);
@@ -116,8 +118,8 @@ TEST(NotificationCenter, QueuedDeliveryIsDroppedForAnObserverGoneMeanwhile)
     NotificationCenter &center = NotificationCenter::defaultCenter();
     int calls = 0;
     auto *observer = new QObject;
-    center.addMainThreadObserver(observer, "vazev88", [&](const Notification &) { ++calls; });
-    QThread *worker = QThread::create([&] { center.post("vazev88"); });
+    center.addMainThreadObserver(observer, NotificationNames::Vazev88, [&](const Notification &) { ++calls; });
+    QThread *worker = QThread::create([&] { center.post(NotificationNames::Vazev88); });
     worker->start();
     worker->wait();
     delete worker;

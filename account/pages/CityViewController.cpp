@@ -1,0 +1,52 @@
+#include "account/pages/CityViewController.h"
+
+#include "account/ProfileChange.h"
+#include "account/pages/MyDetailViewController.h"
+#include "app/PreferenceKeys.h"
+#include "app/RegionTable.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+
+CityViewController::CityViewController(QWidget *parent)
+    : ChoiceListViewController(parent)
+{
+}
+
+void CityViewController::viewDidLoad()
+{
+    ChoiceListViewController::viewDidLoad();
+    setTitle(QStringLiteral("选择城市"));
+}
+
+void CityViewController::viewWillAppear(bool animated)
+{
+    ChoiceListViewController::viewWillAppear(animated);
+    RegionTable::ensureStored();
+    const QVariantMap area = UserDefaults::standardUserDefaults().objectForKey(PreferenceKeys::Area).toMap();
+    setNames(area.value(m_provinceName).toStringList());
+}
+
+void CityViewController::postAddressToServer(const QString &province, const QString &city)
+{
+    const HttpRequest request = ProfileChange::changeGet(
+        QStringLiteral("changeprovincecity"), HttpQuery{{QStringLiteral("province"), province}, {QStringLiteral("city"), city}});
+    ProfileChange::send(request, [province, city] {
+        UserDefaults &defaults = UserDefaults::standardUserDefaults();
+        defaults.setObject(province, PreferenceKeys::Province);
+        defaults.setObject(city, PreferenceKeys::City);
+    });
+}
+
+void CityViewController::didPick(int, const QString &name)
+{
+    postAddressToServer(m_provinceName, name);
+    NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    for (ViewController *page : nav->viewControllers()) {
+        if (qobject_cast<MyDetailViewController *>(page)) {
+            nav->popToViewController(page, true);
+            return;
+        }
+    }
+}

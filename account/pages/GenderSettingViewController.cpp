@@ -1,0 +1,35 @@
+#include "account/pages/GenderSettingViewController.h"
+
+#include "account/ProfileChange.h"
+#include "app/PreferenceKeys.h"
+#include "app/WBMyInfoSingleton.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+GenderSettingViewController::GenderSettingViewController(QWidget *parent)
+    : ChoiceListViewController(parent)
+{
+}
+
+void GenderSettingViewController::viewDidLoad()
+{
+    ChoiceListViewController::viewDidLoad();
+    setTitle(QStringLiteral("性别"));
+    wbTableView()->setScrollEnabled(false);
+    setNames({QStringLiteral("男"), QStringLiteral("女")});
+}
+
+void GenderSettingViewController::postGenderToServer(int code)
+{
+    ProfileChange::send(ProfileChange::changeGet(QStringLiteral("changesex"), HttpQuery{}.add(QStringLiteral("sex"), code)),
+                        [code] { UserDefaults::standardUserDefaults().setInteger(code, PreferenceKeys::Sex); });
+}
+
+void GenderSettingViewController::didPick(int row, const QString &name)
+{
+    postGenderToServer(row + 1);
+    WBMyInfoSingleton::sharedSingleTon().setGender(name);
+    if (NavigationController *nav = navigationController())
+        nav->popViewControllerAnimated(true);
+}

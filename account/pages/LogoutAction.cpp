@@ -1,0 +1,22 @@
+#include "account/pages/LogoutAction.h"
+
+#include "account/pages/WBViewController.h"
+#include "platform/core/Sandbox.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "store/WatchDataManager.h"
+
+#include <QDir>
+#include <QFile>
+
+QString LogoutAction::selfPhotoPath() { return QDir(Sandbox::documents()).filePath(QStringLiteral("selfPhoto.jpg")); }
+
+void LogoutAction::run(ViewController *from)
+{
+    from->presentViewController(new NavigationController(new WBViewController), true);
+    WatchDataManager::sharedInstanse().deleteAllData();
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.removePersistentDomain();
+    defaults.synchronize();
+    QFile::remove(selfPhotoPath());
+}

@@ -1,0 +1,93 @@
+#include "account/pages/ProfileTextEditController.h"
+
+#include "account/ProfileChange.h"
+#include "account/TextLengthCap.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+#include "service/ServiceRequest.h"
+
+#include <QPointer>
+#include <QTextEdit>
+
+ProfileTextEditController::ProfileTextEditController(const QString &title, const QString &method, const QString &key,
+                                                     QWidget *parent)
+    : ViewController(parent)
+    , m_pageTitle(title)
+    , m_method(method)
+    , m_key(key)
+{
+}
+
+void ProfileTextEditController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    setTitle(m_pageTitle);
+    customNavigation();
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(231, 231, 231));
+    setPalette(palette);
+    initSubViews();
+}
+
+void ProfileTextEditController::customNavigation()
+{
+    navigationItem()->setLeftBarButtonItem(
+        BarButtonItem::withImage(QStringLiteral("backBtnD_icon"), [this] { handleNavigationBack(); }, QStringLiteral("back")));
+    navigationItem()->setRightBarButtonItem(
+        BarButtonItem::withImage(QStringLiteral("saveBtnD_icon"), [this] { handleNavigaionSave(); }, QStringLiteral("save")));
+}
+
+void ProfileTextEditController::initSubViews()
+{
+    m_textView = new QTextEdit(this);
+    m_textView->setGeometry(10, 74, Screen::width() - 20, 150);
+    m_textView->setAcceptRichText(false);
+    m_textView->setFont(QFont(QStringLiteral("Arial"), 18));
+    m_textView->setStyleSheet(QStringLiteral("QTextEdit { color: black; background: white; border: none; }"));
+    m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textView->setPlainText(m_defaultString);
+    connect(m_textView, &QTextEdit::textChanged, this, &ProfileTextEditController::textChanged);
+}
+
+void ProfileTextEditController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    m_textView->setFocus();
+    m_textView->moveCursor(QTextCursor::End);
+}
+
+void ProfileTextEditController::textChanged()
+{
+    const QString text = m_textView->toPlainText();
+    if (text.size() <= kMaxUnits)
+        return;
+    m_textView->setPlainText(TextLengthCap::cut(text, kMaxUnits));
+    m_textView->moveCursor(QTextCursor::End);
+}
+
+void ProfileTextEditController::handleNavigationBack()
+{
+    if (NavigationController *nav = navigationController())
+        nav->popViewControllerAnimated(true);
+}
+
+void ProfileTextEditController::handleNavigaionSave()
+{
+    if (m_saving)
+        return;
+    m_saving = true;
+    const QString text = m_textView->toPlainText();
+    HttpQuery params;
+    params.add(QStringLiteral("qzUserId"), ServiceRequest::userId());
+    const QString key = m_key;
+    ProfileChange::send(ServiceRequest::rawTextPost(QStringLiteral("app.do"), m_method, params, text),
+                        [key, text] { UserDefaults::standardUserDefaults().setObject(text, key); },
+                        [page = QPointer<ProfileTextEditController>(this)](bool) {
+                            if (page)
+                                page->handleNavigationBack();
+                        });
+}

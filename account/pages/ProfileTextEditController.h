@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+class QTextEdit;
+
+// A free-text profile field of at most 30 units (the signature, the
+// hobbies): the text goes to the host as a raw-text POST; the page waits
+// for the reply without blocking, stores the text on success and closes
+// whatever the outcome.
+class ProfileTextEditController : public ViewController
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxUnits = 30;
+
+    QString defaultString() const { return m_defaultString; }
+    void setDefaultString(const QString &text) { m_defaultString = text; }
+    QTextEdit *textView() const { return m_textView; }
+
+    void handleNavigationBack();
+    void handleNavigaionSave();
+
+protected:
+    ProfileTextEditController(const QString &title, const QString &method, const QString &key, QWidget *parent);
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+
+private:
+    void customNavigation();
+    void initSubViews();
+    void textChanged();
+
+    const QString m_pageTitle;
+    const QString m_method;
+    const QString m_key;
+    QString m_defaultString;
+    QTextEdit *m_textView = nullptr;
+    bool m_saving = false;
+};

@@ -1,0 +1,223 @@
+#include "account/TextLengthCap.h"
+#include "account/pages/EditHobyController.h"
+#include "account/pages/EditSignTextController.h"
+#include "account/pages/GenderSettingViewController.h"
+#include "account/pages/HeightViewController.h"
+#include "account/pages/MyDetailViewController.h"
+#include "account/pages/NameSettingViewController.h"
+#include "account/pages/WeightViewController.h"
+#include "app/NotificationNames.h"
+#include "app/PreferenceKeys.h"
+#include "app/WBMyInfoSingleton.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/NavigationBar.h"
+#include "service/ServiceRequest.h"
+#include "tests/account/pages/MyTabFixture.h"
+#include "tests/account/pages/TableTaps.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
+
+namespace {
+
+class FieldEditor : public MyTabFixture
+{
+protected:
+    void SetUp() override
+    {
+        MyTabFixture::SetUp();
+        logIn();
+        NotificationCenter::defaultCenter().addObserver(&observer, NotificationNames::ChangeMyInfo,
+                                                        [this](const Notification &) { ++changes; });
+        detail = push(new MyDetailViewController);
+    }
+    static UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
+    SimRequest awaitRequest(const QString &method)
+    {
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return !host.requestsTo("app.do", method).isEmpty(); }));
+        const QList<SimRequest> sent = host.requestsTo("app.do", method);
+        return sent.isEmpty() ? SimRequest() : sent.last();
+    }
+    // Waits until every earlier reply's handler has run.
+    void settle() { await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("noop"))); }
+
+    QObject observer;
+    int changes = 0;
+    MyDetailViewController *detail = nullptr;
+};
+
+TEST_F(FieldEditor, ListRowsSendTheirValueStoreANumberAndClose)
+{
+    struct Case
+    {
+        int detailRow;
+        int row;
+        const char *method, *param, *sent;
+        QString key;
+        qint64 stored;
+    };
+    const QList<Case> cases{
+        {3, 110, "changeheight", "height", "170", PreferenceKeys::Height, 170},
+        {4, 45, "changeweight", "weight", "70", PreferenceKeys::Weight, 70},
+        {2, 1, "changesex", "sex", "2", PreferenceKeys::Sex, 2},
+    };
+    for (const Case &c : cases) {
+        tapRow(detail->myTableView(), 0, c.detailRow);
+        auto *list = qobject_cast<ChoiceListViewController *>(nav->topViewController());
+        ASSERT_NE(list, nullptr) << c.method;
+        tapRow(list->wbTableView(), 0, c.row);
+        EXPECT_EQ(nav->topViewController(), detail) << "the page closes without waiting";
+        const SimRequest request = awaitRequest(c.method);
+        EXPECT_EQ(request.queryValue(c.param), c.sent);
+        EXPECT_EQ(request.queryValue("qzUserId"), "10001");
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return defaults().integerForKey(c.key) == c.stored; })) << c.method;
+        EXPECT_EQ(defaults().objectForKey(c.key).typeId(), QMetaType::LongLong);
+    }
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(WBMyInfoSingleton::sharedSingleTon().gender(), "女");
+    EXPECT_EQ(detail->myTableView()->cellForRow(IndexPath{0, 3})->detailTextLabel()->text(), "1.70 m");
+}
+
+TEST_F(FieldEditor, ListsShowTheirRanges)
+{
+    auto *height = push(new HeightViewController);
+    EXPECT_EQ(height->names().size(), 170);
+    EXPECT_EQ(height->names().first(), "0.60 m");
+    EXPECT_EQ(height->names().last(), "2.29 m");
+    auto *weight = push(new WeightViewController);
+    EXPECT_EQ(weight->names().first(), "25 kg");
+    EXPECT_EQ(weight->names().last(), "204 kg");
+}
+
+TEST_F(FieldEditor, NicknamesTravelEscapedAndAreStoredPlain)
+{
+    for (const QString &name : {QStringLiteral("小鹿 & 朋友"), QString()}) {
+        host.clearRequests();
+        auto *page = push(new NameSettingViewController);
+        page->nameTextFiled()->setText(name);
+        page->saveAndDisMissCurrentPage();
+        TestEnvironment::processEvents();
+        EXPECT_EQ(nav->topViewController(), detail);
+        const SimRequest request = awaitRequest("changenickname");
+        EXPECT_EQ(request.queryValue("nickname"), name);
+        if (!name.isEmpty())
+            EXPECT_TRUE(request.rawQuery.contains("nickname=%E5%B0%8F%E9%B9%BF%20%26%20")) << request.rawQuery.toStdString();
+        else
+            EXPECT_TRUE(request.rawQuery.endsWith("nickname="));
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return defaults().contains(PreferenceKeys::Nickname); }));
+        EXPECT_EQ(defaults().stringForKey(PreferenceKeys::Nickname), name);
+        defaults().removeObjectForKey(PreferenceKeys::Nickname);
+    }
+}
+
+TEST_F(FieldEditor, ARefusedOrUnreadableReplyStoresNothing)
+{
+    for (const SimReply &reply : {SimReply::json(QJsonObject{{"RetCode", 1}}), SimReply::text("ok"),
+                                  SimReply::json(QJsonObject{{"Other", 0}})}) {
+        host.preload("app.do", "changeheight", reply);
+        HeightViewController::postHeightToServer(180);
+        awaitRequest("changeheight");
+        settle();
+        EXPECT_FALSE(defaults().contains(PreferenceKeys::Height));
+        EXPECT_EQ(changes, 0);
+    }
+}
+
+TEST_F(FieldEditor, TheNicknameCapFollowsWhereTheEditBegins)
+{
+    struct Case
+    {
+        QString before, after, kept;
+    };
+    const QString ten = QStringLiteral("一二三四五六七八九十");
+    const QString fifteen = ten + QStringLiteral("甲乙丙丁戊");
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QList<Case> cases{
+        {ten, ten + "x", ten},                                  // typed at the end: refused
+        {QString(), fifteen, fifteen},                          // pasted at the start: taken whole
+        {fifteen.left(12), fifteen.left(11), ten},              // deleting past the cap: cut to it
+        {"abc", "abXc", "abXc"},
+        {"123456789", "123456789" + emoji, "123456789" + emoji}, // begins at 9: taken whole
+        {"123456789" + emoji + "a", "123456789" + emoji, "123456789"}, // never half a pair
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TextLengthCap::afterEdit(c.before, c.after, NameSettingViewController::kMaxUnits), c.kept)
+            << c.after.toStdString();
+    EXPECT_EQ(TextLengthCap::cut(QStringLiteral("a") + emoji + "b", 2), "a");
+}
+
+TEST_F(FieldEditor, TypingInTheNicknameFieldStopsAtTen)
+{
+    defaults().setObject(QStringLiteral("一二三四五六七八九十"), PreferenceKeys::Nickname);
+    auto *page = push(new NameSettingViewController);
+    QLineEdit *field = page->nameTextFiled();
+    EXPECT_EQ(field->text(), "一二三四五六七八九十");
+    field->setFocus();
+    field->end(false);
+    QTest::keyClicks(field, "x");
+    EXPECT_EQ(field->text(), "一二三四五六七八九十");
+    QAbstractButton *cancel = nav->navigationBar()->buttonNamed("取消");
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    TestEnvironment::processEvents();
+    EXPECT_EQ(nav->topViewController(), detail);
+    EXPECT_TRUE(host.requestsTo("app.do", "changenickname").isEmpty());
+}
+
+TEST_F(FieldEditor, SignatureAndHobbiesPostTheirTextAndCloseOnTheReply)
+{
+    struct Case
+    {
+        ProfileTextEditController *page;
+        const char *method;
+        QString key, title, text;
+    };
+    const QList<Case> cases{{new EditSignTextController, "changesigntext", PreferenceKeys::SignText, "签名", "每天一万步"},
+                            {new EditHobyController, "changehobby", PreferenceKeys::Hobby, "爱好", QString()}};
+    shortenTimeouts(100);
+    for (const Case &c : cases) {
+        c.page->setDefaultString(QStringLiteral("旧的"));
+        push(c.page);
+        EXPECT_EQ(nav->navigationBar()->titleText(), c.title);
+        EXPECT_EQ(c.page->textView()->toPlainText(), "旧的");
+        c.page->textView()->setPlainText(c.text);
+        host.preload("app.do", c.method, SimReply::hanging());
+        QTest::mouseClick(nav->navigationBar()->buttonNamed("save"), Qt::LeftButton);
+        TestEnvironment::processEvents();
+        const SimRequest request = awaitRequest(c.method);
+        EXPECT_EQ(request.verb, "POST");
+        EXPECT_EQ(QString::fromUtf8(request.body), c.text);
+        EXPECT_EQ(nav->topViewController(), c.page) << "the page waits for the reply";
+        // A request that never gets its reply fails; the page closes then.
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return nav->topViewController() == detail; }, 5000));
+        EXPECT_FALSE(defaults().contains(c.key));
+    }
+}
+
+TEST_F(FieldEditor, SignatureStoredOnSuccessAndCappedAtThirty)
+{
+    auto *page = push(new EditSignTextController);
+    page->textView()->setPlainText(QString(40, QLatin1Char('a')));
+    EXPECT_EQ(page->textView()->toPlainText(), QString(30, QLatin1Char('a')));
+    page->textView()->setPlainText(QString(29, QLatin1Char('a')) + QStringLiteral("\U0001F600"));
+    EXPECT_EQ(page->textView()->toPlainText(), QString(29, QLatin1Char('a'))) << "no half character";
+    page->handleNavigaionSave();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return nav->topViewController() == detail; }));
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::SignText), QString(29, QLatin1Char('a')));
+    EXPECT_EQ(account(10001).profile.value("signText").toString(), QString(29, QLatin1Char('a')));
+
+    auto *refused = push(new EditHobyController);
+    host.preloadJson("app.do", "changehobby", {{"RetCode", 1}});
+    refused->handleNavigaionSave();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return nav->topViewController() == detail; }));
+    EXPECT_FALSE(defaults().contains(PreferenceKeys::Hobby));
+
+    auto *back = push(new EditHobyController);
+    back->handleNavigationBack();
+    TestEnvironment::processEvents();
+    EXPECT_EQ(host.requestsTo("app.do", "changehobby").size(), 1) << "back sends nothing";
+}
+
+} // namespace

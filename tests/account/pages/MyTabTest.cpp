@@ -1,0 +1,330 @@
+#include "account/pages/MyDetailViewController.h"
+#include "account/pages/MyViewController.h"
+#include "account/pages/NewHeaderCell.h"
+#include "ui/PlaceholderViewController.h"
+#include "account/pages/ShoppingMallViewController.h"
+#include "account/ShoppingMallPage.h"
+#include "account/pages/WBViewController.h"
+#include "app/NotificationNames.h"
+#include "app/PreferenceKeys.h"
+#include "platform/core/ManualTime.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/net/FixedReachability.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationBar.h"
+#include "service/ServiceRequest.h"
+#include "tests/account/pages/MyTabFixture.h"
+#include "tests/support/OutsideServiceFakes.h"
+#include "tests/account/pages/TableTaps.h"
+#include "ui/OMGToast.h"
+#include "circle/pages/MyFriendsViewController.h"
+#include "ranking/pages/RankViewController.h"
+#include "transit/pages/MyTrafficCardViewController.h"
+#include "watchlink/BleCentral.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+
+namespace {
+
+class MyTab : public MyTabFixture
+{
+protected:
+    void SetUp() override
+    {
+        MyTabFixture::SetUp();
+        BleCentral::sharedInstanse().setSyncFinished(true);
+        Reachability::setShared(std::make_unique<FixedReachability>(true, true));
+    }
+
+    static UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
+    static void storeDevice(const QString &model)
+    {
+        defaults().setObject(QVariantMap{{"DeviceModel", model}, {"FirmVer", "1.0.3"}, {"Mac", "F4A1B2C3D4E5"}},
+                             PreferenceKeys::CurrentDeviceInfo);
+    }
+    MyViewController *open()
+    {
+        page = push(new MyViewController);
+        return page;
+    }
+    QString detail(int row) const
+    {
+        page->myTableView()->scrollToRow(IndexPath{2, row}, TableView::ScrollPositionMiddle);
+        TableViewCell *cell = page->myTableView()->cellForRow(IndexPath{2, row});
+        return cell ? cell->detailTextLabel()->text() : QStringLiteral("<not shown>");
+    }
+    // Whether a toast (or any shown label) reads `text`.
+    static bool shows(const QString &text)
+    {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *label = qobject_cast<QLabel *>(widget); label && label->isVisible() && label->text() == text)
+                return true;
+        return false;
+    }
+    NewHeaderCell *header() const
+    {
+        page->myTableView()->scrollToRow(IndexPath{0, 0}, TableView::ScrollPositionTop);
+        return qobject_cast<NewHeaderCell *>(page->myTableView()->cellForRow(IndexPath{0, 0}));
+    }
+
+    MyViewController *page = nullptr;
+};
+
+TEST_F(MyTab, RowsAndDetailsFollowTheModelCode)
+{
+    struct Case
+    {
+        QString model;
+        QStringList first;
+        int deviceRows;
+        QString modelDetail;
+    };
+    const QList<Case> cases{
+        {"VT9", {"我的交通卡", "我的亲友"}, 8, "迅鹿嗒嗒手环"},
+        {"VTA", {"我的亲友"}, 8, "迅鹿嗒嗒手环"},
+        {"VT4", {"我的亲友"}, 7, "迅鹿智能手表"},
+        {"XYZ", {"我的亲友"}, 7, "迅鹿智能设备"},
+        {QString(), {"我的亲友"}, 7, QString()},
+    };
+    open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model.toStdString());
+        if (c.model.isEmpty())
+            defaults().removeObjectForKey(PreferenceKeys::CurrentDeviceInfo);
+        else
+            storeDevice(c.model);
+        // The lists are rebuilt on the next showing of the same page.
+        push(new PlaceholderViewController("x"));
+        nav->popViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+        EXPECT_EQ(page->firstTitleArr(), c.first);
+        ASSERT_EQ(page->titleArr().size(), c.deviceRows);
+        EXPECT_EQ(page->titleArr().contains("提醒设置"), c.deviceRows == 8);
+        EXPECT_EQ(detail(0), c.modelDetail);
+        EXPECT_EQ(detail(c.deviceRows - 4), c.model.isEmpty() ? QString() : QStringLiteral("F4A1B2C3D4E5"));
+        EXPECT_EQ(detail(c.deviceRows - 2), "解绑/重新绑定");
+    }
+}
+
+TEST_F(MyTab, BatteryAndVersionDetails)
+{
+    storeDevice("VT4");
+    open();
+    EXPECT_EQ(detail(1), "未知");
+    EXPECT_EQ(detail(2), "1.0.3") << "the record's firmware without a reported version";
+    defaults().setInteger(85, PreferenceKeys::Watchbattery);
+    defaults().setObject(QStringLiteral("2.0.1"), PreferenceKeys::DeviceVer);
+    page->myTableView()->reloadData();
+    EXPECT_EQ(detail(1), "85%");
+    EXPECT_EQ(detail(2), "2.0.1");
+}
+
+TEST_F(MyTab, HeaderShowsPlaceholdersThenTheStoredProfile)
+{
+    open();
+    NewHeaderCell *cell = header();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->nameLabel()->text(), "迅鹿用户");
+    EXPECT_EQ(cell->addressLabel()->text(), "上海 闸北");
+    EXPECT_EQ(cell->levelLabel()->text(), "0级");
+    EXPECT_EQ(cell->healthPointLabel()->text(), "0");
+
+    defaults().setObject(QStringLiteral("小鹿"), PreferenceKeys::Nickname);
+    defaults().setObject(QStringLiteral("浙江"), PreferenceKeys::Province);
+    defaults().setInteger(12, PreferenceKeys::Level);
+    defaults().setInteger(340, PreferenceKeys::HealthPoints);
+    NotificationCenter::defaultCenter().post(NotificationNames::ChangeMyInfo);
+    TestEnvironment::processEvents();
+    cell = header();
+    EXPECT_EQ(cell->nameLabel()->text(), "小鹿");
+    EXPECT_EQ(cell->addressLabel()->text(), "上海 闸北") << "a province without a city is not shown";
+    EXPECT_EQ(cell->levelLabel()->text(), "12级");
+    EXPECT_EQ(cell->healthPointLabel()->text(), "340");
+}
+
+TEST_F(MyTab, AProfileChangeReloadsThePageUnderAnother)
+{
+    open();
+    push(new PlaceholderViewController("x"));
+    defaults().setObject(QStringLiteral("新名字"), PreferenceKeys::Nickname);
+    NotificationCenter::defaultCenter().post(NotificationNames::ChangeMyInfo);
+    TestEnvironment::processEvents();
+    EXPECT_EQ(header()->nameLabel()->text(), "新名字");
+}
+
+TEST_F(MyTab, TheProfileButtonOpensTheDetailOnTouchDown)
+{
+    open();
+    QTest::mousePress(header()->peronInfoBtn(), Qt::LeftButton);
+    TestEnvironment::processEvents();
+    EXPECT_NE(qobject_cast<MyDetailViewController *>(nav->topViewController()), nullptr);
+    QTest::mouseRelease(header()->peronInfoBtn(), Qt::LeftButton);
+}
+
+TEST_F(MyTab, TheTransitCardNeedsTheNetworkAndAFinishedSync)
+{
+    storeDevice("VT9");
+    open();
+    struct Case
+    {
+        bool wifi, internet, synced;
+        QString toast;
+    };
+    for (const Case &c : QList<Case>{{false, false, true, "请先打开网络连接"},
+                                      {false, true, false, "请等待蓝牙数据同步完成"},
+                                      {true, false, true, QString()}}) {
+        Reachability::setShared(std::make_unique<FixedReachability>(c.wifi, c.internet));
+        BleCentral::sharedInstanse().setSyncFinished(c.synced);
+        tapRow(page->myTableView(), 1, 0);
+        if (c.toast.isEmpty()) {
+            EXPECT_NE(qobject_cast<MyTrafficCardViewController *>(nav->topViewController()), nullptr);
+            EXPECT_EQ(nav->navigationBar()->titleText(), "我的交通卡");
+        } else {
+            EXPECT_TRUE(shows(c.toast)) << c.toast.toStdString();
+            EXPECT_EQ(nav->topViewController(), page);
+        }
+    }
+}
+
+TEST_F(MyTab, RowsOpenTheirPagesAndValueRowsDoNothing)
+{
+    storeDevice("VTA");
+    open();
+    struct Case
+    {
+        int section, row;
+        QString title;
+    };
+    for (const Case &c : QList<Case>{{1, 0, "我的亲友"}, {2, 1, "提醒设置"}, {2, 6, "我的设备"}, {3, 1, "关于我们"}}) {
+        tapRow(page->myTableView(), c.section, c.row);
+        EXPECT_EQ(nav->navigationBar()->titleText(), c.title);
+        nav->popToViewController(page, false);
+        TestEnvironment::processEvents();
+    }
+    tapRow(page->myTableView(), 2, 5);
+    auto *web = qobject_cast<ShoppingMallViewController *>(nav->topViewController());
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->flag(), ShoppingMallHelp);
+    nav->popToViewController(page, false);
+    for (int row : {0, 2, 3, 4}) {
+        tapRow(page->myTableView(), 2, row);
+        EXPECT_EQ(nav->topViewController(), page) << row;
+    }
+}
+
+TEST_F(MyTab, TheLogoutConfirmationLogsOutOnlyOnSure)
+{
+    open();
+    defaults().setInteger(10001, PreferenceKeys::UserId);
+    AlertView *alert = page->handleLoginOut();
+    EXPECT_EQ(alert->title(), "确定要退出登录吗？");
+    QTest::mouseClick(alert->buttonAtIndex(0), Qt::LeftButton);
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(defaults().contains(PreferenceKeys::UserId));
+    alert = page->handleLoginOut();
+    QTest::mouseClick(alert->buttonAtIndex(1), Qt::LeftButton);
+    TestEnvironment::processEvents();
+    EXPECT_FALSE(defaults().contains(PreferenceKeys::UserId));
+    ASSERT_NE(page->presentedViewController(), nullptr);
+}
+
+TEST_F(MyTab, TheQQSwitchAndItsResultOnTheMainThread)
+{
+    open();
+    {
+        // The desktop has no QQ app: the switch says so and starts nothing.
+        page->switchAction(true);
+        EXPECT_TRUE(shows("您还没有安装QQ请安装后同步"));
+    }
+    OutsideServiceFakes fakes;
+    page->switchAction(true);
+    EXPECT_TRUE(fakes.qq->calls.contains("authorize get_user_info,get_simple_userinfo 0"));
+    page->switchAction(false);
+    EXPECT_EQ(defaults().objectForKey(PreferenceKeys::SyncQQOpend), QVariant::fromValue<qint64>(0));
+
+    // The QQ SDK answers on a thread of its own.
+    QThread *sdk = QThread::create([] { NotificationCenter::defaultCenter().post(NotificationNames::LoginSuccessed); });
+    sdk->start();
+    ASSERT_TRUE(sdk->wait(5000));
+    delete sdk;
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return shows("授权成功"); }));
+    EXPECT_EQ(defaults().integerForKey(PreferenceKeys::SyncQQOpend), 1);
+}
+
+TEST_F(MyTab, TheNavigationHandlersOpenTheRankingAndTheRelatives)
+{
+    open();
+    page->handleNavigationDayRank();
+    TestEnvironment::processEvents();
+    EXPECT_NE(qobject_cast<RankViewController *>(nav->topViewController()), nullptr);
+    page->handleNavigaionMyFriends();
+    TestEnvironment::processEvents();
+    EXPECT_NE(qobject_cast<MyFriendsViewController *>(nav->topViewController()), nullptr);
+}
+
+TEST_F(MyTab, TheUpdateCheckShowsAnOfferedVersionAtMostEveryTenSeconds)
+{
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+    ManualTime time(start);
+    const QJsonObject offer{{"RetCode", 1}, {"Info", QJsonObject{{"Url", "http://dl/pacelet.apk"}}}};
+    struct Case
+    {
+        const char *name;
+        QVariant lastCheck;
+        SimReply reply;
+        bool asks, offered;
+    };
+    const QList<Case> cases{
+        {"never checked", QVariant(), SimReply::json(offer), true, true},
+        {"11 s ago", start.addSecs(-11), SimReply::json(offer), true, true},
+        {"10 s ago", start.addSecs(-10), SimReply::json(offer), false, false},
+        {"no newer version", QVariant(), SimReply::json({{"RetCode", 0}, {"Info", QJsonObject()}}), true, false},
+        {"no Info", QVariant(), SimReply::json({{"RetCode", 1}}), true, false},
+        {"not JSON", QVariant(), SimReply::text("<html>"), true, false},
+        {"server error", QVariant(), SimReply::json(offer, 500), true, false},
+    };
+    open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.clearRequests();
+        host.preload("DM/apk.do", "query", c.reply);
+        if (c.lastCheck.isValid())
+            defaults().setObject(c.lastCheck, PreferenceKeys::Checkupdate);
+        else
+            defaults().removeObjectForKey(PreferenceKeys::Checkupdate);
+        const QVariant before = defaults().objectForKey(PreferenceKeys::Checkupdate);
+        const QString urlBefore = page->versionurl();
+        page->checkappnewversion();
+        if (c.asks) {
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !host.requestsTo("DM/apk.do", "query").isEmpty(); }));
+            const SimRequest asked = host.requestsTo("DM/apk.do", "query").first();
+            EXPECT_EQ(asked.queryValue("pkgname"), "com.pacelet.app");
+            EXPECT_EQ(asked.queryValue("format"), "json");
+            EXPECT_EQ(asked.queryValue("version"), "100");
+        }
+        if (c.offered) {
+            ASSERT_TRUE(TestEnvironment::waitUntil([] { return shows("发现新版本"); }));
+            EXPECT_EQ(page->versionurl(), "http://dl/pacelet.apk");
+            EXPECT_EQ(defaults().objectForKey(PreferenceKeys::Checkupdate).toDateTime(), start);
+            for (QWidget *widget : QApplication::allWidgets())
+                if (auto *alert = qobject_cast<AlertView *>(widget); alert && alert->isVisible())
+                    QTest::mouseClick(alert->buttonAtIndex(0), Qt::LeftButton);
+            TestEnvironment::processEvents();
+        } else {
+            // A later request's reply arrives after this one's.
+            await(ServiceRequest::get("app.do", "noop"));
+            EXPECT_FALSE(shows("发现新版本"));
+            EXPECT_EQ(page->versionurl(), urlBefore);
+            EXPECT_EQ(defaults().objectForKey(PreferenceKeys::Checkupdate), before);
+            if (!c.asks) {
+                EXPECT_TRUE(host.requestsTo("DM/apk.do", "query").isEmpty());
+            }
+        }
+    }
+}
+
+} // namespace

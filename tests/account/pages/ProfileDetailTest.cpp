@@ -1,0 +1,178 @@
+#include "account/pages/AvatarUpload.h"
+#include "account/pages/GenderSettingViewController.h"
+#include "account/pages/LogoutAction.h"
+#include "account/pages/MyDetailViewController.h"
+#include "account/pages/ProvinceViewController.h"
+#include "account/pages/WBViewController.h"
+#include "app/PreferenceKeys.h"
+#include "app/RegionTable.h"
+#include "platform/core/ManualTime.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/InjectedPhotoPicker.h"
+#include "platform/ui/NavigationController.h"
+#include "service/ServiceRequest.h"
+#include "tests/account/pages/MyTabFixture.h"
+#include "tests/account/pages/TableTaps.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QFile>
+#include <QImage>
+
+namespace {
+
+class ProfileDetail : public MyTabFixture
+{
+protected:
+    static UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
+    MyDetailViewController *open() { return page = push(new MyDetailViewController); }
+    template <typename Popup>
+    static Popup *shown()
+    {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *popup = qobject_cast<Popup *>(widget); popup && popup->isVisible())
+                return popup;
+        return nullptr;
+    }
+    MyDetailViewController *page = nullptr;
+};
+
+TEST_F(ProfileDetail, DetailTextsFromThePreferences)
+{
+    struct Case
+    {
+        QString key;
+        QVariant value;
+        int row;
+        QString shown;
+    };
+    const QList<Case> cases{
+        {PreferenceKeys::Height, qint64(170), 3, "1.70 m"}, {PreferenceKeys::Height, qint64(0), 3, "0.00 m"},
+        {PreferenceKeys::Weight, qint64(70), 4, "70kg"},    {PreferenceKeys::Weight, qint64(0), 4, "75kg"},
+        {PreferenceKeys::Weight, QVariant(), 4, "75kg"},    {PreferenceKeys::Sex, qint64(1), 2, "男"},
+        {PreferenceKeys::Sex, qint64(2), 2, "女"},          {PreferenceKeys::Sex, qint64(0), 2, ""},
+        {PreferenceKeys::Nickname, QVariant(), 1, "迅鹿用户"}, {PreferenceKeys::Nickname, "小鹿", 1, "小鹿"},
+        {PreferenceKeys::Province, "浙江", 5, ""},
+    };
+    for (const Case &c : cases) {
+        defaults().setObject(c.value, c.key);
+        EXPECT_EQ(MyDetailViewController::detailText(c.row), c.shown) << c.key.toStdString();
+    }
+    defaults().setObject(QStringLiteral("杭州"), PreferenceKeys::City);
+    open();
+    TableViewCell *region = page->myTableView()->cellForRow(IndexPath{0, 5});
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(region->detailTextLabel()->text(), "浙江 杭州");
+}
+
+TEST_F(ProfileDetail, RowsOpenTheirEditors)
+{
+    open();
+    tapRow(page->myTableView(), 0, 2);
+    EXPECT_NE(qobject_cast<GenderSettingViewController *>(nav->topViewController()), nullptr);
+    nav->popToViewController(page, false);
+    tapRow(page->myTableView(), 0, 5);
+    EXPECT_NE(qobject_cast<ProvinceViewController *>(nav->topViewController()), nullptr);
+}
+
+TEST_F(ProfileDetail, ThumbnailsFitAndCentre)
+{
+    struct Case
+    {
+        QSize picture;
+        QRect drawn;
+    };
+    for (const Case &c : QList<Case>{{{400, 200}, {0, 50, 200, 100}}, {{200, 400}, {50, 0, 100, 200}}}) {
+        QImage picture(c.picture, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QImage thumbnail = AvatarUpload::thumbnailWithImageWithoutScale(picture, QSize(200, 200));
+        ASSERT_EQ(thumbnail.size(), QSize(200, 200));
+        EXPECT_EQ(qAlpha(thumbnail.pixel(c.drawn.center())), 255);
+        EXPECT_EQ(qAlpha(thumbnail.pixel(c.drawn.topLeft() + QPoint(1, 1))), 255);
+        // Outside the drawn picture the bitmap stays clear.
+        const QPoint outside = c.drawn.left() > 0 ? QPoint(c.drawn.left() - 2, 100) : QPoint(100, c.drawn.top() - 2);
+        EXPECT_EQ(qAlpha(thumbnail.pixel(outside)), 0);
+    }
+    EXPECT_TRUE(AvatarUpload::thumbnailWithImageWithoutScale(QImage(), QSize(200, 200)).isNull());
+}
+
+TEST_F(ProfileDetail, ANewAvatarIsStoredUploadedAndItsAddressKept)
+{
+    ManualTime time;
+    logIn();
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    auto *picker = new InjectedPhotoPicker({picture});
+    PhotoPicker::setShared(std::unique_ptr<PhotoPicker>(picker));
+    open();
+    tapRow(page->myTableView(), 0, 0);
+    auto *sheet = shown<ActionSheet>();
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(sheet->buttonAtIndex(sheet->firstOtherButtonIndex() + 1), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !picker->requests().isEmpty(); }));
+    EXPECT_TRUE(picker->requests().first().allowsEditing);
+    EXPECT_EQ(picker->requests().first().source, PhotoPicker::PhotoLibrary);
+    TestEnvironment::processEvents();
+    EXPECT_FALSE(QFile::exists(LogoutAction::selfPhotoPath())) << "the picture is kept half a second later";
+    time.advance(AvatarUpload::kSaveDelayMs);
+    ASSERT_TRUE(QFile::exists(LogoutAction::selfPhotoPath()));
+    EXPECT_EQ(QImage(LogoutAction::selfPhotoPath()).size(), QSize(200, 200));
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return defaults().contains(PreferenceKeys::HeadImgUrl); }));
+    const QList<SimRequest> uploads = host.requestsTo(QStringLiteral("FileUpload.action.do"));
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(uploads.first().queryValue("qzuserid"), "10001");
+    const QString address = defaults().stringForKey(PreferenceKeys::HeadImgUrl);
+    EXPECT_TRUE(address.startsWith(host.urlFor("header/10001_header_"))) << address.toStdString();
+    EXPECT_EQ(account(10001).profile.value("headImgUrl").toString(), address);
+}
+
+TEST_F(ProfileDetail, ARefusedOrUnreadableAvatarReplyKeepsTheOldAddress)
+{
+    logIn();
+    defaults().setObject(QStringLiteral("http://old/a.jpg"), PreferenceKeys::HeadImgUrl);
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    open();
+    for (const SimReply &reply : {SimReply::json(QJsonObject{{"RetCode", 1}}), SimReply::text("not json")}) {
+        host.preload(QStringLiteral("FileUpload.action.do"), QString(), reply);
+        const int before = int(host.requestsTo(QStringLiteral("FileUpload.action.do")).size());
+        page->avatarUpload()->saveImage(picture);
+        ASSERT_TRUE(TestEnvironment::waitUntil(
+            [&] { return host.requestsTo(QStringLiteral("FileUpload.action.do")).size() > before; }));
+        await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("noop")));
+        EXPECT_EQ(defaults().stringForKey(PreferenceKeys::HeadImgUrl), "http://old/a.jpg");
+    }
+}
+
+TEST_F(ProfileDetail, LogoutShowsTheWelcomePageAndLeavesOnlyTheMoments)
+{
+    ASSERT_TRUE(RegionTable::storeFromResource());
+    logIn();
+    QImage(10, 10, QImage::Format_RGB32).save(LogoutAction::selfPhotoPath(), "JPG");
+    open();
+    AlertView *alert = page->showCustomAlertView();
+    EXPECT_EQ(alert->title(), "您要注销登录");
+    QTest::mouseClick(alert->buttonAtIndex(0), Qt::LeftButton);
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(defaults().contains(PreferenceKeys::UserId)) << "取消 keeps everything";
+
+    tapRow(page->myTableView(), 1, 0);
+    alert = shown<AlertView>();
+    ASSERT_NE(alert, nullptr);
+    QTest::mouseClick(alert->buttonAtIndex(1), Qt::LeftButton);
+    TestEnvironment::processEvents();
+    auto *welcome = qobject_cast<NavigationController *>(page->presentedViewController());
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_NE(qobject_cast<WBViewController *>(welcome->topViewController()), nullptr);
+    EXPECT_TRUE(defaults().dictionaryRepresentation().isEmpty());
+    EXPECT_FALSE(QFile::exists(LogoutAction::selfPhotoPath()));
+    // The pickers still have their table in the same run.
+    auto *provinces = new ProvinceViewController;
+    provinces->loadViewIfNeeded();
+    EXPECT_EQ(provinces->names().size(), 34);
+    delete provinces;
+}
+
+} // namespace

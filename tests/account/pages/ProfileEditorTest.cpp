@@ -1,0 +1,162 @@
+#include "account/pages/EditInfoHeaderCell.h"
+#include "account/pages/EditMyInfoController.h"
+#include "account/pages/EditSignTextController.h"
+#include "app/PreferenceKeys.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/InjectedPhotoPicker.h"
+#include "platform/ui/NavigationBar.h"
+#include "service/ServiceRequest.h"
+#include "tests/account/pages/MyTabFixture.h"
+#include "tests/account/pages/TableTaps.h"
+
+#include <QApplication>
+#include <QTextEdit>
+
+namespace {
+
+class ProfileEditor : public MyTabFixture
+{
+protected:
+    void SetUp() override
+    {
+        MyTabFixture::SetUp();
+        logIn();
+        picker = new InjectedPhotoPicker;
+        PhotoPicker::setShared(std::unique_ptr<PhotoPicker>(picker));
+    }
+    static UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
+    static QVariantList album(int photos)
+    {
+        QVariantList entries;
+        for (int i = 0; i < photos; ++i)
+            entries << QVariantMap{{"PicUrl", QStringLiteral("http://127.0.0.1:1/p%1.jpg").arg(i)}, {"AlbumId", 100 + i}};
+        return entries;
+    }
+    EditMyInfoController *open(std::optional<QVariantList> photos)
+    {
+        page = new EditMyInfoController;
+        page->setPersonInfo(PersonInfoData{photos});
+        return push(page);
+    }
+    static AlertView *shownAlert()
+    {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *alert = qobject_cast<AlertView *>(widget); alert && alert->isVisible())
+                return alert;
+        return nullptr;
+    }
+    void tapTile(int index)
+    {
+        page->myTableView()->scrollToRow(IndexPath{0, 0}, TableView::ScrollPositionTop);
+        QWidget *tile = page->headercell()->tileAt(index);
+        ASSERT_NE(tile, nullptr);
+        QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(40, 40));
+        TestEnvironment::processEvents();
+    }
+
+    InjectedPhotoPicker *picker = nullptr;
+    EditMyInfoController *page = nullptr;
+};
+
+TEST_F(ProfileEditor, RowValuesAndHiddenRows)
+{
+    defaults().setInteger(0, PreferenceKeys::Sex);
+    defaults().setInteger(0, PreferenceKeys::Weight);
+    defaults().setObject(QStringLiteral("浙江"), PreferenceKeys::Province);
+    EXPECT_EQ(EditMyInfoController::valueText(3), "男");
+    EXPECT_EQ(EditMyInfoController::valueText(7), "75kg");
+    EXPECT_EQ(EditMyInfoController::valueText(6), "0.00 m");
+    EXPECT_EQ(EditMyInfoController::valueText(5), "上海 浦东");
+    open(std::nullopt);
+    EXPECT_EQ(nav->navigationBar()->titleText(), "编辑资料");
+    EXPECT_EQ(page->myTableView()->rectForRow(IndexPath{1, 1}).height(), 0);
+    EXPECT_EQ(page->myTableView()->rectForRow(IndexPath{1, 4}).height(), 0);
+    EXPECT_EQ(page->myTableView()->rectForRow(IndexPath{1, 0}).height(), 100);
+}
+
+TEST_F(ProfileEditor, TheSignatureRowHandsItsTextToTheEditor)
+{
+    defaults().setObject(QStringLiteral("慢慢走"), PreferenceKeys::SignText);
+    open(std::nullopt);
+    tapRow(page->myTableView(), 1, 0);
+    auto *sign = qobject_cast<EditSignTextController *>(nav->topViewController());
+    ASSERT_NE(sign, nullptr);
+    EXPECT_EQ(sign->textView()->toPlainText(), "慢慢走");
+}
+
+TEST_F(ProfileEditor, TheAddTileOpensThePickerUpToSixPhotos)
+{
+    struct Case
+    {
+        std::optional<QVariantList> photos;
+        bool opens;
+    };
+    for (const Case &c : QList<Case>{{std::nullopt, true}, {album(6), true}, {album(7), false}}) {
+        const int count = c.photos ? int(c.photos->size()) : 0;
+        open(c.photos);
+        EXPECT_EQ(page->headercell()->numberOfItems(), count + 1);
+        const qsizetype before = picker->requests().size();
+        tapTile(count);
+        EXPECT_EQ(picker->requests().size(), before + (c.opens ? 1 : 0)) << count;
+        if (count > 0) {
+            tapTile(0);
+            EXPECT_EQ(shownAlert() != nullptr, c.opens) << count;
+            if (AlertView *alert = shownAlert())
+                QTest::mouseClick(alert->buttonAtIndex(0), Qt::LeftButton);
+        }
+        nav->popToRootViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+    }
+}
+
+TEST_F(ProfileEditor, OnlyADeleteReplyOfOneRemovesThePhoto)
+{
+    open(album(2));
+    for (int code : {0, 1}) {
+        host.preloadJson("album.do", "delalbum", {{"RetCode", code}});
+        page->showCustomAlertView(0);
+        AlertView *alert = shownAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->title(), "删除这张照片?");
+        QTest::mouseClick(alert->buttonAtIndex(1), Qt::LeftButton);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("album.do", "delalbum").size() == code + 1; }));
+        EXPECT_EQ(host.requestsTo("album.do", "delalbum").last().queryValue("albumid"), "100");
+        await(ServiceRequest::get("app.do", "noop"));
+        EXPECT_EQ(page->picArr().size(), code == 1 ? 1 : 2);
+    }
+    EXPECT_EQ(page->headercell()->picArr(), QStringList{"http://127.0.0.1:1/p1.jpg"});
+}
+
+TEST_F(ProfileEditor, AnUploadedPhotoJoinsTheAlbumBeforeTheAddTile)
+{
+    QImage photo(60, 40, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    picker->setImages({photo});
+    open(album(1));
+    tapTile(1);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->picArr().size() == 2; }));
+    const QVariantMap added = page->picArr().last().toMap();
+    const QJsonArray stored = account(10001).album;
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(added.value("PicUrl").toString(), stored.first().toObject().value("PicUrl").toString());
+    EXPECT_EQ(added.value("AlbumId").toLongLong(), stored.first().toObject().value("AlbumId").toInteger());
+    EXPECT_EQ(page->headercell()->picArr().size(), 2);
+    EXPECT_EQ(page->headercell()->numberOfItems(), 3);
+    EXPECT_EQ(host.requestsTo("album.do", "picuptoken").first().queryValue("qzuserid"), "10001");
+}
+
+TEST_F(ProfileEditor, AFailedTokenRequestLeavesTheAlbum)
+{
+    host.preload("album.do", "picuptoken", SimReply::text("down", 500));
+    open(album(1));
+    QImage photo(10, 10, QImage::Format_RGB32);
+    photo.fill(Qt::gray);
+    page->uploadAlumImageWithImage(photo);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !host.requestsTo("album.do", "picuptoken").isEmpty(); }));
+    await(ServiceRequest::get("app.do", "noop"));
+    EXPECT_EQ(page->picArr().size(), 1);
+    EXPECT_TRUE(host.state().cloudObjects.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+// The firmware progress display of the application delegate, fed as the
+// transfer feeds it (update_rom from a background thread), and the shell's
+// wiring of the firmware check.
+#include "app/NotificationNames.h"
+#include "platform/core/ManualTime.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/ProgressHUD.h"
+#include "shell/AppDelegate.h"
+#include "sim/servicehost/SimFirmwareEndpoints.h"
+#include "tests/support/OutsideServiceFakes.h"
+#include "tests/support/ServiceHostTest.h"
+#include "tests/support/TestEnvironment.h"
+#include "watchlink/BleCommunicator.h"
+#include "watchlink/WatchLink.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LaunchedApp
+{
+    OutsideServiceFakes fakes;
+    AppDelegate delegate;
+    LaunchedApp() { EXPECT_TRUE(delegate.applicationDidFinishLaunching()); }
+};
+
+// Posts as the transfer does: from a thread that is not the main one.
+void postFromWorker(const QString &name, const QVariant &object = QVariant())
+{
+    QThread *worker = QThread::create([name, object] { NotificationCenter::defaultCenter().post(name, object); });
+    worker->start();
+    worker->wait();
+    delete worker;
+    TestEnvironment::processEvents();
+}
+
+ProgressHUD *hud() { return ProgressHUD::current(); }
+
+TEST(FirmwareProgress, EachValueShowsThePercentWithOneDecimalAndTheEndShowsSuccess)
+{
+    LaunchedApp app;
+    ManualTime time;
+    struct Step
+    {
+        float value;
+        const char *status;
+    };
+    for (const Step &step : {Step{0.0f, "更新固件中 0.0%"}, Step{3250.0f / 26500, "更新固件中 12.3%"},
+                             Step{0.12345f, "更新固件中 12.3%"}, Step{0.5f, "更新固件中 50.0%"}}) {
+        postFromWorker(NotificationNames::UpdateRom, QVariant::fromValue(step.value));
+        ASSERT_NE(hud(), nullptr);
+        EXPECT_EQ(hud()->mode(), ProgressHUD::Progress);
+        EXPECT_EQ(hud()->status(), QString::fromUtf8(step.status));
+        EXPECT_EQ(hud()->progress(), step.value);
+    }
+    EXPECT_EQ(AppDelegate::romProgressText(1.0f), "更新固件中 100.0%");
+    postFromWorker(NotificationNames::UpdateRom, QVariant::fromValue(1.0f));
+    ASSERT_NE(hud(), nullptr);
+    EXPECT_EQ(hud()->mode(), ProgressHUD::Success);
+    EXPECT_EQ(hud()->status(), "更新成功");
+}
+
+TEST(FirmwareProgress, TheLookIsSetJustAfterTheFirstValueOfEachTransfer)
+{
+    LaunchedApp app;
+    ManualTime time;
+    const ProgressHUD::Appearance &look = ProgressHUD::appearance();
+    for (const float first : {0.0f, 0.25f}) {
+        SCOPED_TRACE(first);
+        ProgressHUD::resetAppearance();
+        postFromWorker(NotificationNames::UpdateRom, QVariant::fromValue(first));
+        EXPECT_NE(look.circleSize, 75) << "the first value is drawn before the look";
+        time.advance(AppDelegate::kRomLookDelayMs);
+        EXPECT_EQ(look.circleSize, 75);
+        EXPECT_EQ(look.lineWidth, 2);
+        EXPECT_EQ(look.statusFont.pixelSize(), 17);
+        EXPECT_EQ(look.backgroundTintColor, QColor(Qt::white));
+        EXPECT_EQ(look.circleFillColor.alpha(), 0);
+        EXPECT_NEAR(look.circleBackgroundColor.alphaF(), 0.3, 0.01);
+        EXPECT_EQ(look.successColor, look.statusColor);
+        // Later values of the same transfer leave the look alone.
+        ProgressHUD::resetAppearance();
+        postFromWorker(NotificationNames::UpdateRom, QVariant::fromValue(0.75f));
+        time.advance(AppDelegate::kRomLookDelayMs);
+        EXPECT_NE(look.circleSize, 75);
+        postFromWorker(NotificationNames::UpdateRom, QVariant::fromValue(1.0f));
+    }
+}
+
+TEST(FirmwareProgress, ALinkLostMidTransferEndsTheDisplayWithAnError)
+{
+    LaunchedApp app;
+    postFromWorker(NotificationNames::UpdateRom, QVariant::fromValue(0.3f));
+    postFromWorker(NotificationNames::UpdateRomFailed);
+    ASSERT_NE(hud(), nullptr);
+    EXPECT_EQ(hud()->mode(), ProgressHUD::Error);
+    EXPECT_EQ(hud()->status(), "固件更新中断");
+}
+
+class FirmwareShellWiring : public ServiceHostTest
+{
+};
+
+TEST_F(FirmwareShellWiring, AVersionReportAsksTheServiceAndAnImageThatFailsItsCheckShowsTheHud)
+{
+    LaunchedApp app;
+    SimFirmwareState::Release release;
+    release.model = QStringLiteral("VT9");
+    release.version = 13;
+    release.image = SimFirmwareState::image(13, 100);
+    release.checkSum = QString(32, QLatin1Char('0'));
+    SimFirmwareEndpoints::publish(host, release);
+
+    QStringList written;
+    BleCommunicator communicator(WatchLink{[&](const QByteArray &frame) {
+                                               written << QString::fromLatin1(frame.toHex());
+                                               return true;
+                                           },
+                                           [] { return 0; }, [] {}, [] {}});
+    // The wearable's version report: firmware 12, model VT9.
+    communicator.receivedDataHandler(QByteArray::fromHex("fe01000f271200030001000c565439"));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return hud() && hud()->mode() == ProgressHUD::Error; }));
+    EXPECT_EQ(hud()->status(), "固件MD5校验失败");
+    EXPECT_EQ(host.requestsTo(QStringLiteral("app.do"), QStringLiteral("queryrom")).size(), 1);
+    EXPECT_EQ(written, QStringList{"fe01000c4e22000300010000"}) << "the report is acknowledged";
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+// The firmware update from end to end, as the demo runs it: the simulated
+// service host publishes a newer image, the simulated band reports an older
+// one over the local-socket link; the first sync fetches and keeps the image,
+// the next one offers it and serves the band's requests, and the band runs
+// the new version from then on.
+#include "tests/watchlink/BandFixture.h"
+
+#include "app/NotificationNames.h"
+#include "platform/core/ManualTime.h"
+#include "sim/servicehost/SimFirmwareEndpoints.h"
+#include "tests/support/ServiceHostTest.h"
+#include "watchlink/BleCommunicator.h"
+#include "watchlink/CheckDeviceVersionUpdate.h"
+#include "watchlink/ConnectReason.h"
+#include "watchlink/FirmwareImageFile.h"
+#include "watchlink/FirmwareTransferExchange.h"
+
+#include <QFile>
+#include <QMutex>
+
+namespace {
+
+const QString kMac = QStringLiteral("F4A1B2C3D4E5");
+// 106 pieces of 250 bytes: the 13th starts at 12.3 % and the 53rd at 50 %.
+constexpr int kImageBytes = 26500;
+constexpr int kPieceBytes = 250;
+constexpr int kWaitMs = 30000;
+
+class FirmwareFlow : public ServiceHostTest
+{
+protected:
+    void SetUp() override
+    {
+        ServiceHostTest::SetUp();
+        BleCommunicator::setFirmwareCheck(&CheckDeviceVersionUpdate::checkInBackground);
+        SimFirmwareEndpoints::seedDemo(host);
+        release = host.state().firmware.releases.value(QStringLiteral("VT9"));
+        release.image = SimFirmwareState::image(13, kImageBytes);
+        SimFirmwareEndpoints::publish(host, release);
+        band.band->config().firmware.chunk = kPieceBytes;
+        band.band->config().packetDelayMs = 0;
+        NotificationCenter::defaultCenter().addObserver(&observer, NotificationNames::UpdateRom, [this](const Notification &n) {
+            QMutexLocker locker(&lock);
+            progress << n.object.toFloat();
+        });
+        UserDefaults::standardUserDefaults().setObject(kMac, PreferenceKeys::LastWatch);
+    }
+
+    void TearDown() override
+    {
+        BleCommunicator::setFirmwareCheck({});
+        ServiceHostTest::TearDown();
+    }
+
+    // A visit of the Home page: a sync over a fresh link.
+    void sync(int visit)
+    {
+        if (visit == 1) {
+            band.central();
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.central().blepoweron(); }, kWaitMs));
+        } else {
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.central().centralManager() == nullptr; }, kWaitMs));
+            const int powered = band.posted.value("BlePoweredOn");
+            band.central().startScan();
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.posted.value("BlePoweredOn") > powered; }, kWaitMs));
+        }
+        band.central().setConnectReason(ConnectReasonSync);
+        band.central().setSyncFinished(false);
+        band.central().startScan();
+    }
+
+    // The image is already downloaded, as a first visit leaves it.
+    void downloaded(const QByteArray &image)
+    {
+        ASSERT_TRUE(FirmwareImageFile::write(QStringLiteral("VT9_13.bin"), image));
+        UserDefaults::standardUserDefaults().setObject(QStringLiteral("13"), PreferenceKeys::Serverwatchversion);
+        UserDefaults::standardUserDefaults().setObject(QStringLiteral("VT9"), PreferenceKeys::Serverwatchmodel);
+        band.band->setRecords({});
+    }
+
+    QList<float> progressSoFar()
+    {
+        QMutexLocker locker(&lock);
+        return progress;
+    }
+
+    BandFixture band;
+    SimFirmwareState::Release release;
+    QObject observer;
+    QMutex lock;
+    QList<float> progress;
+};
+
+TEST_F(FirmwareFlow, TheFirstVisitFetchesTheImageTheNextInstallsItAndTheBandReportsTheNewVersion)
+{
+    UserDefaults &prefs = UserDefaults::standardUserDefaults();
+    band.band->setRecords({});
+
+    sync(1);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return prefs.stringForKey(PreferenceKeys::Serverwatchversion) == "13"; }, kWaitMs));
+    QFile stored(FirmwareImageFile::path(QStringLiteral("VT9_13.bin")));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), release.image);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !band.band->isConnected(); }, kWaitMs)) << "the sync's end closes the link";
+    EXPECT_EQ(band.band->firmware().offers(), 0);
+
+    ManualTime time;
+    sync(2);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->config().firmwareVersion == 13; }, kWaitMs))
+        << band.band->complaints().join('\n').toStdString();
+    EXPECT_EQ(band.band->firmware().rebuilt(), release.image);
+    EXPECT_EQ(band.band->firmware().piecesReceived(), kImageBytes / kPieceBytes);
+    EXPECT_TRUE(band.band->complaints().isEmpty()) << band.band->complaints().join('\n').toStdString();
+
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !progressSoFar().isEmpty() && progressSoFar().last() == 1.0f; }, kWaitMs));
+    const QList<float> values = progressSoFar();
+    ASSERT_EQ(values.size(), kImageBytes / kPieceBytes + 1);
+    EXPECT_EQ(values.first(), 0.0f);
+    EXPECT_FLOAT_EQ(values.at(13), 3250.0f / kImageBytes);
+    EXPECT_EQ(values.at(53), 0.5f);
+    EXPECT_EQ(values.at(values.size() - 2), float(kImageBytes - kPieceBytes) / kImageBytes);
+
+    // The link stays for the wait after the last piece, then closes.
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.posted.value("syncData") >= 2; }, kWaitMs));
+    time.advance(FirmwareTransferExchange::DefaultDisconnectDelayMs - 1);
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(band.band->isConnected());
+    time.advance(1);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !band.band->isConnected(); }, kWaitMs));
+
+    sync(3);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return prefs.stringForKey(PreferenceKeys::Watchversion) == "13"; }, kWaitMs));
+    EXPECT_EQ(band.band->firmware().offers(), 1) << "no second offer once the band runs the image";
+}
+
+TEST_F(FirmwareFlow, TheBandGetsTheImageWhateverOrderAndSizeItAsksIn)
+{
+    struct Case
+    {
+        const char *what;
+        int chunk;
+        bool shuffle;
+        bool askPastEnd;
+    };
+    const QByteArray image = SimFirmwareState::image(13, 3001);
+    ManualTime time;
+    int visit = 0;
+    for (const Case &c : {Case{"pieces of 1000", 1000, false, false}, Case{"shuffled", 128, true, false},
+                          Case{"a request past the end mid-transfer", 256, false, true}}) {
+        SCOPED_TRACE(c.what);
+        downloaded(image);
+        band.band->config().firmwareVersion = 12;
+        band.band->config().firmware = {c.chunk, c.shuffle, c.askPastEnd};
+        const int offers = band.band->firmware().offers();
+        sync(++visit);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->config().firmwareVersion == 13; }, kWaitMs))
+            << band.band->complaints().join('\n').toStdString();
+        EXPECT_EQ(band.band->firmware().offers(), offers + 1);
+        EXPECT_EQ(band.band->firmware().rebuilt(), image);
+        EXPECT_TRUE(band.band->complaints().isEmpty()) << band.band->complaints().join('\n').toStdString();
+        // The link closes after the wait that follows the last piece.
+        time.advance(FirmwareTransferExchange::DefaultDisconnectDelayMs);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !band.band->isConnected(); }, kWaitMs));
+    }
+}
+
+TEST_F(FirmwareFlow, ALinkLostMidTransferEndsItAndTheNextLinkOffersTheImageAgain)
+{
+    QObject failures;
+    int failed = 0;
+    NotificationCenter::defaultCenter().addObserver(&failures, NotificationNames::UpdateRomFailed,
+                                                    [&](const Notification &) { ++failed; });
+    const QByteArray image = SimFirmwareState::image(13, 6000);
+    downloaded(image);
+    band.band->config().firmware.chunk = 100;
+    sync(1);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->firmware().piecesReceived() >= 3; }, kWaitMs));
+    band.band->dropLink();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return failed == 1; }, kWaitMs));
+    EXPECT_FALSE(band.central().bleCommunicator()->updaterom());
+    EXPECT_EQ(band.band->config().firmwareVersion, 12);
+
+    sync(2);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->config().firmwareVersion == 13; }, kWaitMs))
+        << band.band->complaints().join('\n').toStdString();
+    EXPECT_EQ(band.band->firmware().offers(), 2);
+    EXPECT_EQ(band.band->firmware().rebuilt(), image);
+    EXPECT_EQ(failed, 1);
+}
+
+} // namespace

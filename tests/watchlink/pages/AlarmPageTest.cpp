@@ -1,0 +1,368 @@
+// The alarm list, its rows and the editor, against the simulated band: what
+// the rows show, what the band holds after a save, and the single-alarm page.
+#include "tests/watchlink/pages/AlarmPageFixture.h"
+
+#include "platform/core/ManualTime.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Switch.h"
+#include "watchlink/AlarmManager.h"
+#include "watchlink/pages/AlarmSaveButton.h"
+#include "watchlink/pages/AlarmSetCell.h"
+#include "watchlink/pages/AlarmSettingViewController.h"
+#include "watchlink/pages/AlarmTimePicker.h"
+#include "watchlink/pages/MyAlarmViewController.h"
+#include "watchlink/pages/NewMyAlarmController.h"
+#include "watchlink/pages/RemainderViewController.h"
+
+#include <QLabel>
+
+namespace {
+
+using Entry = BandAlarmTable::Entry;
+
+const QString kReadFrame = QStringLiteral("fe01000b0fa50064002203");
+const QString kEveryDayButSunday = QStringLiteral("周一周二周三周四周五周六");
+const QString kEveryDayButMonday = QStringLiteral("周日周二周三周四周五周六");
+
+enum Day { Sun, Mon, Tue, Wed, Thu, Fri, Sat };
+
+class AlarmPage : public AlarmPageFixture
+{
+protected:
+    // Opens the list page on a band holding `entries` and waits for the read.
+    AlarmSettingViewController *openList(const QList<Entry> &entries)
+    {
+        rig->onBand([&](SimBand &band) { band.alarmTable().setEntries(entries); });
+        auto *page = new AlarmSettingViewController;
+        push(page);
+        EXPECT_EQ(hud(), QStringLiteral("正在读取信息\n请将手环靠近手机"));
+        EXPECT_TRUE(waitFor("ALARM_READ_OK"));
+        TestEnvironment::processEvents();
+        return page;
+    }
+
+    AlarmSetCell *row(AlarmSettingViewController *page, int r)
+    {
+        return qobject_cast<AlarmSetCell *>(page->middleTableView()->cellForRow({0, r}));
+    }
+
+    QStringList rowTexts(AlarmSettingViewController *page, int r)
+    {
+        AlarmSetCell *cell = row(page, r);
+        return {cell->upDownLabel()->text(), cell->timeLabel()->text(), cell->dayLabel()->text()};
+    }
+
+    NewMyAlarmController *openEditor(AlarmSettingViewController *page, int r)
+    {
+        tapRow(page->middleTableView(), r);
+        return top<NewMyAlarmController>();
+    }
+
+    void back()
+    {
+        nav->popViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+    }
+
+    static QList<Entry> fiveAlarms()
+    {
+        return {{0, 0x01, 7, 0}, {1, 0x00, 12, 30}, {2, 0x07, 22, 15}, {3, 0xF9, 9, 0}, {4, 0x00, 6, 45}};
+    }
+};
+
+} // namespace
+
+TEST(AlarmPageTexts, RowsShowTheDaysAndTheTimeOfTheEnabledByte)
+{
+    const struct
+    {
+        quint8 enabled;
+        quint8 hour;
+        quint8 minute;
+        const char *days;
+        const char *time;
+    } cases[] = {
+        {0x00, 7, 5, "未打开", "07:05"},
+        {0x01, 12, 30, "每天", "12:30"},
+        {0xFF, 0, 0, "", "00:00"},
+        {0x81, 23, 59, "周日周二周三周四周五周六", "23:59"},
+        {0x07, 9, 0, "周一周二周三周四周五", "09:00"},
+        {0x03, 24, 0, "周一周二周三周四周五周六", "--:--"},
+        {0x01, 6, 60, "每天", "--:--"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.enabled) << " " << int(c.hour) << ":" << int(c.minute));
+        AlarmSetCell cell;
+        EXPECT_EQ(cell.timeLabel()->text(), QStringLiteral("--:--"));
+        EXPECT_EQ(cell.dayLabel()->text(), QStringLiteral("未打开"));
+        cell.configureCellWithAlarm(Alarm{0, c.enabled, c.hour, c.minute});
+        EXPECT_EQ(cell.dayLabel()->text(), QString::fromUtf8(c.days));
+        EXPECT_EQ(cell.timeLabel()->text(), QString::fromUtf8(c.time));
+    }
+}
+
+TEST_F(AlarmPage, TheListShowsFiveRowsWhateverTheBandSends)
+{
+    const struct
+    {
+        const char *name;
+        QList<Entry> entries;
+        QList<QStringList> rows;
+        bool toast;
+    } cases[] = {
+        {"no alarms",
+         {},
+         {{"闹钟一", "--:--", "未打开"}, {"闹钟二", "--:--", "未打开"}, {"闹钟三", "--:--", "未打开"},
+          {"闹钟四", "--:--", "未打开"}, {"闹钟五", "--:--", "未打开"}},
+         true},
+        {"three alarms",
+         {{0, 0x01, 7, 0}, {1, 0x00, 12, 30}, {2, 0x07, 22, 15}},
+         {{"闹钟一", "07:00", "每天"}, {"闹钟二", "12:30", "未打开"}, {"闹钟三", "22:15", "周一周二周三周四周五"},
+          {"闹钟四", "--:--", "未打开"}, {"闹钟五", "--:--", "未打开"}},
+         false},
+        {"five alarms",
+         fiveAlarms(),
+         {{"闹钟一", "07:00", "每天"}, {"闹钟二", "12:30", "未打开"}, {"闹钟三", "22:15", "周一周二周三周四周五"},
+          {"闹钟四", "09:00", "周日周六"}, {"闹钟五", "06:45", "未打开"}},
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AlarmSettingViewController *page = openList(c.entries);
+        EXPECT_EQ(hud(), QString()) << "the read HUD goes";
+        EXPECT_EQ(received().last(), kReadFrame);
+        EXPECT_EQ(toasts().contains(QStringLiteral("没有设置闹钟")), c.toast);
+        for (int r = 0; r < AlarmSettingViewController::kRows; ++r)
+            EXPECT_EQ(rowTexts(page, r), c.rows.at(r)) << "row " << r;
+
+        // Only a row with an alarm opens the editor.
+        const int past = int(c.entries.size());
+        if (past < AlarmSettingViewController::kRows) {
+            tapRow(page->middleTableView(), past);
+            EXPECT_EQ(top<AlarmSettingViewController>(), page) << "row past the list";
+        }
+        if (past > 0) {
+            NewMyAlarmController *editor = openEditor(page, past - 1);
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->alarmIndex(), past - 1);
+            EXPECT_EQ(editor->currentAlarm().index, c.entries.last().index);
+        }
+        nav->popToRootViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+        clearToasts();
+        posted.clear();
+    }
+}
+
+TEST_F(AlarmPage, TheEditorsSwitchAndDayButtonsChangeTheEnabledByte)
+{
+    AlarmSettingViewController *page = openList(fiveAlarms());
+    NewMyAlarmController *editor = openEditor(page, 0);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->alarmSwitch()->isOn());
+    EXPECT_EQ(editor->timePicker()->selectedHour(), 7);
+    EXPECT_EQ(editor->timePicker()->selectedMinute(), 0);
+    for (int d = Sun; d <= Sat; ++d)
+        EXPECT_TRUE(editor->dayButton(d)->isSelected()) << "every day of 0x01";
+
+    const struct
+    {
+        const char *step;
+        std::function<void()> tapIt;
+        quint8 enabled;
+        QList<bool> selected; // Sunday first
+        bool daysTakeTouches;
+    } steps[] = {
+        {"一 leaves Monday out", [&] { tap(editor->dayButton(Mon)); }, 0x81, {1, 0, 1, 1, 1, 1, 1}, true},
+        {"一 again", [&] { tap(editor->dayButton(Mon)); }, 0x01, {1, 1, 1, 1, 1, 1, 1}, true},
+        {"日 leaves Sunday out", [&] { tap(editor->dayButton(Sun)); }, 0x03, {0, 1, 1, 1, 1, 1, 1}, true},
+        {"switch off", [&] { tap(editor->alarmSwitch()); }, 0x00, {0, 0, 0, 0, 0, 0, 0}, false},
+        {"switch on rings every day", [&] { tap(editor->alarmSwitch()); }, 0x01, {1, 1, 1, 1, 1, 1, 1}, true},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.step);
+        s.tapIt();
+        EXPECT_EQ(editor->currentAlarm().enabled, s.enabled);
+        EXPECT_EQ(AlarmManager::sharedInstance().alarmArr().at(0).enabled, s.enabled) << "the list's own alarm";
+        for (int d = Sun; d <= Sat; ++d)
+            EXPECT_EQ(editor->dayButton(d)->isSelected(), s.selected.at(d)) << "day " << d;
+        EXPECT_EQ(editor->butuomView()->isEnabled(), s.daysTakeTouches);
+    }
+
+    // Unsaved, the change shows in the list; the band still holds the old alarm.
+    tap(editor->dayButton(Mon));
+    back();
+    EXPECT_EQ(rowTexts(page, 0), (QStringList{"闹钟一", "07:00", kEveryDayButMonday}));
+    EXPECT_EQ(bandAlarms().at(0), (Entry{0, 0x01, 7, 0}));
+}
+
+TEST_F(AlarmPage, ASaveWritesIndexMaskAndPickerTimeAndReadsTheListAgain)
+{
+    const struct
+    {
+        const char *name;
+        int row;
+        std::function<void(NewMyAlarmController *)> edit;
+        Entry written;
+        QStringList shown;
+    } cases[] = {
+        {"picker untouched", 1, [](NewMyAlarmController *) {}, {1, 0x00, 12, 30}, {"闹钟二", "12:30", "未打开"}},
+        {"on, Sunday added, 06:05",
+         2,
+         [this](NewMyAlarmController *e) {
+             tap(e->dayButton(Sun)); // 0x07 -> 0x05: Sunday chosen
+             e->timePicker()->selectRow(6, 0);
+             e->timePicker()->selectRow(5, 1);
+         },
+         {2, 0x05, 6, 5},
+         {"闹钟三", "06:05", "周日周一周二周三周四周五"}},
+        {"switched on from off", 4, [this](NewMyAlarmController *e) { tap(e->alarmSwitch()); }, {4, 0x01, 6, 45},
+         {"闹钟五", "06:45", "每天"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AlarmSettingViewController *page = openList(fiveAlarms());
+        NewMyAlarmController *editor = openEditor(page, c.row);
+        ASSERT_NE(editor, nullptr);
+        c.edit(editor);
+        const int reads = posted.value("ALARM_READ_OK");
+        // What the HUD shows once the editor has taken the confirmation: the
+        // list page's re-read dismisses it soon after.
+        QString confirmed;
+        QObject afterEditor;
+        NotificationCenter::defaultCenter().addObserver(&afterEditor, QStringLiteral("ALARM_SET_OK"), [&](const Notification &) {
+            confirmed = hudMode() == ProgressHUD::Success ? hud() : QString();
+        });
+        tap(editor->saveButton());
+        EXPECT_EQ(hud(), QStringLiteral("设置中\n 请将手环靠近手机"));
+        ASSERT_TRUE(waitFor("ALARM_SET_OK"));
+        EXPECT_EQ(confirmed, QStringLiteral("设置成功"));
+        ASSERT_TRUE(waitFor("ALARM_READ_OK", reads + 1)) << "the list is read again";
+
+        const QString entry = QStringLiteral("fe0100100fa50064001e0301%1%2%3%4")
+                                  .arg(c.written.index, 2, 16, QLatin1Char('0'))
+                                  .arg(c.written.enabled, 2, 16, QLatin1Char('0'))
+                                  .arg(c.written.hour, 2, 16, QLatin1Char('0'))
+                                  .arg(c.written.minute, 2, 16, QLatin1Char('0'));
+        const QStringList frames = received();
+        ASSERT_GE(frames.size(), 2);
+        EXPECT_EQ(frames.at(frames.size() - 2), entry);
+        EXPECT_EQ(frames.last(), kReadFrame);
+        EXPECT_EQ(bandAlarms().at(c.row), c.written) << "the band keeps the byte as written";
+        EXPECT_EQ(top<NewMyAlarmController>(), editor) << "the editor stays";
+        back();
+        EXPECT_EQ(rowTexts(page, c.row), c.shown);
+        EXPECT_TRUE(bandLinked()) << "the link stays open for the next edit";
+        nav->popToRootViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+        posted.clear();
+    }
+    EXPECT_TRUE(complaints().isEmpty()) << complaints().join(' ').toStdString();
+}
+
+TEST_F(AlarmPage, BackDropsTheLinkAndLandsOnTheRootPage)
+{
+    push(new RemainderViewController);
+    auto *page = new AlarmSettingViewController;
+    push(page);
+    ASSERT_TRUE(waitFor("ALARM_READ_OK"));
+    ASSERT_TRUE(bandLinked());
+    const QList<BarButtonItem> left = page->navigationItem()->leftBarButtonItems();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left.first().title, QStringLiteral(" 返回 "));
+    left.first().action();
+    TestEnvironment::processEvents();
+    EXPECT_EQ(nav->topViewController(), root) << "past the reminder page";
+    EXPECT_TRUE(waitUntilUnlinked());
+}
+
+TEST_F(AlarmPage, BluetoothBackOnMakesTheListReadAgain)
+{
+    rig->onBand([](SimBand &band) { band.setAdvertising(false); });
+    push(new AlarmSettingViewController);
+    rig->setPoweredOn(false);
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return BleCentral::sharedInstanse().centralManager() == nullptr; }, kWaitMs));
+    EXPECT_EQ(hud(), QStringLiteral("正在读取信息\n请将手环靠近手机")) << "no time-out";
+    rig->onBand([](SimBand &band) { band.setAdvertising(true); });
+    rig->setPoweredOn(true);
+    // The central is rebuilt on a start; its BlePoweredOn makes the page scan.
+    BleCentral::sharedInstanse().startScan();
+    ASSERT_TRUE(waitFor("ALARM_READ_OK"));
+    EXPECT_EQ(received().last(), kReadFrame);
+}
+
+TEST_F(AlarmPage, SavingWithoutALinkSendsNothingAndTheHUDStays)
+{
+    AlarmSettingViewController *page = openList(fiveAlarms());
+    NewMyAlarmController *editor = openEditor(page, 0);
+    ASSERT_NE(editor, nullptr);
+    BleCentral &central = BleCentral::sharedInstanse();
+    central.disconnectToPeripheral(central.connectedDevice());
+    ASSERT_TRUE(waitUntilUnlinked());
+    ASSERT_TRUE(waitFor("card_disconnect"));
+    const qsizetype written = received().size();
+    tap(editor->saveButton());
+    EXPECT_EQ(hud(), QStringLiteral("设置中\n 请将手环靠近手机"));
+    TestEnvironment::processEvents();
+    EXPECT_EQ(received().size(), written);
+}
+
+// The single alarm of the preferences: nothing opens the page, so it is
+// pushed here directly.
+TEST_F(AlarmPage, TheSingleAlarmPageSendsItsSwitchAndTime)
+{
+    const struct
+    {
+        const char *name;
+        bool on;
+        const char *frame;
+    } cases[] = {
+        {"on at 6:30", true, "fe01000e0fa50064001e0101061e"},
+        {"off", false, "fe01000c0fa50064001e0100"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults().setInteger(c.on ? 0 : 1, PreferenceKeys::AlarmDefault);
+        defaults().setObject(QStringLiteral("7"), PreferenceKeys::AlarmHour);
+        defaults().setObject(QStringLiteral("45"), PreferenceKeys::AlarmMinite);
+        auto *page = new MyAlarmViewController;
+        push(page);
+        EXPECT_EQ(page->timePicker()->selectedHour(), 7);
+        EXPECT_EQ(page->timePicker()->selectedMinute(), 45);
+        EXPECT_EQ(page->alarmSwitch()->isOn(), !c.on);
+        tap(page->alarmSwitch());
+        EXPECT_EQ(defaults().integerForKey(PreferenceKeys::AlarmDefault), c.on ? 1 : 0);
+        page->timePicker()->selectRow(6, 0);
+        page->timePicker()->selectRow(30, 1);
+        tap(page->saveButton());
+        EXPECT_EQ(hud(), QStringLiteral("设置中"));
+        ASSERT_TRUE(waitFor("alarmSetOK"));
+        TestEnvironment::processEvents();
+        EXPECT_EQ(hud(), QStringLiteral("设置成功"));
+        EXPECT_EQ(nav->topViewController(), root) << "the page closes";
+        EXPECT_TRUE(received().contains(QString::fromLatin1(c.frame))) << received().join(' ').toStdString();
+        EXPECT_EQ(defaults().stringForKey(PreferenceKeys::AlarmHour), c.on ? "6" : "7");
+        EXPECT_EQ(defaults().stringForKey(PreferenceKeys::AlarmMinite), c.on ? "30" : "45");
+        EXPECT_TRUE(waitUntilUnlinked()) << "the answer ends the link";
+        freshCentral();
+        posted.clear();
+    }
+}
+
+TEST_F(AlarmPage, TheSingleAlarmPageTimesOutWithoutAFrame)
+{
+    ManualTime time;
+    rig->onBand([](SimBand &band) { band.config().silent = true; });
+    auto *page = new MyAlarmViewController;
+    push(page);
+    tap(page->saveButton());
+    ASSERT_NE(page->alarmTimer(), nullptr);
+    time.advance(MyAlarmViewController::kTimeoutMs - 1);
+    EXPECT_EQ(hud(), QStringLiteral("设置中"));
+    time.advance(1);
+    EXPECT_EQ(hud(), QStringLiteral("设置超时"));
+    EXPECT_EQ(hudMode(), ProgressHUD::Error);
+    EXPECT_EQ(nav->topViewController(), page);
+}

@@ -1,0 +1,219 @@
+#include "app/NotificationNames.h"
+#include "platform/core/Localized.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "store/DeviceRecord.h"
+#include "store/Watch_Data.h"
+#include "tests/watchlink/pages/BindPageFixture.h"
+#include "watchlink/pages/BindNewDeviceTableViewCell.h"
+#include "watchlink/pages/DeviceListViewController.h"
+#include "watchlink/pages/NewDeviceListCell.h"
+#include "watchlink/pages/SearchAndBindViewController.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// As login stores them: the host's MACs in lower case.
+const QString kBand = QStringLiteral("f4a1b2c3d4e5");
+const QString kWatch = QStringLiteral("f4a1b2c3d4f6");
+
+QVariantMap record(const QString &mac, const QString &model)
+{
+    return {{"DeviceId", "9"}, {"Mac", mac}, {"DeviceGroup", "1"}, {"FirmVer", "12"}, {"CurrentBattery", 70}, {"DeviceModel", model}};
+}
+
+class DeviceList : public BindPageFixture
+{
+protected:
+    // The list pushed on a tab's navigation stack, as the My tab pushes it.
+    void open(const QList<QVariantMap> &devices, const QString &lastWatch)
+    {
+        for (const QVariantMap &device : devices)
+            WatchDataManager::sharedInstanse().insertDeviceInfo(device);
+        if (!lastWatch.isEmpty())
+            defaults().setObject(lastWatch, PreferenceKeys::LastWatch);
+        nav = new NavigationController(new ViewController);
+        auto *tabs = new TabBarController;
+        tabs->setViewControllers({nav});
+        window->setRootViewController(tabs);
+        page = new DeviceListViewController;
+        nav->pushViewController(page, false);
+        TestEnvironment::processEvents();
+        NotificationCenter::defaultCenter().removeObserver(&observer);
+        NotificationCenter::defaultCenter().addObserver(&observer, NotificationNames::RefreshHomePage,
+                                                        [this](const Notification &) { ++refreshes; });
+    }
+
+    NewDeviceListCell *row(int r) const { return qobject_cast<NewDeviceListCell *>(page->myTableView()->cellForRow({0, r})); }
+
+    // Presses the row's unbind button and answers the question.
+    void unbind(int r, int answer)
+    {
+        QTest::mousePress(row(r)->ButtonUnBind, Qt::LeftButton);
+        ASSERT_TRUE(page->unbindAlert());
+        EXPECT_EQ(page->unbindAlert()->title(), Localized::text("unbind_tip"));
+        QTest::mouseClick(page->unbindAlert()->buttonAtIndex(answer), Qt::LeftButton);
+    }
+
+    void addSteps(const QString &mac)
+    {
+        Watch_Data record;
+        record.start_time = 1700000000000;
+        record.end_time = 1700000060000;
+        record.steps = 30;
+        record.step_type = 1;
+        record.device_mac = mac;
+        ASSERT_TRUE(WatchDataManager::sharedInstanse().insertCoreData({record}));
+    }
+
+    QPointer<DeviceListViewController> page;
+    NavigationController *nav = nullptr;
+    TabBarController *tabs() const { return nav->tabBarController(); }
+    QObject observer;
+    int refreshes = 0;
+};
+
+} // namespace
+
+TEST_F(DeviceList, RowsNamesAndTheCurrentDevicesTick)
+{
+    open({record(kBand, "VT9"), record(kWatch, "VT4"), record("f4a1b2c3d4f7", "")}, kBand.toUpper());
+    EXPECT_EQ(page->title(), Localized::text("device_list"));
+    EXPECT_FALSE(tabs()->isTabBarVisible());
+    TableView *table = page->myTableView();
+    ASSERT_EQ(table->numberOfRows(0), 4);
+    const struct
+    {
+        const char *name;
+        QString mac;
+        bool tick;
+    } rows[] = {{"迅鹿嗒嗒手环", kBand, true}, {"迅鹿智能手表", kWatch, false}, {"迅鹿智能设备", "f4a1b2c3d4f7", false}};
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(r);
+        ASSERT_TRUE(row(r));
+        EXPECT_EQ(row(r)->LabelName->text(), QString::fromUtf8(rows[r].name));
+        EXPECT_EQ(row(r)->LabelDeviceMac->text(), rows[r].mac);
+        EXPECT_EQ(row(r)->ImageViewYes->isVisible(), rows[r].tick);
+        EXPECT_EQ(row(r)->ButtonUnBind->text(), Localized::text("Unbind_Device"));
+    }
+    auto *add = qobject_cast<BindNewDeviceTableViewCell *>(table->cellForRow({0, 3}));
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->bindNewDeviceLabel->text(), Localized::text("Bind_NewDevice"));
+}
+
+TEST_F(DeviceList, NoDeviceLeavesTheAddRowWhichOpensTheSearch)
+{
+    startBands(band("Q7R", kBand.toUpper()));
+    open({}, QString());
+    ASSERT_EQ(page->myTableView()->numberOfRows(0), 1);
+    QTest::mouseClick(page->myTableView()->cellForRow({0, 0}), Qt::LeftButton);
+    EXPECT_TRUE(qobject_cast<SearchAndBindViewController *>(page->presentedViewController()));
+}
+
+TEST_F(DeviceList, ChoosingADeviceMakesItCurrentAndStartsASync)
+{
+    startBands(band("Q7R", kWatch.toUpper()));
+    bands->powerUp(); // the app's central is up by the time the My tab opens
+    open({record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper());
+    defaults().setInteger(1700000000, PreferenceKeys::SyncTime);
+    defaults().setInteger(1, PreferenceKeys::AlarmDefault);
+    QTest::mouseClick(row(1), Qt::LeftButton);
+    // The phone switches at once, before the host answers or the link is up.
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), kWatch);
+    EXPECT_EQ(defaults().objectForKey(PreferenceKeys::CurrentDeviceInfo).toMap(), record(kWatch, "VT4"));
+    EXPECT_EQ(defaults().objectForKey(PreferenceKeys::SyncTime), QVariant(0));
+    EXPECT_EQ(defaults().objectForKey(PreferenceKeys::AlarmDefault), QVariant(0));
+    EXPECT_EQ(bands->central().connectReason(), ConnectReasonSync);
+
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("register.do", "appsetcurrentmac").size() == 1; }));
+    const SimRequest request = host.requestsTo("register.do", "appsetcurrentmac").first();
+    EXPECT_EQ(request.queryValue("devicemac"), kWatch);
+    EXPECT_EQ(request.queryValue("qzuserid"), "10001");
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return page.isNull() || nav->viewControllers().size() == 1; }));
+    // The central finds the new current band by its MAC and starts the sync.
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return bands->band->phoneTime() != 0; }));
+}
+
+TEST_F(DeviceList, UnbindingByAnswerAndDevice)
+{
+    const QString other = QStringLiteral("F4000000AAAA");
+    const struct
+    {
+        const char *name;
+        QList<QVariantMap> devices;
+        QString lastWatch;
+        int row;             // the row unbound
+        int code;            // -1: the request fails
+        bool gone;           // the device left the list and the store
+        bool currentCleared; // the four preferences removed
+        bool syncReset;
+        bool refresh;
+        const char *text;    // key of the text shown; empty: none
+    } cases[] = {
+        {"current, 0", {record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper(), 0, 0, true, true, true, true, "unbindSuccess"},
+        {"current, 5", {record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper(), 0, 5, true, true, false, false, "unbindSuccess"},
+        {"current, other", {record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper(), 0, 1, false, false, false, false, "unbindFailed"},
+        {"current, fails", {record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper(), 0, -1, false, false, false, false, ""},
+        {"another, 0", {record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper(), 1, 0, true, false, true, true, "unbindSuccess"},
+        {"another, 5", {record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper(), 1, 5, true, false, false, false, "unbindSuccess"},
+        {"last one, current elsewhere, 0", {record(kWatch, "VT4")}, other, 0, 0, true, true, true, true, "unbindSuccess"},
+        {"last one, current elsewhere, 5", {record(kWatch, "VT4")}, other, 0, 5, true, true, false, false, "unbindSuccess"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshScene();
+        refreshes = 0;
+        if (c.code < 0)
+            host.preload("register.do", "appunbind", SimReply::text("down", 502));
+        else
+            host.preloadJson("register.do", "appunbind", {{"RetCode", c.code}});
+        open(c.devices, c.lastWatch);
+        const QString mac = c.devices.at(c.row).value("Mac").toString();
+        addSteps(mac);
+        defaults().setObject(record(c.lastWatch, "VT9"), PreferenceKeys::CurrentDeviceInfo);
+        defaults().setObject("12", PreferenceKeys::DeviceVer);
+        defaults().setInteger(60, PreferenceKeys::Watchbattery);
+        defaults().setInteger(1700000000, PreferenceKeys::SyncTime);
+
+        unbind(c.row, 1);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("register.do", "appunbind").size() == 1; }));
+        const SimRequest request = host.requestsTo("register.do", "appunbind").first();
+        EXPECT_EQ(request.queryValue("qzuserid"), "10001");
+        EXPECT_EQ(request.queryValue("devicemac"), mac);
+        if (*c.text)
+            ASSERT_TRUE(hudShows(Localized::text(c.text)));
+        else
+            TestEnvironment::processEvents();
+
+        const int before = int(c.devices.size());
+        EXPECT_EQ(page->deviceModelArr().size(), c.gone ? before - 1 : before);
+        EXPECT_EQ(page->myTableView()->numberOfRows(0), (c.gone ? before - 1 : before) + 1);
+        EXPECT_EQ(storedDevices().size(), c.gone ? before - 1 : before);
+        EXPECT_EQ(WatchDataManager::sharedInstanse().selectDataWithStartTime(0, 1800000000000, mac).isEmpty(), c.gone);
+        for (const QString &key : {PreferenceKeys::LastWatch, PreferenceKeys::CurrentDeviceInfo, PreferenceKeys::DeviceVer,
+                                   PreferenceKeys::Watchbattery})
+            EXPECT_EQ(defaults().contains(key), !c.currentCleared) << key.toStdString();
+        EXPECT_EQ(defaults().integerForKey(PreferenceKeys::SyncTime), c.syncReset ? 0 : 1700000000);
+        EXPECT_EQ(refreshes, c.refresh ? 1 : 0);
+        if (*c.text) {
+            time.advance(DeviceListViewController::kUnbindTextMs);
+            EXPECT_TRUE(TestEnvironment::waitUntil([&] { return hud().isEmpty(); }));
+        }
+    }
+}
+
+TEST_F(DeviceList, TheUnbindButtonAsksAtTouchDownAndCancelChangesNothing)
+{
+    open({record(kBand, "VT9")}, kBand.toUpper());
+    unbind(0, 0);
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(host.requestsTo("register.do", "appunbind").isEmpty());
+    EXPECT_EQ(storedDevices().size(), 1);
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), kBand.toUpper());
+}

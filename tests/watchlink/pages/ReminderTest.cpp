@@ -1,0 +1,237 @@
+// The reminder page against the simulated band: its switches from the
+// preferences, raise-to-light with its 15-second wait on a manual time line,
+// and the incoming-call reminder with its question.
+#include "tests/watchlink/pages/AlarmPageFixture.h"
+
+#include "platform/core/ManualTime.h"
+#include "platform/core/Timer.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Switch.h"
+#include "watchlink/ConnectReason.h"
+#include "watchlink/pages/AlarmSettingViewController.h"
+#include "watchlink/pages/RemainderViewController.h"
+
+#include <QLabel>
+
+namespace {
+
+const QString kScreenOn = QStringLiteral("fe01000c0fa50064001e0401");
+const QString kScreenOff = QStringLiteral("fe01000c0fa50064001e0400");
+const QString kWaiting = QStringLiteral("设置中\n 请将手环靠近手机");
+
+class Reminder : public AlarmPageFixture
+{
+protected:
+    RemainderViewController *open()
+    {
+        auto *page = new RemainderViewController;
+        push(page);
+        return page;
+    }
+
+    // A link held open, as the alarm pages leave it.
+    void holdLink()
+    {
+        BleCentral &central = BleCentral::sharedInstanse();
+        central.setConnectReason(ConnectReasonReadAlarms);
+        central.startScan();
+        ASSERT_TRUE(waitFor("ALARM_READ_OK"));
+    }
+
+    void outOfReach()
+    {
+        rig->onBand([](SimBand &band) { band.setAdvertising(false); });
+    }
+
+    bool bandScreenLight() { return rig->fromBand<bool>([](SimBand &b) { return b.screenLight(); }); }
+    qsizetype framesToBand() { return received().size(); }
+
+    static bool stored(const QString &key) { return defaults().boolForKey(key); }
+
+    AlertView *alert() const { return window->findChild<AlertView *>(QStringLiteral("closePairingAlert")); }
+};
+
+} // namespace
+
+TEST_F(Reminder, TheSwitchesShowThePreferences)
+{
+    const struct
+    {
+        const char *name;
+        QVariant incoming;
+        QVariant screenLight;
+        bool incomingOn;
+        bool screenLightOn;
+    } cases[] = {
+        {"neither stored", QVariant(), QVariant(), false, false},
+        {"call reminder on", 1, 0, true, false},
+        {"both on", 1, 1, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults().removeObjectForKey(PreferenceKeys::IncomingDefault);
+        defaults().removeObjectForKey(PreferenceKeys::ScreenLightDefault);
+        if (c.incoming.isValid())
+            defaults().setInteger(c.incoming.toInt(), PreferenceKeys::IncomingDefault);
+        if (c.screenLight.isValid())
+            defaults().setInteger(c.screenLight.toInt(), PreferenceKeys::ScreenLightDefault);
+        RemainderViewController *page = open();
+        EXPECT_EQ(page->title(), QStringLiteral("提醒设置"));
+        EXPECT_EQ(page->incomingSwitch()->isOn(), c.incomingOn);
+        EXPECT_EQ(page->screenLightSwitch()->isOn(), c.screenLightOn);
+        TableView *table = page->middleTableView();
+        EXPECT_EQ(table->cellForRow({0, 0})->textLabel()->text(), QStringLiteral("手环提醒"));
+        EXPECT_EQ(table->cellForRow({0, 1})->textLabel()->text(), QStringLiteral("闹钟设置"));
+        EXPECT_EQ(table->cellForRow({0, 2})->textLabel()->text(), QStringLiteral("抬手亮屏"));
+        EXPECT_EQ(page->reminderNote()->geometry(), QRect(0, 210, 375, 40));
+        EXPECT_EQ(page->alarmNote()->geometry(), QRect(0, 250, 375, 50));
+        nav->popToRootViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+    }
+}
+
+TEST_F(Reminder, RowsOtherThanTheAlarmRowOpenNothing)
+{
+    RemainderViewController *page = open();
+    tapRow(page->middleTableView(), 2);
+    tapRow(page->middleTableView(), 0);
+    EXPECT_EQ(top<RemainderViewController>(), page);
+    EXPECT_FALSE(page->screenLightSwitch()->isOn()) << "the row, not its switch";
+    tapRow(page->middleTableView(), 1);
+    EXPECT_NE(top<AlarmSettingViewController>(), nullptr);
+    EXPECT_TRUE(waitFor("ALARM_READ_OK")) << "the alarm list reads the band";
+}
+
+TEST_F(Reminder, RaiseToLightOverAHeldLinkIsSentAtOnce)
+{
+    const struct
+    {
+        const char *name;
+        bool from;
+        QString frame;
+        const char *confirmed;
+        const char *hud;
+    } cases[] = {
+        {"on", false, kScreenOn, "OpenScreenOK", "打开成功"},
+        {"off", true, kScreenOff, "CloseScreenOK", "关闭成功"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualTime time;
+        defaults().setInteger(c.from ? 1 : 0, PreferenceKeys::ScreenLightDefault);
+        RemainderViewController *page = open();
+        holdLink();
+        tap(page->screenLightSwitch());
+        EXPECT_EQ(posted.value(c.confirmed), 1);
+        EXPECT_EQ(hud(), QString::fromUtf8(c.hud));
+        EXPECT_EQ(stored(PreferenceKeys::ScreenLightDefault), !c.from);
+        TestEnvironment::processEvents();
+        EXPECT_FALSE(page->openScreenTimer()->isActive()) << "confirmed";
+        EXPECT_TRUE(waitUntilUnlinked()) << "the link is dropped";
+        EXPECT_EQ(received().last(), c.frame);
+        EXPECT_EQ(bandScreenLight(), !c.from);
+        time.advance(RemainderViewController::kOpenScreenTimeoutMs);
+        EXPECT_EQ(stored(PreferenceKeys::ScreenLightDefault), !c.from) << "no late time-out";
+        nav->popToRootViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+        freshCentral();
+        posted.clear();
+    }
+}
+
+TEST_F(Reminder, RaiseToLightWithoutALinkIsSentOnceTheBandIsReady)
+{
+    RemainderViewController *page = open();
+    tap(page->screenLightSwitch());
+    EXPECT_EQ(hud(), kWaiting);
+    EXPECT_TRUE(stored(PreferenceKeys::ScreenLightDefault));
+    ASSERT_TRUE(waitFor("OpenScreenOK"));
+    EXPECT_EQ(hud(), QStringLiteral("打开成功"));
+    EXPECT_TRUE(waitUntilUnlinked());
+    EXPECT_EQ(received().last(), kScreenOn);
+    EXPECT_TRUE(bandScreenLight());
+    TestEnvironment::processEvents();
+    EXPECT_FALSE(page->openScreenTimer()->isActive());
+}
+
+TEST_F(Reminder, RaiseToLightTimesOutAndTheEarlierValueComesBack)
+{
+    ManualTime time;
+    outOfReach();
+    defaults().setInteger(1, PreferenceKeys::ScreenLightDefault);
+    RemainderViewController *page = open();
+    tap(page->screenLightSwitch());
+    EXPECT_FALSE(stored(PreferenceKeys::ScreenLightDefault));
+    time.advance(RemainderViewController::kOpenScreenTimeoutMs - 1);
+    EXPECT_EQ(hud(), kWaiting);
+    time.advance(1);
+    EXPECT_EQ(hud(), QStringLiteral("设置超时"));
+    EXPECT_EQ(hudMode(), ProgressHUD::Error);
+    EXPECT_TRUE(stored(PreferenceKeys::ScreenLightDefault));
+    EXPECT_TRUE(page->screenLightSwitch()->isOn()) << "the table shows it again";
+}
+
+// The second change stops the first one's wait: one time-out, 15 s after the
+// second, and it restores the value from before both.
+TEST_F(Reminder, RaiseToLightToggledTwiceWaitsOnceAndRestoresTheFirstValue)
+{
+    ManualTime time;
+    outOfReach();
+    RemainderViewController *page = open();
+    tap(page->screenLightSwitch());
+    time.advance(10000);
+    tap(page->screenLightSwitch());
+    EXPECT_FALSE(stored(PreferenceKeys::ScreenLightDefault));
+    time.advance(10000);
+    EXPECT_EQ(hud(), kWaiting) << "the first wait was stopped";
+    time.advance(5000);
+    EXPECT_EQ(hud(), QStringLiteral("设置超时"));
+    EXPECT_FALSE(stored(PreferenceKeys::ScreenLightDefault));
+    EXPECT_FALSE(page->screenLightSwitch()->isOn());
+    time.advance(RemainderViewController::kOpenScreenTimeoutMs);
+    EXPECT_FALSE(stored(PreferenceKeys::ScreenLightDefault)) << "no second time-out";
+}
+
+TEST_F(Reminder, TheCallReminderOnPairsAndOffAsksFirst)
+{
+    RemainderViewController *page = open();
+    tap(page->incomingSwitch());
+    EXPECT_TRUE(toasts().contains(QStringLiteral("设置中,请等待配对信息出现并请点击配对")));
+    EXPECT_EQ(defaults().integerForKey(PreferenceKeys::IncomingDefault), 1);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return rig->fromBand<bool>([](SimBand &b) { return b.callNotify(); }); },
+                                           kWaitMs))
+        << "the call-notify command reached the band";
+
+    const struct
+    {
+        const char *answer;
+        int index;
+        int stored;
+        bool switchOn;
+        bool closed;
+    } answers[] = {
+        {"否", 0, 1, true, false},
+        {"是", 1, 0, false, true},
+    };
+    for (const auto &a : answers) {
+        SCOPED_TRACE(a.answer);
+        tap(page->incomingSwitch());
+        AlertView *question = alert();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->title(), QStringLiteral("提示"));
+        EXPECT_EQ(question->message(), QStringLiteral("请确认已在系统蓝牙设置界面忽略Q7R"));
+        EXPECT_EQ(question->buttonTitleAtIndex(a.index), QString::fromUtf8(a.answer));
+        EXPECT_EQ(defaults().integerForKey(PreferenceKeys::IncomingDefault), 1) << "nothing stored before the answer";
+        QTest::mouseClick(question->buttonAtIndex(a.index), Qt::LeftButton);
+        TestEnvironment::processEvents();
+        EXPECT_EQ(defaults().integerForKey(PreferenceKeys::IncomingDefault), a.stored);
+        EXPECT_EQ(page->incomingSwitch()->isOn(), a.switchOn);
+        if (a.closed) {
+            EXPECT_TRUE(TestEnvironment::waitUntil(
+                [&] { return rig->fromBand<bool>([](SimBand &b) { return b.pairingClosed(); }); }, kWaitMs));
+        } else {
+            EXPECT_FALSE(rig->fromBand<bool>([](SimBand &b) { return b.pairingClosed(); }));
+        }
+        TestEnvironment::waitUntil([&] { return alert() == nullptr; });
+    }
+}

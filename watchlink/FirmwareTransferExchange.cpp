@@ -1,0 +1,161 @@
+#include "watchlink/FirmwareTransferExchange.h"
+
+#include "app/NotificationNames.h"
+#include "platform/core/NotificationCenter.h"
+#include "watchlink/BleCommunicator.h"
+#include "watchlink/FirmwareImageFile.h"
+#include "watchlink/LinkLog.h"
+#include "watchlink/LinkPreferences.h"
+#include "watchlink/RomChunkRequest.h"
+#include "watchlink/WatchDispatcher.h"
+#include "watchlink/WatchFrameBuilder.h"
+
+#include <QThreadPool>
+
+namespace {
+
+// One background queue, one thread: the progress values and the end of a
+// transfer reach their observer in the order the pieces went out.
+QThreadPool &progressQueue()
+{
+    static QThreadPool *queue = [] {
+        auto *pool = new QThreadPool;
+        pool->setMaxThreadCount(1);
+        return pool;
+    }();
+    return *queue;
+}
+
+void postFromQueue(const QString &name, const QVariant &object = QVariant())
+{
+    progressQueue().start([name, object] { NotificationCenter::defaultCenter().post(name, object); });
+}
+
+} // namespace
+
+FirmwareTransferExchange::FirmwareTransferExchange(BleCommunicator &communicator)
+    : m_communicator(communicator)
+{
+    m_disconnect.setSingleShot(true);
+    m_disconnect.setInterval(DefaultDisconnectDelayMs);
+    QObject::connect(&m_disconnect, &Timer::timeout, [this] {
+        if (m_communicator.link().close)
+            m_communicator.link().close();
+    });
+}
+
+void FirmwareTransferExchange::attach(WatchDispatcher &dispatcher)
+{
+    dispatcher.on(WatchCmdDataRequest, WatchDataRomChunkRequest, [this](const WatchFrame &frame) {
+        const auto request = RomChunkRequest::parse(frame.body);
+        if (!request) {
+            LinkLog::write(QStringLiteral("bad firmware piece request: %1").arg(request.errorText()));
+            return;
+        }
+        sendRomPackage(request->offset, request->size, frame.header.sequence);
+    });
+}
+
+void FirmwareTransferExchange::linkClosed()
+{
+    m_disconnect.stop();
+    if (updaterom()) {
+        LinkLog::write(QStringLiteral("firmware transfer ended by the lost link"));
+        postFromQueue(NotificationNames::UpdateRomFailed);
+    }
+    release();
+    m_phase = RomUpdateIdle;
+}
+
+bool FirmwareTransferExchange::offer(quint16 sequence, const QString &model)
+{
+    const QString version = QString::number(m_communicator.preferences().serverFirmwareVersion());
+    const auto name = FirmwareImageFile::name(model, version);
+    LinkLog::write(QStringLiteral("BluetoothLeService will send rom %1").arg(name.value_or(model + QLatin1Char('_') + version)));
+    if (!name) {
+        failOffer();
+        return false;
+    }
+    return sendRomNotification(*name, sequence);
+}
+
+bool FirmwareTransferExchange::sendRomNotification(const QString &fileName, quint16 sequence)
+{
+    // A new offer replaces whatever an earlier one held.
+    release();
+    m_disconnect.stop();
+    const FirmwareImageFile::Read image = FirmwareImageFile::read(fileName);
+    switch (image.error) {
+    case FirmwareImageFile::ReadError::Missing:
+        LinkLog::write(QStringLiteral("Noti ROM file %1 does not exists!").arg(fileName));
+        failOffer();
+        return false;
+    case FirmwareImageFile::ReadError::BadSize:
+        LinkLog::write(QStringLiteral("Noti File size %1 is invalid!").arg(image.size));
+        failOffer();
+        return false;
+    case FirmwareImageFile::ReadError::Unreadable:
+        LinkLog::write(QStringLiteral("Noti Read file binary failed! size %1").arg(image.size));
+        failOffer();
+        return false;
+    case FirmwareImageFile::ReadError::None:
+        break;
+    }
+    LinkLog::write(QStringLiteral("file size = %1, rom data len = %2").arg(image.size).arg(image.bytes.size()));
+    m_image = image.bytes;
+    m_phase = RomUpdateOffered;
+    const QByteArray frame = WatchFrameBuilder::romOffer(sequence, m_image);
+    if (m_communicator.sendFrame(frame))
+        LinkLog::write(QStringLiteral("BluetoothLeService write rom notification to watch : %1").arg(QString::fromLatin1(frame.toHex())));
+    return true;
+}
+
+void FirmwareTransferExchange::failOffer()
+{
+    // The next version report asks the service again.
+    m_communicator.preferences().resetServerFirmware();
+    m_phase = RomUpdateIdle;
+}
+
+bool FirmwareTransferExchange::sendRomPackage(quint32 offset, quint32 size, quint16 sequence)
+{
+    if (!updaterom()) {
+        LinkLog::write(QStringLiteral("firmware piece %1+%2 asked with no image offered").arg(offset).arg(size));
+        return false;
+    }
+    const qint64 total = m_image.size();
+    const qint64 from = offset;
+    qint64 length = size;
+    if (from >= total || length < 1) {
+        LinkLog::write(QStringLiteral("firmware piece %1+%2 outside the image of %3 bytes").arg(offset).arg(size).arg(total));
+        return false;
+    }
+    const bool last = from + length >= total;
+    if (last)
+        length = total - from;
+    const auto frame = WatchFrameBuilder::romChunk(sequence, offset, QByteArrayView(m_image).sliced(from, length));
+    if (!frame) {
+        LinkLog::write(QStringLiteral("firmware piece %1+%2 does not fit a frame: %3").arg(offset).arg(length).arg(frame.errorText()));
+        return false;
+    }
+    m_communicator.sendFrame(frame.value());
+    m_phase = last ? RomUpdateDone : RomUpdateSending;
+    postProgress(float(from) / float(total), last);
+    if (last) {
+        release();
+        m_disconnect.start();
+    }
+    return true;
+}
+
+void FirmwareTransferExchange::postProgress(float progress, bool last)
+{
+    postFromQueue(NotificationNames::UpdateRom, QVariant::fromValue(progress));
+    if (last)
+        postFromQueue(NotificationNames::UpdateRom, QVariant::fromValue(1.0f));
+}
+
+void FirmwareTransferExchange::release()
+{
+    m_image = QByteArray();
+}

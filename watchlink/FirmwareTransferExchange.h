@@ -1,0 +1,62 @@
+#pragma once
+
+#include "watchlink/WatchExchange.h"
+
+#include "platform/core/Timer.h"
+
+#include <QByteArray>
+#include <QString>
+
+class BleCommunicator;
+
+enum RomUpdatePhase {
+    RomUpdateIdle,    // no transfer
+    RomUpdateOffered, // the offer went out, no piece asked yet
+    RomUpdateSending, // pieces being served
+    RomUpdateDone,    // the last piece went out; the link closes after a wait
+};
+
+// The firmware transfer: the offer of the downloaded image (size and CRC)
+// in answer to a version report, then one RomChunk per RomChunkRequest of
+// the wearable, with progress posted as update_rom from a background queue.
+// The image is read once, at the offer, and every piece is served from those
+// bytes until the last piece or the next offer; a request that does not fit
+// them gets no answer. The link is closed a while after the last piece; a
+// link lost before that ends the transfer (update_rom_failed).
+class FirmwareTransferExchange : public WatchExchange
+{
+public:
+    static constexpr int DefaultDisconnectDelayMs = 10000;
+
+    explicit FirmwareTransferExchange(BleCommunicator &communicator);
+
+    void attach(WatchDispatcher &dispatcher) override;
+    void linkClosed() override;
+
+    // The version report's offer: the image of `model` and the version in
+    // serverwatchversion. False when no offer could be made; both server
+    // preferences then read "0" (the caller acknowledges the report).
+    bool offer(quint16 sequence, const QString &model);
+    // Offers the image in `fileName`; true when the offer was built (and
+    // written, when linked).
+    bool sendRomNotification(const QString &fileName, quint16 sequence);
+    // Serves `size` bytes from `offset` of the offered image; true when a
+    // piece was built (and written, when linked).
+    bool sendRomPackage(quint32 offset, quint32 size, quint16 sequence);
+
+    RomUpdatePhase phase() const { return m_phase; }
+    // From the offer to the last piece: a sync's end leaves the link open.
+    bool updaterom() const { return m_phase == RomUpdateOffered || m_phase == RomUpdateSending; }
+    qsizetype heldBytes() const { return m_image.size(); }
+    void setDisconnectDelayMs(int ms) { m_disconnect.setInterval(ms); }
+
+private:
+    void failOffer();
+    void postProgress(float progress, bool last);
+    void release();
+
+    BleCommunicator &m_communicator;
+    RomUpdatePhase m_phase = RomUpdateIdle;
+    QByteArray m_image;
+    Timer m_disconnect;
+};

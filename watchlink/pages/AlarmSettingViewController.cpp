@@ -1,0 +1,123 @@
+#include "watchlink/pages/AlarmSettingViewController.h"
+
+#include "app/NotificationNames.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableViewCell.h"
+#include "ui/OMGToast.h"
+#include "watchlink/AlarmManager.h"
+#include "watchlink/BleCentral.h"
+#include "watchlink/ConnectReason.h"
+#include "watchlink/pages/AlarmPageLook.h"
+#include "watchlink/pages/AlarmSetCell.h"
+#include "watchlink/pages/NewMyAlarmController.h"
+
+AlarmSettingViewController::AlarmSettingViewController(QWidget *parent)
+    : ViewController(parent)
+{
+}
+
+void AlarmSettingViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    setTitle(QStringLiteral("闹钟设置"));
+    navigationItem()->setLeftBarButtonItem(
+        BarButtonItem::withTitle(QStringLiteral(" 返回 "), [this] { backViewController(); }, QStringLiteral("back")));
+    m_alarmTitleArr = {QStringLiteral("闹钟一"), QStringLiteral("闹钟二"), QStringLiteral("闹钟三"),
+                       QStringLiteral("闹钟四"), QStringLiteral("闹钟五")};
+    AlarmPageLook::paintBackground(this, Qt::white);
+    initSubViews();
+
+    ProgressHUD::showWithStatus(QStringLiteral("正在读取信息\n请将手环靠近手机"));
+    readAlarm();
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addMainThreadObserver(this, NotificationNames::BlePoweredOn, [this](const Notification &) { handleBlePoweredOn(); });
+    center.addMainThreadObserver(this, NotificationNames::AlarmReadOk, [this](const Notification &) { handleReadAlarm(); });
+}
+
+void AlarmSettingViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    // The editor changes the list's alarms in place: show them on the way back.
+    m_middleTableView->reloadData();
+}
+
+void AlarmSettingViewController::initSubViews()
+{
+    m_middleTableView = new TableView(QRect(0, 0, Screen::width(), kTableHeight), TableView::Plain, this);
+    m_middleTableView->setObjectName(QStringLiteral("alarmTable"));
+    m_middleTableView->setBounces(false);
+    m_middleTableView->setScrollEnabled(false);
+    m_middleTableView->setTableFooterView(new QWidget);
+    m_middleTableView->setDelegate(this);
+    m_middleTableView->setDataSource(this);
+}
+
+void AlarmSettingViewController::readAlarm()
+{
+    BleCentral &central = BleCentral::sharedInstanse();
+    central.stopScan();
+    central.setConnectReason(ConnectReasonReadAlarms);
+    central.startScan();
+}
+
+void AlarmSettingViewController::handleReadAlarm()
+{
+    ProgressHUD::dismiss();
+    if (AlarmManager::sharedInstance().alarmArr().isEmpty()) {
+        OMGToast::showWithText(QStringLiteral("没有设置闹钟"));
+        return;
+    }
+    m_hasData = true;
+    m_middleTableView->reloadData();
+}
+
+void AlarmSettingViewController::handleBlePoweredOn()
+{
+    BleCentral &central = BleCentral::sharedInstanse();
+    central.setConnectReason(ConnectReasonReadAlarms);
+    central.startScan();
+}
+
+void AlarmSettingViewController::backViewController()
+{
+    BleCentral &central = BleCentral::sharedInstanse();
+    central.disconnectToPeripheral(central.connectedDevice());
+    if (NavigationController *nav = navigationController())
+        nav->popToRootViewControllerAnimated(true);
+}
+
+TableViewCell *AlarmSettingViewController::cellForRow(TableView *, const IndexPath &indexPath)
+{
+    auto *cell = new AlarmSetCell;
+    cell->upDownLabel()->setText(m_alarmTitleArr.value(indexPath.row));
+    // Only the alarms the wearable sent: a shorter list leaves the last rows empty.
+    if (m_hasData) {
+        if (const auto alarm = AlarmManager::sharedInstance().getAlarmAtIndex(indexPath.row))
+            cell->configureCellWithAlarm(*alarm);
+    }
+    cell->setSelectionStyle(TableViewCell::SelectionStyleNone);
+    cell->setAccessoryType(TableViewCell::AccessoryDisclosureIndicator);
+    return cell;
+}
+
+qreal AlarmSettingViewController::heightForRow(TableView *, const IndexPath &)
+{
+    return AlarmSetCell::kRowHeight;
+}
+
+void AlarmSettingViewController::didSelectRow(TableView *, const IndexPath &indexPath)
+{
+    // The editor edits the alarm at the row's position; there is none past the list.
+    if (!AlarmManager::sharedInstance().getAlarmAtIndex(indexPath.row))
+        return;
+    auto *editor = new NewMyAlarmController;
+    editor->setAlarmIndex(indexPath.row);
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(editor, true);
+    else
+        delete editor;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+
+#include <QPointer>
+#include <QStringList>
+
+// "闹钟设置": reads the wearable's alarms over the link (reason ReadAlarms)
+// and lists five rows, "闹钟一" to "闹钟五", each with the time and repeat
+// days of the alarm at its position. A row opens the editor for its alarm;
+// rows past the alarms the wearable sent show "--:--" and "未打开" and open
+// nothing. The link stays open for the editor; " 返回 " drops it and returns
+// to the root page of the stack.
+class AlarmSettingViewController : public ViewController, private TableView::DataSource, private TableView::Delegate
+{
+    Q_OBJECT
+public:
+    static constexpr int kRows = 5;
+    static constexpr int kTableHeight = 480;
+
+    explicit AlarmSettingViewController(QWidget *parent = nullptr);
+
+    const QStringList &alarmTitleArr() const { return m_alarmTitleArr; }
+    TableView *middleTableView() const { return m_middleTableView; }
+    // Whether a read has brought at least one alarm.
+    bool hasData() const { return m_hasData; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    void initSubViews();
+    void readAlarm();
+    void handleReadAlarm();
+    void handleBlePoweredOn();
+    void backViewController();
+
+    int numberOfRows(TableView *, int) override { return kRows; }
+    TableViewCell *cellForRow(TableView *table, const IndexPath &indexPath) override;
+    qreal heightForRow(TableView *, const IndexPath &) override;
+    void didSelectRow(TableView *table, const IndexPath &indexPath) override;
+
+    QStringList m_alarmTitleArr;
+    bool m_hasData = false;
+    QPointer<TableView> m_middleTableView;
+};

@@ -1,0 +1,190 @@
+#include "watchlink/pages/DeviceListViewController.h"
+
+#include "app/DeviceModelCode.h"
+#include "app/NotificationNames.h"
+#include "app/PreferenceKeys.h"
+#include "platform/core/Localized.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "service/ServiceRequest.h"
+#include "store/WatchDataManager.h"
+#include "watchlink/BleCentral.h"
+#include "watchlink/CurrentDevice.h"
+#include "watchlink/pages/BindNewDeviceTableViewCell.h"
+#include "watchlink/pages/NewDeviceListCell.h"
+#include "watchlink/pages/SearchAndBindViewController.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString kReuse = QStringLiteral("reuse");
+
+QString userIdText()
+{
+    return QString::number(ServiceRequest::userId());
+}
+
+} // namespace
+
+DeviceListViewController::DeviceListViewController(QWidget *parent)
+    : ViewController(parent)
+{
+}
+
+DeviceListViewController::~DeviceListViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    if (m_alert)
+        m_alert->deleteLater();
+}
+
+void DeviceListViewController::viewDidLoad()
+{
+    if (NavigationController *nav = navigationController())
+        nav->navigationBar()->setTintColor(Qt::white);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    setTitle(Localized::text("device_list"));
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::DeviceListRefresh,
+                                                    [this](const Notification &) { m_table->reloadData(); });
+    initTableView();
+}
+
+void DeviceListViewController::initTableView()
+{
+    m_table = new TableView(QRect(0, 0, Screen::width(), Screen::height() - 60), TableView::Plain, this);
+    m_table->setDataSource(this);
+    m_table->setDelegate(this);
+    m_table->setTableFooterView(new QWidget);
+}
+
+void DeviceListViewController::viewWillAppear(bool animated)
+{
+    Q_UNUSED(animated)
+    if (TabBarController *tabs = tabBarController())
+        tabs->tabBar()->hide();
+    m_table->deselectRow(m_table->indexPathForSelectedRow(), true);
+    reload();
+}
+
+void DeviceListViewController::reload()
+{
+    m_devices = WatchDataManager::sharedInstanse().qureDeviceData();
+    m_table->reloadData();
+}
+
+int DeviceListViewController::numberOfRows(TableView *, int)
+{
+    return int(m_devices.size()) + 1;
+}
+
+QString DeviceListViewController::titleForHeader(TableView *, int)
+{
+    return Localized::text("AllBindDevice");
+}
+
+TableViewCell *DeviceListViewController::cellForRow(TableView *table, const IndexPath &indexPath)
+{
+    const int row = indexPath.row;
+    if (row >= m_devices.size())
+        return new BindNewDeviceTableViewCell;
+    auto *cell = static_cast<NewDeviceListCell *>(table->dequeueReusableCell(kReuse));
+    if (!cell) {
+        cell = new NewDeviceListCell(kReuse);
+        connect(cell->ButtonUnBind, &QPushButton::pressed, this,
+                [this, cell] { handleUnbind(cell->ButtonUnBind->property("tag").toInt()); });
+    }
+    const Device_Data &device = m_devices.at(row);
+    cell->LabelName->setText(device.device_type.isEmpty() ? QStringLiteral("迅鹿智能设备")
+                                                          : DeviceModelCode::displayName(device.device_type));
+    cell->LabelDeviceMac->setText(device.mac);
+    const bool current = CurrentDevice::sameMac(
+        device.mac, UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch));
+    cell->ImageViewYes->setVisible(current);
+    cell->setSelectionStyle(current ? TableViewCell::SelectionStyleNone : TableViewCell::SelectionStyleDefault);
+    if (current)
+        m_blindCellRow = row;
+    cell->ButtonUnBind->setProperty("tag", row);
+    return cell;
+}
+
+void DeviceListViewController::didSelectRow(TableView *, const IndexPath &indexPath)
+{
+    if (indexPath.row >= m_devices.size()) {
+        presentViewController(new SearchAndBindViewController, true);
+        return;
+    }
+    changeCurrentDeviceWithIndexPath(indexPath.row);
+    if (NavigationController *nav = navigationController())
+        nav->popViewControllerAnimated(true);
+}
+
+void DeviceListViewController::changeCurrentDeviceWithIndexPath(int row)
+{
+    const Device_Data device = m_devices.at(row);
+    const HttpRequest request = ServiceRequest::get(
+        QStringLiteral("register.do"), QStringLiteral("appsetcurrentmac"),
+        {{QStringLiteral("devicemac"), device.mac}, {QStringLiteral("qzuserid"), userIdText()}});
+    // The phone switches at once; the answer changes nothing.
+    ServiceRequest::send(request, nullptr, [](const HttpResult &) {});
+    CurrentDevice::changeTo(device);
+    m_table->reloadData();
+    BleCentral &central = BleCentral::sharedInstanse();
+    central.stopScan();
+    central.setConnectReason(ConnectReasonSync);
+    central.startScan();
+}
+
+void DeviceListViewController::handleUnbind(int row)
+{
+    if (row < 0 || row >= m_devices.size())
+        return;
+    m_currentCellMac = m_devices.at(row).mac;
+    m_currentCellRow = row;
+    if (m_alert)
+        m_alert->deleteLater();
+    m_alert = new AlertView(Localized::text("unbind_tip"), QString(), Localized::text("cancel"), {Localized::text("sure")});
+    connect(m_alert, &AlertView::clickedButtonAtIndex, this, &DeviceListViewController::unbindAnswered);
+    m_alert->show();
+}
+
+void DeviceListViewController::unbindAnswered(int index)
+{
+    const QString lastWatch = UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch);
+    if (index == 0)
+        return;
+    const QString mac = m_currentCellMac;
+    const HttpRequest request = ServiceRequest::get(QStringLiteral("register.do"), QStringLiteral("appunbind"),
+                                                    {{QStringLiteral("qzuserid"), userIdText()}, {QStringLiteral("devicemac"), mac}});
+    ServiceRequest::send(request, this, [this, mac, lastWatch](const HttpResult &result) {
+        if (!result.ok())
+            return; // nothing changes and nothing is shown
+        m_currentCellMac = mac;
+        unbindReplied(result.json.value(QStringLiteral("RetCode")).toInt(-1), lastWatch);
+    });
+}
+
+void DeviceListViewController::unbindReplied(int retCode, const QString &lastWatch)
+{
+    const CurrentDevice::UnbindResult result = CurrentDevice::applyUnbind(retCode, m_currentCellMac, lastWatch);
+    if (result != CurrentDevice::UnbindResult::Refused) {
+        // By MAC: the rows may have been reloaded since the button was pressed.
+        m_devices.removeIf([this](const Device_Data &d) { return CurrentDevice::sameMac(d.mac, m_currentCellMac); });
+        m_table->reloadData();
+    }
+    if (result == CurrentDevice::UnbindResult::Removed)
+        NotificationCenter::defaultCenter().post(NotificationNames::RefreshHomePage);
+    ProgressHUD::showText(Localized::text(result == CurrentDevice::UnbindResult::Refused ? "unbindFailed" : "unbindSuccess"));
+    ProgressHUD::dismissWithDelay(kUnbindTextMs);
+}

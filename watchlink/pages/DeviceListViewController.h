@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+#include "store/Device_Data.h"
+
+#include <QPointer>
+
+#include "platform/ui/AlertView.h"
+
+// Every device bound to the user, the current one ticked: a tap makes a
+// device current, its button unbinds it, the last row opens the search page
+// to bind a new one.
+class DeviceListViewController : public ViewController, private TableView::DataSource, private TableView::Delegate
+{
+    Q_OBJECT
+public:
+    static constexpr int kUnbindTextMs = 1000;
+
+    explicit DeviceListViewController(QWidget *parent = nullptr);
+    ~DeviceListViewController() override;
+
+    TableView *myTableView() const { return m_table; }
+    QList<Device_Data> deviceModelArr() const { return m_devices; }
+    // The unbind question while it shows.
+    AlertView *unbindAlert() const { return m_alert; }
+
+    void handleUnbind(int row);
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    int numberOfRows(TableView *table, int section) override;
+    TableViewCell *cellForRow(TableView *table, const IndexPath &indexPath) override;
+    QString titleForHeader(TableView *table, int section) override;
+    void didSelectRow(TableView *table, const IndexPath &indexPath) override;
+
+    void initTableView();
+    void reload();
+    void changeCurrentDeviceWithIndexPath(int row);
+    void unbindAnswered(int index);
+    void unbindReplied(int retCode, const QString &lastWatch);
+
+    TableView *m_table = nullptr;
+    QList<Device_Data> m_devices;
+    QString m_currentCellMac;
+    int m_currentCellRow = -1;
+    int m_blindCellRow = -1;
+    QPointer<AlertView> m_alert;
+};

@@ -1,0 +1,46 @@
+#include "watchlink/pages/NewDeviceListCell.h"
+
+#include "platform/core/Localized.h"
+#include "platform/ui/Images.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QLabel *centredLabel(QWidget *parent, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPixelSize(14);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: #333333; background: transparent;"));
+    return label;
+}
+
+} // namespace
+
+NewDeviceListCell::NewDeviceListCell(const QString &reuseIdentifier, QWidget *parent)
+    : TableViewCell(StyleDefault, reuseIdentifier, parent)
+{
+    QWidget *content = contentView();
+    ImageViewYes = new QLabel(content);
+    ImageViewYes->setGeometry(10, 15, 15, 15);
+    ImageViewYes->setPixmap(Images::imageNamed(QStringLiteral("connectDevice_icon"), QSize(15, 15)));
+    LabelName = centredLabel(content, QStringLiteral("迅鹿智能设备"));
+    const int line = QFontMetrics(LabelName->font()).height();
+    LabelName->setGeometry(ImageViewYes->geometry().right() + 1, 15, 100, line);
+    LabelDeviceMac = centredLabel(content, QStringLiteral("FXXXXXXXXXXX"));
+    LabelDeviceMac->setGeometry(LabelName->geometry().right() + 1 + 10, 15, 110, line);
+    ButtonUnBind = new QPushButton(Localized::text("Unbind_Device"), content);
+    ButtonUnBind->setGeometry(LabelDeviceMac->geometry().right() + 1 + 10, 7, 60, 30);
+    QFont font = ButtonUnBind->font();
+    font.setPixelSize(14);
+    ButtonUnBind->setFont(font);
+    ButtonUnBind->setCursor(Qt::PointingHandCursor);
+    ButtonUnBind->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #E53935; border: 0.5px solid #E53935; border-radius: 5px; background: white; }"
+        "QPushButton:pressed { background: #FDECEA; }"));
+}
