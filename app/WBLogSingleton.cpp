@@ -58,9 +58,27 @@ void WBLogSingleton::fileSizeAtPath(const QString &path)
         file.remove();
 }
 
+void WBLogSingleton::setSink(Sink sink)
+{
+    QMutexLocker locker(&m_lock);
+    flushLocked();
+    m_sink = std::move(sink);
+}
+
+bool WBLogSingleton::sentToSink(const QByteArray &entry)
+{
+    QMutexLocker locker(&m_lock);
+    if (!m_sink)
+        return false;
+    m_sink(entry);
+    return true;
+}
+
 void WBLogSingleton::writeLog(const QString &text)
 {
     const QByteArray entry = userLogEntry(Clock::now(), withoutSecrets(text));
+    if (sentToSink(entry))
+        return;
     const QString path = logFilePath();
     QMutexLocker locker(&m_lock);
     flushLocked();
@@ -70,6 +88,8 @@ void WBLogSingleton::writeLog(const QString &text)
 void WBLogSingleton::writeLogBuffered(const QString &text)
 {
     const QByteArray entry = userLogEntry(Clock::now(), withoutSecrets(text));
+    if (sentToSink(entry))
+        return;
     const QString path = logFilePath();
     QMutexLocker locker(&m_lock);
     if (path != m_heldPath)

@@ -6,6 +6,8 @@
 #include <QMutex>
 #include <QString>
 
+#include <functional>
+
 // The user log: short diagnostic texts appended to a file of the logged-in
 // user, Library/userid<UserId>.txt, which is uploaded to cloud storage when
 // a push message arrives. An entry (`UserLogEntry`) is the local wall-clock
@@ -20,7 +22,15 @@ public:
     static constexpr qint64 UserLogCap = 0xA003FF;
     static constexpr qsizetype BufferedLimit = 64 * 1024;
 
+    // Receives the entries in place of the user's file.
+    using Sink = std::function<void(const QByteArray &entries)>;
+
     static WBLogSingleton &sharedSingleTon();
+
+    // Sends every entry to `sink` instead of the file, without reading the
+    // preferences or touching the disk: for fuzz targets and benches that run
+    // the link millions of times. An empty sink restores the file.
+    void setSink(Sink sink);
 
     // Appends one entry, with secrets masked (see withoutSecrets). Entries
     // held by writeLogBuffered go first, so the file keeps their order.
@@ -48,6 +58,8 @@ public:
 private:
     WBLogSingleton();
     ~WBLogSingleton();
+    // True when a sink took the entry.
+    bool sentToSink(const QByteArray &entry);
     void appendLocked(const QString &path, const QByteArray &entries);
     void flushLocked();
 
@@ -55,4 +67,5 @@ private:
     QFile m_file; // the current user's log, kept open for appends
     QByteArray m_held; // buffered entries, all for m_heldPath
     QString m_heldPath;
+    Sink m_sink;
 };

@@ -1,10 +1,14 @@
 // Feeds arbitrary bytes to the communicator as the wearable's notifications,
 // cut into values of arbitrary sizes: reassembly, dispatch, the exchanges
 // (step sync, version report, handshake), the link actions and the control
-// answers run on them. Every answer is taken as written. Records go to a sink
-// that only counts them and the preferences live in memory, so nothing grows
-// and nothing waits on a disk. The receive buffer must stay within its 1024
-// bytes whatever arrives.
+// answers run on them. Every answer is taken as written. Each input meets a
+// new communicator, so no state carries from one input to the next; records
+// go to a sink that only counts them, the preferences live in memory and the
+// user log's entries are only counted, so memory stays flat and nothing
+// waits on a disk. The receive buffer must stay within its 1024 bytes
+// whatever arrives.
+#include "FuzzRequire.h"
+#include "app/WBLogSingleton.h"
 #include "platform/core/Sandbox.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/ConnectReason.h"
@@ -21,12 +25,6 @@
 #include <cstdint>
 
 namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 struct CountingSink : StepRecordSink
 {
@@ -52,29 +50,21 @@ struct MemoryPreferences : LinkPreferences
 };
 
 int reason = ConnectReasonSync;
-
-BleCommunicator &communicator()
-{
-    static BleCommunicator instance(WatchLink{
-        [](const QByteArray &) { return true; },
-        [] { return reason; },
-        [] {},
-        [] {},
-    });
-    return instance;
-}
+qint64 logBytes = 0;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    // The user log is the one file written; it stays under its size cap.
+    // The preferences the frame builders read are looked up here; nothing is
+    // written.
     static QTemporaryDir home(QFileInfo::exists(QStringLiteral("/dev/shm")) ? QStringLiteral("/dev/shm/pacelet-fuzz-XXXXXX")
                                                        : QDir::tempPath() + QStringLiteral("/pacelet-fuzz-XXXXXX"));
     Sandbox::setHome(home.path());
     BleCommunicator::setStepRecordSink(std::make_shared<CountingSink>());
     BleCommunicator::setPreferences(std::make_shared<MemoryPreferences>());
+    WBLogSingleton::sharedSingleTon().setSink([](const QByteArray &entries) { logBytes += entries.size(); });
     return 0;
 }
 
@@ -82,8 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    BleCommunicator &link = communicator();
-    link.linkClosed();
+    BleCommunicator link(WatchLink{
+        [](const QByteArray &) { return true; },
+        [] { return reason; },
+        [] {},
+        [] {},
+    });
     // The first byte picks the connect reason, so every link-ready action runs.
     reason = data[0] % (ConnectReasonClosePairing + 2);
     size_t at = 1;
@@ -99,5 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         at += take;
     }
     link.takeCardReply();
+    link.linkClosed();
     return 0;
 }

@@ -332,13 +332,26 @@ QString UserDefaults::stringForKey(const QString &key) const
     return value.toString();
 }
 
+namespace {
+
+// A real number's whole part; one no integer can hold (too large, not a
+// number) reads 0 like any other value that is not a number.
+qint64 truncated(double number)
+{
+    if (!std::isfinite(number) || number <= -9223372036854775808.0 || number >= 9223372036854775808.0)
+        return 0;
+    return static_cast<qint64>(number);
+}
+
+} // namespace
+
 qint64 UserDefaults::integerForKey(const QString &key) const
 {
     const QVariant value = objectForKey(key);
     if (value.metaType().id() == QMetaType::Double)
-        return static_cast<qint64>(value.toDouble());
+        return truncated(value.toDouble());
     if (value.metaType().id() == QMetaType::QString)
-        return static_cast<qint64>(value.toString().trimmed().toDouble());
+        return truncated(value.toString().trimmed().toDouble());
     return value.toLongLong();
 }
 

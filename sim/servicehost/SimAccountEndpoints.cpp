@@ -105,7 +105,7 @@ void SimAccountEndpoints::install(ServiceHostSim &host)
     };
     for (const auto &[method, endpoint] : registerMethods) {
         host.addHandler(kRegisterPath, QString::fromLatin1(method),
-                        [&host, endpoint](const SimRequest &request) { return endpoint(host, request); });
+                        [&host, call = endpoint](const SimRequest &request) { return call(host, request); });
     }
 }
 

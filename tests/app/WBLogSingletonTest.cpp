@@ -168,3 +168,18 @@ TEST_F(WBLogSingletonTest, SecretsNeverReachTheFile)
 }
 
 } // namespace
+
+TEST_F(WBLogSingletonTest, ASinkTakesEveryEntryInPlaceOfTheFile)
+{
+    log.writeLogBuffered(QStringLiteral("held before the sink "));
+    QByteArray taken;
+    log.setSink([&](const QByteArray &entries) { taken += entries; });
+    log.writeLog(QStringLiteral("login body method=applogin&password=hunter2"));
+    log.writeLogBuffered(QStringLiteral("per record"));
+    log.setSink({});
+
+    EXPECT_EQ(taken, QStringLiteral("2015-06-01 12:00:05 +0000 login body method=applogin&password=***"
+                                    "2015-06-01 12:00:05 +0000 per record")
+                         .toUtf8());
+    EXPECT_EQ(logContents(), "2015-06-01 12:00:05 +0000 held before the sink ") << "held entries go to the file first";
+}

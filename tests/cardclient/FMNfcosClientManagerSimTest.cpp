@@ -266,7 +266,7 @@ TEST_F(FMNfcosClientManagerSim, MappedAndUnmappedRefusals)
         {0x1045, FM_ERR_STATUS_1045}, {0x1106, FM_ERR_STATUS_1106}, {0x1105, 1105}, {0x12A0, kFMUndecodedStatusId},
     };
     for (const auto &[status, errorId] : cases) {
-        business([&](SimCardBusiness &b) { b.refuseNext(FM_MSG_REFUND_APPLY_2122, status); });
+        business([&, refused = status](SimCardBusiness &b) { b.refuseNext(FM_MSG_REFUND_APPLY_2122, refused); });
         try {
             manager().doRefundForOrder(number);
             ADD_FAILURE() << std::hex << status;

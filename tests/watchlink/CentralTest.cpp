@@ -1,10 +1,12 @@
 #include "tests/watchlink/BandFixture.h"
 
 #include "app/NotificationNames.h"
+#include "tests/support/BleRoundTrip.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/WatchFrameBuilder.h"
 
-#include <QTest>
+#include <QPointer>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -69,7 +71,7 @@ TEST(Central, ScanListsOnlyNamedVendorBandsStrongestFirst)
     f.powerUp();
     f.central().justScan();
     ASSERT_TRUE(f.waitFor(NotificationNames::BleSearched, 3));
-    QTest::qWait(50);
+    ASSERT_TRUE(bleRoundTrip(f.central().centralManager())); // every advertisement has been handled
 
     const QList<SearchedDeviceEntry> found = f.central().searchedDevice();
     QStringList order;
@@ -87,7 +89,8 @@ TEST(Central, WhileTheSearchPageListsTheBoundBandIsNotConnected)
     f.central().setConnectReason(ConnectReasonSync);
     f.central().startScan();
     ASSERT_TRUE(f.waitFor(NotificationNames::BleSearched));
-    QTest::qWait(50);
+    ASSERT_TRUE(bleRoundTrip(f.central().centralManager()));
+    EXPECT_FALSE(f.host.journal().contains("connect band-f4a1b2c3d4e5")) << f.host.journal().join(", ").toStdString();
     EXPECT_EQ(f.posted.value(NotificationNames::BleConnected), 0);
     EXPECT_FALSE(f.band->isConnected());
 
@@ -149,7 +152,7 @@ TEST(Central, TheCallNotifyReasonWritesOnlyTheFrameAfterDiscovery)
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.band->callNotify(); }));
     EXPECT_EQ(f.band->received(), QStringList{"fe0100100fa5006400" "1a01"});
     f.central().bleSendData(WatchFrameBuilder::readAlarms());
-    QTest::qWait(30);
+    ASSERT_TRUE(bleRoundTrip(f.central().centralManager()));
     EXPECT_EQ(f.band->received().size(), 1) << "nothing else is written under this reason";
 }
 
@@ -165,7 +168,7 @@ TEST(Central, AHeldLinkIsReusedByReason)
 
     f.central().setConnectReason(ConnectReasonBind);
     f.central().startScan();
-    QTest::qWait(30);
+    ASSERT_TRUE(bleRoundTrip(f.central().centralManager()));
     EXPECT_EQ(f.band->received().size(), frames) << "binding does nothing on a held link";
 
     // The page stores its new value after starting: the stored value is the old one.
@@ -196,7 +199,8 @@ TEST(Central, AnotherBandBehindAHeldLinkIsLeftAndTheSearchStartsAgain)
     f.powerUpAgain();
     f.central().startScan();
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.host.journal().contains("scan"); }));
-    QTest::qWait(30);
+    ASSERT_TRUE(bleRoundTrip(f.central().centralManager()));
+    EXPECT_EQ(f.host.journal().filter(QRegularExpression("^connect ")).size(), 1) << "no second connection to the wrong band";
     EXPECT_EQ(f.posted.value(NotificationNames::BleConnected), 1) << "no second connection to the wrong band";
 }
 
@@ -209,8 +213,9 @@ TEST(Central, DroppingTheManagerMidLinkIgnoresWhatTheOldOneStillReports)
     f.powerUp();
     f.central().setConnectReason(ConnectReasonTransitCard);
     f.central().startScan();
+    QPointer<BleBackend> dropped(f.central().centralManager());
     f.central().dropCentralManager(); // the card page leaving at once
-    QTest::qWait(50);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return dropped.isNull(); })); // nothing more can come from it
     EXPECT_EQ(f.central().centralManager(), nullptr);
     EXPECT_EQ(f.posted.value(NotificationNames::CardConnect), 0);
 }

@@ -1,10 +1,10 @@
 #include "platform/ble/SimBleBackend.h"
 #include "sim/blehost/SimBleHost.h"
 #include "sim/blehost/SimPeripheral.h"
+#include "tests/support/BleRoundTrip.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QSignalSpy>
-#include <QTest>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -84,7 +84,7 @@ TEST(SimBleLink, ScanReportsTheAdvertisementOnce)
     EXPECT_EQ(ad.manufacturerData, QByteArray::fromHex("0102f4a1b2c3d4e5"));
 
     link.central->scanForPeripherals({"FEE7"});
-    QTest::qWait(50);
+    ASSERT_TRUE(bleRoundTrip(link.central.get()));
     EXPECT_EQ(found.size(), 1) << "a scan for another service finds nothing";
 }
 

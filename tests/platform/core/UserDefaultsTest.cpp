@@ -103,6 +103,22 @@ TEST(UserDefaults, ReadersTakeTheNumberOrTextTheyFind)
     EXPECT_EQ(defaults.stringForKey("alarmDefault"), "1");
 }
 
+TEST(UserDefaults, ANumberNoIntegerCanHoldReadsAsZero)
+{
+    // A damaged or hand-edited file may hold any real number: reading one
+    // past the integer range must not overflow.
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const QVariant cases[] = {6.77e89, -1.0e19, 9.3e18, QStringLiteral("1e300"), QStringLiteral("-inf")};
+    for (const QVariant &stored : cases) {
+        SCOPED_TRACE(stored.toString().toStdString());
+        defaults.setObject(stored, "Weight");
+        EXPECT_EQ(defaults.integerForKey("Weight"), 0);
+        EXPECT_EQ(defaults.integerValueForKey("Weight"), std::nullopt);
+    }
+    defaults.setObject(-9.2e18, "Weight");
+    EXPECT_EQ(defaults.integerForKey("Weight"), qint64(-9.2e18)) << "a large number within the range is kept";
+}
+
 TEST(UserDefaults, RemovesOneKeyAndTheWholeDomain)
 {
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
