@@ -128,6 +128,9 @@ TEST_F(LogUpload, WithoutALogFileNothingIsAskedOrSent)
 TEST_F(LogUpload, APushSentToAUserBringsHisLogToTheCloud)
 {
     qputenv("PACELET_PUSHHOST", host.baseUrl().toEncoded());
+    // A payload sent while the client is between two polls waits for the
+    // next one; a short poll keeps that wait well inside the test's.
+    host.state().push.pollWaitMs = 1000;
     PushClient::setShared(std::make_unique<DesktopPushClient>());
     UserDefaults::standardUserDefaults().setInteger(10001, PreferenceKeys::UserId);
     // A bound device: the Home page stays in view (without one it opens the device search).

@@ -99,6 +99,11 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qunsetenv("PACELET_HOME");
+    // No test reaches the machine's own Bluetooth: a shell started with a
+    // bound band links through the simulated backend to a band that is not
+    // there, unless the test provides one.
+    qputenv("PACELET_BLE", "sim");
+    qputenv("PACELET_BANDSOCKET", "pacelet-tests-no-band");
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     Localized::install(&app);
