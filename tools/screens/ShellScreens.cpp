@@ -13,11 +13,14 @@ namespace {
 
 QWidget *launch(bool loggedIn, int tab)
 {
-    // A logged-in user with a bound band: without one the Home page would
-    // open the device search over the shell.
+    // A logged-in user with a bound band, as the login leaves it: without one
+    // the Home page would open the device search or say no band is bound.
     if (loggedIn) {
         UserDefaults::standardUserDefaults().setInteger(10001, PreferenceKeys::UserId);
         UserDefaults::standardUserDefaults().setObject(QStringLiteral("F4A1B2C3D4E5"), PreferenceKeys::LastWatch);
+        UserDefaults::standardUserDefaults().setObject(
+            QVariantMap{{QStringLiteral("DeviceModel"), QStringLiteral("VT9")}, {QStringLiteral("Mac"), QStringLiteral("F4A1B2C3D4E5")}},
+            PreferenceKeys::CurrentDeviceInfo);
     }
     auto *delegate = new AppDelegate;
     delegate->applicationDidFinishLaunching();
