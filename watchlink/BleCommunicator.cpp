@@ -128,11 +128,6 @@ void BleCommunicator::sendSyncCmd()
     m_stepSync->start();
 }
 
-void BleCommunicator::sendAck(quint16 sequence, quint8 packetType)
-{
-    sendFrame(WatchFrameBuilder::dataAck(sequence, packetType));
-}
-
 void BleCommunicator::resetReceiveBuffer()
 {
     m_assembler.reset();
@@ -179,7 +174,9 @@ void BleCommunicator::onFrame(const WatchFrame &frame)
             LinkLog::write(QStringLiteral("short data packet: %1").arg(head.errorText()));
             return;
         }
-        LinkLog::write(QStringLiteral("BluetoothLeService cmd version = %1, type = %2")
+        // One line per packet: buffered like the per-record lines, so a
+        // sync does no file work per packet.
+        LinkLog::record(QStringLiteral("BluetoothLeService cmd version = %1, type = %2")
                            .arg(head->packetVersion).arg(int(head->packetType)));
     }
     for (const auto &exchange : m_exchanges)

@@ -131,7 +131,6 @@ private:
     void dropStalePartialFrame();
     void attachLinkReady();
     void attachCardTunnel();
-    void sendAck(quint16 sequence, quint8 packetType);
     void callAlertTick();
 
     WatchLink m_link;

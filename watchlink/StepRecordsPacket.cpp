@@ -50,7 +50,6 @@ WatchResult<StepRecordsPacket> StepRecordsPacket::parse(QByteArrayView packet)
         return WatchError::TooShort;
 
     StepRecordsPacket parsed;
-    parsed.packetVersion = WatchBytes::u8(packet, 0);
     parsed.packetType = type;
     const qint16 count = WatchBytes::s16(packet, 2);
     parsed.baseTime = WatchBytes::s32(packet, 4);

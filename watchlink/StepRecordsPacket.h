@@ -34,7 +34,6 @@ struct StepRecordsPacket
         int percent() const;
     };
 
-    quint8 packetVersion = 0;
     WatchDataType packetType = WatchDataStepRecords2;
     qint32 baseTime = 0;
     QList<StepRecordV1> recordsV1; // type 5

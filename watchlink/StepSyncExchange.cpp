@@ -100,7 +100,7 @@ bool StepSyncExchange::store(quint16 sequence, const StepRecordsPacket &packet)
 {
     const bool v2 = packet.packetType == WatchDataStepRecords2;
     if (v2) {
-        LinkLog::write(QStringLiteral("BluetoothLeService step2Count = %1").arg(packet.count()));
+        LinkLog::record(QStringLiteral("BluetoothLeService step2Count = %1").arg(packet.count()));
         m_syncRecords += int(packet.count());
         if (packet.progress)
             post(NotificationNames::PercentPost, NotificationPayload::percentUserInfo(packet.progress->percent()));

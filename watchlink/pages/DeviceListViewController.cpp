@@ -113,8 +113,6 @@ TableViewCell *DeviceListViewController::cellForRow(TableView *table, const Inde
         device.mac, UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch));
     cell->ImageViewYes->setVisible(current);
     cell->setSelectionStyle(current ? TableViewCell::SelectionStyleNone : TableViewCell::SelectionStyleDefault);
-    if (current)
-        m_blindCellRow = row;
     cell->ButtonUnBind->setProperty("tag", row);
     return cell;
 }
@@ -151,7 +149,6 @@ void DeviceListViewController::handleUnbind(int row)
     if (row < 0 || row >= m_devices.size())
         return;
     m_currentCellMac = m_devices.at(row).mac;
-    m_currentCellRow = row;
     if (m_alert)
         m_alert->deleteLater();
     m_alert = new AlertView(Localized::text("unbind_tip"), QString(), Localized::text("cancel"), {Localized::text("sure")});

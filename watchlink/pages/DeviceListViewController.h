@@ -46,7 +46,5 @@ private:
     TableView *m_table = nullptr;
     QList<Device_Data> m_devices;
     QString m_currentCellMac;
-    int m_currentCellRow = -1;
-    int m_blindCellRow = -1;
     QPointer<AlertView> m_alert;
 };
