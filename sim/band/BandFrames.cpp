@@ -4,8 +4,6 @@
 
 namespace BandFrames {
 
-namespace {
-
 void put16(QByteArray &out, quint16 value)
 {
     out.append(char(value >> 8));
@@ -17,6 +15,8 @@ void put32(QByteArray &out, quint32 value)
     put16(out, quint16(value >> 16));
     put16(out, quint16(value & 0xFFFF));
 }
+
+namespace {
 
 QByteArray packet(PacketType type)
 {

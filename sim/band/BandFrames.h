@@ -68,6 +68,9 @@ QByteArray stepRecords1(quint16 sequence, qint32 baseTime, const QList<BandRecor
 QByteArray syncDone(quint16 sequence, quint8 battery, bool alarmOn, quint8 hour, quint8 minute, int frameLength = 19);
 QByteArray controlAnswer(quint8 type, quint8 sub, const QByteArray &params = QByteArray());
 
+// Big-endian writers and readers of the band's fields.
+void put16(QByteArray &out, quint16 value);
+void put32(QByteArray &out, quint32 value);
 quint16 readU16(const QByteArray &bytes, int offset);
 quint32 readU32(const QByteArray &bytes, int offset);
 

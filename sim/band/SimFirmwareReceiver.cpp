@@ -11,12 +11,9 @@ namespace {
 constexpr int kOfferBodySize = 16;
 constexpr int kChunkHeadSize = 10;
 constexpr quint32 kShuffleSeed = 16;
-
-void put32(QByteArray &out, quint32 value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.append(char((value >> shift) & 0xFF));
-}
+// The largest image the band takes: the app downloads at most this much, so
+// a larger offer is a fault to report, not memory to set aside.
+constexpr quint32 kMaxImageBytes = 92160;
 
 } // namespace
 
@@ -45,8 +42,8 @@ QByteArray SimFirmwareReceiver::request(quint16 sequence, quint32 offset, quint3
     body.append(char(0x01));
     body.append(char(BandFrames::RomChunkRequest));
     body.append(QByteArray(8, '\0'));
-    put32(body, offset);
-    put32(body, size);
+    BandFrames::put32(body, offset);
+    BandFrames::put32(body, size);
     return BandFrames::frame(BandFrames::DataRequest, sequence, body);
 }
 
@@ -61,6 +58,10 @@ void SimFirmwareReceiver::offer(const QByteArray &body)
     m_expectedCrc = BandFrames::readU16(body, 6);
     if (m_expectedSize == 0) {
         complain(QStringLiteral("firmware offer of 0 bytes"));
+        return;
+    }
+    if (m_expectedSize > kMaxImageBytes) {
+        complain(QStringLiteral("firmware offer of %1 bytes, more than %2").arg(m_expectedSize).arg(kMaxImageBytes));
         return;
     }
     m_image = QByteArray(qsizetype(m_expectedSize), '\0');
