@@ -16,13 +16,16 @@ const QString kDownloadPath = QStringLiteral("app.do");
 const QString kUploadPath = QStringLiteral("appsubmit.do");
 
 // Downloaded entries that are not objects with a start and an end carry
-// no record; they are left out rather than stored as 1970.
+// no record; they are left out rather than stored as 1970. One without the
+// host's id is left out too: stored with id 0 it would read as unsent and go
+// straight back up.
 QList<Watch_Data> downloadedRecords(const QJsonArray &data)
 {
     QList<Watch_Data> records;
     for (const QJsonValue &entry : data) {
         const QJsonObject object = entry.toObject();
-        if (!object.value(QStringLiteral("startTime")).isDouble() || !object.value(QStringLiteral("endTime")).isDouble())
+        if (!object.value(QStringLiteral("startTime")).isDouble() || !object.value(QStringLiteral("endTime")).isDouble()
+            || !(object.value(QStringLiteral("serverId")).toDouble() >= 1))
             continue;
         records.append(Watch_Data::fromDownloadedStepRecord(object.toVariantMap()));
     }

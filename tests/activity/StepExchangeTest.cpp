@@ -170,14 +170,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplyCase{"ServerError", SimReply::text("", 500), 500, false, ""}),
     [](const testing::TestParamInfo<ReplyCase> &info) { return std::string(info.param.name); });
 
-TEST_F(StepDownload, SkipsRecordsHeldAlreadyAndEntriesWithoutTimes)
+TEST_F(StepDownload, SkipsRecordsHeldAlreadyAndEntriesWithoutTimesOrId)
 {
     store({row(0, kOtherMac)});
     const QJsonObject held{{"stepType", 1}, {"steps", 5}, {"startTime", row(0).start_time}, {"endTime", row(0).end_time}, {"serverId", 7}};
     const QJsonObject fresh{{"stepType", 11}, {"steps", 150}, {"startTime", row(1).start_time}, {"endTime", row(1).end_time}, {"serverId", 8}};
     host.preloadJson("app.do", "downloadstep",
                      {{"RetCode", 1}, {"SyncTime", 900},
-                      {"data", QJsonArray{held, fresh, QJsonObject{{"steps", 3}}, 17}},
+                      {"data", QJsonArray{held, fresh, QJsonObject{{"steps", 3}}, 17,
+                                          // No host id: stored as unsent, it would go straight back up.
+                                          QJsonObject{{"startTime", row(2).start_time}, {"endTime", row(2).end_time}},
+                                          QJsonObject{{"startTime", row(3).start_time}, {"endTime", row(3).end_time}, {"serverId", "x"}}}},
                       {"pic", QJsonArray{QJsonObject{{"picUrl", "http://x/p.jpg"}, {"startTime", row(1).start_time}}}}});
     StepExchange exchange;
     exchangeOnce(exchange);
