@@ -92,9 +92,10 @@ void StepExchange::handleDownload(const QString &mac, const HttpResult &result)
             defaults.setObject(kDownloadSucceeded, PreferenceKeys::DownLoadStatus);
             // Without a sync time the last one stays: dropping it would
             // download everything again next time.
-            const QJsonValue syncTime = reply.value(QStringLiteral("SyncTime"));
-            if (syncTime.isDouble())
-                defaults.setInteger(qint64(syncTime.toDouble()), PreferenceKeys::SyncTime);
+            // A number that is no whole stamp in range counts as none.
+            const qint64 syncTime = reply.value(QStringLiteral("SyncTime")).toInteger(-1);
+            if (syncTime >= 0)
+                defaults.setInteger(syncTime, PreferenceKeys::SyncTime);
             const QList<Watch_Data> records = downloadedRecords(reply.value(QStringLiteral("data")).toArray());
             if (!records.isEmpty())
                 WatchDataManager::sharedInstanse().insertCoreDataAfterDownLoad(records, mac);
@@ -155,9 +156,10 @@ void StepExchange::handleUpload(const QString &mac, const QList<Watch_Data> &bat
         for (const QJsonValue &entry : result.json.value(QStringLiteral("data")).toArray()) {
             const QJsonObject receipt = entry.toObject();
             Watch_Data row;
-            row.start_time = qint64(receipt.value(QStringLiteral("startTime")).toDouble());
-            row.end_time = qint64(receipt.value(QStringLiteral("endTime")).toDouble());
-            row.server_id = qint64(receipt.value(QStringLiteral("serverId")).toDouble());
+            // Values out of range or not whole read 0 and match nothing.
+            row.start_time = receipt.value(QStringLiteral("startTime")).toInteger();
+            row.end_time = receipt.value(QStringLiteral("endTime")).toInteger();
+            row.server_id = receipt.value(QStringLiteral("serverId")).toInteger();
             // Only a receipt for a record of this batch, with an id, counts.
             if (row.server_id > 0 && sent.contains({row.start_time, row.end_time}))
                 receipts.append(row);

@@ -191,6 +191,17 @@ TEST_F(StepDownload, SkipsRecordsHeldAlreadyAndEntriesWithoutTimesOrId)
     EXPECT_EQ(WatchDataManager::sharedInstanse().getPicUrlDataWithDeviceMac(kMac, row(1).start_time).size(), 1);
 }
 
+TEST_F(StepDownload, ASyncTimeNoIntegerCanHoldKeepsTheLastOne)
+{
+    UserDefaults::standardUserDefaults().setInteger(700, PreferenceKeys::SyncTime);
+    for (const double syncTime : {1e300, -1e300, 12.5}) {
+        host.preloadJson("app.do", "downloadstep", {{"RetCode", 1}, {"SyncTime", syncTime}, {"data", QJsonArray{}}});
+        StepExchange exchange;
+        exchangeOnce(exchange);
+        EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::SyncTime), 700) << syncTime;
+    }
+}
+
 class StepUpload : public ExchangeTest
 {
 };
