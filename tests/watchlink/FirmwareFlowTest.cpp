@@ -39,7 +39,7 @@ protected:
         SimFirmwareEndpoints::publish(host, release);
         band.band->config().firmware.chunk = kPieceBytes;
         band.band->config().packetDelayMs = 0;
-        NotificationCenter::defaultCenter().addObserver(&observer, NotificationNames::UpdateRom, [this](const Notification &n) {
+        NotificationCenter::defaultCenter().addMainThreadObserver(&observer, NotificationNames::UpdateRom, [this](const Notification &n) {
             QMutexLocker locker(&lock);
             progress << n.object.toFloat();
         });

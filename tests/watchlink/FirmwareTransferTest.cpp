@@ -38,7 +38,9 @@ QString ackFor(quint16 sequence)
 }
 
 // A link with the image VT9 version 13 downloaded, counting what the
-// transfer posts (from its background thread).
+// transfer posts from its background thread. The counts are taken on the
+// main thread: a handler run on the posting thread could still be running
+// while the fixture goes away.
 struct FirmwareLink : DirectLink
 {
     ManualTime time;
@@ -48,11 +50,11 @@ struct FirmwareLink : DirectLink
 
     FirmwareLink()
     {
-        NotificationCenter::defaultCenter().addObserver(&observer, NotificationNames::UpdateRom, [this](const Notification &n) {
+        NotificationCenter::defaultCenter().addMainThreadObserver(&observer, NotificationNames::UpdateRom, [this](const Notification &n) {
             QMutexLocker locker(&lock);
             progress << n.object.toFloat();
         });
-        NotificationCenter::defaultCenter().addObserver(&observer, NotificationNames::UpdateRomFailed, [this](const Notification &) {
+        NotificationCenter::defaultCenter().addMainThreadObserver(&observer, NotificationNames::UpdateRomFailed, [this](const Notification &) {
             QMutexLocker locker(&lock);
             ++failed;
         });
