@@ -150,7 +150,9 @@ TEST_F(LogUpload, APushSentToAUserBringsHisLogToTheCloud)
     const HttpResult sent = await(HttpRequest::post(QUrl(host.urlFor("push/send?qzuserid=10001")), R"({"Code":1})",
                                                     "application/x-www-form-urlencoded"));
     ASSERT_TRUE(sent.ok()) << sent.errorText.toStdString();
-    ASSERT_TRUE(ended.wait(20000));
+    // The upload may already have ended while the send's own reply was
+    // awaited: wait for the signal's count, not for a next emission.
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !ended.isEmpty(); }));
     EXPECT_TRUE(ended.first().first().toBool());
     EXPECT_EQ(delegate.lastPayloadIndex(), 1);
 
