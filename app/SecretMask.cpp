@@ -93,8 +93,38 @@ bool SecretMask::isSecretName(const QString &name)
     return key.contains(secretWord) || (key.endsWith(QLatin1String("code")) && !resultCodes.contains(key));
 }
 
+namespace {
+
+// True when no masking rule can match: no word that names a secret, no
+// "code", no percent escape that could spell one and no "@" of a user
+// password. Most log lines are plain numbers and names; they skip the
+// expressions. One pass over ASCII text; anything else takes the full path.
+bool plainlyFreeOfSecrets(QStringView text)
+{
+    static const QLatin1StringView words[] = {QLatin1StringView("pass"), QLatin1StringView("pwd"),
+                                              QLatin1StringView("secret"), QLatin1StringView("token"),
+                                              QLatin1StringView("key"), QLatin1StringView("auth"),
+                                              QLatin1StringView("code")};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        // Outside ASCII, case rules are the expressions' to judge.
+        if (c == u'%' || c == u'@' || c >= 0x80)
+            return false;
+        const char16_t lower = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+        for (const QLatin1StringView &word : words) {
+            if (lower == word.front().unicode() && text.mid(i).startsWith(word, Qt::CaseInsensitive))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 QString SecretMask::apply(const QString &text)
 {
+    if (plainlyFreeOfSecrets(text))
+        return text;
     // A JSON member: "name" then ":".
     static const QRegularExpression jsonKey(QStringLiteral(R"re("((?:[^"\\]|\\.)*)"\s*:\s*)re"));
     // A query or form parameter: name then "=", each maybe percent-encoded;

@@ -46,6 +46,24 @@ QByteArray WBLogSingleton::userLogEntry(const QDateTime &now, const QString &tex
     return (stamp + QLatin1Char(' ') + text).toUtf8();
 }
 
+QByteArray WBLogSingleton::userLogEntry(qint64 nowMs, const QString &text)
+{
+    const qint64 second = nowMs >= 0 ? nowMs / 1000 : -((-nowMs + 999) / 1000);
+    const QByteArray zone = qgetenv("TZ");
+    QString stamp;
+    {
+        QMutexLocker locker(&m_stampLock);
+        if (m_stamp.isEmpty() || second != m_stampSecond || zone != m_stampZone) {
+            const QByteArray entry = userLogEntry(QDateTime::fromSecsSinceEpoch(second), QString());
+            m_stamp = QString::fromUtf8(entry);
+            m_stampSecond = second;
+            m_stampZone = zone;
+        }
+        stamp = m_stamp;
+    }
+    return (stamp + text).toUtf8();
+}
+
 QString WBLogSingleton::withoutSecrets(const QString &text)
 {
     return SecretMask::apply(text);
@@ -76,7 +94,7 @@ bool WBLogSingleton::sentToSink(const QByteArray &entry)
 
 void WBLogSingleton::writeLog(const QString &text)
 {
-    const QByteArray entry = userLogEntry(Clock::now(), withoutSecrets(text));
+    const QByteArray entry = userLogEntry(Clock::nowMs(), withoutSecrets(text));
     if (sentToSink(entry))
         return;
     const QString path = logFilePath();
@@ -87,17 +105,31 @@ void WBLogSingleton::writeLog(const QString &text)
 
 void WBLogSingleton::writeLogBuffered(const QString &text)
 {
-    const QByteArray entry = userLogEntry(Clock::now(), withoutSecrets(text));
+    const QByteArray entry = userLogEntry(Clock::nowMs(), withoutSecrets(text));
     if (sentToSink(entry))
         return;
-    const QString path = logFilePath();
     QMutexLocker locker(&m_lock);
+    const QString path = heldFilePath();
     if (path != m_heldPath)
         flushLocked();
     m_heldPath = path;
+    if (m_held.isEmpty())
+        m_held.reserve(BufferedLimit + entry.size());
     m_held += entry;
     if (m_held.size() >= BufferedLimit)
         flushLocked();
+}
+
+QString WBLogSingleton::heldFilePath()
+{
+    const qint64 user = UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::UserId);
+    const QString home = Sandbox::home();
+    if (user != m_pathUser || home != m_pathHome || m_path.isEmpty()) {
+        m_path = logFilePath(user);
+        m_pathUser = user;
+        m_pathHome = home;
+    }
+    return m_path;
 }
 
 void WBLogSingleton::flush()

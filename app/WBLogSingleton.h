@@ -51,6 +51,10 @@ public:
     static QString logFilePath(qint64 userId);
 
     static QByteArray userLogEntry(const QDateTime &now, const QString &text);
+    // The same entry for an instant in ms since the epoch; the stamp is
+    // formatted once per second (and time zone), as a sync logs hundreds of
+    // records within one.
+    QByteArray userLogEntry(qint64 nowMs, const QString &text);
     // The text with every secret value replaced by "***" (SecretMask), so
     // that a logged URL, form, header or reply never carries one.
     static QString withoutSecrets(const QString &text);
@@ -61,11 +65,22 @@ private:
     // True when a sink took the entry.
     bool sentToSink(const QByteArray &entry);
     void appendLocked(const QString &path, const QByteArray &entries);
+    // logFilePath() for the buffered lines, made again only when the user or
+    // the sandbox changed.
+    QString heldFilePath();
     void flushLocked();
+
+    QMutex m_stampLock;
+    qint64 m_stampSecond = 0;
+    QByteArray m_stampZone; // the TZ setting the stamp was made under
+    QString m_stamp; // empty until the first entry
 
     QMutex m_lock;
     QFile m_file; // the current user's log, kept open for appends
     QByteArray m_held; // buffered entries, all for m_heldPath
     QString m_heldPath;
+    qint64 m_pathUser = -1;
+    QString m_pathHome;
+    QString m_path;
     Sink m_sink;
 };

@@ -386,9 +386,11 @@ bool BleCentral::bleSendData(const QByteArray &frame)
     const QString target = ConnectReasonTable::row(m_connectReason).writes;
     if (target.isEmpty() || !m_characteristics.contains(target))
         return false;
+    // One pair of lines per frame: held with the record lines, written at
+    // the next unbuffered line or the end of the sync.
     if (target == kSendCharacteristic)
-        log(QStringLiteral("send data to : %1").arg(target));
-    log(QStringLiteral("bingo.. send len = %1").arg(frame.size()));
+        LinkLog::record(QStringLiteral("send data to : ") + target);
+    LinkLog::record(QStringLiteral("bingo.. send len = ") + QString::number(frame.size()));
     // Frames queue in order: a new frame never cuts into one being written.
     m_queue.push_back(OutgoingFrame{frame, target});
     if (m_queue.size() == 1 && m_inFlight == 0)

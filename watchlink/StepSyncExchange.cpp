@@ -82,7 +82,7 @@ void StepSyncExchange::onStepRecords(const WatchFrame &frame)
     }
     // A packet whose records do not all make sense is refused whole: the
     // band keeps it and may send it again.
-    const WatchError refused = packet->check(Clock::now().toSecsSinceEpoch());
+    const WatchError refused = packet->check(Clock::nowMs() / 1000);
     if (refused != WatchError::None) {
         LinkLog::write(QStringLiteral("step packet %1 refused, not stored or acknowledged: %2")
                            .arg(sequence).arg(watchErrorText(refused)));
@@ -119,8 +119,9 @@ bool StepSyncExchange::store(quint16 sequence, const StepRecordsPacket &packet)
         record.device_mac = mac;
         record.server_id = 0;
         if (v2)
-            LinkLog::record(QStringLiteral("BluetoothLeService endTime2 = %1, step = %2, sleep = 0, stepType = %3")
-                                .arg(record.end_time).arg(record.steps).arg(record.step_type));
+            LinkLog::record(QStringLiteral("BluetoothLeService endTime2 = ") + QString::number(record.end_time)
+                            + QStringLiteral(", step = ") + QString::number(record.steps)
+                            + QStringLiteral(", sleep = 0, stepType = ") + QString::number(record.step_type));
         records.append(record);
     }
     // The band may forget what it sent once acknowledged: acknowledge only

@@ -13,7 +13,13 @@ QDateTime Clock::now()
     return source ? source() : QDateTime::currentDateTime();
 }
 
-qint64 Clock::nowMs() { return now().toMSecsSinceEpoch(); }
+// The instant alone: no local-time conversion, which costs a look at the
+// time-zone file on every call.
+qint64 Clock::nowMs()
+{
+    QMutexLocker locker(&lock);
+    return source ? source().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+}
 
 void Clock::setNow(std::function<QDateTime()> next)
 {

@@ -430,6 +430,10 @@ void UserDefaults::setObject(const QVariant &rawValue, const QString &key)
         return;
     }
     QMutexLocker locker(&m_lock);
+    // The same value again changes nothing on disk: no save for it.
+    const auto stored = m_values.constFind(key);
+    if (stored != m_values.constEnd() && stored->metaType() == value.metaType() && *stored == value)
+        return;
     m_values.insert(key, value);
     changed();
     locker.unlock();

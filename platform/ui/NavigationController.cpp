@@ -20,6 +20,15 @@ NavigationController::NavigationController(ViewController *root, QWidget *parent
         setViewControllers({root});
 }
 
+void NavigationController::viewDidLoad()
+{
+    if (ViewController *top = topViewController()) {
+        top->loadViewIfNeeded();
+        top->setGeometry(frameForPage(top));
+    }
+    refreshBar();
+}
+
 QList<ViewController *> NavigationController::viewControllers() const
 {
     QList<ViewController *> out;
@@ -117,14 +126,17 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
     const bool onScreen = isAppeared() || isVisible();
     const bool animate = animated && onScreen && animationsEnabled() && from && to && from != to;
     if (to) {
-        to->loadViewIfNeeded();
+        if (isViewLoaded())
+            to->loadViewIfNeeded();
         to->setGeometry(frameForPage(to));
     }
     if (onScreen && from && from != to)
         from->beginAppearanceTransition(false, animate);
     if (onScreen && to && to != from)
         to->beginAppearanceTransition(true, animate);
-    refreshBar();
+    // An unloaded stack builds its bar when it loads.
+    if (isViewLoaded())
+        refreshBar();
     if (to) {
         to->setGeometry(frameForPage(to));
         to->show();

@@ -8,7 +8,8 @@
 class NavigationBar;
 
 // A stack of pages with a navigation bar. The stack owns its pages: a page
-// that is popped is deleted.
+// that is popped is deleted. The top page's view loads with the stack's own:
+// a stack in a tab that was never chosen loads nothing.
 class NavigationController : public ViewController
 {
     Q_OBJECT
@@ -33,6 +34,7 @@ public:
     QRect frameForPage(const ViewController *page) const;
 
 protected:
+    void viewDidLoad() override;
     QList<ViewController *> visibleChildViewControllers() const override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -2,6 +2,8 @@
 
 #include "sim/blehost/SimPeripheral.h"
 
+#include <utility>
+
 DirectBleBackend::DirectBleBackend(const QList<SimPeripheral *> &peripherals, QObject *parent)
     : BleBackend(parent)
 {
@@ -24,7 +26,22 @@ void DirectBleBackend::later(std::function<void()> step)
 {
     // Queued calls run in the order they were made, and not at all once this
     // backend is gone.
-    QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
+    m_steps.append(std::move(step));
+    if (m_steps.size() == 1)
+        QMetaObject::invokeMethod(this, &DirectBleBackend::runQueuedSteps, Qt::QueuedConnection);
+}
+
+void DirectBleBackend::runQueuedSteps()
+{
+    // Steps queued while these run wait for the next turn, as they would
+    // with one event each.
+    const QList<std::function<void()>> steps = std::exchange(m_steps, {});
+    const QPointer<DirectBleBackend> alive(this);
+    for (const std::function<void()> &step : steps) {
+        if (!alive)
+            return;
+        step();
+    }
 }
 
 SimPeripheral *DirectBleBackend::find(const QString &id) const

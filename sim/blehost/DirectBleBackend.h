@@ -35,8 +35,12 @@ public:
 private:
     SimPeripheral *find(const QString &id) const;
     void later(std::function<void()> step);
+    void runQueuedSteps();
     void unlink(SimPeripheral *peripheral, const QString &error);
 
     QList<QPointer<SimPeripheral>> m_peripherals;
     QSet<QString> m_linked;
+    // Steps waiting for the next turn; one posted event runs all of them, so
+    // a burst of notifications costs one event, not one each.
+    QList<std::function<void()>> m_steps;
 };

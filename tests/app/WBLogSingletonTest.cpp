@@ -79,6 +79,20 @@ TEST_F(WBLogSingletonTest, EntriesShowLocalTimeUnderAZeroOffsetAndRunTogether)
     EXPECT_EQ(WBLogSingleton::logFilePath(), Sandbox::library() + QStringLiteral("/userid12345.txt"));
 }
 
+TEST_F(WBLogSingletonTest, EachEntryKeepsItsOwnSecondAndTimeZone)
+{
+    log.writeLogBuffered(QStringLiteral("a"));
+    Clock::setFixed(kNoonInShanghai.addSecs(1));
+    log.writeLogBuffered(QStringLiteral("b"));
+    qputenv("TZ", "UTC");
+    tzset();
+    log.writeLogBuffered(QStringLiteral("c"));
+    log.flush();
+    EXPECT_EQ(logContents(), QByteArray("2015-06-01 12:00:05 +0000 a"
+                                        "2015-06-01 12:00:06 +0000 b"
+                                        "2015-06-01 04:00:06 +0000 c"));
+}
+
 TEST_F(WBLogSingletonTest, FileIsNamedAfterTheUserIdAsAnInteger)
 {
     const std::pair<QVariant, QString> cases[] = {
@@ -158,6 +172,10 @@ TEST_F(WBLogSingletonTest, SecretsNeverReachTheFile)
          QStringLiteral(R"(codes {"verifyCode":***,"ErrCode":3,"RetCode":0} checkcode=***)")},
         {QStringLiteral("fetch http://admin:s3cret@host:8080/x.do"), QStringLiteral("fetch http://admin:***@host:8080/x.do")},
         {QStringLiteral(" connected mac:A1B2C3D4E5F6 steps=120 \n"), QStringLiteral(" connected mac:A1B2C3D4E5F6 steps=120 \n")},
+        // Capitals, and a name that is a secret only once folded from outside ASCII.
+        {QStringLiteral("LOGIN PASSWORD=HUNTER2"), QStringLiteral("LOGIN PASSWORD=***")},
+        {QStringLiteral("X-Auth-Token: abc"), QStringLiteral("X-Auth-Token: ***")},
+        {QStringLiteral("{\"app\u212Aey\":\"abc\"}"), QStringLiteral("{\"app\u212Aey\":***}")}, // a Kelvin sign for the K
     };
     for (const auto &[text, logged] : cases) {
         SCOPED_TRACE(text.toStdString());

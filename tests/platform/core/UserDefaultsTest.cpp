@@ -155,6 +155,24 @@ TEST(UserDefaults, ABurstOfWritesIsOneSaveOnTheNextTurnOfTheEventLoop)
     EXPECT_EQ(restart().integerForKey(QStringLiteral("UserId")), 8) << "pending writes are saved when it goes away";
 }
 
+TEST(UserDefaults, TheSameValueAgainSavesNothingButTheSameNumberAsTextDoes)
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const QString path = defaults.filePath();
+    defaults.setObject(QStringLiteral("1"), QStringLiteral("k"));
+    ASSERT_TRUE(defaults.synchronize());
+    ASSERT_TRUE(QFile::remove(path));
+
+    defaults.setObject(QStringLiteral("1"), QStringLiteral("k"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(path)) << "an unchanged value is not saved again";
+
+    defaults.setInteger(1, QStringLiteral("k"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QFile::exists(path)) << "a number in place of the same text is a change";
+    EXPECT_EQ(restart().objectForKey(QStringLiteral("k")).metaType().id(), QMetaType::LongLong);
+}
+
 namespace {
 
 // Collects what the preferences report, for one test.

@@ -9,6 +9,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -184,4 +186,26 @@ TEST(PageContainers, TabSelectionSwapsTheVisiblePage)
 
     tabs->tabBar()->hide();
     EXPECT_FALSE(tabs->isTabBarVisible());
+}
+
+TEST(PageContainers, AStackInATabNeverChosenLoadsNothingUntilChosen)
+{
+    Shown s;
+    auto *tabs = new TabBarController;
+    auto *a = new JournalPage("a", &s.journal);
+    auto *b = new JournalPage("b", &s.journal);
+    b->navigationItem()->setTitle("Second");
+    auto *stackB = new NavigationController(b);
+    tabs->setViewControllers({new NavigationController(a), stackB});
+    s.window->setRootViewController(tabs);
+    s.window->makeKeyAndVisible();
+    EXPECT_TRUE(a->isAppeared());
+    EXPECT_FALSE(b->isViewLoaded());
+    EXPECT_FALSE(s.journal.contains("b.load"));
+
+    QTest::mouseClick(tabs->tabBar()->buttonAt(1), Qt::LeftButton);
+    EXPECT_TRUE(b->isAppeared());
+    EXPECT_EQ(s.journal.filter(QRegularExpression("^b\\.")), (QStringList{"b.load", "b.willAppear", "b.didAppear"}));
+    EXPECT_EQ(stackB->navigationBar()->findChild<QLabel *>(QStringLiteral("navigationTitle"))->text(), "Second");
+    EXPECT_EQ(b->geometry(), stackB->frameForPage(b));
 }
