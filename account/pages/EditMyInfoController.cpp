@@ -252,9 +252,14 @@ void EditMyInfoController::uploadAlumImageWithImage(const QImage &image)
         if (!outcome.ok() || ServiceResult::read(reply) != RetCodeOk || !reply.contains(QStringLiteral("PicUrl"))
             || !reply.contains(QStringLiteral("PicId")))
             return;
+        // The id may come as a number or as its digits; a photo without a
+        // usable id could never be deleted, so it is not shown as added.
+        const qint64 picId = ServiceResult::integerValue(reply.value(QStringLiteral("PicId")));
+        if (picId <= 0)
+            return;
         OMGToast::showWithText(QStringLiteral("上传成功"), 1.0);
         m_picArr.append(QVariantMap{{QStringLiteral("PicUrl"), reply.value(QStringLiteral("PicUrl")).toString()},
-                                    {QStringLiteral("AlbumId"), reply.value(QStringLiteral("PicId")).toInteger()}});
+                                    {QStringLiteral("AlbumId"), picId}});
         m_tableView->reloadData();
     });
 }

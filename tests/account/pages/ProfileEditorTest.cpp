@@ -146,6 +146,39 @@ TEST_F(ProfileEditor, AnUploadedPhotoJoinsTheAlbumBeforeTheAddTile)
     EXPECT_EQ(host.requestsTo("album.do", "picuptoken").first().queryValue("qzuserid"), "10001");
 }
 
+TEST_F(ProfileEditor, AnUploadedPhotoNeedsAnIdTheAlbumCanDeleteItBy)
+{
+    const struct
+    {
+        const char *name;
+        QJsonValue picId;
+        qint64 albumId; // 0: no tile is added
+    } cases[] = {
+        {"a number", 345, 345},
+        {"its digits", "346", 346},
+        {"no digits", "abc", 0},
+        {"null", QJsonValue::Null, 0},
+        {"zero", 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.preloadJson("cloud", QString(), {{"RetCode", 0}, {"PicUrl", "http://127.0.0.1:1/new.jpg"}, {"PicId", c.picId}});
+        open(album(1));
+        QImage photo(10, 10, QImage::Format_RGB32);
+        photo.fill(Qt::gray);
+        page->uploadAlumImageWithImage(photo);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !host.requestsTo("cloud").isEmpty(); }));
+        await(ServiceRequest::get("app.do", "noop"));
+        if (c.albumId == 0) {
+            EXPECT_EQ(page->picArr().size(), 1);
+        } else {
+            ASSERT_EQ(page->picArr().size(), 2);
+            EXPECT_EQ(page->picArr().last().toMap().value("AlbumId").toLongLong(), c.albumId);
+        }
+        host.clearRequests();
+    }
+}
+
 TEST_F(ProfileEditor, AFailedTokenRequestLeavesTheAlbum)
 {
     host.preload("album.do", "picuptoken", SimReply::text("down", 500));
