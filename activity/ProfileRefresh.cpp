@@ -25,12 +25,15 @@ QString userIdText()
 
 // Figures are written only from a successful reply that carries them all:
 // a reply without a code or without the figures must not blank the profile.
+// A figure is a number or its text; a null (which would remove the kept
+// value), a list, an object or a truth value is none.
 bool carriesProfile(const QJsonObject &reply)
 {
     if (ServiceResult::find(reply, ServiceResultKey::ErrCode) != RetCodeOk)
         return false;
     for (const QString &key : kFigures) {
-        if (!reply.contains(key))
+        const QJsonValue figure = reply.value(key);
+        if (!figure.isDouble() && !figure.isString())
             return false;
     }
     return true;

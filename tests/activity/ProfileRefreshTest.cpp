@@ -8,6 +8,8 @@
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 
 namespace {
@@ -112,6 +114,20 @@ TEST_F(ProfileRefreshReplies, WriteTheFiguresOnlyFromASuccessfulReplyThatCarries
     EXPECT_EQ(defaults().integerForKey(PreferenceKeys::HealthPoints), 12);
     EXPECT_EQ(defaults().integerForKey(PreferenceKeys::TotalSteps), 123456);
     EXPECT_EQ(defaults().integerForKey(PreferenceKeys::Nextleveldistance), 400);
+
+    // A figure that is no number or text neither blanks nor replaces what is kept.
+    for (const QJsonValue &level : {QJsonValue(QJsonValue::Null), QJsonValue(QJsonObject{{"v", 5}}), QJsonValue(true)}) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{level}).toJson().toStdString());
+        QJsonObject odd = accepted;
+        odd.insert("level", level);
+        odd.insert("healthPoints", 99);
+        changes = 0;
+        host.preloadJson("register.do", "appgetuserinfo", odd);
+        awaitReply([&] { refresh.getMyInfoRequest(); });
+        EXPECT_EQ(changes, 0);
+        EXPECT_EQ(defaults().objectForKey(PreferenceKeys::Level).toLongLong(), 3);
+        EXPECT_EQ(defaults().integerForKey(PreferenceKeys::HealthPoints), 12);
+    }
 }
 
 class ProfileRefreshClientId : public ProfileRefreshTest
