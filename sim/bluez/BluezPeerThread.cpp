@@ -1,12 +1,15 @@
 #include "sim/bluez/BluezPeerThread.h"
 
 #include "sim/bluez/BluezPeer.h"
+#include "sim/bluez/BluezTypes.h"
 #include "sim/bluez/PrivateDBusDaemon.h"
 
 #include <QMetaObject>
 
 BluezPeerThread::BluezPeerThread(const QString &busAddress)
 {
+    // Before the peer's thread runs, so the types are ready on one thread.
+    Bluez::registerTypes();
     m_thread.setObjectName(QStringLiteral("bluez-peer"));
     m_thread.start();
     m_context = new QObject;

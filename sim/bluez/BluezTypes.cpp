@@ -10,6 +10,13 @@ void registerTypes()
         qDBusRegisterMetaType<BluezInterfaces>();
         qDBusRegisterMetaType<BluezManagedObjects>();
         qDBusRegisterMetaType<BluezManufacturerData>();
+        // Qt D-Bus works out a container's signature on first use and keeps
+        // it; two threads doing that at once (the app's Qt Bluetooth and a
+        // peer on its own thread use these same types) can free the text the
+        // other is reading. Working them out here, once, leaves nothing to race.
+        for (const QMetaType type : {QMetaType::fromType<BluezInterfaces>(), QMetaType::fromType<BluezManagedObjects>(),
+                                     QMetaType::fromType<BluezManufacturerData>()})
+            QDBusMetaType::typeToSignature(type);
         return true;
     }();
     Q_UNUSED(registered)

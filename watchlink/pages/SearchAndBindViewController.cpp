@@ -459,5 +459,6 @@ void SearchAndBindViewController::setCurrentDeviceMac(const QString &mac)
                                                     {{QStringLiteral("devicemac"), mac},
                                                      {QStringLiteral("qzuserid"), QString::number(ServiceRequest::userId())}});
     // The answer changes nothing: the device is current on the phone already.
-    ServiceRequest::send(request, this, [](const HttpResult &) {});
+    // No page context: the page closes at once and the request must still go.
+    ServiceRequest::send(request, nullptr, [](const HttpResult &) {});
 }
