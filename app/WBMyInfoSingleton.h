@@ -26,8 +26,8 @@ public:
     QString weight() const;
     void setWeight(const QString &weight);
 
-    // Written on the main thread and on the download's storing thread; a
-    // reader takes whichever value came last.
+    // Written by Home and by the store after a download, both on the main
+    // thread; atomic so that a reader on another thread sees a whole value.
     qint64 totalPages() const { return m_totalPages.load(); }
     void setTotalPages(qint64 pages) { m_totalPages.store(pages); }
 

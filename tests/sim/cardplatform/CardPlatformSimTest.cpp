@@ -23,7 +23,6 @@
 namespace {
 
 constexpr uint16_t kEcho = 0x7001;
-constexpr uint16_t kUnassigned = 0x7777;
 constexpr uint16_t kLoad = 0x3011;
 const std::vector<uint8_t> kTerminalData(32, 0);
 const std::vector<uint8_t> kSecondData = hex("02 01 02");
