@@ -108,8 +108,11 @@ void WBLogSingleton::writeLogBuffered(const QString &text)
     const QByteArray entry = userLogEntry(Clock::nowMs(), withoutSecrets(text));
     if (sentToSink(entry))
         return;
+    // Read before the lock: the preferences may report to this log.
+    const qint64 user = UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::UserId);
+    const QString home = Sandbox::home();
     QMutexLocker locker(&m_lock);
-    const QString path = heldFilePath();
+    const QString path = heldFilePath(user, home);
     if (path != m_heldPath)
         flushLocked();
     m_heldPath = path;
@@ -120,10 +123,8 @@ void WBLogSingleton::writeLogBuffered(const QString &text)
         flushLocked();
 }
 
-QString WBLogSingleton::heldFilePath()
+QString WBLogSingleton::heldFilePath(qint64 user, const QString &home)
 {
-    const qint64 user = UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::UserId);
-    const QString home = Sandbox::home();
     if (user != m_pathUser || home != m_pathHome || m_path.isEmpty()) {
         m_path = logFilePath(user);
         m_pathUser = user;

@@ -65,9 +65,9 @@ private:
     // True when a sink took the entry.
     bool sentToSink(const QByteArray &entry);
     void appendLocked(const QString &path, const QByteArray &entries);
-    // logFilePath() for the buffered lines, made again only when the user or
-    // the sandbox changed.
-    QString heldFilePath();
+    // logFilePath(user) for the buffered lines, made again only when the
+    // user or the sandbox home changed.
+    QString heldFilePath(qint64 user, const QString &home);
     void flushLocked();
 
     QMutex m_stampLock;

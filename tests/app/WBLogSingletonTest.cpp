@@ -201,3 +201,24 @@ TEST_F(WBLogSingletonTest, ASinkTakesEveryEntryInPlaceOfTheFile)
                          .toUtf8());
     EXPECT_EQ(logContents(), "2015-06-01 12:00:05 +0000 held before the sink ") << "held entries go to the file first";
 }
+
+// The app sends the preferences' reports to this log. A buffered line that is
+// the first to read the preferences, from a damaged file, makes a report
+// while it is being written: both lines must land, and nothing may hang.
+TEST_F(WBLogSingletonTest, APreferencesReportDuringABufferedLineLandsInTheLog)
+{
+    UserDefaults::setReporter([](const QString &message) { WBLogSingleton::sharedSingleTon().writeLog(message); });
+    const QString prefs = UserDefaults::standardUserDefaults().filePath();
+    UserDefaults::resetStandardUserDefaults();
+    {
+        QFile damaged(prefs);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("{damaged");
+    }
+    log.writeLogBuffered(QStringLiteral(" buffered"));
+    log.flush();
+    UserDefaults::setReporter({});
+    const QByteArray written = logContents();
+    EXPECT_TRUE(written.contains("buffered"));
+    EXPECT_TRUE(written.contains(prefs.toUtf8())) << written.toStdString();
+}
