@@ -84,13 +84,27 @@ qsizetype lineEnd(const QString &text, const QRegularExpressionMatch &key)
 
 } // namespace
 
+namespace {
+
+// A name that holds one of these (in lower case) names a secret; so does one
+// that ends in "code", unless it is a result code.
+const QLatin1StringView kSecretWords[] = {QLatin1StringView("pass"),  QLatin1StringView("pwd"),
+                                          QLatin1StringView("secret"), QLatin1StringView("token"),
+                                          QLatin1StringView("key"),   QLatin1StringView("auth")};
+const QLatin1StringView kCodeSuffix("code");
+
+} // namespace
+
 bool SecretMask::isSecretName(const QString &name)
 {
-    static const QRegularExpression secretWord(QStringLiteral("pass|pwd|secret|token|key|auth"));
     static const QStringList resultCodes{QStringLiteral("retcode"), QStringLiteral("errcode"),
                                          QStringLiteral("statuscode"), QStringLiteral("resultcode")};
     const QString key = QUrl::fromPercentEncoding(name.toUtf8()).toLower();
-    return key.contains(secretWord) || (key.endsWith(QLatin1String("code")) && !resultCodes.contains(key));
+    for (const QLatin1StringView &word : kSecretWords) {
+        if (key.contains(word))
+            return true;
+    }
+    return key.endsWith(kCodeSuffix) && !resultCodes.contains(key);
 }
 
 namespace {
@@ -101,20 +115,21 @@ namespace {
 // expressions. One pass over ASCII text; anything else takes the full path.
 bool plainlyFreeOfSecrets(QStringView text)
 {
-    static const QLatin1StringView words[] = {QLatin1StringView("pass"), QLatin1StringView("pwd"),
-                                              QLatin1StringView("secret"), QLatin1StringView("token"),
-                                              QLatin1StringView("key"), QLatin1StringView("auth"),
-                                              QLatin1StringView("code")};
+    const auto startsWord = [&text](qsizetype at, QLatin1StringView word) {
+        return text.mid(at).startsWith(word, Qt::CaseInsensitive);
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         // Outside ASCII, case rules are the expressions' to judge.
         if (c == u'%' || c == u'@' || c >= 0x80)
             return false;
         const char16_t lower = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
-        for (const QLatin1StringView &word : words) {
-            if (lower == word.front().unicode() && text.mid(i).startsWith(word, Qt::CaseInsensitive))
+        for (const QLatin1StringView &word : kSecretWords) {
+            if (lower == word.front().unicode() && startsWord(i, word))
                 return false;
         }
+        if (lower == kCodeSuffix.front().unicode() && startsWord(i, kCodeSuffix))
+            return false;
     }
     return true;
 }

@@ -13,10 +13,7 @@ PlaceholderViewController::PlaceholderViewController(const QString &title, QWidg
 void PlaceholderViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(239, 239, 244));
-    setPalette(palette);
+    setBackgroundColor(QColor(239, 239, 244));
     auto *note = new QLabel(QStringLiteral("敬请期待"), this);
     note->setAlignment(Qt::AlignCenter);
     note->setStyleSheet(QStringLiteral("color: rgb(142, 142, 147); font-size: 16px;"));

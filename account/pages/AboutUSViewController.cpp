@@ -93,10 +93,7 @@ void AboutUSViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     customNavigation();
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(231, 231, 234));
-    setPalette(palette);
+    setBackgroundColor(QColor(231, 231, 234));
     setTitle(QStringLiteral("关于我们"));
     initSubviews();
 }

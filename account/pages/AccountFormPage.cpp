@@ -49,10 +49,7 @@ void AccountFormPage::viewDidLoad()
 {
     ViewController::viewDidLoad();
     applyBarLook(this);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, backgroundColor());
-    setPalette(palette);
+    setBackgroundColor(backgroundColor());
     setTitle(pageTitle());
     initSubViews();
 }

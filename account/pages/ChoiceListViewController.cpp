@@ -13,10 +13,7 @@ ChoiceListViewController::ChoiceListViewController(QWidget *parent)
 void ChoiceListViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    setBackgroundColor(Qt::white);
     initTableView();
 }
 

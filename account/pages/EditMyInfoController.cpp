@@ -61,10 +61,7 @@ void EditMyInfoController::viewDidLoad()
     ViewController::viewDidLoad();
     NotificationCenter::defaultCenter().addMainThreadObserver(this, NotificationNames::ChangeMyInfo,
                                                               [this](const Notification &) { m_tableView->reloadData(); });
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    setBackgroundColor(Qt::white);
     setTitle(QStringLiteral("编辑资料"));
     m_picArr = m_personInfo.albumArr.value_or(QVariantList());
     m_avatarUpload = new AvatarUpload(this, [this](const QImage &stored) {

@@ -38,10 +38,7 @@ void FeedbackViewController::viewDidLoad()
     if (TabBarController *tabs = tabBarController())
         tabs->tabBar()->hide();
     customNavigation();
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(231, 231, 231));
-    setPalette(palette);
+    setBackgroundColor(QColor(231, 231, 231));
     initSubViews();
 }
 

@@ -45,10 +45,7 @@ MyDetailViewController::MyDetailViewController(QWidget *parent)
 void MyDetailViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    setBackgroundColor(Qt::white);
     initTableView();
     NotificationCenter::defaultCenter().addMainThreadObserver(this, NotificationNames::ChangeMyInfo,
                                                               [this](const Notification &) { m_tableView->reloadData(); });

@@ -79,9 +79,7 @@ MyViewController::MyViewController(QWidget *parent)
 void MyViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(239, 239, 244));
-    setPalette(palette);
+    setBackgroundColor(QColor(239, 239, 244));
     setTitle(Localized::text("setting"));
     initTableView();
     m_buttomTitleArr = {QStringLiteral("迅鹿商城"), QStringLiteral("关于我们")};

@@ -19,10 +19,7 @@ NameSettingViewController::NameSettingViewController(QWidget *parent)
 void NameSettingViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    setBackgroundColor(Qt::white);
     setTitle(QStringLiteral("名字"));
     customNavigation();
     initSubViews();

@@ -76,10 +76,7 @@ NewMyViewController::NewMyViewController(QWidget *parent)
 void NewMyViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    setBackgroundColor(Qt::white);
     m_titleArr = {Localized::text("MyFriends"), Localized::text("pk_challenge"), Localized::text("ranking"),
                   Localized::text("Q&A"),       Localized::text("healthPoint"),  Localized::text("task_award"),
                   Localized::text("InviteFriends"), Localized::text("helpCenter"), Localized::text("aboutPacelet")};

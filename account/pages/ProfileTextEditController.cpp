@@ -26,10 +26,7 @@ void ProfileTextEditController::viewDidLoad()
     ViewController::viewDidLoad();
     setTitle(m_pageTitle);
     customNavigation();
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(231, 231, 231));
-    setPalette(palette);
+    setBackgroundColor(QColor(231, 231, 231));
     initSubViews();
 }
 

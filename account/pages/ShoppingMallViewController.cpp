@@ -14,10 +14,7 @@ ShoppingMallViewController::ShoppingMallViewController(QWidget *parent)
 void ShoppingMallViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    setBackgroundColor(Qt::white);
     if (TabBarController *tabs = tabBarController())
         tabs->tabBar()->hide();
     setTitle(ShoppingMallPages::title(m_flag));

@@ -56,10 +56,7 @@ void WBViewController::viewDidLoad()
     ViewController::viewDidLoad();
     if (NavigationController *nav = navigationController())
         nav->navigationBar()->setBarTintColor(brandColor());
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, brandColor());
-    setPalette(palette);
+    setBackgroundColor(brandColor());
     initSubViews();
 }
 

@@ -71,10 +71,7 @@ void HomePageViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     setEdgesForExtendedLayout(EdgeNone);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    setBackgroundColor(Qt::white);
     s_showingPastDay = false;
 
     saveTodayTime();

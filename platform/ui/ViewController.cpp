@@ -21,6 +21,13 @@ ViewController::ViewController(QWidget *parent)
 
 ViewController::~ViewController() = default;
 
+void ViewController::setBackgroundColor(const QColor &color)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, color);
+    setPalette(palette);
+}
+
 void ViewController::setAnimationsEnabled(bool enabled) { animations = enabled; }
 bool ViewController::animationsEnabled() { return animations; }
 

@@ -30,6 +30,8 @@ public:
     bool isViewLoaded() const { return m_loaded; }
     // The page's own view is the widget itself, loaded on first access.
     QWidget *view();
+    // The colour the page's view is filled with.
+    void setBackgroundColor(const QColor &color);
 
     QString title() const { return m_title; }
     void setTitle(const QString &title); // also the navigation item's title

@@ -8,7 +8,5 @@ RankViewController::RankViewController(QWidget *parent)
 void RankViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(239, 239, 244));
-    setPalette(palette);
+    setBackgroundColor(QColor(239, 239, 244));
 }

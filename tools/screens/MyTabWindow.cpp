@@ -5,12 +5,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 
-AppWindow *onMyTab(ViewController *page)
+AppWindow *onMyTabStack(const QList<ViewController *> &pages)
 {
     auto *window = new AppWindow;
-    auto *my = new ViewController;
-    my->setTitle(QStringLiteral("我的"));
-    auto *nav = new NavigationController(my);
+    auto *nav = new NavigationController(pages.first());
     nav->navigationBar()->setBarTintColor(QColor::fromRgbF(0.85f, 0.23f, 0.1f));
     nav->navigationBar()->setTintColor(Qt::white);
     QFont font;
@@ -20,6 +18,14 @@ AppWindow *onMyTab(ViewController *page)
     tabs->setViewControllers({nav});
     window->setRootViewController(tabs);
     window->makeKeyAndVisible();
-    nav->pushViewController(page, false);
+    for (ViewController *page : pages.mid(1))
+        nav->pushViewController(page, false);
     return window;
+}
+
+AppWindow *onMyTab(ViewController *page)
+{
+    auto *my = new ViewController;
+    my->setTitle(QStringLiteral("我的"));
+    return onMyTabStack({my, page});
 }

@@ -1,5 +1,6 @@
 // The My tab itself, the profile detail and editor with their field editors
 // and region pickers, and the grid design of the My page, for a demo user.
+#include "tools/screens/MyTabWindow.h"
 #include "tools/screens/ScreenRegistry.h"
 
 #include "account/pages/CityViewController.h"
@@ -18,10 +19,7 @@
 #include "app/RegionTable.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AppWindow.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TabBarController.h"
 
 #include <QTextEdit>
 
@@ -51,32 +49,19 @@ void storeDemoUser(const QString &model)
     RegionTable::storeFromResource();
 }
 
-// The My tab's stack in the app's red bar, `pages` pushed in order.
-AppWindow *onMyTab(const QList<ViewController *> &pages, const QString &model = QStringLiteral("VT9"))
+// The demo user's My tab stack, `pages` pushed in order.
+AppWindow *demoUserOnMyTab(const QList<ViewController *> &pages, const QString &model = QStringLiteral("VT9"))
 {
     storeDemoUser(model);
-    auto *window = new AppWindow;
-    auto *nav = new NavigationController(pages.first());
-    nav->navigationBar()->setBarTintColor(QColor::fromRgbF(0.85f, 0.23f, 0.1f));
-    nav->navigationBar()->setTintColor(Qt::white);
-    QFont font;
-    font.setPixelSize(18);
-    nav->navigationBar()->setTitleTextAttributes(Qt::white, font);
-    auto *tabs = new TabBarController;
-    tabs->setViewControllers({nav});
-    window->setRootViewController(tabs);
-    window->makeKeyAndVisible();
-    for (ViewController *page : pages.mid(1))
-        nav->pushViewController(page, false);
-    return window;
+    return onMyTabStack(pages);
 }
 
-AppWindow *underMyTab(ViewController *page) { return onMyTab({new MyViewController, page}); }
+AppWindow *underMyTab(ViewController *page) { return demoUserOnMyTab({new MyViewController, page}); }
 
 } // namespace
 
-PACELET_SCREEN("my-tab-vt9") { return onMyTab({new MyViewController}); }
-PACELET_SCREEN("my-tab-common") { return onMyTab({new MyViewController}, QStringLiteral("VT4")); }
+PACELET_SCREEN("my-tab-vt9") { return demoUserOnMyTab({new MyViewController}); }
+PACELET_SCREEN("my-tab-common") { return demoUserOnMyTab({new MyViewController}, QStringLiteral("VT4")); }
 PACELET_SCREEN("profile-detail") { return underMyTab(new MyDetailViewController); }
 PACELET_SCREEN("profile-editor")
 {
@@ -101,12 +86,12 @@ PACELET_SCREEN("signature-editor")
     sign->setDefaultString(QStringLiteral("每天一万步，快乐又健康"));
     return underMyTab(sign);
 }
-PACELET_SCREEN("grid-my-page") { return onMyTab({new NewMyViewController}); }
+PACELET_SCREEN("grid-my-page") { return demoUserOnMyTab({new NewMyViewController}); }
 PACELET_SCREEN("grid-header-cell")
 {
     auto *page = new ViewController;
     page->setTitle(QStringLiteral("我的"));
-    AppWindow *window = onMyTab({page});
+    AppWindow *window = demoUserOnMyTab({page});
     auto *cell = new HeaderCell(QRect(0, Screen::kTopBarsHeight, Screen::width(), 130), page);
     cell->setAutoFillBackground(true);
     QPalette palette = cell->palette();
@@ -118,7 +103,7 @@ PACELET_SCREEN("grid-header-cell")
 PACELET_SCREEN("update-alert")
 {
     auto *page = new MyViewController;
-    AppWindow *window = onMyTab({page});
+    AppWindow *window = demoUserOnMyTab({page});
     page->showCustomAlertView();
     return window;
 }

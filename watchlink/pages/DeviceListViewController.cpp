@@ -51,10 +51,7 @@ void DeviceListViewController::viewDidLoad()
 {
     if (NavigationController *nav = navigationController())
         nav->navigationBar()->setTintColor(Qt::white);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    setBackgroundColor(Qt::white);
     setTitle(Localized::text("device_list"));
     NotificationCenter::defaultCenter().addObserver(this, NotificationNames::DeviceListRefresh,
                                                     [this](const Notification &) { m_table->reloadData(); });

@@ -99,10 +99,7 @@ void SearchAndBindViewController::viewDidLoad()
                                 NotificationNames::TimeOutNotification})
         centre.addObserver(this, name, [this, name](const Notification &) { handleBandAnswer(name); });
     centre.addObserver(this, NotificationNames::BindStartTimeNotification, [this](const Notification &) { handleBindTimeBegan(); });
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kPageColour);
-    setPalette(palette);
+    setBackgroundColor(kPageColour);
     m_deviceList = BleCentral::sharedInstanse().searchedDevice();
     initSubViews();
     createActvitor();

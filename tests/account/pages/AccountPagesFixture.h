@@ -13,6 +13,7 @@
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/OutsideServiceFakes.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ToastsOnScreen.h"
 
 #include <QTest>
 
@@ -78,20 +79,10 @@ protected:
     }
 
     // Texts of the toasts on screen, oldest first.
-    QStringList toasts() const
-    {
-        QStringList texts;
-        for (OMGToast *toast : window->findChildren<OMGToast *>())
-            texts << toast->text();
-        return texts;
-    }
+    QStringList toasts() const { return ToastsOnScreen::texts(window); }
 
     // Takes every toast off the screen at once.
-    void clearToasts()
-    {
-        for (OMGToast *toast : window->findChildren<OMGToast *>())
-            delete toast->contentView();
-    }
+    void clearToasts() { ToastsOnScreen::clear(window); }
 
     bool waitForToast(const QString &text)
     {

@@ -12,6 +12,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ToastsOnScreen.h"
 #include "tests/watchlink/LinkRig.h"
 #include "ui/OMGToast.h"
 #include "watchlink/BleCentral.h"
@@ -114,20 +115,10 @@ protected:
         return current ? current->mode() : ProgressHUD::Activity;
     }
 
-    QStringList toasts() const
-    {
-        QStringList texts;
-        for (OMGToast *toast : window->findChildren<OMGToast *>())
-            texts << toast->text();
-        return texts;
-    }
+    QStringList toasts() const { return ToastsOnScreen::texts(window); }
 
     // Takes every toast off the screen at once (a case of a table starts clean).
-    void clearToasts()
-    {
-        for (OMGToast *toast : window->findChildren<OMGToast *>())
-            delete toast->contentView();
-    }
+    void clearToasts() { ToastsOnScreen::clear(window); }
 
     QStringList received() { return rig->fromBand<QStringList>([](SimBand &b) { return b.received(); }); }
     QStringList complaints() { return rig->fromBand<QStringList>([](SimBand &b) { return b.complaints(); }); }

@@ -11,6 +11,7 @@
 #include "store/WatchDataManager.h"
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ToastsOnScreen.h"
 #include "tests/watchlink/BandFixture.h"
 #include "ui/OMGToast.h"
 
@@ -94,13 +95,7 @@ protected:
     }
 
     // The texts of the toasts shown in the window so far.
-    QStringList toasts() const
-    {
-        QStringList texts;
-        for (OMGToast *t : window->findChildren<OMGToast *>())
-            texts << t->text();
-        return texts;
-    }
+    QStringList toasts() const { return ToastsOnScreen::texts(window); }
 
     static UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
     static QList<Device_Data> storedDevices() { return WatchDataManager::sharedInstanse().qureDeviceData(); }
