@@ -28,6 +28,9 @@
 #include <QAbstractButton>
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QJsonValue>
+#include <QPointer>
 #include <QLabel>
 
 namespace {
@@ -198,9 +201,10 @@ void EditMyInfoController::didCellClickedAtindex(int index)
 AlertView *EditMyInfoController::showCustomAlertView(int index)
 {
     auto *alert = new AlertView(QStringLiteral("删除这张照片?"), QString(), QStringLiteral("取消"), {QStringLiteral("确定")});
-    const qint64 albumId = m_picArr.value(index).toMap().value(QStringLiteral("AlbumId")).toLongLong();
+    const qint64 albumId = ServiceResult::integerValue(QJsonValue::fromVariant(m_picArr.value(index).toMap().value(QStringLiteral("AlbumId"))));
     alert->setClickedHandler([this, albumId](int button) {
-        if (button != 0)
+        // A photo without a usable id is never asked for: id 0 could name another.
+        if (button != 0 && albumId > 0)
             deletePhoto(albumId);
     });
     alert->showInView(this);
@@ -215,7 +219,7 @@ void EditMyInfoController::deletePhoto(qint64 albumId)
         if (!result.ok() || ServiceResult::find(result.json) != RetCodeAccepted)
             return;
         for (qsizetype i = 0; i < m_picArr.size(); ++i) {
-            if (m_picArr.at(i).toMap().value(QStringLiteral("AlbumId")).toLongLong() == albumId) {
+            if (ServiceResult::integerValue(QJsonValue::fromVariant(m_picArr.at(i).toMap().value(QStringLiteral("AlbumId")))) == albumId) {
                 m_picArr.removeAt(i);
                 break;
             }
@@ -239,24 +243,29 @@ void EditMyInfoController::uploadAlumImageWithImage(const QImage &image)
 {
     ProgressHUD::showWithStatus(QStringLiteral("图片上传中..."));
     const CloudUploadToken::Job job = CloudUploadToken::albumPhoto(ServiceRequest::userId(), jpeg(image));
-    CloudUploadToken::upload(job, this, [this](const CloudUploadToken::Outcome &outcome) {
+    // The application is the context: the HUD goes when the upload ends,
+    // even when the user left the page meanwhile.
+    const QPointer<EditMyInfoController> self(this);
+    CloudUploadToken::upload(job, QCoreApplication::instance(), [self](const CloudUploadToken::Outcome &outcome) {
         ProgressHUD::dismiss();
+        if (!self)
+            return;
         if (outcome.stage == CloudUploadToken::Outcome::Stage::TokenRequest) {
             OMGToast::showWithText(QStringLiteral("上传失败"), 1.0);
             return;
         }
         const QJsonObject reply = outcome.reply.json;
-        if (!outcome.ok() || ServiceResult::read(reply) != RetCodeOk || !reply.contains(QStringLiteral("PicUrl"))
-            || !reply.contains(QStringLiteral("PicId")))
+        if (!outcome.ok() || ServiceResult::read(reply) != RetCodeOk)
             return;
         // The id may come as a number or as its digits; a photo without a
-        // usable id could never be deleted, so it is not shown as added.
+        // usable id could never be deleted, and one without an address could
+        // not be shown, so neither is shown as added.
         const qint64 picId = ServiceResult::integerValue(reply.value(QStringLiteral("PicId")));
-        if (picId <= 0)
+        const QString picUrl = reply.value(QStringLiteral("PicUrl")).toString();
+        if (picId <= 0 || picUrl.isEmpty())
             return;
         OMGToast::showWithText(QStringLiteral("上传成功"), 1.0);
-        m_picArr.append(QVariantMap{{QStringLiteral("PicUrl"), reply.value(QStringLiteral("PicUrl")).toString()},
-                                    {QStringLiteral("AlbumId"), picId}});
-        m_tableView->reloadData();
+        self->m_picArr.append(QVariantMap{{QStringLiteral("PicUrl"), picUrl}, {QStringLiteral("AlbumId"), picId}});
+        self->m_tableView->reloadData();
     });
 }

@@ -6,11 +6,13 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/InjectedPhotoPicker.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/ProgressHUD.h"
 #include "service/ServiceRequest.h"
 #include "tests/account/pages/MyTabFixture.h"
 #include "tests/account/pages/TableTaps.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTextEdit>
 
 namespace {
@@ -148,21 +150,24 @@ TEST_F(ProfileEditor, AnUploadedPhotoJoinsTheAlbumBeforeTheAddTile)
 
 TEST_F(ProfileEditor, AnUploadedPhotoNeedsAnIdTheAlbumCanDeleteItBy)
 {
+    const QJsonValue url("http://127.0.0.1:1/new.jpg");
     const struct
     {
         const char *name;
         QJsonValue picId;
+        QJsonValue picUrl;
         qint64 albumId; // 0: no tile is added
     } cases[] = {
-        {"a number", 345, 345},
-        {"its digits", "346", 346},
-        {"no digits", "abc", 0},
-        {"null", QJsonValue::Null, 0},
-        {"zero", 0, 0},
+        {"a number", 345, url, 345},
+        {"its digits", "346", url, 346},
+        {"no digits", "abc", url, 0},
+        {"null", QJsonValue::Null, url, 0},
+        {"zero", 0, url, 0},
+        {"no address", 347, QJsonValue::Null, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        host.preloadJson("cloud", QString(), {{"RetCode", 0}, {"PicUrl", "http://127.0.0.1:1/new.jpg"}, {"PicId", c.picId}});
+        host.preloadJson("cloud", QString(), {{"RetCode", 0}, {"PicUrl", c.picUrl}, {"PicId", c.picId}});
         open(album(1));
         QImage photo(10, 10, QImage::Format_RGB32);
         photo.fill(Qt::gray);
@@ -177,6 +182,33 @@ TEST_F(ProfileEditor, AnUploadedPhotoNeedsAnIdTheAlbumCanDeleteItBy)
         }
         host.clearRequests();
     }
+}
+
+TEST_F(ProfileEditor, LeavingThePageDuringAnUploadStillTakesTheHudAway)
+{
+    open(album(1));
+    QImage photo(10, 10, QImage::Format_RGB32);
+    photo.fill(Qt::gray);
+    page->uploadAlumImageWithImage(photo);
+    ASSERT_NE(ProgressHUD::current(), nullptr);
+    QPointer<EditMyInfoController> left = page;
+    page->navigationController()->popViewControllerAnimated(false);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return left.isNull(); }));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !host.requestsTo("cloud").isEmpty(); }));
+    await(ServiceRequest::get("app.do", "noop"));
+    EXPECT_TRUE(ProgressHUD::current() == nullptr || ProgressHUD::current()->isDismissing());
+}
+
+TEST_F(ProfileEditor, APhotoWithoutAUsableIdIsNeverAskedToBeDeleted)
+{
+    open(QVariantList{QVariantMap{{"PicUrl", "http://127.0.0.1:1/x.jpg"}, {"AlbumId", "x"}}});
+    page->showCustomAlertView(0);
+    AlertView *alert = shownAlert();
+    ASSERT_NE(alert, nullptr);
+    QTest::mouseClick(alert->buttonAtIndex(1), Qt::LeftButton);
+    await(ServiceRequest::get("app.do", "noop"));
+    EXPECT_TRUE(host.requestsTo("album.do", "delalbum").isEmpty());
+    EXPECT_EQ(page->picArr().size(), 1);
 }
 
 TEST_F(ProfileEditor, AFailedTokenRequestLeavesTheAlbum)
