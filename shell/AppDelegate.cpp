@@ -3,6 +3,7 @@
 #include "account/pages/LoggedInShell.h"
 #include "account/pages/WBViewController.h"
 #include "app/NotificationNames.h"
+#include "app/NotificationPayload.h"
 #include "app/PreferenceKeys.h"
 #include "app/RegionTable.h"
 #include "shell/WBTabBarController.h"
@@ -229,8 +230,15 @@ void AppDelegate::updateRom(const Notification &notification)
 {
     // Called on the transfer's background thread: it only reads the value,
     // flips the flag and queues the drawing on the main thread. No object
-    // reads as 0, the start of a transfer.
-    const float progress = notification.object.isValid() ? notification.object.toFloat() : 0.0f;
+    // reads as 0, the start of a transfer; an object that is no number is
+    // no progress at all.
+    float progress = 0.0f;
+    if (notification.object.isValid()) {
+        const std::optional<float> posted = NotificationPayload::romProgress(notification);
+        if (!posted)
+            return;
+        progress = *posted;
+    }
     const bool wasStyled = hudStyled.exchange(true);
     if (progress == 0.0f || !wasStyled)
         onMainQueue([] { Timer::singleShot(qApp, kRomLookDelayMs, &AppDelegate::applyRomProgressLook); });

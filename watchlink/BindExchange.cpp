@@ -2,6 +2,7 @@
 
 #include "app/NotificationNames.h"
 #include "platform/core/NotificationCenter.h"
+#include "watchlink/LinkLog.h"
 #include "watchlink/WatchControlReply.h"
 #include "watchlink/WatchDispatcher.h"
 
@@ -9,7 +10,11 @@ void BindExchange::attach(WatchDispatcher &dispatcher)
 {
     dispatcher.on(WatchCmdDeviceControl, WatchControlBind, [](const WatchFrame &frame) {
         const auto reply = WatchControlReply::parse(frame.body);
-        if (!reply || reply->kind != WatchControlReply::Bind)
+        if (!reply) {
+            LinkLog::write(QStringLiteral("bind answer dropped: %1").arg(reply.errorText()));
+            return;
+        }
+        if (reply->kind != WatchControlReply::Bind)
             return;
         NotificationCenter &centre = NotificationCenter::defaultCenter();
         centre.post(NotificationNames::BindStartTimeNotification);

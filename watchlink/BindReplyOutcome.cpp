@@ -1,6 +1,7 @@
 #include "watchlink/BindReplyOutcome.h"
 
 #include "platform/core/Localized.h"
+#include "service/ServiceResult.h"
 #include "store/DeviceRecord.h"
 
 namespace {
@@ -27,8 +28,8 @@ BindReplyOutcome BindReplyOutcome::forReply(Path path, const QJsonObject &reply,
 {
     BindReplyOutcome outcome;
     outcome.text = Localized::text("bindFailed");
-    const QJsonValue code = reply.value(QStringLiteral("RetCode"));
-    const int retCode = code.isDouble() ? code.toInt() : -1;
+    // No code, or one no integer can hold, is a failure like any other code.
+    const qint64 retCode = ServiceResult::find(reply).value_or(ServiceResult::kUnreadable);
     if (retCode == RetCodeOk || retCode == RetCodeBoundExtra) {
         outcome.record = recordFromReply(reply, model);
         if (outcome.record.isEmpty())

@@ -17,11 +17,6 @@ public:
         Nothing,
     };
 
-    static constexpr int RetCodeOk = 0;
-    static constexpr int RetCodeBoundExtra = 5;
-    static constexpr int RetCodeBindFailed = 6;
-    static constexpr int RetCodeBoundByOther = 10;
-
     Action action = Action::Nothing;
     bool success = false;     // the page shows success and closes
     QString text;             // what the HUD shows

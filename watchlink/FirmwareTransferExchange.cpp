@@ -1,6 +1,7 @@
 #include "watchlink/FirmwareTransferExchange.h"
 
 #include "app/NotificationNames.h"
+#include "app/NotificationPayload.h"
 #include "platform/core/NotificationCenter.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/FirmwareImageFile.h"
@@ -150,9 +151,9 @@ bool FirmwareTransferExchange::sendRomPackage(quint32 offset, quint32 size, quin
 
 void FirmwareTransferExchange::postProgress(float progress, bool last)
 {
-    postFromQueue(NotificationNames::UpdateRom, QVariant::fromValue(progress));
+    postFromQueue(NotificationNames::UpdateRom, NotificationPayload::romProgressObject(progress));
     if (last)
-        postFromQueue(NotificationNames::UpdateRom, QVariant::fromValue(1.0f));
+        postFromQueue(NotificationNames::UpdateRom, NotificationPayload::romProgressObject(1.0f));
 }
 
 void FirmwareTransferExchange::release()

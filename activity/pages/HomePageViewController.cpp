@@ -8,6 +8,7 @@
 #include "activity/pages/WBHomePageHeadCell.h"
 #include "activity/pages/WBHomeWithSleepCell.h"
 #include "app/NotificationNames.h"
+#include "app/NotificationPayload.h"
 #include "app/PreferenceKeys.h"
 #include "app/WBMyInfoSingleton.h"
 #include "platform/core/Localized.h"
@@ -156,7 +157,7 @@ void HomePageViewController::customNavigation()
         bar->setBarTintColor(kBarTint);
         bar->setTintColor(Qt::white);
         QFont font = this->font();
-        font.setPointSize(kTitleFontSize);
+        font.setPixelSize(kTitleFontSize);
         bar->setTitleTextAttributes(Qt::white, font);
     }
 }
@@ -381,9 +382,9 @@ void HomePageViewController::bleDataTransmitting()
 
 void HomePageViewController::handlePercentDisplay(const Notification &notification)
 {
-    const QString percent = notification.userInfo.value(NotificationNames::PercentKey).toString();
-    if (!percent.isEmpty() && m_header)
-        m_header->setStateText(QStringLiteral("同步了%1%2").arg(percent, QStringLiteral("%")));
+    const std::optional<int> percent = NotificationPayload::percent(notification);
+    if (percent && m_header)
+        m_header->setStateText(QStringLiteral("同步了%1%2").arg(*percent).arg(QStringLiteral("%")));
 }
 
 void HomePageViewController::syncDataTimerHander()

@@ -216,8 +216,14 @@ UserDefaults &UserDefaults::standardUserDefaults()
 
 void UserDefaults::resetStandardUserDefaults()
 {
-    QMutexLocker locker(&sharedLock);
-    shared.reset();
+    std::unique_ptr<UserDefaults> gone;
+    {
+        QMutexLocker locker(&sharedLock);
+        gone = std::move(shared);
+    }
+    // Destroyed outside the lock: its last save may report, and the reporter
+    // (the app's log) reads the preferences again.
+    gone.reset();
 }
 
 void UserDefaults::load()

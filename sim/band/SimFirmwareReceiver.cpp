@@ -50,6 +50,8 @@ QByteArray SimFirmwareReceiver::request(quint16 sequence, quint32 offset, quint3
 void SimFirmwareReceiver::offer(const QByteArray &body)
 {
     ++m_offers;
+    // A new offer ends any transfer before it; a bad one leaves none running.
+    linkLost();
     if (body.size() < kOfferBodySize) {
         complain(QStringLiteral("short firmware offer of %1 bytes").arg(body.size()));
         return;
@@ -62,6 +64,7 @@ void SimFirmwareReceiver::offer(const QByteArray &body)
     }
     if (m_expectedSize > kMaxImageBytes) {
         complain(QStringLiteral("firmware offer of %1 bytes, more than %2").arg(m_expectedSize).arg(kMaxImageBytes));
+        m_expectedSize = 0;
         return;
     }
     m_image = QByteArray(qsizetype(m_expectedSize), '\0');

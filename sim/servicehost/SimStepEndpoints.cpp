@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QJsonArray>
 
+#include <limits>
+
 namespace {
 
 constexpr int kRetCodeAccepted = 1;
@@ -63,14 +65,17 @@ SimReply submit(ServiceHostSim &host, const SimRequest &request)
         return retCode(kRetCodeRefused);
     QJsonArray receipts;
     for (const QJsonValue &entry : entries.toArray()) {
+        // The times must be whole numbers an integer holds, else the entry is
+        // left out; a count or type that is none reads 0.
         const QJsonObject object = entry.toObject();
-        if (!object.value(QStringLiteral("start_time")).isDouble() || !object.value(QStringLiteral("end_time")).isDouble())
-            continue;
+        constexpr qint64 kNone = std::numeric_limits<qint64>::min();
         SimSteps::Record record;
-        record.startTime = qint64(object.value(QStringLiteral("start_time")).toDouble());
-        record.endTime = qint64(object.value(QStringLiteral("end_time")).toDouble());
-        record.steps = qint64(object.value(QStringLiteral("steps")).toDouble());
-        record.stepType = qint64(object.value(QStringLiteral("step_type")).toDouble());
+        record.startTime = object.value(QStringLiteral("start_time")).toInteger(kNone);
+        record.endTime = object.value(QStringLiteral("end_time")).toInteger(kNone);
+        if (record.startTime == kNone || record.endTime == kNone)
+            continue;
+        record.steps = object.value(QStringLiteral("steps")).toInteger(0);
+        record.stepType = object.value(QStringLiteral("step_type")).toInteger(0);
         const qint64 serverId = host.state().steps.submit(*mac, record);
         receipts.append(QJsonObject{{QStringLiteral("startTime"), record.startTime},
                                     {QStringLiteral("endTime"), record.endTime},

@@ -13,6 +13,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/URLImageView.h"
 #include "service/ServiceRequest.h"
+#include "service/ServiceResult.h"
 #include "ui/OMGToast.h"
 #include "watchlink/BleCentral.h"
 #include "watchlink/CurrentDevice.h"
@@ -222,6 +223,8 @@ void SearchAndBindViewController::handleSearch()
 void SearchAndBindViewController::handleStopBind()
 {
     BleCentral::sharedInstanse().stopScan();
+    // A bind left half way names no device: the current one stays.
+    bindFailed();
     dismissViewController(true);
 }
 
@@ -294,11 +297,11 @@ void SearchAndBindViewController::checkBind(BindReplyOutcome::Path path)
             ProgressHUD::showErrorWithStatus(QStringLiteral("网络请求错误"));
             return;
         }
-        if (result.json.value(QStringLiteral("retCode")).toInt(-1) != 0) {
+        if (ServiceResult::find(result.json, ServiceResultKey::retCode) != RetCodeOk) {
             ProgressHUD::showErrorWithStatus(QStringLiteral("绑定错误"));
             return;
         }
-        if (result.json.value(QStringLiteral("binded")).toInt() != 0) {
+        if (ServiceResult::integerValue(result.json.value(QStringLiteral("binded"))) != 0) {
             const QString owner = result.json.value(QStringLiteral("userid")).toVariant().toString();
             const bool own = owner == QString::number(ServiceRequest::userId());
             ProgressHUD::showErrorWithStatus(own ? QStringLiteral("您已绑定该设备") : QStringLiteral("该设备已被其他用户绑定"));
@@ -359,6 +362,7 @@ void SearchAndBindViewController::handleBandAnswer(const QString &name)
 void SearchAndBindViewController::timerOut()
 {
     ProgressHUD::showErrorWithStatus(QStringLiteral("操作超时"));
+    bindFailed();
 }
 
 void SearchAndBindViewController::sendBind(BindReplyOutcome::Path path)

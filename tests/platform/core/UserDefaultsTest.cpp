@@ -209,6 +209,29 @@ TEST(UserDefaults, AFailedSaveIsReportedAndTriedAgain)
     EXPECT_EQ(restart().integerForKey(QStringLiteral("a")), 1);
 }
 
+TEST(UserDefaults, AFailedLastSaveReportsToAReporterThatReadsThePreferences)
+{
+    // As the app's reporter does: it writes to the user's log, whose name
+    // comes from the preferences.
+    QStringList lines;
+    UserDefaults::setReporter([&lines](const QString &message) {
+        lines << message + QString::number(UserDefaults::standardUserDefaults().integerForKey(QStringLiteral("UserId")));
+    });
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const QString folder = QFileInfo(defaults.filePath()).absolutePath();
+    QDir(folder).removeRecursively();
+    {
+        QFile blocker(folder); // a file where the folder should be
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    defaults.setInteger(1, QStringLiteral("a"));
+    UserDefaults::resetStandardUserDefaults(); // its last save fails and reports
+    UserDefaults::setReporter({});
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("cannot save")));
+    ASSERT_TRUE(QFile::remove(folder));
+}
+
 TEST(UserDefaults, ADamagedFileIsMovedAsideReportedAndTheAppStartsClean)
 {
     const QByteArray random("\x8f\x00\xd3{\"t\x01\xfe", 9);

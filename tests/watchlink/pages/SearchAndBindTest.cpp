@@ -50,7 +50,7 @@ protected:
 
 const QJsonObject kRecordFields{{"DeviceId", "31"}, {"DeviceGroup", "2"}, {"FirmVer", "15"}, {"CurrentBattery", 80}};
 
-QJsonObject reply(int code, const QString &mac, const char *dropField = nullptr)
+QJsonObject reply(const QJsonValue &code, const QString &mac, const char *dropField = nullptr)
 {
     QJsonObject json = kRecordFields;
     json.insert("Mac", mac);
@@ -134,6 +134,7 @@ TEST_F(SearchAndBind, TheBandsAnswersOnTheKeyPressPath)
 
 TEST_F(SearchAndBind, AnAnswerWithoutAResultLeavesOnlyTheTimer)
 {
+    defaults().setObject(kEarlierBand, PreferenceKeys::LastWatch);
     startBands(band("Q7R", kKeyBand, 5));
     open(1);
     endSearchWait();
@@ -142,6 +143,8 @@ TEST_F(SearchAndBind, AnAnswerWithoutAResultLeavesOnlyTheTimer)
     EXPECT_NE(hud(), QStringLiteral("操作超时"));
     time.advance(1);
     EXPECT_EQ(hud(), QStringLiteral("操作超时"));
+    // The band the central linked to did not become the current device.
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), kEarlierBand);
     EXPECT_EQ(root->presentedViewController(), page.data());
     EXPECT_EQ(requests("register.do", "appbinddevice"), 0);
 }
@@ -173,6 +176,8 @@ TEST_F(SearchAndBind, EachBindReplyOnEachPath)
         {"single 10", Single, reply(10, kLiteBand), byOther, false, 0},
         {"single other", Single, reply(7, kLiteBand), failed, false, 0},
         {"single 5 without DeviceId", Single, reply(5, kLiteBand, "DeviceId"), failed, false, 0},
+        {"single code no integer holds", Single, reply(1e10, kLiteBand), failed, false, 0},
+        {"single 0 as text", Single, reply("0", kLiteBand), success, true, 1},
         {"single fails", Single, {}, QStringLiteral("网络请求错误"), false, 0},
         {"list 0", List, reply(0, kLiteBand), success, true, 1},
         {"list 5", List, reply(5, kLiteBand), success, false, 1},
