@@ -189,16 +189,26 @@ public:
 
 } // namespace
 
+namespace {
+
+// Puts a file where the preferences' folder should be, so saves fail; the
+// folder's path, empty when that could not be done.
+QString blockFolderOf(const UserDefaults &defaults)
+{
+    const QString folder = QFileInfo(defaults.filePath()).absolutePath();
+    QDir(folder).removeRecursively();
+    QFile blocker(folder);
+    return blocker.open(QIODevice::WriteOnly) ? folder : QString();
+}
+
+} // namespace
+
 TEST(UserDefaults, AFailedSaveIsReportedAndTriedAgain)
 {
     Reports reports;
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    const QString folder = QFileInfo(defaults.filePath()).absolutePath();
-    QDir(folder).removeRecursively();
-    {
-        QFile blocker(folder); // a file where the folder should be
-        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    }
+    const QString folder = blockFolderOf(defaults);
+    ASSERT_FALSE(folder.isEmpty());
     defaults.setInteger(1, QStringLiteral("a"));
     EXPECT_FALSE(defaults.synchronize());
     ASSERT_EQ(reports.lines.size(), 1);
@@ -218,12 +228,8 @@ TEST(UserDefaults, AFailedLastSaveReportsToAReporterThatReadsThePreferences)
         lines << message + QString::number(UserDefaults::standardUserDefaults().integerForKey(QStringLiteral("UserId")));
     });
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    const QString folder = QFileInfo(defaults.filePath()).absolutePath();
-    QDir(folder).removeRecursively();
-    {
-        QFile blocker(folder); // a file where the folder should be
-        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    }
+    const QString folder = blockFolderOf(defaults);
+    ASSERT_FALSE(folder.isEmpty());
     defaults.setInteger(1, QStringLiteral("a"));
     UserDefaults::resetStandardUserDefaults(); // its last save fails and reports
     UserDefaults::setReporter({});
