@@ -137,6 +137,10 @@ void BleCommunicator::resetReceiveBuffer()
 void BleCommunicator::linkClosed()
 {
     resetReceiveBuffer();
+    // The alert belongs to the link it started on: it must not close a later one.
+    m_callAlertTimer.stop();
+    m_timerFireCount = CallAlertTicks;
+    m_ledOn = false;
     for (const auto &exchange : m_exchanges)
         exchange->linkClosed();
 }

@@ -88,3 +88,18 @@ TEST(ControlCommands, ASecondInitRequestRestartsTheAlert)
     time.advance(BleCommunicator::CallAlertTickMs);
     EXPECT_EQ(link.closed, 1);
 }
+
+TEST(ControlCommands, ALinkThatEndsTakesItsCallAlertAlong)
+{
+    ManualTime time;
+    DirectLink link;
+    link.communicator.setGotCallNotification(true);
+    link.feed(kInitRequest);
+    ASSERT_TRUE(link.communicator.callAlertRunning());
+    link.communicator.linkClosed();
+    EXPECT_FALSE(link.communicator.callAlertRunning());
+    const qsizetype written = link.written.size();
+    time.advance(30 * BleCommunicator::CallAlertTickMs);
+    EXPECT_EQ(link.written.size(), written);
+    EXPECT_EQ(link.closed, 0) << "a later link is not closed by the old alert";
+}
