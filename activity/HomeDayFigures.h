@@ -17,7 +17,6 @@ public:
     static constexpr int kNightStartHour = 20;
     static constexpr int kNightEndHour = 11;
     static constexpr int kAverageDays = 6;
-    static constexpr qint64 kMsPerDay = 86400000;
 
     // The day `daysBack` days before today, and its local midnight in ms
     // (whole seconds, as the store's day arithmetic takes it).

@@ -350,7 +350,6 @@ void HomePageViewController::mjRefreshCallBack()
     if (defaults().contains(PreferenceKeys::CurrentDeviceInfo)) {
         // One wait per page: a new pull-down restarts it, so the wait of an
         // earlier attempt can never end this one.
-        m_syncing = true;
         m_dataThisAttempt = false;
         m_syncTimer->start();
         startSyncSequence();
@@ -376,7 +375,8 @@ void HomePageViewController::handleNavigaionSync()
 void HomePageViewController::bleDataTransmitting()
 {
     m_dataThisAttempt = true;
-    if (m_syncing)
+    // Data keeps a waiting sync alive; with no wait running there is none to extend.
+    if (m_syncTimer->isActive())
         m_syncTimer->start();
 }
 
@@ -389,7 +389,6 @@ void HomePageViewController::handlePercentDisplay(const Notification &notificati
 
 void HomePageViewController::syncDataTimerHander()
 {
-    m_syncing = false;
     m_header->endRefreshing();
     BleCentral &central = BleCentral::sharedInstanse();
     central.setSyncFinished(true);
@@ -405,7 +404,6 @@ void HomePageViewController::downLoadAndUpLoad()
     // The count of this attempt: one that heard nothing synced nothing,
     // whatever the communicator still holds from an earlier sync.
     const int records = m_dataThisAttempt ? BleCentral::sharedInstanse().bleCommunicator()->syncRecords() : 0;
-    m_syncing = false;
     m_dataThisAttempt = false;
     OMGToast::showWithText(QStringLiteral("%1 %2 %3").arg(Localized::text("Synchronous")).arg(records)
                                .arg(Localized::text("record")),

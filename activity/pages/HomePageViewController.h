@@ -124,7 +124,6 @@ private:
     TableView *m_currentTableView = nullptr;
     QPointer<PullToRefreshHeader> m_header;
     Timer *m_syncTimer;
-    bool m_syncing = false;
     bool m_dataThisAttempt = false;
     QHash<int, DayFigures> m_days;
     StepExchange *m_exchange;
