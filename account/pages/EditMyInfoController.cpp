@@ -161,30 +161,22 @@ void EditMyInfoController::didSelectRow(TableView *table, const IndexPath &index
     case Sign: {
         auto *page = new EditSignTextController;
         page->setDefaultString(valueText(Sign));
-        push(page);
+        pushPage(page);
         break;
     }
-    case Nickname: push(new NameSettingViewController); break;
-    case Gender: push(new GenderSettingViewController); break;
-    case Region: push(new ProvinceViewController); break;
-    case Height: push(new HeightViewController); break;
-    case Weight: push(new WeightViewController); break;
+    case Nickname: pushPage(new NameSettingViewController); break;
+    case Gender: pushPage(new GenderSettingViewController); break;
+    case Region: pushPage(new ProvinceViewController); break;
+    case Height: pushPage(new HeightViewController); break;
+    case Weight: pushPage(new WeightViewController); break;
     case Hobby: {
         auto *page = new EditHobyController;
         page->setDefaultString(valueText(Hobby));
-        push(page);
+        pushPage(page);
         break;
     }
     default: break; // the hidden rating and age rows
     }
-}
-
-void EditMyInfoController::push(ViewController *page)
-{
-    if (NavigationController *nav = navigationController())
-        nav->pushViewController(page, true);
-    else
-        delete page;
 }
 
 void EditMyInfoController::didCellClickedAtindex(int index)

@@ -49,7 +49,6 @@ private:
     TableViewCell *headerCell();
     void openAlbumPicker();
     void deletePhoto(qint64 albumId);
-    void push(ViewController *page);
 
     PersonInfoData m_personInfo;
     QVariantList m_picArr;

@@ -162,21 +162,13 @@ void MyDetailViewController::didSelectRow(TableView *table, const IndexPath &ind
     }
     switch (indexPath.row) {
     case 0: m_avatarUpload->setHeaderImage(); break;
-    case 1: push(new NameSettingViewController); break;
-    case 2: push(new GenderSettingViewController); break;
-    case 3: push(new HeightViewController); break;
-    case 4: push(new WeightViewController); break;
-    case 5: push(new ProvinceViewController); break;
+    case 1: pushPage(new NameSettingViewController); break;
+    case 2: pushPage(new GenderSettingViewController); break;
+    case 3: pushPage(new HeightViewController); break;
+    case 4: pushPage(new WeightViewController); break;
+    case 5: pushPage(new ProvinceViewController); break;
     default: break;
     }
-}
-
-void MyDetailViewController::push(ViewController *page)
-{
-    if (NavigationController *nav = navigationController())
-        nav->pushViewController(page, true);
-    else
-        delete page;
 }
 
 AlertView *MyDetailViewController::showCustomAlertView()

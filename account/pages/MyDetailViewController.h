@@ -39,7 +39,6 @@ private:
     void initTableView();
     TableViewCell *profileCell(int row);
     void addHint(TableViewCell *cell);
-    void push(ViewController *page);
 
     TableView *m_tableView = nullptr;
     QStringList m_titleArr;

@@ -6,7 +6,6 @@
 #include "account/pages/AboutUSViewController.h"
 #include "account/pages/LogoutAction.h"
 #include "account/pages/MyDetailViewController.h"
-#include "account/pages/MyTabPages.h"
 #include "account/pages/NewHeaderCell.h"
 #include "account/pages/ShoppingMallViewController.h"
 #include "app/DeviceInfoModel.h"
@@ -34,6 +33,8 @@
 #include "transit/pages/MyTrafficCardViewController.h"
 #include "ui/OMGToast.h"
 #include "watchlink/BleCentral.h"
+#include "watchlink/pages/DeviceListViewController.h"
+#include "watchlink/pages/RemainderViewController.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -242,7 +243,7 @@ void MyViewController::didSelectRow(TableView *table, const IndexPath &indexPath
         if (m_firstTitleArr.size() == 2 && indexPath.row == 0)
             openTrafficCard();
         else
-            push(new MyFriendsViewController);
+            pushPage(new MyFriendsViewController);
         break;
     case 2:
         openDeviceRow(indexPath.row);
@@ -251,7 +252,7 @@ void MyViewController::didSelectRow(TableView *table, const IndexPath &indexPath
         if (indexPath.row == 0)
             pushWebPage(ShoppingMallShop);
         else
-            push(new AboutUSViewController);
+            pushPage(new AboutUSViewController);
         break;
     default:
         break;
@@ -261,9 +262,9 @@ void MyViewController::didSelectRow(TableView *table, const IndexPath &indexPath
 void MyViewController::openDeviceRow(int row)
 {
     switch (fullDeviceRow(row)) {
-    case 1: push(MyTabPages::reminders()()); break;
+    case 1: pushPage(new RemainderViewController); break;
     case 5: pushWebPage(ShoppingMallHelp); break;
-    case 6: push(MyTabPages::deviceList()()); break;
+    case 6: pushPage(new DeviceListViewController); break;
     case 7: pushWebPage(ShoppingMallWeChat); break;
     default: break; // model, battery, version and MAC only show a value
     }
@@ -285,25 +286,17 @@ void MyViewController::openTrafficCard()
         OMGToast::showWithText(QStringLiteral("请等待蓝牙数据同步完成"));
         return;
     }
-    push(new MyTrafficCardViewController);
-}
-
-void MyViewController::push(ViewController *page)
-{
-    if (NavigationController *nav = navigationController())
-        nav->pushViewController(page, true);
-    else
-        delete page;
+    pushPage(new MyTrafficCardViewController);
 }
 
 void MyViewController::pushWebPage(int flag)
 {
     auto *page = new ShoppingMallViewController;
     page->setFlag(flag);
-    push(page);
+    pushPage(page);
 }
 
-void MyViewController::handlePersonInfoBtn() { push(new MyDetailViewController); }
+void MyViewController::handlePersonInfoBtn() { pushPage(new MyDetailViewController); }
 
 AlertView *MyViewController::handleLoginOut()
 {
@@ -362,6 +355,6 @@ AlertView *MyViewController::showCustomAlertView()
     return alert;
 }
 
-void MyViewController::handleNavigationDayRank() { push(new RankViewController); }
+void MyViewController::handleNavigationDayRank() { pushPage(new RankViewController); }
 
-void MyViewController::handleNavigaionMyFriends() { push(new MyFriendsViewController); }
+void MyViewController::handleNavigaionMyFriends() { pushPage(new MyFriendsViewController); }

@@ -61,7 +61,6 @@ private:
     NewHeaderCell *headerCell();
     void openTrafficCard();
     void openDeviceRow(int row);
-    void push(ViewController *page);
     void pushWebPage(int flag);
     static QString modelCode();
     // The row's index in the eight-row list of the VT9 family.

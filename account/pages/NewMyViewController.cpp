@@ -1,7 +1,6 @@
 #include "account/pages/NewMyViewController.h"
 
 #include "account/pages/MyColletionViewCell.h"
-#include "account/pages/MyTabPages.h"
 #include "account/pages/MyViewController.h"
 #include "account/pages/WBDrawView.h"
 #include "app/PreferenceKeys.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/URLImageView.h"
 #include "ranking/pages/RankViewController.h"
+#include "ui/PlaceholderViewController.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -226,5 +226,5 @@ void NewMyViewController::handleSettingBtn()
 void NewMyViewController::handleDetailPush()
 {
     if (NavigationController *nav = navigationController())
-        nav->pushViewController(MyTabPages::myHomePage()(), true);
+        nav->pushViewController(new PlaceholderViewController(QStringLiteral("我的主页")), true);
 }

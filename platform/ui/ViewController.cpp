@@ -21,6 +21,14 @@ ViewController::ViewController(QWidget *parent)
 
 ViewController::~ViewController() = default;
 
+void ViewController::pushPage(ViewController *page)
+{
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(page, true);
+    else
+        delete page;
+}
+
 void ViewController::setBackgroundColor(const QColor &color)
 {
     QPalette palette = this->palette();

@@ -41,6 +41,9 @@ public:
     NavigationController *navigationController() const;
     TabBarController *tabBarController() const;
     ViewController *parentViewController() const;
+    // Pushes `page` onto this page's navigation stack, animated; without a
+    // stack the page is deleted.
+    void pushPage(ViewController *page);
 
     // Modal presentation over the whole window; the presented page is owned
     // by the window and deleted when it is dismissed.
