@@ -57,7 +57,8 @@ AlarmSettingViewController *alarmList(AppWindow **window)
     reminders->navigationController()->pushViewController(page, false);
     if (!QTest::qWaitFor([&read] { return read; }, 5000))
         qWarning("the band's alarms were not read");
-    QTest::qWait(ProgressHUD::kFadeMs + 50);
+    if (!QTest::qWaitFor([] { return ProgressHUD::current() == nullptr; }, 5000))
+        qWarning("the reading HUD did not go");
     return page;
 }
 

@@ -16,6 +16,7 @@
 #include "watchlink/BleCentral.h"
 #include "watchlink/pages/DeviceListViewController.h"
 #include "watchlink/pages/SearchAndBindViewController.h"
+#include "platform/ui/ProgressHUD.h"
 
 #include <QTest>
 #include <QUuid>
@@ -63,7 +64,8 @@ AppWindow *searchPage(int waitMs)
 PACELET_SCREEN("bind-search-waiting")
 {
     AppWindow *window = searchPage(SearchAndBindViewController::kSearchWaitMs);
-    QTest::qWait(400); // the waiting HUD fades in
+    if (!QTest::qWaitFor([] { return ProgressHUD::current() != nullptr; }, 5000))
+        qWarning("the waiting HUD did not show");
     return window;
 }
 
@@ -73,7 +75,8 @@ PACELET_SCREEN("bind-search-list")
     auto *page = window->findChild<SearchAndBindViewController *>();
     if (!QTest::qWaitFor([page] { return page->wbTableView()->isVisible() && page->deviceList().size() == 3; }, 5000))
         qWarning("the search list did not fill");
-    QTest::qWait(400); // the waiting HUD fades
+    if (!QTest::qWaitFor([] { return ProgressHUD::current() == nullptr; }, 5000))
+        qWarning("the waiting HUD did not go");
     return window;
 }
 
