@@ -31,3 +31,9 @@ void AppStoreHost::momentsCached()
 {
     NotificationCenter::defaultCenter().post(NotificationNames::InsertDone);
 }
+
+void AppStoreHost::storeStartedAfresh()
+{
+    // The next download asks for everything since the beginning.
+    UserDefaults::standardUserDefaults().setInteger(0, PreferenceKeys::SyncTime);
+}

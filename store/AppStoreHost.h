@@ -4,7 +4,8 @@
 
 // The app's side of the store: reads the standard preferences, keeps the
 // day page count in WBMyInfoSingleton and posts refreshHomePage, cellImage
-// and insertDone to the default notification centre.
+// and insertDone to the default notification centre; a store begun afresh
+// clears the step download's SyncTime.
 class AppStoreHost : public StoreHost
 {
 public:
@@ -13,4 +14,5 @@ public:
     void stepRecordsDownloaded(qint64 dayPages) override;
     void stepPictureChanged() override;
     void momentsCached() override;
+    void storeStartedAfresh() override;
 };

@@ -387,6 +387,9 @@ bool WatchDataManager::ensureOpen()
         m_state = opened.outcome == StoreSchema::Outcome::Ready ? State::Open : State::Unavailable;
         if (!newer && m_state == State::Open)
             carryUnsentRecordsFrom(aside);
+        // Only unsent records come across; the rest comes down again.
+        if (m_state == State::Open)
+            host()->storeStartedAfresh();
     }
     m_state = opened.outcome == StoreSchema::Outcome::Ready ? State::Open : State::Unavailable;
     if (m_state != State::Open) {

@@ -1,6 +1,8 @@
 #include "tests/store/StoreFixtures.h"
 
 #include "app/NotificationNames.h"
+#include "app/PreferenceKeys.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/core/Clock.h"
 #include "store/DeviceRecord.h"
 #include "store/StoreSchema.h"
@@ -148,6 +150,7 @@ TEST(StoreLifecycle, ADamagedPageIsCaughtAtOpenAndTheUnsentRecordsAreCarriedOver
     WatchDataManager::resetForTesting();
     const QString path = WatchDataManager::storePath();
     damageIndexPage(path, QStringLiteral("Watch_Data_device_end"));
+    UserDefaults::standardUserDefaults().setInteger(1710000000000, PreferenceKeys::SyncTime);
 
     const QList<Watch_Data> kept = store().selectDataWithStartTime(0, std::numeric_limits<qint64>::max(), kMac);
 
@@ -156,6 +159,8 @@ TEST(StoreLifecycle, ADamagedPageIsCaughtAtOpenAndTheUnsentRecordsAreCarriedOver
     EXPECT_EQ(kept.first().start_time, records[100].start_time);
     EXPECT_EQ(kept.last().end_time, records.last().end_time);
     EXPECT_EQ(kept.first().steps, 10);
+    EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::SyncTime), 0)
+        << "what reached the service comes down again from the start";
 }
 
 TEST(StoreSchemaUpgrade, AnOlderStoreIsUpgradedInPlaceInOneTransactionKeepingEveryRow)
@@ -372,6 +377,7 @@ public:
     void stepRecordsDownloaded(qint64 dayPages) override { announced << QStringLiteral("days %1").arg(dayPages); }
     void stepPictureChanged() override { announced << QStringLiteral("picture"); }
     void momentsCached() override { announced << QStringLiteral("moments"); }
+    void storeStartedAfresh() override { announced << QStringLiteral("afresh"); }
 
     QStringList announced;
 };
