@@ -11,6 +11,7 @@ QMutex lock;
 bool loaded = false;
 QVariantMap fromFile;
 QVariantMap shipped;
+QString fileError; // why PACELET_CONFIG's file could not be used; empty when it could
 
 // The settings of the file at `path`, or nothing with the cause in `error`.
 std::optional<QVariantMap> readJson(const QString &path, QString *error)
@@ -30,6 +31,18 @@ std::optional<QVariantMap> readJson(const QString &path, QString *error)
 QString configPath()
 {
     return qEnvironmentVariable("PACELET_CONFIG");
+}
+
+// Reads the named file and the shipped settings once; `lock` is held.
+void loadLocked()
+{
+    if (loaded)
+        return;
+    fileError.clear();
+    fromFile = configPath().isEmpty() ? QVariantMap() : readJson(configPath(), &fileError).value_or(QVariantMap());
+    QString ignored; // the shipped file is part of the build
+    shipped = readJson(QStringLiteral(":/config/pacelet.json"), &ignored).value_or(QVariantMap());
+    loaded = true;
 }
 
 QVariant lookup(const QVariantMap &map, const QString &key)
@@ -58,12 +71,7 @@ QString Configuration::value(const QString &key, const QString &fallback)
     if (qEnvironmentVariableIsSet(env.constData()))
         return qEnvironmentVariable(env.constData());
     QMutexLocker locker(&lock);
-    if (!loaded) {
-        QString ignored; // reported at start-up by fileProblem
-        fromFile = configPath().isEmpty() ? QVariantMap() : readJson(configPath(), &ignored).value_or(QVariantMap());
-        shipped = readJson(QStringLiteral(":/config/pacelet.json"), &ignored).value_or(QVariantMap());
-        loaded = true;
-    }
+    loadLocked(); // a file that cannot be used is reported at start-up by fileProblem
     for (const QVariantMap *source : {&fromFile, &shipped}) {
         const QVariant found = lookup(*source, key);
         if (found.isValid())
@@ -80,10 +88,9 @@ void Configuration::reload()
 
 QString Configuration::fileProblem()
 {
-    if (configPath().isEmpty())
-        return {};
-    QString error;
-    return readJson(configPath(), &error) ? QString() : QStringLiteral("PACELET_CONFIG names ") + error;
+    QMutexLocker locker(&lock);
+    loadLocked();
+    return fileError.isEmpty() ? QString() : QStringLiteral("PACELET_CONFIG names ") + fileError;
 }
 
 std::optional<QVariantMap> Configuration::parse(const QByteArray &bytes, QString *error)
