@@ -10,6 +10,9 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 const QString kMac = QStringLiteral("F4A1B2C3D4E5");
@@ -76,12 +79,25 @@ protected:
         }
     }
 
+    // Largest first: the batches go up at once, each on its own request, and may reach the host in any order.
     QList<int> uploadSizes() const
     {
         QList<int> sizes;
         for (const SimRequest &request : host.requestsTo("appsubmit.do", "submitstep"))
             sizes.append(int(request.json().value("data").toArray().size()));
+        std::sort(sizes.begin(), sizes.end(), std::greater<>());
         return sizes;
+    }
+
+    // The upload whose first entry starts at `startTime`; an empty request when none does.
+    SimRequest uploadStartingAt(qint64 startTime) const
+    {
+        for (const SimRequest &request : host.requestsTo("appsubmit.do", "submitstep")) {
+            const QJsonArray data = request.json().value("data").toArray();
+            if (!data.isEmpty() && data.first().toObject().value("start_time").toInteger() == startTime)
+                return request;
+        }
+        return {};
     }
 };
 
@@ -223,9 +239,9 @@ TEST_F(StepUpload, SendsBatchesOfAtMostAHundredAndRecordsTheHostsIds)
         for (const Watch_Data &stored : allRows())
             EXPECT_GT(stored.server_id, 0);
         if (count > 0) {
-            const SimRequest first = host.requestsTo("appsubmit.do", "submitstep").value(0);
-            EXPECT_EQ(first.rawQuery, "method=submitstep&devicemac=F4A1B2C3D4E5");
             const Watch_Data sent = row(count * 10);
+            const SimRequest first = uploadStartingAt(sent.start_time);
+            EXPECT_EQ(first.rawQuery, "method=submitstep&devicemac=F4A1B2C3D4E5");
             EXPECT_EQ(first.json().value("data").toArray().at(0).toObject(),
                       (QJsonObject{{"start_time", sent.start_time}, {"end_time", sent.end_time}, {"steps", sent.steps},
                                    {"step_type", 1}}));

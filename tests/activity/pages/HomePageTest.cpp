@@ -210,6 +210,8 @@ TEST_F(HomePage, TheFirstAppearanceNamesTheUserAndSubmitsTheClientIdOnce)
     page->endAppearanceTransition();
     TestEnvironment::processEvents();
     EXPECT_EQ(host.requestsTo("push.do", "submitclientid").size(), 1);
+    // The refresh travels on its own connection: the client id's reply may come first.
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return !host.requestsTo("register.do", "appgetuserinfo").isEmpty(); }));
     EXPECT_EQ(host.requestsTo("register.do", "appgetuserinfo").size(), 1) << "the hourly refresh ran once";
 }
 

@@ -83,6 +83,8 @@ TEST_F(HomeSync, PullDownStoresShowsAndUploadsTheBandsRecordsAndASecondSyncSends
     for (const BandRecord &r : hourOfRecords())
         steps += r.steps;
     EXPECT_EQ(shownSteps(0), QString::number(steps));
+    // Each refresh travels on its own connection and may land after the step exchange.
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("register.do", "appgetuserinfo").size() >= 2; }));
     EXPECT_EQ(host.requestsTo("register.do", "appgetuserinfo").size(), 2) << "the hourly refresh and the pull-down";
 
     host.clearRequests();

@@ -120,10 +120,12 @@ TEST_F(SimSteps, UserInfoFiguresComeFromTheStepsOfTheUsersDevices)
 
 TEST_F(SimSteps, TheDemoHoldsWeeksOfHistoryEndingBeforeTheBandsOwnDays)
 {
-    SimStepEndpoints::seedDemo(host);
+    // One instant for the seed and the expectations, so the test cannot straddle midnight.
+    const QDateTime now(QDate(2026, 6, 15), QTime(23, 59, 59));
+    SimStepEndpoints::seedDemo(host, now);
     const QList<::SimSteps::Record> records = host.state().steps.records(SimAccountEndpoints::kDemoBandMac);
     ASSERT_FALSE(records.isEmpty());
-    const QDate today = QDate::currentDate();
+    const QDate today = now.date();
     const QDate firstBandDay = today.addDays(-(SimStepEndpoints::kDemoBandDays - 1));
     EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(records.first().startTime).date(),
               firstBandDay.addDays(-SimStepEndpoints::kDemoHistoryDays));
