@@ -1,6 +1,7 @@
 #include "account/pages/FeedbackViewController.h"
 
 #include "account/FeedbackTextLimit.h"
+#include "account/pages/TextEditCap.h"
 #include "account/pages/WhiteBarButton.h"
 #include "app/PreferenceKeys.h"
 #include "service/ServiceRequest.h"
@@ -82,18 +83,7 @@ void FeedbackViewController::viewDidAppear(bool animated)
     m_textView->setFocus(Qt::OtherFocusReason);
 }
 
-void FeedbackViewController::textViewDidChange()
-{
-    const QString text = m_textView->toPlainText();
-    if (!FeedbackTextLimit::exceeds(text))
-        return;
-    const QString kept = FeedbackTextLimit::limited(text);
-    const int position = qMin(m_textView->textCursor().position(), int(kept.size()));
-    m_textView->setPlainText(kept);
-    QTextCursor cursor = m_textView->textCursor();
-    cursor.setPosition(position);
-    m_textView->setTextCursor(cursor);
-}
+void FeedbackViewController::textViewDidChange() { TextEditCap::apply(m_textView, FeedbackTextLimit::kMaxUnits); }
 
 void FeedbackViewController::handleNavigaionSave()
 {

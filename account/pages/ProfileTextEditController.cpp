@@ -1,7 +1,7 @@
 #include "account/pages/ProfileTextEditController.h"
 
 #include "account/ProfileChange.h"
-#include "account/TextLengthCap.h"
+#include "account/pages/TextEditCap.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
@@ -57,14 +57,7 @@ void ProfileTextEditController::viewDidAppear(bool animated)
     m_textView->moveCursor(QTextCursor::End);
 }
 
-void ProfileTextEditController::textChanged()
-{
-    const QString text = m_textView->toPlainText();
-    if (text.size() <= kMaxUnits)
-        return;
-    m_textView->setPlainText(TextLengthCap::cut(text, kMaxUnits));
-    m_textView->moveCursor(QTextCursor::End);
-}
+void ProfileTextEditController::textChanged() { TextEditCap::apply(m_textView, kMaxUnits); }
 
 void ProfileTextEditController::handleNavigationBack()
 {

@@ -136,9 +136,21 @@ void NewMyAlarmController::alarmSwitchAction()
     storeChange();
 }
 
+// Only the enabled byte goes into the list, on the entry of the edited
+// alarm's own index: after a save the list holds the band's read-back time,
+// which the editor's copy from when the page opened must not overwrite.
 void NewMyAlarmController::storeChange()
 {
-    AlarmManager::sharedInstance().setAlarmAtIndex(int(m_alarmIndex), m_currentAlarm);
+    if (!m_hasAlarm)
+        return;
+    AlarmManager &manager = AlarmManager::sharedInstance();
+    for (Alarm held : manager.alarmArr()) {
+        if (held.index == m_currentAlarm.index) {
+            held.enabled = m_currentAlarm.enabled;
+            manager.updateForAlarm(held);
+            return;
+        }
+    }
 }
 
 void NewMyAlarmController::handleAlarmNavigaionSave()

@@ -16,6 +16,8 @@
 #include "tests/account/pages/MyTabFixture.h"
 #include "tests/account/pages/TableTaps.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
@@ -218,6 +220,41 @@ TEST_F(FieldEditor, SignatureStoredOnSuccessAndCappedAtThirty)
     back->handleNavigationBack();
     TestEnvironment::processEvents();
     EXPECT_EQ(host.requestsTo("app.do", "changehobby").size(), 1) << "back sends nothing";
+}
+
+// The cap cuts the end of the text; the cursor stays after what was typed
+// or pasted in the middle instead of jumping to the end.
+TEST_F(FieldEditor, AnEditInTheMiddleOfTheSignatureKeepsTheCursorWhereItWas)
+{
+    const struct
+    {
+        const char *name;
+        QString typed;  // typed key by key
+        QString pasted; // pasted at once
+        QString after;
+        int cursor;
+    } cases[] = {
+        {"a key typed at the cap", "b", {}, QString(10, 'a') + "b" + QString(19, 'a'), 11},
+        {"a paste past the cap", {}, "xyzw", QString(10, 'a') + "xyzw" + QString(16, 'a'), 14},
+        {"a paste longer than the rest", {}, QString(25, 'y'), QString(10, 'a') + QString(20, 'y'), 30},
+    };
+    auto *page = push(new EditSignTextController);
+    QTextEdit *text = page->textView();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        text->setPlainText(QString(30, QLatin1Char('a')));
+        QTextCursor cursor = text->textCursor();
+        cursor.setPosition(10);
+        text->setTextCursor(cursor);
+        if (!c.typed.isEmpty())
+            QTest::keyClicks(text, c.typed);
+        if (!c.pasted.isEmpty()) {
+            QApplication::clipboard()->setText(c.pasted);
+            text->paste();
+        }
+        EXPECT_EQ(text->toPlainText(), c.after);
+        EXPECT_EQ(text->textCursor().position(), c.cursor);
+    }
 }
 
 } // namespace

@@ -262,6 +262,50 @@ TEST_F(AlarmPage, ASaveWritesIndexMaskAndPickerTimeAndReadsTheListAgain)
     EXPECT_TRUE(complaints().isEmpty()) << complaints().join(' ').toStdString();
 }
 
+// After a save the list holds what the band read back; a day tapped in the
+// editor afterwards changes only that alarm's enabled byte, found by the
+// alarm's own index wherever the band put it in its answer.
+TEST_F(AlarmPage, ADayTappedAfterASaveKeepsTheTimeTheBandReadBack)
+{
+    const struct
+    {
+        const char *name;
+        bool reversed; // the band answers the read after the save in the other order
+    } cases[] = {{"same order", false}, {"the band answers in another order", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AlarmSettingViewController *page = openList(fiveAlarms());
+        NewMyAlarmController *editor = openEditor(page, 0);
+        ASSERT_NE(editor, nullptr);
+        editor->timePicker()->selectRow(6, 0);
+        editor->timePicker()->selectRow(5, 1);
+        if (c.reversed) {
+            QList<Entry> entries = fiveAlarms();
+            std::reverse(entries.begin(), entries.end());
+            rig->onBand([&](SimBand &band) { band.alarmTable().setEntries(entries); });
+        }
+        const int reads = posted.value("ALARM_READ_OK");
+        tap(editor->saveButton());
+        ASSERT_TRUE(waitFor("ALARM_SET_OK"));
+        ASSERT_TRUE(waitFor("ALARM_READ_OK", reads + 1));
+        TestEnvironment::processEvents();
+
+        tap(editor->dayButton(Mon));
+        QList<Alarm> expected;
+        for (const Entry &e : bandAlarms())
+            expected << Alarm{e.index, e.enabled, e.hour, e.minute};
+        const qsizetype position = c.reversed ? expected.size() - 1 : 0;
+        ASSERT_EQ(expected.at(position), (Alarm{0, 0x01, 6, 5})) << "the band holds the saved alarm";
+        expected[position].enabled = 0x81;
+        EXPECT_EQ(AlarmManager::sharedInstance().alarmArr(), expected);
+        back();
+        EXPECT_EQ(row(page, int(position))->timeLabel()->text(), QStringLiteral("06:05"));
+        nav->popToRootViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+        posted.clear();
+    }
+}
+
 TEST_F(AlarmPage, BackDropsTheLinkAndLandsOnTheRootPage)
 {
     push(new RemainderViewController);
