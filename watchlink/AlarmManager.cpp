@@ -51,14 +51,6 @@ std::optional<Alarm> AlarmManager::getAlarmAtIndex(int position) const
     return m_alarms.at(position);
 }
 
-bool AlarmManager::setAlarmAtIndex(int position, const Alarm &alarm)
-{
-    if (position < 0 || position >= m_alarms.size())
-        return false;
-    m_alarms[position] = alarm;
-    return true;
-}
-
 void AlarmManager::updateForAlarm(const Alarm &alarm)
 {
     for (Alarm &held : m_alarms) {

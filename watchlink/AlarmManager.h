@@ -34,9 +34,6 @@ public:
 
     // The alarm at `position` of the list; none when out of range.
     std::optional<Alarm> getAlarmAtIndex(int position) const;
-    // Replaces the alarm at `position` (the editor writes its changes back to
-    // the row it edits); false and no change when out of range.
-    bool setAlarmAtIndex(int position, const Alarm &alarm);
     // Copies `alarm` over the first list alarm with the same index; no match
     // changes nothing.
     void updateForAlarm(const Alarm &alarm);
