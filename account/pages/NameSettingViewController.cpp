@@ -1,5 +1,6 @@
 #include "account/pages/NameSettingViewController.h"
 
+#include "account/InputLengthRule.h"
 #include "account/ProfileChange.h"
 #include "account/TextLengthCap.h"
 #include "app/PreferenceKeys.h"
@@ -8,8 +9,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
 
-#include <QLineEdit>
 
 NameSettingViewController::NameSettingViewController(QWidget *parent)
     : ViewController(parent)
@@ -37,25 +38,24 @@ void NameSettingViewController::initSubViews()
 {
     const UserDefaults &defaults = UserDefaults::standardUserDefaults();
     const int width = Screen::width();
-    m_nameTextFiled = new QLineEdit(this);
+    m_nameTextFiled = new TextField(this);
     m_nameTextFiled->setGeometry(20, 84, width - 40, 40);
     m_nameTextFiled->setFrame(false);
     m_nameTextFiled->setStyleSheet(QStringLiteral("font-size: 17px; background: transparent;"));
     m_nameTextFiled->setText(defaults.contains(PreferenceKeys::Nickname) ? defaults.stringForKey(PreferenceKeys::Nickname)
                                                                          : QStringLiteral("迅鹿用户"));
-    m_lastText = m_nameTextFiled->text();
-    connect(m_nameTextFiled, &QLineEdit::textEdited, this, &NameSettingViewController::textEdited);
+    // An edit that begins before the cap is taken whole (a paste may run
+    // past it); one that begins at the cap or later is refused, and the text
+    // is then cut to the cap.
+    m_nameTextFiled->setShouldChange(
+        [](int location, int, const QString &) { return InputLengthRule::accepts(location, kMaxUnits); });
+    m_nameTextFiled->setRefused([field = m_nameTextFiled] {
+        if (field->text().size() > kMaxUnits)
+            field->setText(TextLengthCap::cut(field->text(), kMaxUnits));
+    });
     auto *line = new QWidget(this);
     line->setGeometry(10, 84 + 40, width - 20, 1);
     line->setStyleSheet(QStringLiteral("background-color: rgb(211, 211, 211);"));
-}
-
-void NameSettingViewController::textEdited(const QString &text)
-{
-    const QString kept = TextLengthCap::afterEdit(m_lastText, text, kMaxUnits);
-    if (kept != text)
-        m_nameTextFiled->setText(kept);
-    m_lastText = kept;
 }
 
 void NameSettingViewController::disMissCurrentPage()

@@ -2,7 +2,7 @@
 
 #include "platform/ui/ViewController.h"
 
-class QLineEdit;
+class TextField;
 
 // "名字": a text field with the nickname (10 units, see TextLengthCap),
 // 取消 and 保存 in the bar. Saving sends the text and closes at once.
@@ -14,7 +14,7 @@ public:
 
     explicit NameSettingViewController(QWidget *parent = nullptr);
 
-    QLineEdit *nameTextFiled() const { return m_nameTextFiled; }
+    TextField *nameTextFiled() const { return m_nameTextFiled; }
     void disMissCurrentPage();
     void saveAndDisMissCurrentPage();
     static void postNameToServer(const QString &nickname);
@@ -25,8 +25,6 @@ protected:
 private:
     void customNavigation();
     void initSubViews();
-    void textEdited(const QString &text);
 
-    QLineEdit *m_nameTextFiled = nullptr;
-    QString m_lastText;
+    TextField *m_nameTextFiled = nullptr;
 };

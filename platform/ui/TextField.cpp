@@ -51,6 +51,8 @@ bool TextField::event(QEvent *event)
             setSelection(selectionStart, selectionLength);
         else
             setCursorPosition(cursorBefore);
+        if (m_refused)
+            m_refused();
     }
     return handled;
 }

@@ -20,6 +20,8 @@ public:
     explicit TextField(QWidget *parent = nullptr);
 
     void setShouldChange(ShouldChange shouldChange) { m_shouldChange = std::move(shouldChange); }
+    // Called after a refused edit was undone, for a rule that then trims the text.
+    void setRefused(std::function<void()> refused) { m_refused = std::move(refused); }
 
     // The edit that turned `before` into `after`, given where the cursor and
     // the selection were before it and where the cursor is after it.
@@ -37,4 +39,5 @@ protected:
 
 private:
     ShouldChange m_shouldChange;
+    std::function<void()> m_refused;
 };

@@ -12,6 +12,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/TextField.h"
 #include "service/ServiceRequest.h"
 #include "tests/account/pages/MyTabFixture.h"
 #include "tests/account/pages/TableTaps.h"
@@ -131,22 +132,38 @@ TEST_F(FieldEditor, TheNicknameCapFollowsWhereTheEditBegins)
 {
     struct Case
     {
-        QString before, after, kept;
+        const char *name;
+        QString before;
+        int cursor;     // where the edit happens
+        QString typed;  // one key's text (a paste is one), or empty for a backspace
+        QString kept;
     };
     const QString ten = QStringLiteral("一二三四五六七八九十");
     const QString fifteen = ten + QStringLiteral("甲乙丙丁戊");
     const QString emoji = QStringLiteral("\U0001F600");
+    const QString run = QString(10, QChar(0x54C8)); // ten times the same character
     const QList<Case> cases{
-        {ten, ten + "x", ten},                                  // typed at the end: refused
-        {QString(), fifteen, fifteen},                          // pasted at the start: taken whole
-        {fifteen.left(12), fifteen.left(11), ten},              // deleting past the cap: cut to it
-        {"abc", "abXc", "abXc"},
-        {"123456789", "123456789" + emoji, "123456789" + emoji}, // begins at 9: taken whole
-        {"123456789" + emoji + "a", "123456789" + emoji, "123456789"}, // never half a pair
+        {"typed at the end: refused", ten, 10, "x", ten},
+        {"pasted at the start: taken whole", QString(), 0, fifteen, fifteen},
+        {"deleting past the cap: cut to it", fifteen.left(12), 12, QString(), ten},
+        {"typed in the middle", "abc", 2, "X", "abXc"},
+        {"begins at 9: taken whole", "123456789", 9, emoji, "123456789" + emoji},
+        {"never half a pair", "123456789" + emoji + "a", 12, QString(), "123456789"},
+        {"typed inside a run of one character", run, 2, QString(QChar(0x54C8)), run + QChar(0x54C8)},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(TextLengthCap::afterEdit(c.before, c.after, NameSettingViewController::kMaxUnits), c.kept)
-            << c.after.toStdString();
+    auto *page = push(new NameSettingViewController);
+    TextField *field = page->nameTextFiled();
+    field->setFocus();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        field->setText(c.before);
+        field->setCursorPosition(c.cursor);
+        if (c.typed.isEmpty())
+            QTest::keyClick(field, Qt::Key_Backspace);
+        else
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, c.typed, Qt::NoModifier);
+        EXPECT_EQ(field->text(), c.kept);
+    }
     EXPECT_EQ(TextLengthCap::cut(QStringLiteral("a") + emoji + "b", 2), "a");
 }
 
@@ -154,7 +171,7 @@ TEST_F(FieldEditor, TypingInTheNicknameFieldStopsAtTen)
 {
     defaults().setObject(QStringLiteral("一二三四五六七八九十"), PreferenceKeys::Nickname);
     auto *page = push(new NameSettingViewController);
-    QLineEdit *field = page->nameTextFiled();
+    TextField *field = page->nameTextFiled();
     EXPECT_EQ(field->text(), "一二三四五六七八九十");
     field->setFocus();
     field->end(false);
