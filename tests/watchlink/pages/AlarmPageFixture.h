@@ -2,6 +2,7 @@
 
 #include <QAbstractButton> // OMGToast holds one
 
+#include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
@@ -38,10 +39,10 @@ protected:
         rig = std::make_unique<LinkRig>(LinkBackend::Sim);
         ASSERT_TRUE(rig->isReady()) << rig->error().toStdString();
         defaults().setObject(kMac, PreferenceKeys::LastWatch);
-        for (const char *n : {"BlePoweredOn", "ALARM_READ_OK", "ALARM_SET_OK", "alarmSetOK", "OpenScreenOK",
-                              "CloseScreenOK", "card_disconnect"}) {
-            const QString key = QString::fromLatin1(n);
-            NotificationCenter::defaultCenter().addObserver(&observer, key, [this, key](const Notification &) { ++posted[key]; });
+        for (const QString &n : {NotificationNames::BlePoweredOn, NotificationNames::AlarmReadOk, NotificationNames::AlarmSetOk,
+                                NotificationNames::SingleAlarmSetOk, NotificationNames::OpenScreenOK,
+                                NotificationNames::CloseScreenOK, NotificationNames::CardDisconnect}) {
+            NotificationCenter::defaultCenter().addObserver(&observer, n, [this, n](const Notification &) { ++posted[n]; });
         }
         window = new AppWindow;
         root = new ViewController;

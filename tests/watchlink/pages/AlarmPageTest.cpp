@@ -1,5 +1,6 @@
 // The alarm list, its rows and the editor, against the simulated band: what
 // the rows show, what the band holds after a save, and the single-alarm page.
+#include "app/NotificationNames.h"
 #include "tests/watchlink/pages/AlarmPageFixture.h"
 
 #include "platform/core/ManualTime.h"
@@ -38,7 +39,7 @@ protected:
         auto *page = new AlarmSettingViewController;
         push(page);
         EXPECT_EQ(hud(), QStringLiteral("正在读取信息\n请将手环靠近手机"));
-        EXPECT_TRUE(waitFor("ALARM_READ_OK"));
+        EXPECT_TRUE(waitFor(NotificationNames::AlarmReadOk));
         TestEnvironment::processEvents();
         return page;
     }
@@ -227,19 +228,19 @@ TEST_F(AlarmPage, ASaveWritesIndexMaskAndPickerTimeAndReadsTheListAgain)
         NewMyAlarmController *editor = openEditor(page, c.row);
         ASSERT_NE(editor, nullptr);
         c.edit(editor);
-        const int reads = posted.value("ALARM_READ_OK");
+        const int reads = posted.value(NotificationNames::AlarmReadOk);
         // What the HUD shows once the editor has taken the confirmation: the
         // list page's re-read dismisses it soon after.
         QString confirmed;
         QObject afterEditor;
-        NotificationCenter::defaultCenter().addObserver(&afterEditor, QStringLiteral("ALARM_SET_OK"), [&](const Notification &) {
+        NotificationCenter::defaultCenter().addObserver(&afterEditor, NotificationNames::AlarmSetOk, [&](const Notification &) {
             confirmed = hudMode() == ProgressHUD::Success ? hud() : QString();
         });
         tap(editor->saveButton());
         EXPECT_EQ(hud(), QStringLiteral("设置中\n 请将手环靠近手机"));
-        ASSERT_TRUE(waitFor("ALARM_SET_OK"));
+        ASSERT_TRUE(waitFor(NotificationNames::AlarmSetOk));
         EXPECT_EQ(confirmed, QStringLiteral("设置成功"));
-        ASSERT_TRUE(waitFor("ALARM_READ_OK", reads + 1)) << "the list is read again";
+        ASSERT_TRUE(waitFor(NotificationNames::AlarmReadOk, reads + 1)) << "the list is read again";
 
         const QString entry = QStringLiteral("fe0100100fa50064001e0301%1%2%3%4")
                                   .arg(c.written.index, 2, 16, QLatin1Char('0'))
@@ -284,10 +285,10 @@ TEST_F(AlarmPage, ADayTappedAfterASaveKeepsTheTimeTheBandReadBack)
             std::reverse(entries.begin(), entries.end());
             rig->onBand([&](SimBand &band) { band.alarmTable().setEntries(entries); });
         }
-        const int reads = posted.value("ALARM_READ_OK");
+        const int reads = posted.value(NotificationNames::AlarmReadOk);
         tap(editor->saveButton());
-        ASSERT_TRUE(waitFor("ALARM_SET_OK"));
-        ASSERT_TRUE(waitFor("ALARM_READ_OK", reads + 1));
+        ASSERT_TRUE(waitFor(NotificationNames::AlarmSetOk));
+        ASSERT_TRUE(waitFor(NotificationNames::AlarmReadOk, reads + 1));
         TestEnvironment::processEvents();
 
         tap(editor->dayButton(Mon));
@@ -311,7 +312,7 @@ TEST_F(AlarmPage, BackDropsTheLinkAndLandsOnTheRootPage)
     push(new RemainderViewController);
     auto *page = new AlarmSettingViewController;
     push(page);
-    ASSERT_TRUE(waitFor("ALARM_READ_OK"));
+    ASSERT_TRUE(waitFor(NotificationNames::AlarmReadOk));
     ASSERT_TRUE(bandLinked());
     const QList<BarButtonItem> left = page->navigationItem()->leftBarButtonItems();
     ASSERT_EQ(left.size(), 1);
@@ -333,7 +334,7 @@ TEST_F(AlarmPage, BluetoothBackOnMakesTheListReadAgain)
     rig->setPoweredOn(true);
     // The central is rebuilt on a start; its BlePoweredOn makes the page scan.
     BleCentral::sharedInstanse().startScan();
-    ASSERT_TRUE(waitFor("ALARM_READ_OK"));
+    ASSERT_TRUE(waitFor(NotificationNames::AlarmReadOk));
     EXPECT_EQ(received().last(), kReadFrame);
 }
 
@@ -345,7 +346,7 @@ TEST_F(AlarmPage, SavingWithoutALinkSendsNothingAndTheHUDStays)
     BleCentral &central = BleCentral::sharedInstanse();
     central.disconnectToPeripheral(central.connectedDevice());
     ASSERT_TRUE(waitUntilUnlinked());
-    ASSERT_TRUE(waitFor("card_disconnect"));
+    ASSERT_TRUE(waitFor(NotificationNames::CardDisconnect));
     const qsizetype written = received().size();
     tap(editor->saveButton());
     EXPECT_EQ(hud(), QStringLiteral("设置中\n 请将手环靠近手机"));
@@ -382,7 +383,7 @@ TEST_F(AlarmPage, TheSingleAlarmPageSendsItsSwitchAndTime)
         page->timePicker()->selectRow(30, 1);
         tap(page->saveButton());
         EXPECT_EQ(hud(), QStringLiteral("设置中"));
-        ASSERT_TRUE(waitFor("alarmSetOK"));
+        ASSERT_TRUE(waitFor(NotificationNames::SingleAlarmSetOk));
         TestEnvironment::processEvents();
         EXPECT_EQ(hud(), QStringLiteral("设置成功"));
         EXPECT_EQ(nav->topViewController(), root) << "the page closes";

@@ -1,6 +1,7 @@
 // The reminder page against the simulated band: its switches from the
 // preferences, raise-to-light with its 15-second wait on a manual time line,
 // and the incoming-call reminder with its question.
+#include "app/NotificationNames.h"
 #include "tests/watchlink/pages/AlarmPageFixture.h"
 
 #include "platform/core/ManualTime.h"
@@ -35,7 +36,7 @@ protected:
         BleCentral &central = BleCentral::sharedInstanse();
         central.setConnectReason(ConnectReasonReadAlarms);
         central.startScan();
-        ASSERT_TRUE(waitFor("ALARM_READ_OK"));
+        ASSERT_TRUE(waitFor(NotificationNames::AlarmReadOk));
     }
 
     void outOfReach()
@@ -99,7 +100,7 @@ TEST_F(Reminder, RowsOtherThanTheAlarmRowOpenNothing)
     EXPECT_FALSE(page->screenLightSwitch()->isOn()) << "the row, not its switch";
     tapRow(page->middleTableView(), 1);
     EXPECT_NE(top<AlarmSettingViewController>(), nullptr);
-    EXPECT_TRUE(waitFor("ALARM_READ_OK")) << "the alarm list reads the band";
+    EXPECT_TRUE(waitFor(NotificationNames::AlarmReadOk)) << "the alarm list reads the band";
 }
 
 TEST_F(Reminder, RaiseToLightOverAHeldLinkIsSentAtOnce)
@@ -145,7 +146,7 @@ TEST_F(Reminder, RaiseToLightWithoutALinkIsSentOnceTheBandIsReady)
     tap(page->screenLightSwitch());
     EXPECT_EQ(hud(), kWaiting);
     EXPECT_TRUE(stored(PreferenceKeys::ScreenLightDefault));
-    ASSERT_TRUE(waitFor("OpenScreenOK"));
+    ASSERT_TRUE(waitFor(NotificationNames::OpenScreenOK));
     EXPECT_EQ(hud(), QStringLiteral("打开成功"));
     EXPECT_TRUE(waitUntilUnlinked());
     EXPECT_EQ(received().last(), kScreenOn);

@@ -212,7 +212,7 @@ TEST_F(SearchAndBind, EachBindReplyOnEachPath)
         // The immediate paths connect while they ask; wait for the link so
         // that what the central writes on it is in.
         if (c.path != KeyPress) {
-            ASSERT_TRUE(bands->waitFor("ble_connected"));
+            ASSERT_TRUE(bands->waitFor(NotificationNames::BleConnected));
         }
         const bool success = c.text == Localized::text("bindSuccess");
         if (success) {
@@ -289,7 +289,7 @@ TEST_F(SearchAndBind, NothingFoundShowsTheEmptyListAndSearchingAgainStartsOver)
     startBands(band("Q7R", "F5A1B2C3D4E5")); // not a Pacelet MAC: never listed
     page = new SearchAndBindViewController;
     root->presentViewController(page, false);
-    ASSERT_TRUE(bands->waitFor("BlePoweredOn"));
+    ASSERT_TRUE(bands->waitFor(NotificationNames::BlePoweredOn));
     endSearchWait();
     EXPECT_TRUE(page->wbTableView()->isVisible());
     EXPECT_EQ(page->wbTableView()->numberOfRows(0), 0);
