@@ -381,7 +381,9 @@ TEST_P(LinkScenario, TheBandsPeerRunsAsAProcessOfItsOwn)
 {
     rig.reset(); // the process brings its own band
     QString where;
-    QStringList arguments{"--days", "1", "--packet-delay", "0"};
+    // Two days: with one, a run in the first minute after midnight would find
+    // the band holding no record yet.
+    QStringList arguments{"--days", "2", "--packet-delay", "0"};
     QString program;
     if (GetParam() == LinkBackend::Sim) {
         where = QStringLiteral("pacelet-band-proc-") + QUuid::createUuid().toString(QUuid::Id128);
