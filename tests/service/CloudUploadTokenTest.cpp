@@ -8,7 +8,6 @@ namespace {
 
 using Pairs = SimRequest::Pairs;
 
-// Noon UTC: the same calendar day in every time zone a test machine uses.
 const QDateTime kNow = QDateTime(QDate(2015, 6, 1), QTime(12, 0), Qt::UTC);
 constexpr qint64 kUserId = 42;
 
@@ -33,6 +32,9 @@ protected:
 TEST_F(CloudUploadTokenTest, FetchesATokenThenStoresTheDataUnderItsKey)
 {
     const QByteArray photo("\xff\xd8\xff\xe0 jpeg bytes", 16);
+    // The log is named by the user's own calendar day: noon UTC is already
+    // the next day east of UTC+12.
+    const QString logName = QStringLiteral("42_IOS_%1.txt").arg(kNow.toLocalTime().toString("yyyy-MM-dd"));
     struct Case
     {
         const char *label;
@@ -45,8 +47,7 @@ TEST_F(CloudUploadTokenTest, FetchesATokenThenStoresTheDataUnderItsKey)
     };
     const Case cases[] = {
         {"log file", CloudUploadToken::logFile(kUserId, "2015-06-01 20:00:00 +0000 entry"), "log.do",
-         {{"method", "loguptoken"}, {"qzuserid", "42"}, {"filename", "42_IOS_2015-06-01.txt"}},
-         "42_IOS_2015-06-01.txt", {{"x:qzuserid", "42"}}, false},
+         {{"method", "loguptoken"}, {"qzuserid", "42"}, {"filename", logName}}, logName, {{"x:qzuserid", "42"}}, false},
         {"album photo", CloudUploadToken::albumPhoto(kUserId, photo), "album.do",
          {{"method", "picuptoken"}, {"qzuserid", "42"}}, "42_1433160000.jpg", {{"x:qzuserid", "42"}}, true},
         {"moment photo", CloudUploadToken::momentPhoto(kUserId, 900, 2, photo), "storage.do",
