@@ -52,6 +52,13 @@ QByteArray jpeg(const QImage &image)
     return bytes;
 }
 
+// An album entry's id, read as the service's other integers are: a number or
+// its digits; anything else is 0.
+qint64 albumIdOf(const QVariant &photo)
+{
+    return ServiceResult::integerValue(QJsonValue::fromVariant(photo.toMap().value(QStringLiteral("AlbumId"))));
+}
+
 } // namespace
 
 EditMyInfoController::EditMyInfoController(QWidget *parent)
@@ -193,7 +200,7 @@ void EditMyInfoController::didCellClickedAtindex(int index)
 AlertView *EditMyInfoController::showCustomAlertView(int index)
 {
     auto *alert = new AlertView(QStringLiteral("删除这张照片?"), QString(), QStringLiteral("取消"), {QStringLiteral("确定")});
-    const qint64 albumId = ServiceResult::integerValue(QJsonValue::fromVariant(m_picArr.value(index).toMap().value(QStringLiteral("AlbumId"))));
+    const qint64 albumId = albumIdOf(m_picArr.value(index));
     alert->setClickedHandler([this, albumId](int button) {
         // A photo without a usable id is never asked for: id 0 could name another.
         if (button != 0 && albumId > 0)
@@ -211,7 +218,7 @@ void EditMyInfoController::deletePhoto(qint64 albumId)
         if (!result.ok() || ServiceResult::find(result.json) != RetCodeAccepted)
             return;
         for (qsizetype i = 0; i < m_picArr.size(); ++i) {
-            if (ServiceResult::integerValue(QJsonValue::fromVariant(m_picArr.at(i).toMap().value(QStringLiteral("AlbumId")))) == albumId) {
+            if (albumIdOf(m_picArr.at(i)) == albumId) {
                 m_picArr.removeAt(i);
                 break;
             }
