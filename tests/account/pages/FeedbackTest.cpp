@@ -3,9 +3,9 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/NavigationBar.h"
 #include "tests/account/pages/MyTabFixture.h"
+#include "tests/support/TextViewInput.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 #include <QInputMethodEvent>
@@ -64,12 +64,7 @@ TEST_F(Feedback, TheTextStopsAtOneHundredUnitsWithoutSplittingACharacter)
         SCOPED_TRACE(c.name);
         text->setPlainText(c.before);
         text->moveCursor(QTextCursor::End);
-        if (!c.typed.isEmpty())
-            QTest::keyClicks(text, c.typed);
-        if (!c.pasted.isEmpty()) {
-            QApplication::clipboard()->setText(c.pasted);
-            text->paste();
-        }
+        typeThenPaste(text, c.typed, c.pasted);
         EXPECT_EQ(text->toPlainText(), c.after);
     }
     EXPECT_EQ(page->hintLabel()->text(), QStringLiteral("意见反馈长度为100个字"));

@@ -16,9 +16,8 @@
 #include "service/ServiceRequest.h"
 #include "tests/account/pages/MyTabFixture.h"
 #include "tests/account/pages/TableTaps.h"
+#include "tests/support/TextViewInput.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
@@ -263,12 +262,7 @@ TEST_F(FieldEditor, AnEditInTheMiddleOfTheSignatureKeepsTheCursorWhereItWas)
         QTextCursor cursor = text->textCursor();
         cursor.setPosition(10);
         text->setTextCursor(cursor);
-        if (!c.typed.isEmpty())
-            QTest::keyClicks(text, c.typed);
-        if (!c.pasted.isEmpty()) {
-            QApplication::clipboard()->setText(c.pasted);
-            text->paste();
-        }
+        typeThenPaste(text, c.typed, c.pasted);
         EXPECT_EQ(text->toPlainText(), c.after);
         EXPECT_EQ(text->textCursor().position(), c.cursor);
     }
