@@ -3,12 +3,19 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPropertyAnimation>
+#include <QWindow>
 
 namespace {
 
 QPointer<AppWindow> key;
 constexpr int kPresentMs = 300;
+
+// Posted when the window is first exposed; handled after the frame painted
+// then, and after what that frame queued at normal priority.
+const QEvent::Type kFirstFramePainted = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 // Slides `page` between two vertical offsets; runs `done` at the end (at once
 // when animations are off).
@@ -67,12 +74,41 @@ void AppWindow::setRootViewController(ViewController *controller)
 void AppWindow::makeKeyAndVisible()
 {
     key = this;
-    show();
-    if (m_root) {
-        m_root->show();
-        m_root->beginAppearanceTransition(true, false);
-        m_root->endAppearanceTransition();
+    const bool onScreen = isVisible() && windowHandle() && windowHandle()->isExposed();
+    // The window paints its first frame while it handles its first expose,
+    // which may come as soon as it is shown.
+    if (!onScreen && m_root) {
+        winId();
+        windowHandle()->installEventFilter(this);
     }
+    show();
+    if (!m_root)
+        return;
+    m_root->show();
+    m_root->beginAppearanceTransition(true, false);
+    if (onScreen)
+        m_root->endAppearanceTransition();
+}
+
+bool AppWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        QCoreApplication::postEvent(this, new QEvent(kFirstFramePainted), Qt::LowEventPriority);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool AppWindow::event(QEvent *event)
+{
+    if (event->type() == kFirstFramePainted) {
+        // A root set since then has appeared already; this one ends only
+        // once. A window already closed lets nothing appear any more.
+        if (m_root && isVisible())
+            m_root->endAppearanceTransition();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 ViewController *AppWindow::topViewController() const

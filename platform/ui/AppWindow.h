@@ -21,7 +21,11 @@ public:
 
     void setRootViewController(ViewController *controller);
     ViewController *rootViewController() const { return m_root; }
-    // Shows the window and lets the root page appear.
+    // Shows the window. The root page's appearance ends (viewDidAppear) once
+    // the window's first frame is painted, as on a phone, so that what a page
+    // starts when it has appeared (a presented page, the wearable link)
+    // follows the first frame instead of delaying it. On a window already on
+    // screen it ends at once.
     void makeKeyAndVisible();
 
     // The page on top: the last presented one, else the root.
@@ -34,6 +38,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void finishDismiss(ViewController *dismissed, ViewController *revealed, std::function<void()> completion);

@@ -56,7 +56,10 @@ void TabBarController::setSelectedIndex(int index)
     }
     ViewController *from = selectedViewController();
     ViewController *to = m_children.at(index);
-    const bool onScreen = isAppeared();
+    // While the tabs themselves are appearing, the chosen tab's appearance
+    // ends with theirs.
+    const bool appeared = isAppeared();
+    const bool onScreen = appeared || isAppearing();
     if (onScreen && from)
         from->beginAppearanceTransition(false, false);
     m_selected = index;
@@ -72,7 +75,7 @@ void TabBarController::setSelectedIndex(int index)
         if (onScreen)
             from->endAppearanceTransition();
     }
-    if (onScreen)
+    if (appeared)
         to->endAppearanceTransition();
 }
 

@@ -62,6 +62,8 @@ public:
     void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { m_adjustsScrollViewInsets = adjusts; }
 
     bool isAppeared() const { return m_state == Appeared; }
+    // Between viewWillAppear and viewDidAppear.
+    bool isAppearing() const { return m_state == Appearing; }
 
     // Called by containers around a change of what is on screen.
     void beginAppearanceTransition(bool appearing, bool animated);

@@ -6,6 +6,7 @@
 #include "app/WBMyInfoSingleton.h"
 #include "shell/AppDelegate.h"
 #include "shell/WBTabBarController.h"
+#include "watchlink/pages/SearchAndBindViewController.h"
 #include "circle/pages/SocialCircleController.h"
 #include "account/pages/MyViewController.h"
 #include "platform/ui/AppWindow.h"
@@ -18,6 +19,7 @@
 #include "platform/core/UserDefaults.h"
 #include "ranking/pages/RankViewController.h"
 #include "tests/support/OutsideServiceFakes.h"
+#include "tests/support/ShownWindow.h"
 #include "tests/support/TestEnvironment.h"
 
 #include "app/WBLogSingleton.h"
@@ -43,7 +45,11 @@ struct Launched
     OutsideServiceFakes fakes;
     AppDelegate delegate;
 
-    Launched() { EXPECT_TRUE(delegate.applicationDidFinishLaunching()); }
+    Launched()
+    {
+        EXPECT_TRUE(delegate.applicationDidFinishLaunching());
+        EXPECT_TRUE(waitUntilAppeared(delegate.window()));
+    }
     ViewController *root() const { return delegate.window()->rootViewController(); }
 };
 
@@ -102,6 +108,18 @@ TEST(Startup, AnyStoredUserIdMakesTheTabShellTheRoot)
         app.delegate.window()->deleteLater();
         TestEnvironment::processEvents();
     }
+}
+
+TEST(Startup, WithoutADeviceTheSearchOpensOverTheShellAfterItsFirstFrame)
+{
+    defaults().setInteger(10001, PreferenceKeys::UserId);
+    OutsideServiceFakes fakes;
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching());
+    auto *home = qobject_cast<NavigationController *>(delegate.wbTab()->viewControllers().first())->topViewController();
+    EXPECT_EQ(home->presentedViewController(), nullptr) << "nothing but the shell in its first frame";
+    ASSERT_TRUE(waitUntilAppeared(delegate.window()));
+    EXPECT_NE(qobject_cast<SearchAndBindViewController *>(home->presentedViewController()), nullptr);
 }
 
 TEST(Startup, TheShellHasFourTabsWithTheirTitlesImagesAndTint)

@@ -3,6 +3,7 @@
 #include "platform/core/ManualTime.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/ViewController.h"
+#include "tests/support/ShownWindow.h"
 
 #include <QTimeZone>
 
@@ -18,7 +19,7 @@ protected:
     {
         ViewController::setAnimationsEnabled(true);
         window->setRootViewController(page);
-        window->makeKeyAndVisible();
+        EXPECT_TRUE(showUntilAppeared(window));
     }
 
     ~PieceFixture() override { ViewController::setAnimationsEnabled(false); }

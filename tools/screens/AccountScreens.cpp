@@ -1,6 +1,7 @@
 // The welcome page and the pages of login, registration and the password
 // reset, each pushed onto the welcome stack as the app reaches it.
 #include "tools/screens/ScreenRegistry.h"
+#include "tools/screens/ShownWindow.h"
 
 #include "account/RegisterPageStyle.h"
 #include "account/pages/WBViewController.h"
@@ -19,7 +20,7 @@ QWidget *welcomeStack(const QList<ViewController *> &pages)
     auto *window = new AppWindow;
     auto *nav = new NavigationController(new WBViewController);
     window->setRootViewController(nav);
-    window->makeKeyAndVisible();
+    showUntilAppeared(window);
     for (ViewController *page : pages)
         nav->pushViewController(page, false);
     return window;

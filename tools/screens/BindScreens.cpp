@@ -1,7 +1,8 @@
 // The device search page while it waits and with its list, and the device
 // list on the My tab's stack: simulated bands nearby, in this process.
-#include "tools/screens/ScreenRegistry.h"
 #include "tools/screens/MyTabWindow.h"
+#include "tools/screens/ScreenRegistry.h"
+#include "tools/screens/ShownWindow.h"
 
 #include "app/PreferenceKeys.h"
 #include "platform/ble/SimBleBackend.h"
@@ -52,7 +53,7 @@ AppWindow *searchPage(int waitMs)
     bandsNearby(window);
     auto *root = new ViewController;
     window->setRootViewController(root);
-    window->makeKeyAndVisible();
+    showUntilAppeared(window);
     auto *page = new SearchAndBindViewController;
     page->setSearchWaitMs(waitMs);
     root->presentViewController(page, false);

@@ -18,6 +18,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/WBTabBarController.h"
 #include "store/WatchDataManager.h"
+#include "tools/screens/ShownWindow.h"
 
 #include <QApplication>
 #include <QTimeZone>
@@ -85,6 +86,7 @@ HomePageViewController *launchHome(QWidget **window)
     delegate->applicationDidFinishLaunching();
     AppWindow *appWindow = delegate->window();
     delegate->setParent(appWindow);
+    waitUntilAppeared(appWindow);
     auto *stack = qobject_cast<NavigationController *>(delegate->wbTab()->viewControllers().first());
     auto *home = qobject_cast<HomePageViewController *>(stack->topViewController());
     // Bound after the page loaded, so that it shows the days without starting

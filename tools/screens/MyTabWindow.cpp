@@ -1,4 +1,5 @@
 #include "tools/screens/MyTabWindow.h"
+#include "tools/screens/ShownWindow.h"
 
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationBar.h"
@@ -17,7 +18,7 @@ AppWindow *onMyTabStack(const QList<ViewController *> &pages)
     auto *tabs = new TabBarController;
     tabs->setViewControllers({nav});
     window->setRootViewController(tabs);
-    window->makeKeyAndVisible();
+    showUntilAppeared(window);
     for (ViewController *page : pages.mid(1))
         nav->pushViewController(page, false);
     return window;

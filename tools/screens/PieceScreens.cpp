@@ -1,5 +1,6 @@
 // The shared page pieces, each on a small page of its own, in the app window.
 #include "tools/screens/ScreenRegistry.h"
+#include "tools/screens/ShownWindow.h"
 
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
@@ -82,7 +83,7 @@ struct Shown
             nav->navigationBar()->setTitleTextAttributes(Qt::white, font);
         }
         window->setRootViewController(nav);
-        window->makeKeyAndVisible();
+        showUntilAppeared(window);
     }
 };
 

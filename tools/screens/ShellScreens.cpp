@@ -8,6 +8,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AppWindow.h"
 #include "shell/AppDelegate.h"
+#include "tools/screens/ShownWindow.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ QWidget *launch(bool loggedIn, int tab)
     delegate->applicationDidFinishLaunching();
     AppWindow *window = delegate->window();
     delegate->setParent(window);
+    waitUntilAppeared(window);
     if (delegate->wbTab())
         delegate->wbTab()->setSelectedIndex(tab);
     return window;

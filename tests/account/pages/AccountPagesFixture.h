@@ -1,19 +1,20 @@
 #pragma once
 
-#include "account/pages/WBViewController.h"
 #include "account/pages/LoggedInShell.h"
-#include "ui/OMGToast.h"
-#include "shell/WBTabBarController.h"
+#include "account/pages/WBViewController.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/ui/AppWindow.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
-#include "platform/core/UserDefaults.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
-#include "tests/support/ServiceHostTest.h"
+#include "shell/WBTabBarController.h"
 #include "tests/support/OutsideServiceFakes.h"
+#include "tests/support/ServiceHostTest.h"
+#include "tests/support/ShownWindow.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ToastsOnScreen.h"
+#include "ui/OMGToast.h"
 
 #include <QTest>
 
@@ -36,7 +37,7 @@ protected:
         });
         nav = new NavigationController(welcome);
         window->setRootViewController(nav);
-        window->makeKeyAndVisible();
+        EXPECT_TRUE(showUntilAppeared(window));
     }
 
     void TearDown() override

@@ -7,6 +7,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "tests/support/ServiceHostTest.h"
+#include "tests/support/ShownWindow.h"
 #include "tests/support/TestEnvironment.h"
 
 // A shown window with a tab shell whose one tab is a navigation stack (the
@@ -22,7 +23,7 @@ protected:
         tabs = new TabBarController;
         tabs->setViewControllers({nav});
         window->setRootViewController(tabs);
-        window->makeKeyAndVisible();
+        EXPECT_TRUE(showUntilAppeared(window));
     }
 
     template <typename Page>

@@ -13,6 +13,7 @@
 #include "platform/ui/Screen.h"
 #include "store/WatchDataManager.h"
 #include "tests/support/ServiceHostTest.h"
+#include "tests/support/ShownWindow.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QLabel>
@@ -46,7 +47,7 @@ public:
         // As the tab shell does.
         page->navigationItem()->setTitle(Localized::text("today"));
         window->setRootViewController(new NavigationController(page));
-        window->makeKeyAndVisible();
+        EXPECT_TRUE(showUntilAppeared(window));
         TestEnvironment::processEvents();
     }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
+#include "tests/support/ShownWindow.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAbstractButton>
@@ -27,16 +28,25 @@ public:
     {
     }
 
+    bool journalsFirstPaint = false;
+
 protected:
     void viewDidLoad() override { *m_journal << m_name + ".load"; }
     void viewWillAppear(bool) override { *m_journal << m_name + ".willAppear"; }
     void viewDidAppear(bool) override { *m_journal << m_name + ".didAppear"; }
     void viewWillDisappear(bool) override { *m_journal << m_name + ".willDisappear"; }
     void viewDidDisappear(bool) override { *m_journal << m_name + ".didDisappear"; }
+    void paintEvent(QPaintEvent *) override
+    {
+        if (journalsFirstPaint && !m_painted)
+            *m_journal << m_name + ".firstPaint";
+        m_painted = true;
+    }
 
 private:
     QString m_name;
     QStringList *m_journal;
+    bool m_painted = false;
 };
 
 struct Shown
@@ -53,7 +63,7 @@ TEST(PageContainers, PushAndPopRunTheLifeCycleInOrderAndDeleteThePoppedPage)
     auto *root = new JournalPage("root", &s.journal);
     auto *nav = new NavigationController(root);
     s.window->setRootViewController(nav);
-    s.window->makeKeyAndVisible();
+    ASSERT_TRUE(showUntilAppeared(s.window));
     EXPECT_EQ(s.journal, (QStringList{"root.load", "root.willAppear", "root.didAppear"}));
 
     s.journal.clear();
@@ -78,7 +88,7 @@ TEST(PageContainers, PagesExtendUnderATranslucentBarUnlessTheyOptOut)
     auto *root = new ViewController;
     auto *nav = new NavigationController(root);
     s.window->setRootViewController(nav);
-    s.window->makeKeyAndVisible();
+    ASSERT_TRUE(showUntilAppeared(s.window));
     EXPECT_EQ(root->geometry(), QRect(0, 0, Screen::width(), Screen::height()));
 
     auto *opaque = new ViewController;
@@ -100,7 +110,7 @@ TEST(PageContainers, NavigationBarShowsTitleAndTappableItems)
     root->navigationItem()->setRightBarButtonItem(BarButtonItem::withTitle("同步", [&] { ++taps; }, "sync"));
     auto *nav = new NavigationController(root);
     s.window->setRootViewController(nav);
-    s.window->makeKeyAndVisible();
+    ASSERT_TRUE(showUntilAppeared(s.window));
     EXPECT_EQ(nav->navigationBar()->titleText(), QStringLiteral("今天"));
     EXPECT_EQ(nav->navigationBar()->backButton(), nullptr) << "no back button on the root page";
     QAbstractButton *sync = nav->navigationBar()->buttonNamed("sync");
@@ -114,7 +124,7 @@ TEST(PageContainers, PresentCoversTheWindowAndDismissFreesThePage)
     Shown s;
     auto *root = new JournalPage("root", &s.journal);
     s.window->setRootViewController(root);
-    s.window->makeKeyAndVisible();
+    ASSERT_TRUE(showUntilAppeared(s.window));
     s.journal.clear();
 
     QPointer<JournalPage> modal = new JournalPage("modal", &s.journal);
@@ -148,7 +158,7 @@ TEST(PageContainers, DismissingWhatAPageInsideAStackPresentedShowsTheStackAgain)
     auto *inner = new JournalPage("inner", &s.journal);
     nav->pushViewController(inner, false);
     s.window->setRootViewController(nav);
-    s.window->makeKeyAndVisible();
+    ASSERT_TRUE(showUntilAppeared(s.window));
 
     QPointer<JournalPage> modal = new JournalPage("modal", &s.journal);
     inner->presentViewController(modal, false);
@@ -164,6 +174,45 @@ TEST(PageContainers, DismissingWhatAPageInsideAStackPresentedShowsTheStackAgain)
     EXPECT_TRUE(s.journal.contains("inner.didAppear"));
 }
 
+TEST(PageContainers, TheRootPageHasAppearedOnceTheWindowsFirstFrameIsPainted)
+{
+    Shown s;
+    auto *root = new JournalPage("root", &s.journal);
+    root->journalsFirstPaint = true;
+    s.window->setRootViewController(root);
+    s.window->makeKeyAndVisible();
+    EXPECT_EQ(s.journal, (QStringList{"root.load", "root.willAppear"})) << "nothing on screen yet";
+    ASSERT_TRUE(TestEnvironment::waitUntil([root] { return root->isAppeared(); }));
+    EXPECT_EQ(s.journal, (QStringList{"root.load", "root.willAppear", "root.firstPaint", "root.didAppear"}));
+
+    // A window already on screen lets a new root appear at once.
+    s.journal.clear();
+    auto *next = new JournalPage("next", &s.journal);
+    s.window->setRootViewController(next);
+    EXPECT_EQ(s.journal, (QStringList{"root.willDisappear", "root.didDisappear", "next.load", "next.willAppear",
+                                      "next.didAppear"}));
+}
+
+TEST(PageContainers, ATabChosenBeforeTheFirstFrameAppearsWithTheTabs)
+{
+    Shown s;
+    auto *tabs = new TabBarController;
+    auto *a = new JournalPage("a", &s.journal);
+    auto *b = new JournalPage("b", &s.journal);
+    tabs->setViewControllers({a, b});
+    s.window->setRootViewController(tabs);
+    s.window->makeKeyAndVisible();
+    tabs->setSelectedIndex(1);
+    EXPECT_FALSE(b->isAppeared()) << "the tabs themselves have not appeared yet";
+    ASSERT_TRUE(TestEnvironment::waitUntil([tabs] { return tabs->isAppeared(); }));
+    EXPECT_TRUE(b->isAppeared());
+    EXPECT_FALSE(a->isAppeared());
+    EXPECT_EQ(s.journal.filter(QRegularExpression("^b\\.(load|will|did)")),
+              (QStringList{"b.load", "b.willAppear", "b.didAppear"}));
+    EXPECT_EQ(s.journal.filter(QRegularExpression("^a\\.(will|did)")),
+              (QStringList{"a.willAppear", "a.willDisappear", "a.didDisappear"}));
+}
+
 TEST(PageContainers, TabSelectionSwapsTheVisiblePage)
 {
     Shown s;
@@ -174,7 +223,7 @@ TEST(PageContainers, TabSelectionSwapsTheVisiblePage)
     b->tabBarItem()->setTitle("B");
     tabs->setViewControllers({a, b});
     s.window->setRootViewController(tabs);
-    s.window->makeKeyAndVisible();
+    ASSERT_TRUE(showUntilAppeared(s.window));
     EXPECT_TRUE(a->isAppeared());
     EXPECT_FALSE(b->isViewLoaded()) << "a tab loads when first shown";
 
@@ -198,7 +247,7 @@ TEST(PageContainers, AStackInATabNeverChosenLoadsNothingUntilChosen)
     auto *stackB = new NavigationController(b);
     tabs->setViewControllers({new NavigationController(a), stackB});
     s.window->setRootViewController(tabs);
-    s.window->makeKeyAndVisible();
+    ASSERT_TRUE(showUntilAppeared(s.window));
     EXPECT_TRUE(a->isAppeared());
     EXPECT_FALSE(b->isViewLoaded());
     EXPECT_FALSE(s.journal.contains("b.load"));

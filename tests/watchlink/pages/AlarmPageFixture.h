@@ -12,6 +12,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
+#include "tests/support/ShownWindow.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ToastsOnScreen.h"
 #include "tests/watchlink/LinkRig.h"
@@ -49,7 +50,7 @@ protected:
         root->setTitle(QStringLiteral("我的"));
         nav = new NavigationController(root);
         window->setRootViewController(nav);
-        window->makeKeyAndVisible();
+        EXPECT_TRUE(showUntilAppeared(window));
         freshCentral();
     }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/ViewController.h"
 #include "store/WatchDataManager.h"
 #include "tests/support/ServiceHostTest.h"
+#include "tests/support/ShownWindow.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ToastsOnScreen.h"
 #include "tests/watchlink/BandFixture.h"
@@ -54,7 +55,7 @@ protected:
         window = new AppWindow;
         root = new ViewController;
         window->setRootViewController(root);
-        window->makeKeyAndVisible();
+        EXPECT_TRUE(showUntilAppeared(window));
     }
 
     void endScene()
