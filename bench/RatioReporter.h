@@ -18,7 +18,9 @@
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    RatioReporter(std::string numerator, std::string denominator, std::string label, double target)
+    // The first ratio; without a target it is printed as it is.
+    RatioReporter(std::string numerator, std::string denominator, std::string label,
+                  std::optional<double> target = std::nullopt)
         : ConsoleReporter(OO_Tabular)
     {
         m_ratios.push_back(Ratio{std::move(numerator), std::move(denominator), std::move(label), target});

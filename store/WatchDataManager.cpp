@@ -376,27 +376,52 @@ bool WatchDataManager::ensureOpen()
     if (m_state != State::Closed)
         return m_state == State::Open;
     const QString path = storePath();
-    StoreSchema::Result opened = openAt(path);
-    if (opened.outcome != StoreSchema::Outcome::Ready && QFile::exists(path)) {
-        qWarning("WatchDataManager: cannot open %s: %s", qPrintable(path), qPrintable(opened.cause));
-        const bool newer = opened.outcome == StoreSchema::Outcome::Newer;
-        const QString aside
-            = moveAside(path, newer ? QStringLiteral("newer-v%1").arg(opened.foundVersion) : QStringLiteral("corrupt"));
-        if (!aside.isEmpty())
-            opened = openAt(path);
-        m_state = opened.outcome == StoreSchema::Outcome::Ready ? State::Open : State::Unavailable;
-        if (!newer && m_state == State::Open)
-            carryUnsentRecordsFrom(aside);
-        // Only unsent records come across; the rest comes down again.
-        if (m_state == State::Open)
-            host()->storeStartedAfresh();
-    }
-    m_state = opened.outcome == StoreSchema::Outcome::Ready ? State::Open : State::Unavailable;
-    if (m_state != State::Open) {
+    const StoreSchema::Result opened = openAt(path);
+    if (opened.outcome == StoreSchema::Outcome::Ready) {
+        m_state = State::Open;
+        // A store made just now has nothing to check.
+        if (opened.foundVersion > 0)
+            checkIntegrityInTheBackground(path);
+    } else if (QFile::exists(path)) {
+        startAfresh(path, opened);
+    } else {
+        m_state = State::Unavailable;
         qWarning("WatchDataManager: no store for this run: cannot open %s: %s", qPrintable(path),
                  qPrintable(opened.cause));
     }
     return m_state == State::Open;
+}
+
+void WatchDataManager::startAfresh(const QString &path, const StoreSchema::Result &unusable)
+{
+    qWarning("WatchDataManager: cannot use %s: %s", qPrintable(path), qPrintable(unusable.cause));
+    close();
+    const bool newer = unusable.outcome == StoreSchema::Outcome::Newer;
+    const QString aside
+        = moveAside(path, newer ? QStringLiteral("newer-v%1").arg(unusable.foundVersion) : QStringLiteral("corrupt"));
+    const StoreSchema::Result opened = aside.isEmpty() ? unusable : openAt(path);
+    m_state = opened.outcome == StoreSchema::Outcome::Ready ? State::Open : State::Unavailable;
+    if (m_state != State::Open) {
+        qWarning("WatchDataManager: no store for this run: cannot open %s: %s", qPrintable(path),
+                 qPrintable(opened.cause));
+        return;
+    }
+    if (!newer)
+        carryUnsentRecordsFrom(aside);
+    // Only unsent records come across; the rest comes down again.
+    host()->storeStartedAfresh();
+}
+
+void WatchDataManager::checkIntegrityInTheBackground(const QString &path)
+{
+    // The store works meanwhile; a damaged one is replaced between two calls
+    // on this thread, never inside a transaction.
+    m_check = std::make_unique<StoreIntegrityCheck>(path, [this, path](const QString &damage) {
+        m_check.reset();
+        if (!damage.isEmpty() && m_state == State::Open)
+            startAfresh(path, {StoreSchema::Outcome::Failed, StoreSchema::currentVersion(),
+                               QStringLiteral("damaged: %1").arg(damage)});
+    });
 }
 
 void WatchDataManager::carryUnsentRecordsFrom(const QString &damagedPath)
@@ -422,11 +447,6 @@ StoreSchema::Result WatchDataManager::openAt(const QString &path)
             result.cause = db.lastError().text();
         } else {
             result = StoreSchema::prepare(db);
-            if (result.outcome == StoreSchema::Outcome::Ready) {
-                if (const QString damage = StoreSchema::damage(db); !damage.isEmpty())
-                    result = {StoreSchema::Outcome::Failed, result.foundVersion,
-                              QStringLiteral("damaged: %1").arg(damage)};
-            }
         }
         if (result.outcome == StoreSchema::Outcome::Ready) {
             m_db = db;
@@ -442,6 +462,7 @@ StoreSchema::Result WatchDataManager::openAt(const QString &path)
 
 void WatchDataManager::close()
 {
+    m_check.reset();
     if (m_connectionName.isEmpty())
         return;
     m_stepInserts.clear();

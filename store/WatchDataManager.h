@@ -7,6 +7,7 @@
 #include "store/Province_Rank.h"
 #include "store/Step_Picture.h"
 #include "store/StoreHost.h"
+#include "store/StoreIntegrityCheck.h"
 #include "store/StoreSchema.h"
 #include "store/UserDayRank.h"
 #include "store/WFMessageBody.h"
@@ -140,7 +141,11 @@ private:
     bool calledOnItsThread() const;
     bool ensureOpen();
     StoreSchema::Result openAt(const QString &path);
+    // Moves the unusable store at `path` aside and opens a fresh one there,
+    // with what can be saved of the old one (nothing of a newer one).
+    void startAfresh(const QString &path, const StoreSchema::Result &unusable);
     void carryUnsentRecordsFrom(const QString &damagedPath);
+    void checkIntegrityInTheBackground(const QString &path);
     void close();
     bool exec(const QString &sql, const QVariantList &values = {});
     // Runs `body` in one transaction on the open store; rolls back when it
@@ -155,4 +160,5 @@ private:
     QHash<int, QSqlQuery> m_stepInserts; // prepared step inserts by row count
     QString m_connectionName;
     State m_state = State::Closed;
+    std::unique_ptr<StoreIntegrityCheck> m_check;
 };

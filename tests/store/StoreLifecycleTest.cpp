@@ -9,6 +9,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QMutex>
 #include <QStringList>
@@ -136,7 +138,7 @@ void damageIndexPage(const QString &path, const QString &index)
 
 } // namespace
 
-TEST(StoreLifecycle, ADamagedPageIsCaughtAtOpenAndTheUnsentRecordsAreCarriedOver)
+TEST(StoreLifecycle, ADamagedPageIsCaughtSoonAfterOpenAndTheUnsentRecordsAreCarriedOver)
 {
     Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(10, 15, 30)));
     QList<Watch_Data> records;
@@ -152,15 +154,40 @@ TEST(StoreLifecycle, ADamagedPageIsCaughtAtOpenAndTheUnsentRecordsAreCarriedOver
     damageIndexPage(path, QStringLiteral("Watch_Data_device_end"));
     UserDefaults::standardUserDefaults().setInteger(1710000000000, PreferenceKeys::SyncTime);
 
+    // The store opens at once and is checked beside the app.
+    EXPECT_TRUE(store().qureDeviceData().isEmpty());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return QFile::exists(path + ".corrupt-20240315-101530"); }));
     const QList<Watch_Data> kept = store().selectDataWithStartTime(0, std::numeric_limits<qint64>::max(), kMac);
 
-    EXPECT_TRUE(QFile::exists(path + ".corrupt-20240315-101530"));
     ASSERT_EQ(kept.size(), 1900);
     EXPECT_EQ(kept.first().start_time, records[100].start_time);
     EXPECT_EQ(kept.last().end_time, records.last().end_time);
     EXPECT_EQ(kept.first().steps, 10);
     EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::SyncTime), 0)
         << "what reached the service comes down again from the start";
+}
+
+TEST(StoreLifecycle, AStoreClosedWhileItIsCheckedStaysWhereItIs)
+{
+    QList<Watch_Data> records;
+    for (int i = 0; i < 2000; ++i)
+        records.append(step(kStart + i * kMinute, kStart + (i + 1) * kMinute));
+    ASSERT_TRUE(store().insertCoreData(records));
+    WatchDataManager::resetForTesting();
+    const QString path = WatchDataManager::storePath();
+    damageIndexPage(path, QStringLiteral("Watch_Data_device_end"));
+
+    // Opened, so checked, then closed at once: the check is waited for and
+    // what it found is dropped with the store it was for.
+    EXPECT_TRUE(store().qureDeviceData().isEmpty());
+    WatchDataManager::resetForTesting();
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(QDir(QFileInfo(path).path()).entryList({"*.corrupt-*"}).isEmpty());
+
+    // The next run checks it again and starts afresh.
+    EXPECT_TRUE(store().qureDeviceData().isEmpty());
+    EXPECT_TRUE(TestEnvironment::waitUntil(
+        [&] { return !QDir(QFileInfo(path).path()).entryList({"*.corrupt-*"}).isEmpty(); }));
 }
 
 TEST(StoreSchemaUpgrade, AnOlderStoreIsUpgradedInPlaceInOneTransactionKeepingEveryRow)
