@@ -187,6 +187,10 @@ void BleCentral::disconnectToPeripheral(const QString &peripheralId)
     if (peripheralId.isEmpty())
         return;
     log(QStringLiteral("Disconnecting device = : %1").arg(peripheralId));
+    // What runs on the link ends with the app's request, not when the band
+    // has gone: a sync's silence wait must not end that sync a second time.
+    if (peripheralId == m_connectedDevice)
+        m_communicator->linkClosed();
     if (m_manager)
         m_manager->cancelPeripheralConnection(peripheralId);
 }

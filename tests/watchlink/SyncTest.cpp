@@ -94,6 +94,27 @@ TEST_P(CutFrame, SwallowsNothingAndASyncThatFallsSilentEnds)
         EXPECT_EQ(stored.at(i).end_time, records.at(i).endTime * 1000);
 }
 
+TEST(Sync, ASyncTheAppEndsItselfIsNotEndedAgainByItsSilenceWait)
+{
+    // A band that sends the start of one frame and then nothing more.
+    SimBand::Config config;
+    config.cutPacket = 1;
+    config.resendAfterMs = -1;
+    BandFixture f(config);
+    ManualTime time;
+    syncWith(f, hourOfRecords());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.central().bleCommunicator()->bufferedBytes() == 20; }));
+
+    // As the Home page's own wait does when it runs out first.
+    f.central().setSyncFinished(true);
+    f.central().disconnectToPeripheral(f.central().connectedDevice());
+    time.advance(StepSyncExchange::DefaultSilenceTimeoutMs);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !f.band->isConnected(); })) << "the link is closed";
+    TestEnvironment::processEvents();
+    EXPECT_EQ(f.posted.value(NotificationNames::SyncData), 0);
+    EXPECT_EQ(f.posted.value(NotificationNames::SyncFinished), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sync, CutFrame,
                          testing::Values(CutFrameCase{"resent", 5000, 60}, CutFrameCase{"silent", -1, 0}),
                          [](const testing::TestParamInfo<CutFrameCase> &info) { return std::string(info.param.name); });
