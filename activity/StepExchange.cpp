@@ -79,10 +79,13 @@ void StepExchange::downLoadStepDataWithStartTime(qint64 startTime, qint64 endTim
                                                {QStringLiteral("downloadlimit"), QString::number(limit)}});
     request.timeoutMs = ServiceRequest::kStepDownloadTimeoutMs;
     ++m_pending;
-    ServiceRequest::send(request, this, [this, mac](const HttpResult &result) { handleDownload(mac, result); });
+    const qint64 storeGeneration = WatchDataManager::sharedInstanse().generation();
+    ServiceRequest::send(request, this, [this, mac, storeGeneration](const HttpResult &result) {
+        handleDownload(mac, storeGeneration, result);
+    });
 }
 
-void StepExchange::handleDownload(const QString &mac, const HttpResult &result)
+void StepExchange::handleDownload(const QString &mac, qint64 storeGeneration, const HttpResult &result)
 {
     // No reply at all: nothing stored and nothing uploaded, as before.
     if (result.ok()) {
@@ -93,8 +96,10 @@ void StepExchange::handleDownload(const QString &mac, const HttpResult &result)
             // Without a sync time the last one stays: dropping it would
             // download everything again next time.
             // A number that is no whole stamp in range counts as none.
+            // A store that began afresh since the request was sent wants
+            // everything from the start, whatever this reply covered.
             const qint64 syncTime = reply.value(QStringLiteral("SyncTime")).toInteger(-1);
-            if (syncTime >= 0)
+            if (syncTime >= 0 && WatchDataManager::sharedInstanse().generation() == storeGeneration)
                 defaults.setInteger(syncTime, PreferenceKeys::SyncTime);
             const QList<Watch_Data> records = downloadedRecords(reply.value(QStringLiteral("data")).toArray());
             if (!records.isEmpty())

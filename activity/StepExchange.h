@@ -50,7 +50,7 @@ private:
     // Start, end and device of a record.
     using RecordKey = QString;
 
-    void handleDownload(const QString &mac, const HttpResult &result);
+    void handleDownload(const QString &mac, qint64 storeGeneration, const HttpResult &result);
     void sendBatch(const QString &mac, const QList<Watch_Data> &batch);
     void handleUpload(const QString &mac, const QList<Watch_Data> &batch, const HttpResult &result);
     void requestDone();

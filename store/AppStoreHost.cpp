@@ -6,6 +6,8 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 
+#include <QCoreApplication>
+
 QString AppStoreHost::boundDeviceMac() const
 {
     return UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch);
@@ -36,4 +38,9 @@ void AppStoreHost::storeStartedAfresh()
 {
     // The next download asks for everything since the beginning.
     UserDefaults::standardUserDefaults().setInteger(0, PreferenceKeys::SyncTime);
+    // What the Home tab shows may have come from the file moved aside. It
+    // refreshes after the call that found the damage, not inside it.
+    QMetaObject::invokeMethod(
+        qApp, [] { NotificationCenter::defaultCenter().post(NotificationNames::RefreshHomePage); },
+        Qt::QueuedConnection);
 }

@@ -1,28 +1,21 @@
 #include "store/StoreIntegrityCheck.h"
 
+#include "store/ReadOnlyStoreConnection.h"
 #include "store/StoreSchema.h"
 
 #include <QCoreApplication>
-#include <QSqlDatabase>
-#include <QThread>
-
-#include <atomic>
-
-namespace {
-
-std::atomic_int connectionCounter{0};
-
-} // namespace
+#include <QThreadPool>
 
 StoreIntegrityCheck::StoreIntegrityCheck(const QString &path, Done done)
     : m_wanted(std::make_shared<bool>(true))
 {
     QCoreApplication *app = QCoreApplication::instance();
-    std::shared_ptr<bool> wanted = m_wanted;
-    m_worker = QThread::create([path, app, wanted, done = std::move(done)] {
+    if (!app)
+        return;
+    auto finding = std::make_shared<std::promise<QString>>();
+    m_finding = finding->get_future();
+    QThreadPool::globalInstance()->start([path, app, finding, wanted = m_wanted, done = std::move(done)] {
         const QString damage = damageOf(path);
-        if (!app)
-            return;
         QMetaObject::invokeMethod(
             app,
             [wanted, done, damage] {
@@ -30,29 +23,23 @@ StoreIntegrityCheck::StoreIntegrityCheck(const QString &path, Done done)
                     done(damage);
             },
             Qt::QueuedConnection);
+        finding->set_value(damage);
     });
-    m_worker->start(QThread::LowPriority);
 }
 
 StoreIntegrityCheck::~StoreIntegrityCheck()
 {
+    wait();
+}
+
+QString StoreIntegrityCheck::wait()
+{
     *m_wanted = false;
-    m_worker->wait();
-    delete m_worker;
+    return m_finding.valid() ? m_finding.get() : QString();
 }
 
 QString StoreIntegrityCheck::damageOf(const QString &path)
 {
-    const QString name = QStringLiteral("WatchData-check-%1").arg(++connectionCounter);
-    QString damage;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open())
-            damage = StoreSchema::damage(db);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return damage;
+    const ReadOnlyStoreConnection connection(path, QStringLiteral("check"));
+    return connection.isOpen() ? StoreSchema::damage(connection.database()) : QString();
 }

@@ -3,23 +3,23 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <memory>
 
-class QThread;
-
-// SQLite's quick check of a store file, run on a thread of its own with a
+// SQLite's quick check of a store file, run as background work with a
 // read-only connection of its own: it reads every page, so on a store of a
 // year of minute records it takes about a tenth of a second, which a launch
 // should not wait for. The finding reaches the application's thread.
 class StoreIntegrityCheck
 {
 public:
-    // What the check found: empty when the store is sound or could not be
-    // read at all (the store's own connection reports that).
+    // What the check found: empty when the store is sound or the check could
+    // not run (which says nothing about the file).
     using Done = std::function<void(const QString &damage)>;
 
     // Starts the check of `path`; `done` runs on the application's thread
-    // unless this object is gone by then.
+    // unless wait() or the destructor comes first. Without an application
+    // there is no check.
     StoreIntegrityCheck(const QString &path, Done done);
     // Waits for the check to finish; `done` does not run after this.
     ~StoreIntegrityCheck();
@@ -27,10 +27,12 @@ public:
     StoreIntegrityCheck(const StoreIntegrityCheck &) = delete;
     StoreIntegrityCheck &operator=(const StoreIntegrityCheck &) = delete;
 
-    // The check itself, on the calling thread.
-    static QString damageOf(const QString &path);
+    // Waits for the check and returns what it found; `done` does not run.
+    QString wait();
 
 private:
+    static QString damageOf(const QString &path);
+
     std::shared_ptr<bool> m_wanted; // read and written on the application's thread only
-    QThread *m_worker = nullptr;
+    std::future<QString> m_finding;
 };

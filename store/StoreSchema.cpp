@@ -7,6 +7,9 @@
 namespace {
 
 constexpr int kSchemaVersion = 1;
+// SQLite's result codes for a damaged file and for one that is no database.
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
 
 // The tables are the entities of the model, the columns their attributes.
 // MAC columns compare without regard to case. The unique indexes carry the
@@ -129,8 +132,15 @@ StoreSchema::Result StoreSchema::prepare(const QSqlDatabase &db, int targetVersi
 QString StoreSchema::damage(const QSqlDatabase &db)
 {
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("PRAGMA quick_check")))
-        return query.lastError().text();
+    if (!query.exec(QStringLiteral("PRAGMA quick_check"))) {
+        // Only SQLite's own word for a damaged file counts: a check that
+        // could not run (busy, no memory, no connection) found nothing.
+        const int code = query.lastError().nativeErrorCode().toInt() & 0xff;
+        if (code == kSqliteCorrupt || code == kSqliteNotADatabase)
+            return query.lastError().text();
+        qWarning("StoreSchema: the integrity check could not run: %s", qPrintable(query.lastError().text()));
+        return {};
+    }
     QStringList found;
     while (query.next())
         found.append(query.value(0).toString());

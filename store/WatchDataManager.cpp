@@ -5,6 +5,7 @@
 #include "platform/core/ServiceRegistry.h"
 #include "store/AppStoreHost.h"
 #include "store/DeviceRecord.h"
+#include "store/ReadOnlyStoreConnection.h"
 #include "store/StoreSchema.h"
 
 #include <QCoreApplication>
@@ -274,23 +275,16 @@ QString moveAside(const QString &path, const QString &label)
 QList<Watch_Data> readableUnsentRecords(const QString &path)
 {
     QList<Watch_Data> records;
-    const QString name = QStringLiteral("WatchData-salvage-%1").arg(++connectionCounter);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.setForwardOnly(true);
-            if (query.exec(QStringLiteral("SELECT %1 FROM Watch_Data NOT INDEXED WHERE server_id IS NULL OR server_id = 0")
-                               .arg(kWatchDataColumns))) {
-                while (query.next())
-                    records.append(readWatchData(query));
-            }
-        }
-        db.close();
+    const ReadOnlyStoreConnection connection(path, QStringLiteral("salvage"));
+    if (!connection.isOpen())
+        return records;
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    if (query.exec(QStringLiteral("SELECT %1 FROM Watch_Data NOT INDEXED WHERE server_id IS NULL OR server_id = 0")
+                       .arg(kWatchDataColumns))) {
+        while (query.next())
+            records.append(readWatchData(query));
     }
-    QSqlDatabase::removeDatabase(name);
     return records;
 }
 
@@ -396,6 +390,7 @@ void WatchDataManager::startAfresh(const QString &path, const StoreSchema::Resul
 {
     qWarning("WatchDataManager: cannot use %s: %s", qPrintable(path), qPrintable(unusable.cause));
     close();
+    ++m_generation;
     const bool newer = unusable.outcome == StoreSchema::Outcome::Newer;
     const QString aside
         = moveAside(path, newer ? QStringLiteral("newer-v%1").arg(unusable.foundVersion) : QStringLiteral("corrupt"));
@@ -414,14 +409,30 @@ void WatchDataManager::startAfresh(const QString &path, const StoreSchema::Resul
 
 void WatchDataManager::checkIntegrityInTheBackground(const QString &path)
 {
-    // The store works meanwhile; a damaged one is replaced between two calls
-    // on this thread, never inside a transaction.
-    m_check = std::make_unique<StoreIntegrityCheck>(path, [this, path](const QString &damage) {
+    // The store works meanwhile. A damaged one is replaced when the finding
+    // comes, between two calls on this thread, or before the next write,
+    // whichever is first: nothing is written into a store not yet checked.
+    m_check = std::make_unique<StoreIntegrityCheck>(path, [this](const QString &damage) {
         m_check.reset();
-        if (!damage.isEmpty() && m_state == State::Open)
-            startAfresh(path, {StoreSchema::Outcome::Failed, StoreSchema::currentVersion(),
-                               QStringLiteral("damaged: %1").arg(damage)});
+        replaceIfDamaged(damage);
     });
+}
+
+void WatchDataManager::settleIntegrityCheck()
+{
+    if (!m_check)
+        return;
+    const QString damage = m_check->wait();
+    m_check.reset();
+    replaceIfDamaged(damage);
+}
+
+void WatchDataManager::replaceIfDamaged(const QString &damage)
+{
+    if (damage.isEmpty() || m_state != State::Open)
+        return;
+    startAfresh(storePath(), {StoreSchema::Outcome::Failed, StoreSchema::currentVersion(),
+                              QStringLiteral("damaged: %1").arg(damage)});
 }
 
 void WatchDataManager::carryUnsentRecordsFrom(const QString &damagedPath)
@@ -482,6 +493,9 @@ bool WatchDataManager::exec(const QString &sql, const QVariantList &values)
 bool WatchDataManager::write(const std::function<bool()> &body)
 {
     if (!ensureOpen())
+        return false;
+    settleIntegrityCheck();
+    if (m_state != State::Open)
         return false;
     if (!m_db.transaction()) {
         qWarning("WatchDataManager: cannot begin a transaction: %s", qPrintable(m_db.lastError().text()));

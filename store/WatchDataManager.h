@@ -58,6 +58,10 @@ public:
     static void resetForTesting();
 
     static QString storePath();
+    // Counts the fresh starts of this run (a damaged or newer file moved
+    // aside): a reply to a request sent before one must not restore what the
+    // fresh start reset.
+    qint64 generation() const { return m_generation; }
 
     // Runs `work` with the store on the store's thread, by a queued call on
     // that thread's event loop: how background work hands its rows back.
@@ -146,6 +150,9 @@ private:
     void startAfresh(const QString &path, const StoreSchema::Result &unusable);
     void carryUnsentRecordsFrom(const QString &damagedPath);
     void checkIntegrityInTheBackground(const QString &path);
+    // Waits for a running integrity check and acts on what it found.
+    void settleIntegrityCheck();
+    void replaceIfDamaged(const QString &damage);
     void close();
     bool exec(const QString &sql, const QVariantList &values = {});
     // Runs `body` in one transaction on the open store; rolls back when it
@@ -161,4 +168,5 @@ private:
     QString m_connectionName;
     State m_state = State::Closed;
     std::unique_ptr<StoreIntegrityCheck> m_check;
+    qint64 m_generation = 0;
 };

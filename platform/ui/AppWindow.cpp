@@ -67,7 +67,9 @@ void AppWindow::setRootViewController(ViewController *controller)
     if (isVisible()) {
         controller->show();
         controller->beginAppearanceTransition(true, false);
-        controller->endAppearanceTransition();
+        // Before the first frame the appearance ends with it.
+        if (windowHandle() && windowHandle()->isExposed())
+            controller->endAppearanceTransition();
     }
 }
 
@@ -77,7 +79,7 @@ void AppWindow::makeKeyAndVisible()
     const bool onScreen = isVisible() && windowHandle() && windowHandle()->isExposed();
     // The window paints its first frame while it handles its first expose,
     // which may come as soon as it is shown.
-    if (!onScreen && m_root) {
+    if (!onScreen) {
         winId();
         windowHandle()->installEventFilter(this);
     }

@@ -149,12 +149,14 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
     QList<QPointer<ViewController>> gone;
     for (ViewController *page : removed)
         gone.append(page);
-    auto finish = [fromPage, toPage, gone, onScreen] {
+    QPointer<NavigationController> stack = this;
+    auto finish = [stack, fromPage, toPage, gone, onScreen] {
         if (onScreen && fromPage && fromPage != toPage)
             fromPage->endAppearanceTransition();
         if (fromPage && fromPage != toPage)
             fromPage->hide();
-        if (onScreen && toPage)
+        // While the stack itself is appearing, its top page appears with it.
+        if (onScreen && toPage && !(stack && stack->isAppearing()))
             toPage->endAppearanceTransition();
         for (const auto &page : gone) {
             if (page && page != toPage)

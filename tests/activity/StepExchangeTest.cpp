@@ -8,6 +8,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QJsonArray>
+#include <QFile>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -216,6 +217,28 @@ TEST_F(StepDownload, ASyncTimeNoIntegerCanHoldKeepsTheLastOne)
         exchangeOnce(exchange);
         EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::SyncTime), 700) << syncTime;
     }
+}
+
+TEST_F(StepDownload, AReplyToARequestSentBeforeTheStoreBeganAfreshLeavesItsSyncTimeAtZero)
+{
+    holdOnHost(5);
+    UserDefaults::standardUserDefaults().setInteger(600, PreferenceKeys::SyncTime);
+    StepExchange exchange;
+    exchange.downLoadStepDataWithStartTime(600, 0, StepExchange::kDownloadLimit);
+    // Before the reply comes, the store file turns out unusable and the
+    // store begins afresh.
+    WatchDataManager::resetForTesting();
+    QFile file(WatchDataManager::storePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    EXPECT_TRUE(WatchDataManager::sharedInstanse().qureDeviceData().isEmpty());
+    ASSERT_EQ(UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::SyncTime), 0);
+
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return exchange.pendingRequests() == 0; }));
+    EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::SyncTime), 0)
+        << "everything comes down again next time";
+    EXPECT_EQ(allRows().size(), 5) << "what the reply brought is kept";
 }
 
 class StepUpload : public ExchangeTest

@@ -4,6 +4,7 @@
 #include "app/PreferenceKeys.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/Clock.h"
+#include "platform/core/NotificationCenter.h"
 #include "store/DeviceRecord.h"
 #include "store/StoreSchema.h"
 #include "tests/support/TestEnvironment.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QMutex>
+#include <QSqlDatabase>
 #include <QStringList>
 #include <QThread>
 
@@ -136,6 +138,19 @@ void damageIndexPage(const QString &path, const QString &index)
     file.write(QByteArray(int(pageSize), '\x5a'));
 }
 
+// A store of `count` unsent minute records whose index on device and end
+// time is then damaged, closed as a launch would find it.
+QList<Watch_Data> storeWithADamagedIndex(int count)
+{
+    QList<Watch_Data> records;
+    for (int i = 0; i < count; ++i)
+        records.append(step(kStart + i * kMinute, kStart + (i + 1) * kMinute));
+    EXPECT_TRUE(store().insertCoreData(records));
+    WatchDataManager::resetForTesting();
+    damageIndexPage(WatchDataManager::storePath(), QStringLiteral("Watch_Data_device_end"));
+    return records;
+}
+
 } // namespace
 
 TEST(StoreLifecycle, ADamagedPageIsCaughtSoonAfterOpenAndTheUnsentRecordsAreCarriedOver)
@@ -154,10 +169,16 @@ TEST(StoreLifecycle, ADamagedPageIsCaughtSoonAfterOpenAndTheUnsentRecordsAreCarr
     damageIndexPage(path, QStringLiteral("Watch_Data_device_end"));
     UserDefaults::standardUserDefaults().setInteger(1710000000000, PreferenceKeys::SyncTime);
 
+    QObject observer;
+    int refreshes = 0;
+    NotificationCenter::defaultCenter().addObserver(&observer, NotificationNames::RefreshHomePage,
+                                                    [&](const Notification &) { ++refreshes; });
+
     // The store opens at once and is checked beside the app.
     EXPECT_TRUE(store().qureDeviceData().isEmpty());
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return QFile::exists(path + ".corrupt-20240315-101530"); }));
     const QList<Watch_Data> kept = store().selectDataWithStartTime(0, std::numeric_limits<qint64>::max(), kMac);
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return refreshes == 1; })) << "the Home tab shows the fresh store";
 
     ASSERT_EQ(kept.size(), 1900);
     EXPECT_EQ(kept.first().start_time, records[100].start_time);
@@ -167,15 +188,31 @@ TEST(StoreLifecycle, ADamagedPageIsCaughtSoonAfterOpenAndTheUnsentRecordsAreCarr
         << "what reached the service comes down again from the start";
 }
 
+TEST(StoreLifecycle, AWriteBeforeTheChecksFindingWaitsForItAndGoesIntoTheFreshStore)
+{
+    Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(10, 15, 30)));
+    storeWithADamagedIndex(2000);
+    const QString path = WatchDataManager::storePath();
+
+    // Records a sync acknowledges to the band never go into a store not yet checked.
+    const qint64 later = kStart + 3000 * kMinute;
+    ASSERT_TRUE(store().insertCoreData({step(later, later + kMinute)}));
+
+    EXPECT_TRUE(QFile::exists(path + ".corrupt-20240315-101530"));
+    const QList<Watch_Data> kept = store().selectDataWithStartTime(0, std::numeric_limits<qint64>::max(), kMac);
+    ASSERT_EQ(kept.size(), 2001);
+    EXPECT_EQ(kept.last().start_time, later);
+}
+
+TEST(StoreSchemaCheck, ACheckThatCannotRunFindsNoDamage)
+{
+    EXPECT_EQ(StoreSchema::damage(QSqlDatabase()), QString());
+}
+
 TEST(StoreLifecycle, AStoreClosedWhileItIsCheckedStaysWhereItIs)
 {
-    QList<Watch_Data> records;
-    for (int i = 0; i < 2000; ++i)
-        records.append(step(kStart + i * kMinute, kStart + (i + 1) * kMinute));
-    ASSERT_TRUE(store().insertCoreData(records));
-    WatchDataManager::resetForTesting();
+    storeWithADamagedIndex(2000);
     const QString path = WatchDataManager::storePath();
-    damageIndexPage(path, QStringLiteral("Watch_Data_device_end"));
 
     // Opened, so checked, then closed at once: the check is waited for and
     // what it found is dropped with the store it was for.

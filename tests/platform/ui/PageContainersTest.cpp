@@ -213,6 +213,22 @@ TEST(PageContainers, ATabChosenBeforeTheFirstFrameAppearsWithTheTabs)
               (QStringList{"a.willAppear", "a.willDisappear", "a.didDisappear"}));
 }
 
+TEST(PageContainers, APagePushedBeforeTheFirstFrameAppearsWithTheStack)
+{
+    Shown s;
+    auto *root = new JournalPage("root", &s.journal);
+    auto *nav = new NavigationController(root);
+    s.window->setRootViewController(nav);
+    s.window->makeKeyAndVisible();
+    auto *detail = new JournalPage("detail", &s.journal);
+    nav->pushViewController(detail, false);
+    EXPECT_FALSE(detail->isAppeared()) << "the stack has not appeared yet";
+    ASSERT_TRUE(TestEnvironment::waitUntil([nav] { return nav->isAppeared(); }));
+    EXPECT_TRUE(detail->isAppeared());
+    EXPECT_EQ(s.journal.filter(QRegularExpression("^detail\\.")),
+              (QStringList{"detail.load", "detail.willAppear", "detail.didAppear"}));
+}
+
 TEST(PageContainers, TabSelectionSwapsTheVisiblePage)
 {
     Shown s;
