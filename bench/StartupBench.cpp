@@ -1,5 +1,6 @@
 // Process start to the first painted frame (offscreen) of the welcome page and
-// of the logged-in shell, beside a bare Qt Widgets program showing one window.
+// of the logged-in shell (a returning user's, and on an empty home), beside a
+// bare Qt Widgets program showing one window.
 #include "bench/RatioReporter.h"
 
 #include <QProcess>

@@ -36,6 +36,7 @@ public:
     static Result prepare(const QSqlDatabase &db);
     static Result prepare(const QSqlDatabase &db, int targetVersion, const QList<Migration> &steps);
 
-    // `PRAGMA quick_check`: empty when the file is sound, else what it found.
+    // `PRAGMA quick_check`: empty when the file is sound or the check could
+    // not run (busy, no memory), else what SQLite found damaged.
     static QString damage(const QSqlDatabase &db);
 };
