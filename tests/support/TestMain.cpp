@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,10 @@ public:
     {
         for (QWidget *widget : QApplication::topLevelWidgets())
             widget->deleteLater();
+        // Background work a test started (a firmware check, a log read) ends
+        // before the preferences and services it reads are reset, and its
+        // queued results run first.
+        QThreadPool::globalInstance()->waitForDone();
         TestEnvironment::processEvents();
         resetState();
         m_dir.reset();
