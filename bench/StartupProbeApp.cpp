@@ -2,6 +2,7 @@
 // frame of its window: "welcome" with no user, "shell" with a logged-in one.
 #include "app/PreferenceKeys.h"
 #include "bench/FirstPaintExit.h"
+#include "platform/core/BackgroundQueue.h"
 #include "platform/core/Localized.h"
 #include "platform/core/UserDefaults.h"
 #include "shell/AppDelegate.h"
@@ -25,5 +26,7 @@ int main(int argc, char **argv)
     FirstPaintExit exit;
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    BackgroundQueue::waitForDone();
+    return status;
 }

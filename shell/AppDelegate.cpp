@@ -18,6 +18,7 @@
 #include "service/CloudUploadToken.h"
 #include "service/ServiceRequest.h"
 #include "platform/services/ApplicationServices.h"
+#include "platform/core/BackgroundQueue.h"
 #include "platform/core/Configuration.h"
 #include "platform/core/Localized.h"
 #include "platform/core/Timer.h"
@@ -34,7 +35,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
-#include <QThreadPool>
 
 #include <atomic>
 #include <cstdio>
@@ -390,7 +390,7 @@ void AppDelegate::uploadUserLog()
     // The file is read on a worker thread (it may be several megabytes); the
     // upload starts from the main thread, where its replies arrive.
     const QPointer<AppDelegate> self(this);
-    QThreadPool::globalInstance()->start([self] {
+    BackgroundQueue::start([self] {
         const qint64 userId = ServiceRequest::userId();
         const QByteArray log = WBLogSingleton::sharedSingleTon().readLog(userId);
         QMetaObject::invokeMethod(qApp, [self, userId, log] {

@@ -1,3 +1,4 @@
+#include "platform/core/BackgroundQueue.h"
 #include "platform/core/Localized.h"
 #include "shell/AppDelegate.h"
 #include "shell/OpenUrlChannel.h"
@@ -52,5 +53,8 @@ int main(int argc, char *argv[])
     delegate.applicationDidFinishLaunching();
     if (!url.isEmpty())
         QTimer::singleShot(0, &delegate, [&delegate, url] { delegate.openURL(url, QString(), QVariant()); });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Background work ends before the delegate and the store it reports to.
+    BackgroundQueue::waitForDone();
+    return status;
 }

@@ -1,10 +1,10 @@
 #include "store/StoreIntegrityCheck.h"
 
+#include "platform/core/BackgroundQueue.h"
 #include "store/ReadOnlyStoreConnection.h"
 #include "store/StoreSchema.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
 
 StoreIntegrityCheck::StoreIntegrityCheck(const QString &path, Done done)
     : m_wanted(std::make_shared<bool>(true))
@@ -14,7 +14,7 @@ StoreIntegrityCheck::StoreIntegrityCheck(const QString &path, Done done)
         return;
     auto finding = std::make_shared<std::promise<QString>>();
     m_finding = finding->get_future();
-    QThreadPool::globalInstance()->start([path, app, finding, wanted = m_wanted, done = std::move(done)] {
+    BackgroundQueue::start([path, app, finding, wanted = m_wanted, done = std::move(done)] {
         const QString damage = damageOf(path);
         QMetaObject::invokeMethod(
             app,

@@ -1,6 +1,7 @@
 #include "watchlink/CheckDeviceVersionUpdate.h"
 
 #include "app/PreferenceKeys.h"
+#include "platform/core/BackgroundQueue.h"
 #include "platform/core/Clock.h"
 #include "platform/core/UserDefaults.h"
 #include "service/ServiceRequest.h"
@@ -14,7 +15,6 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QSet>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <cmath>
@@ -180,7 +180,7 @@ void download(const Release &release, const QString &model, const Done &done)
     request.expectsJsonObject = false;
     request.maxBodyBytes = FirmwareImageFile::kMaxBytes;
     HttpClient::send(request, nullptr, [release, model, done](const HttpResult &result) {
-        QThreadPool::globalInstance()->start([release, model, done, result] {
+        BackgroundQueue::start([release, model, done, result] {
             Outcome outcome = Outcome::DownloadFailed;
             if (result.ok() && !result.body.isEmpty()) {
                 outcome = keepImage(release, model, result.body);
@@ -232,7 +232,7 @@ void CheckDeviceVersionUpdate::check(const QString &mac, const QString &version,
             finish(done, Outcome::NoReply);
             return;
         }
-        QThreadPool::globalInstance()->start([model, done, body = result.body] {
+        BackgroundQueue::start([model, done, body = result.body] {
             const auto read = readReply(body, model);
             if (const auto *release = std::get_if<Release>(&read))
                 download(*release, model, done);

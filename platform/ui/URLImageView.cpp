@@ -77,7 +77,6 @@ void URLImageView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF bounds(rect());
     if (m_radius > 0) {
         QPainterPath clip;
@@ -106,5 +105,10 @@ void URLImageView::paintEvent(QPaintEvent *)
         target.moveCenter(bounds.center());
         break;
     }
+    // Smooth sampling only where the picture is scaled: drawn at its own size
+    // it gives the same pixels, and with the hint set Qt samples every pixel
+    // anyway, spread over its thread pool (about 5 ms for a card-sized
+    // picture, most of a launch's first frame).
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != source);
     painter.drawPixmap(target, m_image, QRectF(m_image.rect()));
 }

@@ -1,5 +1,6 @@
 #include "tests/support/TestEnvironment.h"
 
+#include "platform/core/BackgroundQueue.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Configuration.h"
 #include "platform/core/Localized.h"
@@ -46,6 +47,7 @@ public:
         // Background work a test started (a firmware check, a log read) ends
         // before the preferences and services it reads are reset, and its
         // queued results run first.
+        BackgroundQueue::waitForDone();
         QThreadPool::globalInstance()->waitForDone();
         TestEnvironment::processEvents();
         resetState();
