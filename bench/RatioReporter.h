@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 // The console output of Google Benchmark, plus one line per ratio of two
-// benchmarks' real times, against a target where there is one.
+// benchmarks' real times, against a target where there is one. A benchmark
+// run as repetitions is represented by the median of its repetitions.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -42,8 +44,14 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                m_realTime[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.error_occurred)
+                continue;
+            const std::string &name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_medians.insert(name);
+            else if (run.run_type != Run::RT_Iteration || m_medians.count(name))
+                continue;
+            m_realTime[name] = run.GetAdjustedRealTime();
         }
     }
 
@@ -74,6 +82,7 @@ private:
 
     std::vector<Ratio> m_ratios;
     std::map<std::string, double> m_realTime;
+    std::set<std::string> m_medians;
 };
 
 // The main of a benchmark that compares two of its cases: a Qt application,

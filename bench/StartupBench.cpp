@@ -1,6 +1,12 @@
 // Process start to the first painted frame (offscreen) of the welcome page and
 // of the logged-in shell (a returning user's, and on an empty home), beside a
 // bare Qt Widgets program showing one window.
+//
+// Each program runs kRuns times, one launch a repetition, and the runs of the
+// four programs are interleaved at random, so that a slow spell of the
+// machine falls on all of them alike. The ratios compare medians: now and
+// then a launch takes a third longer or more, which moves a mean but not a
+// median. The means are printed beside them.
 #include "bench/RatioReporter.h"
 
 #include <QProcess>
@@ -14,6 +20,7 @@
 namespace {
 
 constexpr double kTargetRatio = 2.0;
+constexpr int kRuns = 41;
 
 // Runs the program in `home` until it exits after its first frame; false
 // with the reason in `error` when it did not.
@@ -91,20 +98,32 @@ void BM_LoggedInShellNewHome(benchmark::State &state)
     runToFirstFrame(state, QStringLiteral(PACELET_PROBE_APP), {QStringLiteral("shell")});
 }
 
-BENCHMARK(BM_BareWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_WelcomePage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_LoggedInShell)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_LoggedInShellNewHome)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// One launch per repetition; the repetitions' median is what the ratios use.
+void launches(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(kRuns)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_BareWindow)->Apply(launches);
+BENCHMARK(BM_WelcomePage)->Apply(launches);
+BENCHMARK(BM_LoggedInShell)->Apply(launches);
+BENCHMARK(BM_LoggedInShellNewHome)->Apply(launches);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // Interleaving is the default here; a flag given on the command line
+    // comes later and wins.
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char *> arguments(argv, argv + argc + 1);
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = argc + 1;
     RatioReporter reporter("BM_WelcomePage", "BM_BareWindow", "start-up to the welcome page / bare window",
                            kTargetRatio);
     reporter.addRatio("BM_LoggedInShell", "BM_BareWindow", "start-up to the logged-in shell / bare window",
                       kTargetRatio);
     reporter.addRatio("BM_LoggedInShellNewHome", "BM_BareWindow",
                       "start-up to the logged-in shell on a home without a store yet / bare window");
-    return runBenchmarksWithRatio(argc, argv, reporter, [] {});
+    return runBenchmarksWithRatio(count, arguments.data(), reporter, [] {});
 }
