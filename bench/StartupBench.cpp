@@ -2,11 +2,13 @@
 // of the logged-in shell (a returning user's, and on an empty home), beside a
 // bare Qt Widgets program showing one window.
 //
-// Each program runs kRuns times, one launch a repetition, and the runs of the
-// four programs are interleaved at random, so that a slow spell of the
-// machine falls on all of them alike. The ratios compare medians: now and
-// then a launch takes a third longer or more, which moves a mean but not a
-// median. The means are printed beside them.
+// Each case is timed over 41 repetitions of one launch (the returning user's
+// each after an untimed launch of its own), and the repetitions of the four
+// cases are interleaved at random, so that a slow spell of the machine falls
+// on all of them alike. The ratios compare medians: now and then a launch
+// takes a third longer or more, which moves a mean but not a median. The
+// means are printed beside them. Flags given on the command line win over
+// these defaults.
 #include "bench/RatioReporter.h"
 
 #include <QProcess>
@@ -20,7 +22,6 @@
 namespace {
 
 constexpr double kTargetRatio = 2.0;
-constexpr int kRuns = 41;
 
 // Runs the program in `home` until it exits after its first frame; false
 // with the reason in `error` when it did not.
@@ -101,7 +102,7 @@ void BM_LoggedInShellNewHome(benchmark::State &state)
 // One launch per repetition; the repetitions' median is what the ratios use.
 void launches(benchmark::internal::Benchmark *b)
 {
-    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(kRuns)->ReportAggregatesOnly(true);
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 }
 
 BENCHMARK(BM_BareWindow)->Apply(launches);
@@ -113,12 +114,14 @@ BENCHMARK(BM_LoggedInShellNewHome)->Apply(launches);
 
 int main(int argc, char **argv)
 {
-    // Interleaving is the default here; a flag given on the command line
+    // The defaults go first, so that the same flag given on the command line
     // comes later and wins.
+    char repetitions[] = "--benchmark_repetitions=41";
+    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     std::vector<char *> arguments(argv, argv + argc + 1);
-    arguments.insert(arguments.begin() + 1, interleave);
-    int count = argc + 1;
+    arguments.insert(arguments.begin() + 1, {repetitions, aggregatesOnly, interleave});
+    int count = argc + 3;
     RatioReporter reporter("BM_WelcomePage", "BM_BareWindow", "start-up to the welcome page / bare window",
                            kTargetRatio);
     reporter.addRatio("BM_LoggedInShell", "BM_BareWindow", "start-up to the logged-in shell / bare window",

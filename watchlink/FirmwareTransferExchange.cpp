@@ -2,6 +2,7 @@
 
 #include "app/NotificationNames.h"
 #include "app/NotificationPayload.h"
+#include "platform/core/BackgroundQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/FirmwareImageFile.h"
@@ -11,25 +12,15 @@
 #include "watchlink/WatchDispatcher.h"
 #include "watchlink/WatchFrameBuilder.h"
 
-#include <QThreadPool>
 
 namespace {
 
-// One background queue, one thread: the progress values and the end of a
-// transfer reach their observer in the order the pieces went out.
-QThreadPool &progressQueue()
-{
-    static QThreadPool *queue = [] {
-        auto *pool = new QThreadPool;
-        pool->setMaxThreadCount(1);
-        return pool;
-    }();
-    return *queue;
-}
-
+// Posted from the background queue that keeps its order: the progress values
+// and the end of a transfer reach their observer in the order the pieces went
+// out.
 void postFromQueue(const QString &name, const QVariant &object = QVariant())
 {
-    progressQueue().start([name, object] { NotificationCenter::defaultCenter().post(name, object); });
+    BackgroundQueue::startInOrder([name, object] { NotificationCenter::defaultCenter().post(name, object); });
 }
 
 } // namespace

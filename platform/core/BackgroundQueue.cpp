@@ -1,12 +1,32 @@
 #include "platform/core/BackgroundQueue.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
+
+QThreadPool *BackgroundQueue::make(int maxThreads)
+{
+    // Never destroyed: waitForDone() ends their threads, and a pool object
+    // left at exit holds none.
+    auto *made = new QThreadPool;
+    if (maxThreads > 0)
+        made->setMaxThreadCount(maxThreads);
+    static const bool waitsAtTheEnd = [] {
+        qAddPostRoutine(&BackgroundQueue::waitForDone);
+        return true;
+    }();
+    Q_UNUSED(waitsAtTheEnd)
+    return made;
+}
 
 QThreadPool &BackgroundQueue::pool()
 {
-    // Never destroyed: its idle threads end with the process, and nothing
-    // runs on them after the application's end has waited for them.
-    static QThreadPool *const shared = new QThreadPool;
+    static QThreadPool *const shared = make(0);
+    return *shared;
+}
+
+QThreadPool &BackgroundQueue::orderedPool()
+{
+    static QThreadPool *const shared = make(1);
     return *shared;
 }
 
@@ -15,7 +35,18 @@ void BackgroundQueue::start(std::function<void()> work)
     pool().start(std::move(work));
 }
 
+void BackgroundQueue::startInOrder(std::function<void()> work)
+{
+    orderedPool().start(std::move(work));
+}
+
 void BackgroundQueue::waitForDone()
 {
     pool().waitForDone();
+    orderedPool().waitForDone();
+}
+
+bool BackgroundQueue::isIdle()
+{
+    return pool().activeThreadCount() == 0 && orderedPool().activeThreadCount() == 0;
 }

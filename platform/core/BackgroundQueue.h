@@ -4,18 +4,25 @@
 
 class QThreadPool;
 
-// The app's own background work: store checks, log reads, firmware images.
-// It runs on a pool apart from Qt's global one, because Qt's raster painting
-// splits large fills over the global pool and waits for them: with one or two
-// cores, a long task there held up the next frame until it ended.
+// The app's own background work: store checks, log reads, firmware images
+// and their transfer's progress. It runs on pools apart from Qt's global
+// one, because Qt's raster painting splits large blends over the global pool
+// and waits for the pieces: when the app's own tasks held every thread of it
+// (the only one, on a single core), the next frame waited until one ended.
 class BackgroundQueue
 {
 public:
     static void start(std::function<void()> work);
-    // Waits for everything started so far. The application's end and each
-    // test's end call it, before what the work reads is torn down.
+    // On one thread of its own, each piece after the one started before it.
+    static void startInOrder(std::function<void()> work);
+    // Waits for everything started so far. The application's end calls it
+    // (and Qt's application object does, when it goes, for programs that do
+    // not), before what the work reads is torn down; so does each test's end.
     static void waitForDone();
+    static bool isIdle();
 
 private:
     static QThreadPool &pool();
+    static QThreadPool &orderedPool();
+    static QThreadPool *make(int maxThreads);
 };

@@ -105,10 +105,13 @@ void URLImageView::paintEvent(QPaintEvent *)
         target.moveCenter(bounds.center());
         break;
     }
-    // Smooth sampling only where the picture is scaled: drawn at its own size
-    // it gives the same pixels, and with the hint set Qt samples every pixel
-    // anyway, spread over its thread pool (about 5 ms for a card-sized
-    // picture, most of a launch's first frame).
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != source);
+    // Smooth sampling only where the picture's pixels do not fall one to one
+    // on the screen's: there it would give the same pixels, and with the hint
+    // set Qt samples every pixel anyway, spread over its thread pool (about
+    // 5 ms for a card-sized picture, most of a launch's first frame).
+    const QRectF onScreen = painter.deviceTransform().mapRect(target);
+    const bool oneToOne = onScreen.size() == QSizeF(m_image.size())
+                          && onScreen.topLeft() == QPointF(onScreen.topLeft().toPoint());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !oneToOne);
     painter.drawPixmap(target, m_image, QRectF(m_image.rect()));
 }

@@ -46,10 +46,16 @@ public:
             widget->deleteLater();
         // Background work a test started (a firmware check, a log read) ends
         // before the preferences and services it reads are reset, and its
-        // queued results run first.
-        BackgroundQueue::waitForDone();
-        QThreadPool::globalInstance()->waitForDone();
-        TestEnvironment::processEvents();
+        // queued results run first. A queued result may start more work (a
+        // reply that brings a firmware image), so this goes on until none is
+        // left running.
+        for (int round = 0; round < 10; ++round) {
+            BackgroundQueue::waitForDone();
+            QThreadPool::globalInstance()->waitForDone();
+            TestEnvironment::processEvents();
+            if (BackgroundQueue::isIdle())
+                break;
+        }
         resetState();
         m_dir.reset();
     }
