@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -44,14 +43,11 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            const std::string &name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians.insert(name);
-            else if (run.run_type != Run::RT_Iteration || m_medians.count(name))
-                continue;
-            m_realTime[name] = run.GetAdjustedRealTime();
+            // A case's aggregates come after its repetitions, so its median
+            // replaces what they gave.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!run.error_occurred && (median || run.run_type == Run::RT_Iteration))
+                m_realTime[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
     }
 
@@ -82,7 +78,6 @@ private:
 
     std::vector<Ratio> m_ratios;
     std::map<std::string, double> m_realTime;
-    std::set<std::string> m_medians;
 };
 
 // The main of a benchmark that compares two of its cases: a Qt application,

@@ -10,10 +10,9 @@ QThreadPool *BackgroundQueue::make(int maxThreads)
     auto *made = new QThreadPool;
     if (maxThreads > 0)
         made->setMaxThreadCount(maxThreads);
-    static const bool waitsAtTheEnd = [] {
-        qAddPostRoutine(&BackgroundQueue::waitForDone);
-        return true;
-    }();
+    // Once, with the first pool: Qt's application object waits for both
+    // when it goes.
+    static const bool waitsAtTheEnd = (qAddPostRoutine(&BackgroundQueue::waitForDone), true);
     Q_UNUSED(waitsAtTheEnd)
     return made;
 }
