@@ -178,12 +178,12 @@ qreal TableView::minimumOffset() const { return -adjustedContentInset().top(); }
 
 qreal TableView::maximumOffset() const
 {
-    return std::max(minimumOffset(), m_contentHeight + adjustedContentInset().bottom() - height());
+    return std::max(minimumOffset(), contentHeight() + adjustedContentInset().bottom() - height());
 }
 
 int TableView::numberOfRows(int section) const
 {
-    return section >= 0 && section < m_sections.size() ? int(m_sections.at(section).rowTops.size()) : 0;
+    return m_layout.numberOfRows(section);
 }
 
 qreal TableView::headerHeightFor(int section) const
@@ -210,33 +210,27 @@ qreal TableView::footerHeightFor(int section) const
 
 void TableView::computeLayout()
 {
-    m_sections.clear();
-    qreal y = m_tableHeaderView ? m_tableHeaderView->height() : 0;
-    m_sectionsTop = y;
+    QList<TableLayout::Section> sections;
     const int count = m_dataSource ? std::max(0, m_dataSource->numberOfSections(this)) : 0;
     for (int s = 0; s < count; ++s) {
-        Section section;
-        section.headerTop = y;
+        TableLayout::Section section;
         section.headerHeight = headerHeightFor(s);
-        y += section.headerHeight;
         const int rows = std::max(0, m_dataSource->numberOfRows(this, s));
-        section.rowTops.reserve(rows);
         section.rowHeights.reserve(rows);
-        for (int r = 0; r < rows; ++r) {
-            const qreal asked = m_delegate ? m_delegate->heightForRow(this, IndexPath{s, r}) : -1;
-            const qreal h = asked < 0 ? m_rowHeight : sane(asked);
-            section.rowTops.append(y);
-            section.rowHeights.append(h);
-            y += h;
-        }
-        section.footerTop = y;
+        for (int r = 0; r < rows; ++r)
+            section.rowHeights.append(rowHeightFor(IndexPath{s, r}));
         section.footerHeight = footerHeightFor(s);
-        y += section.footerHeight;
-        m_sections.append(section);
+        sections.append(section);
     }
-    if (m_tableFooterView)
-        y += m_tableFooterView->height();
-    m_contentHeight = y;
+    m_layout = TableLayout(m_tableHeaderView ? m_tableHeaderView->height() : 0, sections,
+                           m_tableFooterView ? m_tableFooterView->height() : 0);
+    m_layout.setWidth(width());
+}
+
+qreal TableView::rowHeightFor(const IndexPath &path) const
+{
+    const qreal asked = m_delegate ? m_delegate->heightForRow(const_cast<TableView *>(this), path) : -1;
+    return asked < 0 ? m_rowHeight : sane(asked);
 }
 
 void TableView::reloadData()
@@ -330,20 +324,7 @@ void TableView::layoutVisible()
         return;
     const qreal top = m_offset;
     const qreal bottom = m_offset + height();
-    QList<IndexPath> needed;
-    for (int s = 0; s < m_sections.size(); ++s) {
-        const Section &section = m_sections.at(s);
-        if (section.footerTop < top || section.headerTop + section.headerHeight > bottom)
-            continue;
-        // From the row under the top edge to the last row that starts above
-        // the bottom edge.
-        const auto first = std::upper_bound(section.rowTops.cbegin(), section.rowTops.cend(), top);
-        for (int r = std::max(0, int(first - section.rowTops.cbegin()) - 1);
-             r < section.rowTops.size() && section.rowTops.at(r) < bottom; ++r) {
-            if (section.rowTops.at(r) + section.rowHeights.at(r) > top && section.rowHeights.at(r) > 0)
-                needed.append(IndexPath{s, r});
-        }
-    }
+    const QList<IndexPath> needed = m_layout.rowsIn(top, bottom);
     // Rows that stay keep their cells; cells of rows that left go back to
     // the queue before new rows ask for cells, so they can be handed out.
     QMap<IndexPath, TableViewCell *> next;
@@ -376,13 +357,11 @@ void TableView::layoutVisible()
 
 void TableView::placeCell(TableViewCell *cell, const IndexPath &path)
 {
-    const Section &section = m_sections.at(path.section);
     if (cell->parentWidget() != this)
         cell->setParent(this);
-    const qreal y = section.rowTops.at(path.row);
-    const qreal h = section.rowHeights.at(path.row);
-    cell->setGeometry(0, whole(y - m_offset), width(), whole(y + h) - whole(y));
-    const bool last = path.row == section.rowTops.size() - 1;
+    const QRectF row = m_layout.rectForRow(path);
+    cell->setGeometry(0, whole(row.top() - m_offset), width(), whole(row.bottom()) - whole(row.top()));
+    const bool last = path.row == m_layout.numberOfRows(path.section) - 1;
     int inset = -1;
     bool topLine = false;
     if (m_separatorStyle == SeparatorSingleLine) {
@@ -403,8 +382,8 @@ QWidget *TableView::makeHeaderOrFooter(int section, bool header)
     if (!view && m_dataSource) {
         const QString title = header ? m_dataSource->titleForHeader(this, section) : m_dataSource->titleForFooter(this, section);
         if (!title.isEmpty()) {
-            const Section &s = m_sections.at(section);
-            view = makeTitleView(title, m_style, header, header ? s.headerHeight : s.footerHeight);
+            const QRectF place = header ? m_layout.rectForHeader(section) : m_layout.rectForFooter(section);
+            view = makeTitleView(title, m_style, header, place.height());
         }
     }
     if (view) {
@@ -419,15 +398,16 @@ void TableView::placeSupplementary()
     const qreal top = m_offset;
     const qreal bottom = m_offset + height();
     const qreal pinnedTop = m_offset + adjustedContentInset().top();
-    for (int s = 0; s < m_sections.size(); ++s) {
-        const Section &section = m_sections.at(s);
+    for (int s = 0; s < m_layout.numberOfSections(); ++s) {
+        const QRectF footer = m_layout.rectForFooter(s);
         for (const bool header : {true, false}) {
             QMap<int, QPointer<QWidget>> &views = header ? m_headers : m_footers;
-            const qreal h = header ? section.headerHeight : section.footerHeight;
-            qreal y = header ? section.headerTop : section.footerTop;
+            const QRectF place = header ? m_layout.rectForHeader(s) : footer;
+            const qreal h = place.height();
+            qreal y = place.top();
             // Plain headers stay at the top while their rows scroll under them.
             if (header && m_style == Plain && h > 0)
-                y = std::max(y, std::min(pinnedTop, section.footerTop - h));
+                y = std::max(y, std::min(pinnedTop, footer.top() - h));
             const bool onScreen = h > 0 && y + h > top && y < bottom;
             if (!onScreen) {
                 if (QPointer<QWidget> view = views.take(s); view)
@@ -445,7 +425,7 @@ void TableView::placeSupplementary()
     if (m_tableHeaderView)
         m_tableHeaderView->setGeometry(0, whole(-m_offset), width(), m_tableHeaderView->height());
     if (m_tableFooterView)
-        m_tableFooterView->setGeometry(0, whole(m_contentHeight - m_tableFooterView->height() - m_offset), width(),
+        m_tableFooterView->setGeometry(0, whole(contentHeight() - m_tableFooterView->height() - m_offset), width(),
                                        m_tableFooterView->height());
     for (const auto &component : m_refreshComponents) {
         if (component)
@@ -469,32 +449,22 @@ IndexPath TableView::indexPathForCell(const TableViewCell *cell) const
     return IndexPath();
 }
 
-IndexPath TableView::indexPathForRowAt(const QPoint &point) const
-{
-    const qreal y = point.y() + m_offset;
-    for (int s = 0; s < m_sections.size(); ++s) {
-        const Section &section = m_sections.at(s);
-        for (int r = 0; r < section.rowTops.size(); ++r) {
-            if (y >= section.rowTops.at(r) && y < section.rowTops.at(r) + section.rowHeights.at(r))
-                return IndexPath{s, r};
-        }
-    }
-    return IndexPath();
-}
+IndexPath TableView::indexPathForRowAt(const QPoint &point) const { return m_layout.rowAt(point.y() + m_offset); }
 
 QRectF TableView::rectForRow(const IndexPath &indexPath) const
 {
-    if (!indexPath.isValid() || indexPath.row >= numberOfRows(indexPath.section))
+    if (!m_layout.contains(indexPath))
         return QRectF();
-    const Section &section = m_sections.at(indexPath.section);
-    return QRectF(0, section.rowTops.at(indexPath.row), width(), section.rowHeights.at(indexPath.row));
+    const QRectF row = m_layout.rectForRow(indexPath);
+    return QRectF(0, row.top(), width(), row.height());
 }
 
 QRectF TableView::rectForHeader(int section) const
 {
-    if (section < 0 || section >= m_sections.size())
+    if (section < 0 || section >= m_layout.numberOfSections())
         return QRectF();
-    return QRectF(0, m_sections.at(section).headerTop, width(), m_sections.at(section).headerHeight);
+    const QRectF header = m_layout.rectForHeader(section);
+    return QRectF(0, header.top(), width(), header.height());
 }
 
 void TableView::selectRow(const IndexPath &indexPath, bool animated, ScrollPosition position)
@@ -746,9 +716,9 @@ void TableView::showIndicator()
 {
     const QMargins inset = adjustedContentInset();
     const qreal visible = height() - inset.top() - inset.bottom();
-    if (m_contentHeight <= visible || visible <= 0 || !isVisible())
+    if (contentHeight() <= visible || visible <= 0 || !isVisible())
         return;
-    const qreal ratio = visible / m_contentHeight;
+    const qreal ratio = visible / contentHeight();
     const qreal length = std::max<qreal>(36, visible * ratio);
     const qreal range = maximumOffset() - minimumOffset();
     const qreal progress = range > 0 ? std::clamp((m_offset - minimumOffset()) / range, 0.0, 1.0) : 0;
@@ -762,6 +732,7 @@ void TableView::showIndicator()
 void TableView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    m_layout.setWidth(width());
     if (!m_loaded)
         return;
     if (!m_offsetSet)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/TableLayout.h"
 
 #include <QColor>
 #include <QHash>
@@ -121,7 +122,7 @@ public:
     QMargins contentInset() const { return m_contentInset; }
     void setContentInset(const QMargins &inset);
     QMargins adjustedContentInset() const;
-    qreal contentHeight() const { return m_contentHeight; }
+    qreal contentHeight() const { return m_layout.contentHeight(); }
     // How far the content is scrolled: the content's y at the table's top
     // edge (-adjustedContentInset().top() at rest).
     QPointF contentOffset() const { return QPointF(0, m_offset); }
@@ -133,7 +134,7 @@ public:
 
     void reloadData();
     void reloadRows(const QList<IndexPath> &indexPaths);
-    int numberOfSections() const { return int(m_sections.size()); }
+    int numberOfSections() const { return m_layout.numberOfSections(); }
     int numberOfRows(int section) const;
 
     // A queued cell of that identifier (reset by prepareForReuse), or null.
@@ -182,17 +183,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    struct Section
-    {
-        qreal headerTop = 0;
-        qreal headerHeight = 0;
-        QList<qreal> rowTops;
-        QList<qreal> rowHeights;
-        qreal footerTop = 0;
-        qreal footerHeight = 0;
-    };
-
     void computeLayout();
+    qreal rowHeightFor(const IndexPath &path) const;
     qreal headerHeightFor(int section) const;
     qreal footerHeightFor(int section) const;
     void layoutVisible();
@@ -227,9 +219,7 @@ private:
     qreal m_offset = 0;
     bool m_offsetSet = false;
 
-    QList<Section> m_sections;
-    qreal m_sectionsTop = 0;
-    qreal m_contentHeight = 0;
+    TableLayout m_layout;
     bool m_loaded = false;
 
     QMap<IndexPath, TableViewCell *> m_visible;
