@@ -7,6 +7,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <QLabel>
+#include <QRegion>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -163,6 +164,24 @@ QMargins TableView::barInsets() const
     return QMargins();
 }
 
+// Rows scrolled under a translucent bar are not drawn there: the bar shows
+// the page behind it, not the table's content.
+void TableView::clipToBars()
+{
+    auto *page = qobject_cast<ViewController *>(parentWidget());
+    const QMargins bars = page ? page->barInsets() : QMargins();
+    const int top = std::max(0, bars.top() - y());
+    const int bottom = bars.bottom() > 0 ? std::max(0, y() + height() - (page->height() - bars.bottom())) : 0;
+    if (top == 0 && bottom == 0) {
+        if (!mask().isEmpty())
+            clearMask();
+        return;
+    }
+    const QRegion below(rect().adjusted(0, top, 0, -bottom));
+    if (mask() != below)
+        setMask(below);
+}
+
 QMargins TableView::adjustedContentInset() const { return m_contentInset + barInsets() + m_refreshInset; }
 
 void TableView::setContentInset(const QMargins &inset)
@@ -285,6 +304,57 @@ void TableView::reloadRows(const QList<IndexPath> &indexPaths)
     layoutVisible();
 }
 
+void TableView::insertRows(const QList<IndexPath> &indexPaths)
+{
+    if (!m_loaded)
+        return;
+    QList<IndexPath> sorted = indexPaths;
+    std::sort(sorted.begin(), sorted.end());
+    // In ascending order each place is already the final one of its row.
+    for (const IndexPath &path : std::as_const(sorted)) {
+        if (!path.isValid() || path.section >= m_layout.numberOfSections() || path.row > numberOfRows(path.section))
+            continue;
+        shiftRows(path.section, path.row, 1);
+        m_layout.insertRow(path, rowHeightFor(path));
+    }
+    layoutVisible();
+}
+
+void TableView::deleteRows(const QList<IndexPath> &indexPaths)
+{
+    if (!m_loaded)
+        return;
+    QList<IndexPath> sorted = indexPaths;
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    // From the last, so that the paths before each one still hold.
+    for (const IndexPath &path : std::as_const(sorted)) {
+        if (!m_layout.contains(path))
+            continue;
+        if (TableViewCell *cell = m_visible.take(path))
+            recycle(cell);
+        if (m_selected == path)
+            m_selected = IndexPath();
+        shiftRows(path.section, path.row + 1, -1);
+        m_layout.deleteRow(path);
+    }
+    m_offset = std::clamp(m_offset, minimumOffset(), maximumOffset());
+    layoutVisible();
+}
+
+void TableView::shiftRows(int section, int row, int by)
+{
+    QMap<IndexPath, TableViewCell *> moved;
+    for (auto it = m_visible.cbegin(); it != m_visible.cend(); ++it) {
+        IndexPath path = it.key();
+        if (path.section == section && path.row >= row)
+            path.row += by;
+        moved.insert(path, it.value());
+    }
+    m_visible = moved;
+    if (m_selected.section == section && m_selected.row >= row)
+        m_selected.row += by;
+}
+
 void TableView::recycle(TableViewCell *cell)
 {
     cell->hide();
@@ -325,6 +395,7 @@ void TableView::layoutVisible()
     const qreal top = m_offset;
     const qreal bottom = m_offset + height();
     const QList<IndexPath> needed = m_layout.rowsIn(top, bottom);
+    clipToBars();
     // Rows that stay keep their cells; cells of rows that left go back to
     // the queue before new rows ask for cells, so they can be handed out.
     QMap<IndexPath, TableViewCell *> next;
@@ -585,15 +656,13 @@ void TableView::attachRefreshComponent(RefreshComponent *component)
     component->tableLayoutChanged();
 }
 
-qreal TableView::rubberBand(qreal raw) const
+ScrollPhysics TableView::physics() const
 {
-    const qreal low = minimumOffset();
-    const qreal high = maximumOffset();
-    if (raw < low)
-        return m_bounces ? low - (low - raw) * kRubberBand : low;
-    if (raw > high)
-        return m_bounces ? high + (raw - high) * kRubberBand : high;
-    return raw;
+    ScrollPhysics physics;
+    physics.setBounds(minimumOffset(), maximumOffset());
+    physics.setBounces(m_bounces);
+    physics.setRubberBand(kRubberBand);
+    return physics;
 }
 
 void TableView::beginDragging()
@@ -605,38 +674,24 @@ void TableView::beginDragging()
         m_delegate->scrollViewWillBeginDragging(this);
 }
 
-void TableView::dragBy(qreal dy)
-{
-    // Undo the band on the present offset, move, and band again.
-    const qreal low = minimumOffset();
-    const qreal high = maximumOffset();
-    qreal raw = m_offset;
-    if (m_bounces && m_offset < low)
-        raw = low - (low - m_offset) / kRubberBand;
-    else if (m_bounces && m_offset > high)
-        raw = high + (m_offset - high) / kRubberBand;
-    setOffsetDirect(rubberBand(raw - dy));
-}
+void TableView::dragBy(qreal dy) { setOffsetDirect(physics().dragged(m_offset, dy)); }
 
 void TableView::endDragging(qreal velocity)
 {
     m_dragging = false;
-    const bool outside = m_offset < minimumOffset() || m_offset > maximumOffset();
-    const bool momentum = !outside && std::abs(velocity) > kMomentumThreshold;
+    const ScrollPhysics::Release release = physics().released(m_offset, velocity, kMomentumThreshold, kMomentumMs);
     if (m_delegate)
-        m_delegate->scrollViewDidEndDragging(this, momentum);
+        m_delegate->scrollViewDidEndDragging(this, release.kind == ScrollPhysics::Release::Momentum);
     for (const auto &component : m_refreshComponents) {
         if (component)
             component->tableDidEndDragging();
     }
     if (m_offsetAnimation)
         return; // a refresh component moves the content itself
-    if (outside) {
-        animateOffsetTo(std::clamp(m_offset, minimumOffset(), maximumOffset()), kBounceMs, Animator::easeOut(), false);
-    } else if (momentum) {
-        const qreal target = std::clamp(m_offset + velocity * kMomentumMs, minimumOffset(), maximumOffset());
-        animateOffsetTo(target, kDecelerationMs, QEasingCurve(QEasingCurve::OutCubic), true);
-    }
+    if (release.kind == ScrollPhysics::Release::BounceBack)
+        animateOffsetTo(release.target, kBounceMs, Animator::easeOut(), false);
+    else if (release.kind == ScrollPhysics::Release::Momentum)
+        animateOffsetTo(release.target, kDecelerationMs, QEasingCurve(QEasingCurve::OutCubic), true);
 }
 
 void TableView::mousePressEvent(QMouseEvent *event)
@@ -708,7 +763,7 @@ void TableView::wheelEvent(QWheelEvent *event)
     stopOffsetAnimation();
     m_offsetSet = true;
     const qreal delta = !event->pixelDelta().isNull() ? event->pixelDelta().y() : event->angleDelta().y() / 120.0 * kWheelStep;
-    setOffsetDirect(std::clamp(m_offset - delta, minimumOffset(), maximumOffset()));
+    setOffsetDirect(physics().wheeled(m_offset, delta));
     event->accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ScrollPhysics.h"
 #include "platform/ui/TableLayout.h"
 
 #include <QColor>
@@ -134,6 +135,11 @@ public:
 
     void reloadData();
     void reloadRows(const QList<IndexPath> &indexPaths);
+    // After the data source gained or lost these rows (given as they are
+    // after the change): the other rows keep their cells and the selection,
+    // under their new index paths, and only the new rows are asked for.
+    void insertRows(const QList<IndexPath> &indexPaths);
+    void deleteRows(const QList<IndexPath> &indexPaths);
     int numberOfSections() const { return m_layout.numberOfSections(); }
     int numberOfRows(int section) const;
 
@@ -192,11 +198,14 @@ private:
     void placeSupplementary();
     QWidget *makeHeaderOrFooter(int section, bool header);
     void recycle(TableViewCell *cell);
+    // Moves the shown cells and the selection of `section` at and after `row` by `by` rows.
+    void shiftRows(int section, int row, int by);
     void setOffsetDirect(qreal offset);
     void animateOffsetTo(qreal offset, int ms, const QEasingCurve &curve, bool decelerating);
     void stopOffsetAnimation();
-    qreal rubberBand(qreal offset) const;
+    ScrollPhysics physics() const;
     QMargins barInsets() const;
+    void clipToBars();
     void showIndicator();
 
     Style m_style;
