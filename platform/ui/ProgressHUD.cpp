@@ -124,7 +124,8 @@ ProgressHUD *ProgressHUD::present(Mode mode, const QString &status, float progre
     if (!hud)
         hud = new ProgressHUD(window);
     const bool lasting = mode != Success && mode != Error;
-    if (lasting && hud->showsMark())
+    // A lasting state replaces whatever mark the HUD had: none is up any more.
+    if (lasting)
         TransientMessages::ended(window, TransientMessages::Mark);
     hud->setOwner(lasting ? pageInFront(window) : nullptr);
     hud->showMode(mode, status, progress, mask);
