@@ -83,8 +83,7 @@ void BleCentral::setConnectReason(int reason, QObject *owner)
 void BleCentral::reasonOwnerGone()
 {
     log(QStringLiteral("connect reason %1 dropped with its owner").arg(m_connectReason));
-    if (m_connectReason == ConnectReasonBind)
-        m_willBindDeviceMac.clear();
+    // The MAC to bind stays for reading: under no reason nothing connects by it.
     m_connectReason = ConnectReasonNone;
     m_reasonOwner = nullptr;
     // Frames not yet begun were queued for the owner's task: none goes out.

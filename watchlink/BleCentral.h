@@ -75,7 +75,7 @@ public:
     int connectReason() const { return m_connectReason; }
     // The reason is held by `owner` until another is set; when the owner is
     // destroyed, what the link was about to do for it is dropped (queued
-    // frames, the MAC to bind) and the reason returns to none. Without an
+    // frames) and the reason returns to none. Without an
     // owner the reason stays until the next one is set.
     void setConnectReason(int reason, QObject *owner = nullptr);
     QObject *connectReasonOwner() const { return m_reasonOwner; }

@@ -34,10 +34,16 @@ protected:
 
     void TearDown() override
     {
+        endScene();
+        ServiceHostTest::TearDown();
+    }
+
+    void endScene()
+    {
         delete owner;
+        owner = nullptr;
         band.reset();
         BleCentral::resetForTesting();
-        ServiceHostTest::TearDown();
     }
 
     // A flow owned by a stand-in page that found the one band nearby and
@@ -96,8 +102,10 @@ TEST_F(BindFlowTest, EveryFailurePathPutsTheEarlierLastWatchBack)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        endScene();
+        host.clearPreloads();
+        defaults().setObject(kEarlierBand, PreferenceKeys::LastWatch);
+        defaults().removeObjectForKey(PreferenceKeys::CurrentDeviceInfo);
         if (c.host == Host::Refuses)
             host.preloadJson("register.do", "appbinddevice", {{"RetCode", 6}});
         else if (c.host == Host::Down)
