@@ -1,6 +1,7 @@
 #include "activity/StepExchange.h"
 
 #include "app/PreferenceKeys.h"
+#include "app/WBLogSingleton.h"
 #include "platform/core/UserDefaults.h"
 #include "service/ServiceRequest.h"
 #include "service/ServiceResult.h"
@@ -15,20 +16,26 @@ namespace {
 const QString kDownloadPath = QStringLiteral("app.do");
 const QString kUploadPath = QStringLiteral("appsubmit.do");
 
-// Downloaded entries that are not objects with a start and an end carry
-// no record; they are left out rather than stored as 1970. One without the
-// host's id is left out too: stored with id 0 it would read as unsent and go
-// straight back up.
+// A downloaded record that no wearable could have made (see
+// Watch_Data::fromDownloadedStepRecord) is left out and logged: stored, it
+// would stay for good and count as sent.
 QList<Watch_Data> downloadedRecords(const QJsonArray &data)
 {
     QList<Watch_Data> records;
-    for (const QJsonValue &entry : data) {
-        const QJsonObject object = entry.toObject();
-        if (!object.value(QStringLiteral("startTime")).isDouble() || !object.value(QStringLiteral("endTime")).isDouble()
-            || !(object.value(QStringLiteral("serverId")).toDouble() >= 1))
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        QString fault = QStringLiteral("not an object");
+        const std::optional<Watch_Data> record =
+            data.at(i).isObject() ? Watch_Data::fromDownloadedStepRecord(data.at(i).toObject(), &fault) : std::nullopt;
+        if (!record) {
+            // Held and written once: a reply may carry thousands.
+            WBLogSingleton::sharedSingleTon().writeLogBuffered(
+                QStringLiteral(" downloadstep record %1 left out: %2 \n").arg(i).arg(fault));
             continue;
-        records.append(Watch_Data::fromDownloadedStepRecord(object.toVariantMap()));
+        }
+        records.append(*record);
     }
+    if (records.size() < data.size())
+        WBLogSingleton::sharedSingleTon().flush();
     return records;
 }
 

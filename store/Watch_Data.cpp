@@ -1,5 +1,9 @@
 #include "store/Watch_Data.h"
 
+#include "store/WatchDataManager.h"
+
+#include <limits>
+
 Watch_Data Watch_Data::fromStepRecordDict(const QVariantMap &record)
 {
     Watch_Data row;
@@ -12,13 +16,40 @@ Watch_Data Watch_Data::fromStepRecordDict(const QVariantMap &record)
     return row;
 }
 
-Watch_Data Watch_Data::fromDownloadedStepRecord(const QVariantMap &record)
+std::optional<Watch_Data> Watch_Data::fromDownloadedStepRecord(const QJsonObject &record, QString *fault)
 {
+    const auto refuse = [fault](const QString &why) {
+        if (fault)
+            *fault = why;
+        return std::nullopt;
+    };
+    // A value that is absent, not a number, not whole or out of range reads
+    // as none rather than as a wrapped or truncated integer.
+    const auto integer = [&record](const char *key) -> std::optional<qint64> {
+        const QJsonValue value = record.value(QLatin1String(key));
+        constexpr qint64 none = std::numeric_limits<qint64>::min();
+        const qint64 read = value.toInteger(none);
+        if (!value.isDouble() || read == none)
+            return std::nullopt;
+        return read;
+    };
     Watch_Data row;
-    row.step_type = record.value(QStringLiteral("stepType")).toLongLong();
-    row.steps = record.value(QStringLiteral("steps")).toLongLong();
-    row.start_time = record.value(QStringLiteral("startTime")).toLongLong();
-    row.end_time = record.value(QStringLiteral("endTime")).toLongLong();
-    row.server_id = record.value(QStringLiteral("serverId")).toLongLong();
+    const std::pair<const char *, qint64 *> fields[] = {{"stepType", &row.step_type}, {"steps", &row.steps},
+                                                         {"startTime", &row.start_time}, {"endTime", &row.end_time},
+                                                         {"serverId", &row.server_id}};
+    for (const auto &[key, target] : fields) {
+        const std::optional<qint64> value = integer(key);
+        if (!value)
+            return refuse(QStringLiteral("\"%1\" is no whole number in range").arg(QLatin1String(key)));
+        *target = *value;
+    }
+    if (row.steps < 0 || row.steps > MaxRecordSteps)
+        return refuse(QStringLiteral("%1 steps").arg(row.steps));
+    if (row.start_time >= row.end_time)
+        return refuse(QStringLiteral("it starts at %1, not before its end %2").arg(row.start_time).arg(row.end_time));
+    if (row.start_time < WatchDataManager::StepTimeFloor)
+        return refuse(QStringLiteral("it starts at %1, before the earliest time kept").arg(row.start_time));
+    if (row.server_id < 1)
+        return refuse(QStringLiteral("server id %1").arg(row.server_id));
     return row;
 }

@@ -1,13 +1,21 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QVariantMap>
+
+#include <optional>
 
 // One step segment recorded by a wearable, as the local store keeps it.
 // Times are milliseconds since 1970 (UTC). A server id of 0 means the row has
 // not been uploaded yet.
 struct Watch_Data
 {
+    // The most steps a wearable's record carries (a signed 16-bit count):
+    // a record with more came from no wearable, and a few of them would
+    // overflow a day's sum.
+    static constexpr qint64 MaxRecordSteps = 0x7FFF;
+
     qint64 start_time = 0;
     qint64 end_time = 0;
     qint64 steps = 0;
@@ -19,8 +27,13 @@ struct Watch_Data
     // "end_time", "server_id", "device_mac". Missing values read as 0 or empty.
     static Watch_Data fromStepRecordDict(const QVariantMap &record);
     // A record of the service host's download: "stepType", "steps",
-    // "startTime", "endTime", "serverId". It names no device.
-    static Watch_Data fromDownloadedStepRecord(const QVariantMap &record);
+    // "startTime", "endTime", "serverId". It names no device. Judged as the
+    // wearable's records are: empty, with `fault` saying why, when a value is
+    // missing or is no whole number a 64-bit integer holds, the steps are
+    // below 0 or above MaxRecordSteps, the start is not before the end or
+    // is before the store's StepTimeFloor, or the server id is below 1
+    // (stored with 0 the record would read as unsent and go straight back up).
+    static std::optional<Watch_Data> fromDownloadedStepRecord(const QJsonObject &record, QString *fault = nullptr);
 
     bool operator==(const Watch_Data &) const = default;
 };

@@ -73,24 +73,27 @@ WatchResult<StepRecordsPacket> StepRecordsPacket::parse(QByteArrayView packet)
     return parsed;
 }
 
-WatchError StepRecordsPacket::check(qint64 nowSeconds) const
+WatchError StepRecordsPacket::checkFraming() const
 {
     const bool trailerAllowed = packetType == WatchDataStepRecords2;
     if (extraBytes != 0 && !(trailerAllowed && extraBytes == TrailerSize))
         return WatchError::CountMismatch;
-    for (qsizetype i = 0; i < count(); ++i) {
-        const bool v1 = packetType == WatchDataStepRecords;
-        const qint64 end = v1 ? recordsV1.at(i).endTime : recordsV2.at(i).endTime;
-        const qint16 type = v1 ? recordsV1.at(i).stepType : recordsV2.at(i).stepType;
-        const qint64 start = startTime(i);
-        if (end < start)
-            return WatchError::RecordEndsBeforeStart;
-        if (start * MsPerSecond < TimeFloorMs)
-            return WatchError::RecordBeforeTimeFloor;
-        if (end > nowSeconds + FutureMarginSeconds)
-            return WatchError::RecordInFuture;
-        if (!knownStepType(type))
-            return WatchError::UnknownStepType;
-    }
+    return WatchError::None;
+}
+
+WatchError StepRecordsPacket::checkRecord(qsizetype i, qint64 nowSeconds) const
+{
+    const bool v1 = packetType == WatchDataStepRecords;
+    const qint64 end = v1 ? recordsV1.at(i).endTime : recordsV2.at(i).endTime;
+    const qint16 type = v1 ? recordsV1.at(i).stepType : recordsV2.at(i).stepType;
+    const qint64 start = startTime(i);
+    if (end < start)
+        return WatchError::RecordEndsBeforeStart;
+    if (start * MsPerSecond < TimeFloorMs)
+        return WatchError::RecordBeforeTimeFloor;
+    if (end > nowSeconds + FutureMarginSeconds)
+        return WatchError::RecordInFuture;
+    if (!knownStepType(type))
+        return WatchError::UnknownStepType;
     return WatchError::None;
 }

@@ -51,10 +51,15 @@ struct StepRecordsPacket
     // whole rather than stored in part.
     static WatchResult<StepRecordsPacket> parse(QByteArrayView packet);
 
-    // Whether every record makes sense as a whole, so that a packet that does
-    // not is refused entirely: the bytes match the count (type 13 may add its
-    // trailer), each record ends no earlier than it starts, starts no earlier
-    // than TimeFloorMs, ends no later than FutureMarginSeconds past `nowSeconds`
-    // and has a known StepType. WatchError::None when all do.
-    WatchError check(qint64 nowSeconds) const;
+    // Whether the bytes match the count (type 13 may add its trailer): a
+    // packet whose framing is broken is refused whole. WatchError::None when
+    // they do.
+    WatchError checkFraming() const;
+    // Whether record `i` makes sense: it ends no earlier than it starts,
+    // starts no earlier than TimeFloorMs, ends no later than
+    // FutureMarginSeconds past `nowSeconds` and has a known StepType. A record
+    // that does not costs only itself (a band with a reset or fast clock
+    // would otherwise send its packet again and again). WatchError::None when
+    // it does.
+    WatchError checkRecord(qsizetype i, qint64 nowSeconds) const;
 };

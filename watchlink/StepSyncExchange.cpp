@@ -80,9 +80,9 @@ void StepSyncExchange::onStepRecords(const WatchFrame &frame)
         LinkLog::write(QStringLiteral("bad step packet %1 dropped: %2").arg(sequence).arg(packet.errorText()));
         return;
     }
-    // A packet whose records do not all make sense is refused whole: the
-    // band keeps it and may send it again.
-    const WatchError refused = packet->check(Clock::nowMs() / 1000);
+    // A packet whose framing is broken is refused whole: the band keeps it
+    // and may send it again. A record that makes no sense costs only itself.
+    const WatchError refused = packet->checkFraming();
     if (refused != WatchError::None) {
         LinkLog::write(QStringLiteral("step packet %1 refused, not stored or acknowledged: %2")
                            .arg(sequence).arg(watchErrorText(refused)));
@@ -96,17 +96,12 @@ void StepSyncExchange::onStepRecords(const WatchFrame &frame)
         m_communicator.sendFrame(MmBpResponses::stepRecordsResponseFrame(sequence));
 }
 
-bool StepSyncExchange::store(quint16 sequence, const StepRecordsPacket &packet)
+QList<Watch_Data> StepSyncExchange::keptRecords(quint16 sequence, const StepRecordsPacket &packet) const
 {
-    const bool v2 = packet.packetType == WatchDataStepRecords2;
-    if (v2) {
-        LinkLog::record(QStringLiteral("BluetoothLeService step2Count = %1").arg(packet.count()));
-        m_syncRecords += int(packet.count());
-        if (packet.progress)
-            post(NotificationNames::PercentPost, NotificationPayload::percentUserInfo(packet.progress->percent()));
-    }
     // Both kinds are stored alike, in milliseconds under the bound device, so
     // that the time floor and the duplicate rule see real times.
+    const bool v2 = packet.packetType == WatchDataStepRecords2;
+    const qint64 nowSeconds = Clock::nowMs() / kMsPerSecond;
     const QString mac = m_communicator.preferences().boundWatchMac();
     QList<Watch_Data> records;
     records.reserve(packet.count());
@@ -122,7 +117,27 @@ bool StepSyncExchange::store(quint16 sequence, const StepRecordsPacket &packet)
             LinkLog::record(QStringLiteral("BluetoothLeService endTime2 = ") + QString::number(record.end_time)
                             + QStringLiteral(", step = ") + QString::number(record.steps)
                             + QStringLiteral(", sleep = 0, stepType = ") + QString::number(record.step_type));
+        const WatchError fault = packet.checkRecord(i, nowSeconds);
+        if (fault != WatchError::None) {
+            LinkLog::record(QStringLiteral("step record %1 of packet %2 skipped: %3")
+                                .arg(i).arg(sequence).arg(watchErrorText(fault)));
+            continue;
+        }
         records.append(record);
+    }
+    return records;
+}
+
+bool StepSyncExchange::store(quint16 sequence, const StepRecordsPacket &packet)
+{
+    const bool v2 = packet.packetType == WatchDataStepRecords2;
+    if (v2)
+        LinkLog::record(QStringLiteral("BluetoothLeService step2Count = %1").arg(packet.count()));
+    const QList<Watch_Data> records = keptRecords(sequence, packet);
+    if (v2) {
+        m_syncRecords += int(records.size());
+        if (packet.progress)
+            post(NotificationNames::PercentPost, NotificationPayload::percentUserInfo(packet.progress->percent()));
     }
     // The band may forget what it sent once acknowledged: acknowledge only
     // what is safely kept.

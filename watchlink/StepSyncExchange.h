@@ -3,6 +3,9 @@
 #include "watchlink/WatchExchange.h"
 
 #include "platform/core/Timer.h"
+#include "store/Watch_Data.h"
+
+#include <QList>
 
 #include <functional>
 
@@ -10,8 +13,10 @@ class BleCommunicator;
 struct StepRecordsPacket;
 
 // One step sync: the sync start with the phone's time, the wearable's record
-// packets (each checked whole, handed to the StepRecordSink under the link's
-// MAC and acknowledged only once kept), progress, and the sync-done report.
+// packets (a packet with broken framing refused whole, a record that makes no
+// sense left out, the rest handed to the StepRecordSink under the link's MAC
+// and the packet acknowledged once they are kept), progress, and the
+// sync-done report.
 // A sync that hears no frame for the silence time-out ends: the link is
 // closed and the page told as at a sync's end.
 class StepSyncExchange : public WatchExchange
@@ -37,6 +42,9 @@ private:
     void onSyncDone(const WatchFrame &frame);
     void onSilence();
     bool store(quint16 sequence, const StepRecordsPacket &packet);
+    // The packet's records that make sense, as the store keeps them; the
+    // others are logged and left out.
+    QList<Watch_Data> keptRecords(quint16 sequence, const StepRecordsPacket &packet) const;
     // Tells the page the sync is over: syncData under the sync reason.
     void tellSyncEnded();
     void stop();

@@ -39,27 +39,55 @@ QNetworkAccessManager *manager()
 // Why a reply ended before it was read, when we ended it.
 enum class Cut { None, TimedOut, TooLarge };
 
-// Ends the reply as soon as its announced or received size passes the limit,
-// so a hostile peer cannot make the app hold more than that in memory.
-void limitBody(QNetworkReply *reply, qint64 limit, const std::shared_ptr<Cut> &cut)
+// How much of a body the reply itself may hold before it stops reading its
+// socket: the body is taken from it as it arrives, so this and the request's
+// limit bound the memory a reply takes, however the peer sends it.
+constexpr qint64 kReadBufferBytes = 64 * 1024;
+
+// What became of a reply so far: the body taken from it, and why we ended it.
+struct Received
 {
-    const auto check = [reply, limit, cut](qint64 size) {
-        if (size > limit && *cut == Cut::None) {
-            *cut = Cut::TooLarge;
-            reply->abort();
-        }
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, check] {
-        check(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [check](qint64 received, qint64) { check(received); });
+    Cut cut = Cut::None;
+    QByteArray body;
+};
+
+// Moves what the reply holds into `received`, and ends the reply as soon as
+// its body passes the limit.
+void take(QNetworkReply *reply, qint64 limit, Received &received)
+{
+    if (received.cut != Cut::None)
+        return;
+    const QByteArray chunk = reply->readAll();
+    if (received.body.size() + chunk.size() > limit) {
+        received.cut = Cut::TooLarge;
+        received.body.clear();
+        reply->abort();
+        return;
+    }
+    received.body += chunk;
 }
 
-HttpResult outcome(const HttpRequest &request, QNetworkReply *reply, Cut cut)
+// Ends the reply as soon as its announced or received size passes the limit,
+// so a hostile peer cannot make the app hold more than that in memory: the
+// reply keeps no more than kReadBufferBytes of its own, chunked or not.
+void limitBody(QNetworkReply *reply, qint64 limit, const std::shared_ptr<Received> &received)
 {
+    reply->setReadBufferSize(kReadBufferBytes);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, received] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limit && received->cut == Cut::None) {
+            received->cut = Cut::TooLarge;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, limit, received] { take(reply, limit, *received); });
+}
+
+HttpResult outcome(const HttpRequest &request, QNetworkReply *reply, Received &received)
+{
+    // What arrived with the end and was not announced by readyRead.
+    take(reply, request.maxBodyBytes, received);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    switch (cut) {
+    switch (received.cut) {
     case Cut::TimedOut:
         return HttpResult::failure(HttpResult::Error::TimedOut,
                                    QStringLiteral("no reply within %1 ms").arg(request.timeoutMs));
@@ -80,7 +108,7 @@ HttpResult outcome(const HttpRequest &request, QNetworkReply *reply, Cut cut)
     }
     if (status == 0 || (reply->error() != QNetworkReply::NoError && status / 100 == 2))
         return HttpResult::failure(HttpResult::Error::Network, reply->errorString());
-    return HttpClient::evaluate(request, status, reply->rawHeader("Content-Type"), reply->readAll());
+    return HttpClient::evaluate(request, status, reply->rawHeader("Content-Type"), received.body);
 }
 
 // Runs `work` on the main thread after the caller has returned.
@@ -113,20 +141,20 @@ void start(const HttpRequest &request, QPointer<QObject> context, bool hasContex
         ? manager()->get(networkRequest)
         : manager()->sendCustomRequest(networkRequest, request.verb, request.body);
 
-    auto cut = std::make_shared<Cut>(Cut::None);
+    auto received = std::make_shared<Received>();
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, reply, [reply, cut] {
-        *cut = Cut::TimedOut;
+    QObject::connect(timer, &QTimer::timeout, reply, [reply, received] {
+        received->cut = Cut::TimedOut;
         reply->abort();
     });
     timer->start(HttpClient::effectiveTimeoutMs(request.timeoutMs));
-    limitBody(reply, request.maxBodyBytes, cut);
+    limitBody(reply, request.maxBodyBytes, received);
 
     QObject::connect(reply, &QNetworkReply::finished, reply, [=] {
         timer->stop();
         reply->deleteLater();
-        const HttpResult result = outcome(request, reply, *cut);
+        const HttpResult result = outcome(request, reply, *received);
         if (!hasContext || context)
             completion(result);
     });

@@ -1,6 +1,7 @@
 #include "activity/StepExchange.h"
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
+#include "app/WBLogSingleton.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "store/WatchDataManager.h"
@@ -206,6 +207,35 @@ TEST_F(StepDownload, SkipsRecordsHeldAlreadyAndEntriesWithoutTimesOrId)
     EXPECT_EQ(stored.at(0).device_mac, kOtherMac);
     EXPECT_EQ(stored.at(1), (Watch_Data{row(1).start_time, row(1).end_time, 150, 11, 8, kMac}));
     EXPECT_EQ(WatchDataManager::sharedInstanse().getPicUrlDataWithDeviceMac(kMac, row(1).start_time).size(), 1);
+}
+
+// Records no wearable could have made are left out and logged; the rest of
+// the reply is stored. Stored, they would stay for good, count as sent, and
+// their steps (1e300 read as INT64_MIN) would break every day's sum.
+TEST_F(StepDownload, RecordsOutOfRangeAreLeftOutAndLoggedAndTheRestStored)
+{
+    const auto entry = [](int i, QJsonObject changes) {
+        QJsonObject record{{"stepType", 1}, {"steps", 100}, {"startTime", row(i).start_time}, {"endTime", row(i).end_time}, {"serverId", 50 + i}};
+        for (auto change = changes.begin(); change != changes.end(); ++change)
+            record.insert(change.key(), change.value());
+        return record;
+    };
+    host.preloadJson("app.do", "downloadstep",
+                     {{"RetCode", 1},
+                      {"data", QJsonArray{entry(0, {{"steps", 1e300}}), entry(1, {{"steps", -40}}),
+                                          entry(2, {{"startTime", row(3).end_time}}), entry(3, {}),
+                                          entry(4, {{"startTime", 0}, {"endTime", 60000}}), entry(5, {{"serverId", 1e300}})}}});
+    StepExchange exchange;
+    exchangeOnce(exchange);
+
+    EXPECT_EQ(allRows(), (QList<Watch_Data>{Watch_Data{row(3).start_time, row(3).end_time, 100, 1, 53, kMac}}));
+    EXPECT_TRUE(host.requestsTo("appsubmit.do", "submitstep").isEmpty()) << "nothing counts as unsent";
+    QFile log(WBLogSingleton::logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    for (int i : {0, 1, 2, 4, 5})
+        EXPECT_TRUE(logged.contains(QStringLiteral("downloadstep record %1 left out").arg(i))) << i;
+    EXPECT_FALSE(logged.contains(QStringLiteral("downloadstep record 3")));
 }
 
 TEST_F(StepDownload, ASyncTimeNoIntegerCanHoldKeepsTheLastOne)

@@ -6,6 +6,9 @@
 #include "platform/core/Clock.h"
 #include "platform/core/UserDefaults.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 using namespace StoreFixtures;
@@ -106,7 +109,7 @@ TEST(StepRecordStore, DownloadStoresUnderTheBoundDeviceAndAlwaysRefreshesHome)
 
     const Watch_Data downloaded = Watch_Data::fromDownloadedStepRecord(
         {{"stepType", 1}, {"steps", 321}, {"startTime", threeDaysBack}, {"endTime", threeDaysBack + kMinute},
-         {"serverId", 7788}});
+         {"serverId", 7788}}).value();
     ASSERT_TRUE(store().insertCoreDataAfterDownLoad({downloaded}));
 
     const QList<Watch_Data> rows = allRows();
@@ -133,7 +136,7 @@ TEST(StepRecordStore, ConvertsTheLinkAndDownloadDictionaries)
     EXPECT_EQ(Watch_Data::fromStepRecordDict(fromLink), expected);
 
     // The service's JSON gives numbers as doubles.
-    const QVariantMap downloaded{{"stepType", 2.0},           {"steps", 42.0}, {"startTime", double(kDay)},
+    const QJsonObject downloaded{{"stepType", 2.0},           {"steps", 42.0}, {"startTime", double(kDay)},
                                  {"endTime", double(kDay + 1)}, {"serverId", 9.0}};
     expected = step(kDay, kDay + 1, QString(), 42);
     expected.step_type = 2;
@@ -143,6 +146,55 @@ TEST(StepRecordStore, ConvertsTheLinkAndDownloadDictionaries)
     // A record without a start reads as 0 and falls below the floor.
     ASSERT_TRUE(store().insertCoreData({Watch_Data::fromStepRecordDict({{"end_time", kDay}})}));
     EXPECT_TRUE(allRows().isEmpty());
+}
+
+// A downloaded record is judged as a wearable's: every value a whole number
+// a 64-bit integer holds, steps a record can carry, a start before its end
+// and not before the floor, a server id. A value the JSON cannot give as
+// such an integer must not wrap to INT64_MIN or be cut to a whole number.
+TEST(StepRecordStore, DownloadedRecordsNoWearableCouldMakeAreRefused)
+{
+    const QJsonObject good{{"stepType", 1}, {"steps", 120}, {"startTime", kDay}, {"endTime", kDay + kMinute}, {"serverId", 9}};
+    const struct
+    {
+        const char *key;
+        QJsonValue value;
+        const char *fault; // empty when the record is kept
+    } cases[] = {
+        {"steps", 0, ""},
+        {"steps", double(Watch_Data::MaxRecordSteps), ""},
+        {"serverId", 9007199254740993.0, ""}, // a whole number beyond 2^53 still fits
+        {"stepType", 1e300, "\"stepType\" is no whole number in range"},
+        {"steps", 1e300, "\"steps\" is no whole number in range"},
+        {"startTime", 1e300, "\"startTime\" is no whole number in range"},
+        {"endTime", -1e300, "\"endTime\" is no whole number in range"},
+        {"serverId", 1e300, "\"serverId\" is no whole number in range"},
+        {"steps", 12.5, "\"steps\" is no whole number in range"},
+        {"steps", "120", "\"steps\" is no whole number in range"},
+        {"endTime", QJsonValue(QJsonValue::Undefined), "\"endTime\" is no whole number in range"},
+        {"serverId", QJsonValue(), "\"serverId\" is no whole number in range"},
+        {"steps", -1, "-1 steps"},
+        {"steps", double(Watch_Data::MaxRecordSteps + 1), "32768 steps"},
+        {"startTime", kDay + kMinute, "not before its end"},
+        {"startTime", kDay + 2 * kMinute, "not before its end"},
+        {"startTime", 0, "before the earliest time kept"},
+        {"startTime", kFloor - 1, "before the earliest time kept"},
+        {"serverId", 0, "server id 0"},
+        {"serverId", -5, "server id -5"},
+    };
+    for (const auto &c : cases) {
+        QJsonObject record = good;
+        if (c.value.isUndefined())
+            record.remove(QLatin1String(c.key));
+        else
+            record.insert(QLatin1String(c.key), c.value);
+        SCOPED_TRACE(QJsonDocument(record).toJson(QJsonDocument::Compact).toStdString());
+        QString fault;
+        const std::optional<Watch_Data> judged = Watch_Data::fromDownloadedStepRecord(record, &fault);
+        EXPECT_EQ(judged.has_value(), *c.fault == '\0');
+        if (*c.fault)
+            EXPECT_TRUE(fault.contains(QString::fromLatin1(c.fault))) << fault.toStdString();
+    }
 }
 
 TEST(StepRecordStore, SelectsRowsStrictlyInsideTheRangeForAnyCaseOfMac)

@@ -4,6 +4,7 @@
 #include "platform/core/ManualTime.h"
 #include "platform/core/UserDefaults.h"
 #include "sim/band/BandFrames.h"
+#include "watchlink/StepRecordsPacket.h"
 #include "watchlink/StepSyncExchange.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,10 @@ QByteArray packet13(const QList<BandRecord> &records, qint64 base = kEnd - 180)
 
 } // namespace
 
-TEST(StepSync, APacketWhoseRecordsDoNotAllMakeSenseIsRefusedWhole)
+// A record that makes no sense is left out and logged; the packet's others
+// are kept and the packet acknowledged, or the band would send it again and
+// again. Only a packet whose bytes do not match its count is refused whole.
+TEST(StepSync, ARecordThatMakesNoSenseCostsOnlyItselfAndBrokenFramingThePacket)
 {
     ManualTime time(kNow);
     QList<BandRecord> endsBeforeStart = threeMinutes();
@@ -35,7 +39,8 @@ TEST(StepSync, APacketWhoseRecordsDoNotAllMakeSenseIsRefusedWhole)
     unknownType[2].type = 15272;
     QList<BandRecord> future = threeMinutes();
     future[2].endTime = kNow.toSecsSinceEpoch() + 2 * 24 * 3600;
-    // The cut frame: a record starting in 2026 and ending in 1970.
+    // A cut frame: a record starting in 2026 and ending in 1970, so the next
+    // one starts in 1970.
     QList<BandRecord> nineteenSeventy = threeMinutes();
     nineteenSeventy[1].endTime = 1000;
     const QByteArray good = packet13(threeMinutes());
@@ -43,35 +48,50 @@ TEST(StepSync, APacketWhoseRecordsDoNotAllMakeSenseIsRefusedWhole)
     const QByteArray countTooHigh = BandFrames::frame(BandFrames::DataRequest, 7, good.mid(8, 8 + 2 * 8));
     QByteArray typeFiveWithTrailer = BandFrames::stepRecords1(7, qint32(kEnd - 180), threeMinutes());
     typeFiveWithTrailer = BandFrames::frame(BandFrames::DataRequest, 7, typeFiveWithTrailer.mid(8) + QByteArray(4, '\0'));
+    // A band whose clock was reset: its first record starts before the floor.
+    QList<BandRecord> earlyFirst = threeMinutes();
+    earlyFirst[0].endTime = StepRecordsPacket::TimeFloorMs / 1000 + 30;
 
     const struct
     {
         const char *name;
         QByteArray frame;
-        int stored;
-        const char *logged; // in the refusal line; empty when accepted
+        QList<BandRecord> records; // as sent
+        QList<int> kept;           // indexes of the records stored
+        bool acknowledged;
+        const char *logged; // in the skip or refusal line; empty when all are kept
     } cases[] = {
-        {"sound packet", good, 3, ""},
-        {"sound type 5 packet", BandFrames::stepRecords1(7, qint32(kEnd - 180), threeMinutes()), 3, ""},
-        {"end before start", packet13(endsBeforeStart), 0, "ends before it starts"},
-        {"ends in 1970", packet13(nineteenSeventy), 0, "ends before it starts"},
-        {"starts before the time floor", packet13(threeMinutes(), 1000), 0, "before the earliest time"},
-        {"far in the future", packet13(future), 0, "far in the future"},
-        {"unknown step type", packet13(unknownType), 0, "unknown step type"},
-        {"bytes beyond count and trailer", extraBytes, 0, "does not match"},
-        {"type 5 with a trailer", typeFiveWithTrailer, 0, "does not match"},
-        {"count beyond the bytes", countTooHigh, 0, "more entries than the packet holds"},
+        {"sound packet", good, threeMinutes(), {0, 1, 2}, true, ""},
+        {"sound type 5 packet", BandFrames::stepRecords1(7, qint32(kEnd - 180), threeMinutes()), threeMinutes(), {0, 1, 2}, true, ""},
+        {"end before start", packet13(endsBeforeStart), endsBeforeStart, {0, 2}, true,
+         "step record 1 of packet 7 skipped: a record ends before it starts"},
+        {"ends in 1970", packet13(nineteenSeventy), nineteenSeventy, {0}, true,
+         "step record 2 of packet 7 skipped: a record starts before the earliest time kept"},
+        {"first starts before the time floor", packet13(earlyFirst, 1000), earlyFirst, {1, 2}, true,
+         "step record 0 of packet 7 skipped: a record starts before the earliest time kept"},
+        {"type 5, first starts before the floor", BandFrames::stepRecords1(7, 1000, earlyFirst), earlyFirst, {1, 2}, true,
+         "step record 0 of packet 7 skipped"},
+        {"far in the future", packet13(future), future, {0, 1}, true,
+         "step record 2 of packet 7 skipped: a record ends far in the future"},
+        {"unknown step type", packet13(unknownType), unknownType, {0, 1}, true,
+         "step record 2 of packet 7 skipped: a record has an unknown step type"},
+        {"bytes beyond count and trailer", extraBytes, {}, {}, false,
+         "step packet 7 refused, not stored or acknowledged: record count does not match"},
+        {"type 5 with a trailer", typeFiveWithTrailer, {}, {}, false, "does not match"},
+        {"count beyond the bytes", countTooHigh, {}, {}, false, "more entries than the packet holds"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         DirectLink link;
         link.feed(c.frame);
-        EXPECT_EQ(link.sink->stored.size(), c.stored);
-        const bool accepted = QByteArray(c.logged).isEmpty();
-        EXPECT_EQ(link.written.size(), accepted ? 1 : 0) << "acknowledged only when kept";
-        EXPECT_EQ(link.posted.contains(NotificationNames::PercentPost), accepted && c.frame.at(9) == 13);
-        EXPECT_EQ(link.communicator.syncRecords(), accepted && c.frame.at(9) == 13 ? 3 : 0);
-        if (!accepted) {
+        ASSERT_EQ(link.sink->stored.size(), c.kept.size());
+        for (qsizetype i = 0; i < c.kept.size(); ++i)
+            EXPECT_EQ(link.sink->stored.at(i).end_time, c.records.at(c.kept.at(i)).endTime * 1000) << i;
+        EXPECT_EQ(link.written.size(), c.acknowledged ? 1 : 0) << "acknowledged unless the framing is broken";
+        const bool type13 = c.frame.at(9) == 13;
+        EXPECT_EQ(link.posted.contains(NotificationNames::PercentPost), c.acknowledged && type13);
+        EXPECT_EQ(link.communicator.syncRecords(), type13 ? c.kept.size() : 0);
+        if (*c.logged) {
             EXPECT_TRUE(DirectLink::userLog().contains(QString::fromLatin1(c.logged))) << DirectLink::userLog().toStdString();
         }
     }

@@ -7,6 +7,7 @@
 #include "app/NotificationNames.h"
 #include "platform/core/ManualTime.h"
 #include "watchlink/BleCommunicator.h"
+#include "watchlink/StepRecordsPacket.h"
 #include "watchlink/StepSyncExchange.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,27 @@ TEST_P(CutFrame, SwallowsNothingAndASyncThatFallsSilentEnds)
     ASSERT_EQ(stored.size(), c.stored);
     for (int i = 0; i < stored.size(); ++i)
         EXPECT_EQ(stored.at(i).end_time, records.at(i).endTime * 1000);
+}
+
+// A band whose clock was reset holds a record that starts before the
+// earliest time kept. That record is left out; the rest of its packet is
+// stored and every packet acknowledged, so the band sends none twice and the
+// sync ends with its sync-done report.
+TEST(Sync, ARecordBeforeTheTimeFloorCostsOnlyItselfAndItsPacketIsAcknowledged)
+{
+    BandFixture f;
+    QList<BandRecord> records = hourOfRecords();
+    const qint64 floorSeconds = StepRecordsPacket::TimeFloorMs / 1000;
+    records.prepend(BandRecord{floorSeconds + 30, 12, 2}); // starts 60 s earlier: before the floor
+    syncWith(f, records);
+
+    ASSERT_TRUE(f.waitFor(NotificationNames::SyncFinished));
+    EXPECT_EQ(f.band->acknowledgedRecords(), records.size());
+    EXPECT_EQ(f.band->packetsSent(), 2) << "61 records, 40 a packet, none sent again";
+    const QList<Watch_Data> stored = storedRecords();
+    ASSERT_EQ(stored.size(), records.size() - 1);
+    EXPECT_EQ(stored.first().start_time, (floorSeconds + 30) * 1000);
+    EXPECT_EQ(stored.last().end_time, records.last().endTime * 1000);
 }
 
 TEST(Sync, ASyncTheAppEndsItselfIsNotEndedAgainByItsSilenceWait)

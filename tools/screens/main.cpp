@@ -12,7 +12,8 @@
 
 #include <cstdio>
 
-// Renders each registered screen in its own fresh sandbox to DIR/<name>.png.
+// Renders each registered screen in its own fresh sandbox to DIR/<name>.png,
+// creating DIR when it is missing.
 // Optional further arguments pick screens whose names contain them.
 int main(int argc, char *argv[])
 {
@@ -25,7 +26,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: pacelet-screens DIR [filter...]\n");
         return 2;
     }
-    const QDir out(args.at(1));
+    const QDir out(QDir(args.at(1)).absolutePath());
+    if (!out.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(out.path()));
+        return 1;
+    }
     const QStringList filters = args.mid(2);
     int written = 0;
     for (const auto &screen : ScreenRegistry::all()) {

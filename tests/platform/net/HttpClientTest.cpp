@@ -1,4 +1,5 @@
 #include "platform/net/HttpClient.h"
+#include "sim/servicehost/EndlessChunkedPeer.h"
 #include "tests/platform/net/FakeNetworkAccessManager.h"
 #include "tests/support/ServiceHostTest.h"
 
@@ -64,6 +65,23 @@ TEST_F(HttpClientTest, ABodyOverTheRequestsLimitIsCutOffAndReported)
             EXPECT_LE(*manager.delivered, limit + FakeNetworkReply::kChunkBytes);
         }
     }
+}
+
+// A chunked body announces no length: it is cut off once what arrived passes
+// the limit, and the client reads no faster than it judges, so what the peer
+// got out stays near the limit (plus what the sockets' kernel buffers hold)
+// instead of running ahead by hundreds of megabytes.
+TEST_F(HttpClientTest, AnEndlessChunkedReplyEndsTooLargeHavingTakenLittleMoreThanTheLimit)
+{
+    EndlessChunkedPeer peer;
+    ASSERT_TRUE(peer.listen());
+    HttpRequest request = HttpRequest::get(peer.url());
+    request.maxBodyBytes = 1024 * 1024;
+
+    const HttpResult result = await(request);
+
+    EXPECT_EQ(result.error, HttpResult::Error::TooLarge) << result.errorText.toStdString();
+    EXPECT_LT(peer.sent(), request.maxBodyBytes + 32 * 1024 * 1024);
 }
 
 TEST_F(HttpClientTest, JsonRepliesHaveADefaultLimitOverTheWire)
