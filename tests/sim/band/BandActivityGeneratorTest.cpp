@@ -6,7 +6,7 @@
 
 namespace {
 
-enum : int { Walk = 1, Rest = 2, Run = 11, Idle = 12 };
+enum : int { kWalk = 1, kRest = 2, kRun = 11, kIdle = 12 };
 
 // A day is one record per stretch from midnight to midnight, each starting
 // where the one before ended, as a band records them: far fewer records than
@@ -29,14 +29,14 @@ TEST(BandActivityGenerator, ADayIsStretchesFromMidnightToMidnightEachStartingWhe
             EXPECT_GT(r.endTime, r.startTime) << i;
             EXPECT_GE(r.steps, 0) << i;
             EXPECT_LE(r.steps, 0x7FFF) << i << ": fits the record's 15 bits";
-            if (r.type == Rest)
+            if (r.type == kRest)
                 EXPECT_GT(r.steps, 0) << i << ": a rest without a step reads as restless";
             longest[r.type] = std::max(longest[r.type], int(r.endTime - r.startTime) / 60);
         }
-        EXPECT_EQ(longest.keys(), (QList<int>{Walk, Rest, Run, Idle}));
-        EXPECT_GE(longest[Walk], 20);
-        EXPECT_GE(longest[Run], 30);
-        EXPECT_GT(longest[Rest], 20) << "deep stretches";
+        EXPECT_EQ(longest.keys(), (QList<int>{kWalk, kRest, kRun, kIdle}));
+        EXPECT_GE(longest[kWalk], 20);
+        EXPECT_GE(longest[kRun], 30);
+        EXPECT_GT(longest[kRest], 20) << "deep stretches";
     }
 }
 
