@@ -39,9 +39,19 @@ namespace {
 constexpr double kTargetRatio = 1.5;
 const QString kMac = QStringLiteral("F4A1B2C3D4E5");
 
+// The day's stretches cut into minute records, each with its share of the
+// stretch's steps: the most records a band can hold for one day.
 QList<BandRecord> oneDay()
 {
-    return BandActivityGenerator::day(QDate(2026, 12, 10).startOfDay());
+    QList<BandRecord> minutes;
+    for (const BandRecord &stretch : BandActivityGenerator::day(QDate(2026, 12, 10).startOfDay())) {
+        const qint64 count = (stretch.endTime - stretch.startTime) / 60;
+        for (qint64 m = 1; m <= count; ++m) {
+            const int steps = int(stretch.steps * m / count - stretch.steps * (m - 1) / count);
+            minutes.append(BandRecord{stretch.startTime + m * 60, steps, stretch.type});
+        }
+    }
+    return minutes;
 }
 
 bool spinUntil(const std::function<bool()> &done)

@@ -10,6 +10,10 @@ struct BandRecord
     qint64 endTime = 0;
     int steps = 0;
     int type = 1;
+    // Where the record starts, when known (0: unknown). The wire carries
+    // only ends: each record starts where the one before ended, the first of
+    // a packet at the packet's base time.
+    qint64 startTime = 0;
 };
 
 // The band's side of the frame protocol: the frames it sends, built from the

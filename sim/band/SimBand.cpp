@@ -244,8 +244,10 @@ void SimBand::sendNextPacket()
     if (m_config.strayFrames)
         sendStray();
     const QList<BandRecord> batch = m_pending.mid(0, m_config.recordsPerPacket);
-    // A packet's first record starts where the last acknowledged one ended.
-    const qint64 base = m_syncedUpTo > 0 ? m_syncedUpTo : batch.first().endTime - 60;
+    // A packet's first record starts where the last acknowledged one ended;
+    // the band's very first record where it began (a minute when unknown).
+    const BandRecord &first = batch.first();
+    const qint64 base = m_syncedUpTo > 0 ? m_syncedUpTo : (first.startTime > 0 ? first.startTime : first.endTime - 60);
     m_awaitedSequence = nextSequence();
     m_awaitedCount = int(batch.size());
     m_sentInSync += m_awaitedCount;

@@ -15,7 +15,8 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection())
-            new SimHttpConnection(socket, [this](const SimRequest &request) { return handle(request); }, this);
+            new SimHttpConnection(socket, [this](const SimRequest &request) { return handle(request); }, m_connectionOptions,
+                                  this);
     });
     SimUploadEndpoints::install(*this);
     SimAccountEndpoints::install(*this);

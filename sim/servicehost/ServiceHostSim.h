@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/servicehost/ServiceHostState.h"
+#include "sim/servicehost/SimConnectionOptions.h"
 #include "sim/servicehost/SimReply.h"
 #include "sim/servicehost/SimRequest.h"
 
@@ -56,6 +57,11 @@ public:
 
     ServiceHostState &state() { return m_state; }
 
+    // The request wait, keep-alive and fault switches of the connections
+    // opened from now on.
+    void setConnectionOptions(const SimConnectionOptions &options) { m_connectionOptions = options; }
+    const SimConnectionOptions &connectionOptions() const { return m_connectionOptions; }
+
     // The reply to one request: a preload, else the endpoint's handler, else
     // a stored file for a GET, else 404.
     SimReply handle(const SimRequest &request);
@@ -69,4 +75,5 @@ private:
     QList<SimRequest> m_requests;
     std::function<void(const SimRequest &)> m_observer;
     ServiceHostState m_state;
+    SimConnectionOptions m_connectionOptions;
 };

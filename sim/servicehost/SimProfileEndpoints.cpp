@@ -59,9 +59,11 @@ void SimProfileEndpoints::install(ServiceHostSim &host)
         return result(ok && host.state().accounts.removeAlbumPhoto(albumId) ? kDeleted : kNotDeleted);
     });
     // The signature and the hobbies come as the raw UTF-8 body of a POST.
-    for (const auto &[method, field] : {std::pair{QStringLiteral("changesigntext"), QStringLiteral("signText")},
-                                        std::pair{QStringLiteral("changehobby"), QStringLiteral("Hobby")}}) {
-        addChange(host, method, [field](const SimRequest &request, SimAccounts &accounts, qint64 userId) {
+    // The field is copied out of the pair: clang 14 refuses to capture a structured binding.
+    for (const auto &change : {std::pair{QStringLiteral("changesigntext"), QStringLiteral("signText")},
+                               std::pair{QStringLiteral("changehobby"), QStringLiteral("Hobby")}}) {
+        const QString field = change.second;
+        addChange(host, change.first, [field](const SimRequest &request, SimAccounts &accounts, qint64 userId) {
             if (request.verb != "POST")
                 return false;
             return accounts.setProfileField(userId, field, QString::fromUtf8(request.body));

@@ -20,6 +20,7 @@ QByteArray reasonPhrase(int status)
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 406: return "Not Acceptable";
+    case 408: return "Request Timeout";
     case 413: return "Payload Too Large";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
@@ -66,7 +67,7 @@ SimReply SimReply::later(std::function<void(Responder)> start)
     return reply;
 }
 
-QByteArray SimReply::serialized() const
+QByteArray SimReply::serialized(bool keepAlive) const
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
     if (!contentType.isEmpty())
@@ -74,6 +75,6 @@ QByteArray SimReply::serialized() const
     if (!location.isEmpty())
         out += "Location: " + location + "\r\n";
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    out += "Connection: close\r\n\r\n";
+    out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     return out + body;
 }

@@ -35,6 +35,6 @@ public:
     static SimReply redirect(const QByteArray &location, int status = 302);
     static SimReply later(std::function<void(Responder)> start);
 
-    // The whole HTTP/1.1 response; the connection closes after it.
-    QByteArray serialized() const;
+    // The whole HTTP/1.1 response, saying whether the connection stays open after it.
+    QByteArray serialized(bool keepAlive = false) const;
 };

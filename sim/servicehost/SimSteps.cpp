@@ -9,11 +9,6 @@
 namespace {
 
 constexpr qint64 kMsPerSecond = 1000;
-constexpr qint64 kMinuteMs = 60000;
-// History records join up to this many minute records of one kind, and
-// start a second after the record before, as the phone stored them.
-constexpr int kMinutesPerHistoryRecord = 30;
-constexpr qint64 kHistoryGapMs = 1000;
 
 } // namespace
 
@@ -83,21 +78,17 @@ SimSteps::Profile SimSteps::profileOf(const QStringList &macs) const
 
 void SimSteps::seedHistory(const QString &mac, const QDateTime &firstBandDay, int days)
 {
+    // What the band sent on those days, as the phone stored and submitted it.
     const QDate first = firstBandDay.date();
     for (int back = days; back >= 1; --back) {
         const QDateTime midnight = first.addDays(-back).startOfDay(firstBandDay.timeZone());
-        const QList<BandRecord> minutes = BandActivityGenerator::day(midnight);
-        for (qsizetype at = 0; at < minutes.size();) {
-            // A run of minutes of one kind, at most kMinutesPerHistoryRecord long.
-            qsizetype end = at;
+        for (const BandRecord &stretch : BandActivityGenerator::day(midnight)) {
             Record record;
-            record.stepType = minutes.at(at).type;
-            while (end < minutes.size() && end - at < kMinutesPerHistoryRecord && minutes.at(end).type == record.stepType)
-                record.steps += minutes.at(end++).steps;
-            record.startTime = (minutes.at(at).endTime * kMsPerSecond) - kMinuteMs + kHistoryGapMs;
-            record.endTime = minutes.at(end - 1).endTime * kMsPerSecond;
+            record.stepType = stretch.type;
+            record.steps = stretch.steps;
+            record.startTime = stretch.startTime * kMsPerSecond;
+            record.endTime = stretch.endTime * kMsPerSecond;
             submit(mac, record);
-            at = end;
         }
     }
 }

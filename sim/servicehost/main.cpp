@@ -34,9 +34,26 @@ int main(int argc, char *argv[])
                                                        "its step history, and publish firmware 13 for VT9.")
                                             .arg(SimAccountEndpoints::kDemoPhoneNumber, SimAccountEndpoints::kDemoPassword,
                                                  SimAccountEndpoints::kDemoBandMac));
+    const QCommandLineOption keepAliveOption(QStringLiteral("keep-alive"),
+                                             QStringLiteral("Serve further requests on a connection after a reply."));
+    const QCommandLineOption requestWaitOption(QStringLiteral("request-wait"),
+                                               QStringLiteral("Answer 408 and close when a request is not whole after MS "
+                                                              "milliseconds (default %1).")
+                                                   .arg(SimConnectionOptions::kRequestWaitMs),
+                                               QStringLiteral("MS"));
+    const QCommandLineOption cutOption(QStringLiteral("cut-mid-body"),
+                                       QStringLiteral("Fault: close each connection after the head and half the body of "
+                                                      "its reply."));
+    const QCommandLineOption dripOption(QStringLiteral("drip"),
+                                        QStringLiteral("Fault: write replies in pieces of BYTES, one every MS milliseconds."),
+                                        QStringLiteral("BYTES:MS"));
     parser.addOption(portOption);
     parser.addOption(verboseOption);
     parser.addOption(demoOption);
+    parser.addOption(keepAliveOption);
+    parser.addOption(requestWaitOption);
+    parser.addOption(cutOption);
+    parser.addOption(dripOption);
     parser.process(application);
 
     bool ok = false;
@@ -46,7 +63,30 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    SimConnectionOptions connections;
+    connections.keepAlive = parser.isSet(keepAliveOption);
+    connections.cutMidBody = parser.isSet(cutOption);
+    if (parser.isSet(requestWaitOption)) {
+        connections.requestWaitMs = parser.value(requestWaitOption).toInt(&ok);
+        if (!ok || connections.requestWaitMs < 0) {
+            std::fprintf(stderr, "pacelet-service-sim: bad --request-wait \"%s\"\n", qPrintable(parser.value(requestWaitOption)));
+            return 2;
+        }
+    }
+    if (parser.isSet(dripOption)) {
+        const QStringList drip = parser.value(dripOption).split(QLatin1Char(':'));
+        bool bytesOk = false;
+        bool msOk = false;
+        connections.dripBytes = drip.value(0).toInt(&bytesOk);
+        connections.dripIntervalMs = drip.value(1).toInt(&msOk);
+        if (drip.size() != 2 || !bytesOk || !msOk || connections.dripBytes < 1 || connections.dripIntervalMs < 0) {
+            std::fprintf(stderr, "pacelet-service-sim: bad --drip \"%s\" (BYTES:MS)\n", qPrintable(parser.value(dripOption)));
+            return 2;
+        }
+    }
+
     ServiceHostSim host;
+    host.setConnectionOptions(connections);
     if (!host.listen(static_cast<quint16>(port))) {
         std::fprintf(stderr, "pacelet-service-sim: cannot listen on port %u: %s\n", port, qPrintable(host.errorString()));
         return 1;

@@ -154,12 +154,12 @@ TEST_P(LinkScenario, ScanFindsTheBandByItsAdvertisementAndADayIsStoredExactlyOnc
     EXPECT_EQ(posted.value(NotificationNames::BleConnected), 1);
     EXPECT_EQ(posted.value(NotificationNames::SyncData), 1);
     EXPECT_TRUE(central().syncFinished());
-    EXPECT_EQ(central().bleCommunicator()->syncRecords(), BandActivityGenerator::kMinutesPerDay);
+    EXPECT_EQ(central().bleCommunicator()->syncRecords(), records.size());
     EXPECT_EQ(percents.last(), 100);
 
     const QList<Watch_Data> stored = storedRecords();
     ASSERT_EQ(stored.size(), records.size());
-    EXPECT_EQ(stored.first().start_time, (records.first().endTime - 60) * 1000);
+    EXPECT_EQ(stored.first().start_time, records.first().startTime * 1000) << "the first record starts at midnight";
     for (qsizetype i = 0; i < records.size(); ++i) {
         EXPECT_EQ(stored.at(i).server_id, 0);
         EXPECT_EQ(stored.at(i).end_time, records.at(i).endTime * 1000);

@@ -2,6 +2,8 @@
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <functional>
+
 #include <QProcess>
 #include <QTcpSocket>
 
@@ -26,7 +28,61 @@ QByteArray exchange(ServiceHostSim &host, const QList<QByteArray> &pieces)
     return answer + socket.readAll();
 }
 
-using ServiceHostSimTest = ServiceHostTest;
+// A client on one connection that keeps it open between requests.
+struct RawClient
+{
+    QTcpSocket socket;
+    QByteArray received;
+
+    explicit RawClient(const ServiceHostSim &host)
+    {
+        socket.connectToHost(QHostAddress::LocalHost, host.port());
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    }
+
+    void send(const QByteArray &bytes)
+    {
+        socket.write(bytes);
+        socket.flush();
+    }
+
+    // Waits until `count` whole replies came; true when they did.
+    bool awaitReplies(int count)
+    {
+        return TestEnvironment::waitUntil([&] {
+            received += socket.readAll();
+            return received.count("HTTP/1.1 ") >= count && received.endsWith("}");
+        });
+    }
+
+    bool awaitClose()
+    {
+        return TestEnvironment::waitUntil([&] {
+            received += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        });
+    }
+};
+
+const QByteArray kPing = "GET /app.do?method=ping HTTP/1.1\r\nHost: x\r\n\r\n";
+
+class ServiceHostSimTest : public ServiceHostTest
+{
+protected:
+    void SetUp() override
+    {
+        ServiceHostTest::SetUp();
+        host.addHandler(QStringLiteral("app.do"), QStringLiteral("ping"),
+                        [](const SimRequest &) { return SimReply::json({{"RetCode", 0}, {"pong", "a reply long enough to cut"}}); });
+    }
+
+    void setOptions(const std::function<void(SimConnectionOptions &)> &change)
+    {
+        SimConnectionOptions options = host.connectionOptions();
+        change(options);
+        host.setConnectionOptions(options);
+    }
+};
 
 TEST_F(ServiceHostSimTest, ReadsRequestsArrivingInPiecesAndRecordsThemAsSent)
 {
@@ -55,7 +111,9 @@ TEST_F(ServiceHostSimTest, AnswersBadRequestsWithAnErrorStatus)
 {
     const std::pair<QByteArray, QByteArray> cases[] = {
         {"NONSENSE\r\n\r\n", "HTTP/1.1 400 "},
-        {"GET /a.do HTTP/1.1\r\nContent-Length: -4\r\n\r\n", "HTTP/1.1 413 "},
+        {"GET /a.do HTTP/1.1\r\nContent-Length: -5\r\n\r\n", "HTTP/1.1 400 "},
+        {"GET /a.do HTTP/1.1\r\nContent-Length: 5x\r\n\r\n", "HTTP/1.1 400 "},
+        {"POST /a.do HTTP/1.1\r\nContent-Length: 67108865\r\n\r\n", "HTTP/1.1 413 "},
         {"POST /a.do HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 501 "},
         {"GET /unknown.do?method=x HTTP/1.1\r\n\r\n", "HTTP/1.1 404 "},
         {"GET /a.do HTTP/1.1\r\n" + QByteArray(SimHttpConnection::kMaxHeadBytes + 16, 'x'), "HTTP/1.1 431 "},
@@ -64,6 +122,79 @@ TEST_F(ServiceHostSimTest, AnswersBadRequestsWithAnErrorStatus)
         SCOPED_TRACE(sent.left(40).toStdString());
         EXPECT_TRUE(exchange(host, {sent}).startsWith(status));
     }
+}
+
+TEST_F(ServiceHostSimTest, AConnectionWithoutAWholeRequestInTimeGets408AndIsClosed)
+{
+    setOptions([](SimConnectionOptions &o) { o.requestWaitMs = 50; });
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"nothing", ""},
+        {"half a head", "GET /app.do?method=ping HTTP/1.1\r\nHo"},
+        {"half a body", "POST /app.do?method=ping HTTP/1.1\r\nContent-Length: 10\r\n\r\n12345"},
+    };
+    for (const auto &[label, sent] : cases) {
+        SCOPED_TRACE(label);
+        RawClient client(host);
+        client.send(sent);
+        ASSERT_TRUE(client.awaitClose());
+        EXPECT_TRUE(client.received.startsWith("HTTP/1.1 408 Request Timeout\r\n"));
+    }
+    EXPECT_TRUE(host.requests().isEmpty());
+    EXPECT_EQ(SimConnectionOptions().requestWaitMs, 30000) << "what a connection gets unless a test says otherwise";
+}
+
+TEST_F(ServiceHostSimTest, KeepAliveServesRequestsOneAfterAnotherOnOneConnectionUntilOneAsksToClose)
+{
+    setOptions([](SimConnectionOptions &o) { o.keepAlive = true; o.requestWaitMs = 50; });
+    RawClient client(host);
+    client.send(kPing);
+    ASSERT_TRUE(client.awaitReplies(1));
+    EXPECT_TRUE(client.received.contains("\r\nConnection: keep-alive\r\n"));
+    // Two requests in one write, the second after the first's reply.
+    client.send(kPing + kPing);
+    ASSERT_TRUE(client.awaitReplies(3));
+    EXPECT_EQ(client.socket.state(), QAbstractSocket::ConnectedState);
+    client.send("GET /app.do?method=ping HTTP/1.1\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(client.awaitClose());
+    EXPECT_EQ(client.received.count("HTTP/1.1 200 OK"), 4);
+    EXPECT_TRUE(client.received.contains("\r\nConnection: close\r\n"));
+    EXPECT_EQ(host.requestsTo(QStringLiteral("app.do"), QStringLiteral("ping")).size(), 4);
+
+    // An idle kept connection is closed after the wait with 408.
+    RawClient idle(host);
+    idle.send(kPing);
+    ASSERT_TRUE(idle.awaitClose());
+    EXPECT_TRUE(idle.received.contains("HTTP/1.1 200 OK"));
+    EXPECT_TRUE(idle.received.contains("HTTP/1.1 408 "));
+}
+
+TEST_F(ServiceHostSimTest, FaultSwitchesCutAReplyMidBodyOrDripIt)
+{
+    const HttpRequest ping = HttpRequest::get(QUrl(host.urlFor(QStringLiteral("app.do"))), {{"method", "ping"}});
+    setOptions([](SimConnectionOptions &o) { o.cutMidBody = true; });
+    RawClient cut(host);
+    cut.send(kPing);
+    ASSERT_TRUE(cut.awaitClose());
+    const QByteArray body = cut.received.mid(cut.received.indexOf("\r\n\r\n") + 4);
+    const qsizetype announced = cut.received.mid(cut.received.indexOf("Content-Length: ") + 16).split('\r').first().toLongLong();
+    EXPECT_EQ(body.size(), announced / 2) << "the head and half the body";
+    EXPECT_FALSE(await(ping).ok()) << "the client sees a broken reply";
+
+    setOptions([](SimConnectionOptions &o) { o.cutMidBody = false; o.dripBytes = 16; o.dripIntervalMs = 2; });
+    RawClient drip(host);
+    drip.send(kPing);
+    int pieces = 0;
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+        const QByteArray piece = drip.socket.readAll();
+        pieces += piece.isEmpty() ? 0 : 1;
+        drip.received += piece;
+        return drip.socket.state() == QAbstractSocket::UnconnectedState;
+    }));
+    EXPECT_GT(pieces, 2);
+    EXPECT_TRUE(drip.received.endsWith("\"pong\":\"a reply long enough to cut\"}"));
+    const HttpResult dripped = await(ping);
+    EXPECT_TRUE(dripped.ok()) << dripped.errorText.toStdString();
+    EXPECT_EQ(dripped.json.value("RetCode").toInt(-1), 0);
 }
 
 TEST_F(ServiceHostSimTest, PreloadsWinOverHandlersUntilCleared)
