@@ -1,5 +1,5 @@
 #include "platform/net/HttpClient.h"
-#include "tests/platform/net/FakeNetworkAccessManager.h"
+#include "tests/support/FakeNetworkAccessManager.h"
 #include "tests/support/ServiceHostTest.h"
 
 namespace {
