@@ -1,7 +1,17 @@
 #include "account/TencentSingleTon.h"
 
 #include "platform/core/Configuration.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/services/QQClient.h"
+
+#include <QMutex>
+
+#include <memory>
+
+namespace {
+QMutex instanceLock;
+std::unique_ptr<TencentSingleTon> instance;
+} // namespace
 
 TencentSingleTon::TencentSingleTon()
 {
@@ -10,9 +20,18 @@ TencentSingleTon::TencentSingleTon()
 
 TencentSingleTon &TencentSingleTon::getinstance()
 {
-    // Function-local statics are made once, under the compiler's own lock.
-    static TencentSingleTon instance;
-    return instance;
+    static const bool registered = (ServiceRegistry::add("TencentSingleTon", &TencentSingleTon::resetForTesting), true);
+    Q_UNUSED(registered)
+    QMutexLocker locker(&instanceLock);
+    if (!instance)
+        instance.reset(new TencentSingleTon);
+    return *instance;
+}
+
+void TencentSingleTon::resetForTesting()
+{
+    QMutexLocker locker(&instanceLock);
+    instance.reset();
 }
 
 QQClient &TencentSingleTon::tencentOAuth() const { return QQClient::shared(); }

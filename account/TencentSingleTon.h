@@ -10,6 +10,9 @@ class TencentSingleTon
 {
 public:
     static TencentSingleTon &getinstance();
+    // Drops the state, so the next use registers the app again (with the
+    // QQ client in use then).
+    static void resetForTesting();
 
     QQClient &tencentOAuth() const;
 

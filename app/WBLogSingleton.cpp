@@ -4,6 +4,7 @@
 #include "app/SecretMask.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Sandbox.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/core/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -12,8 +13,19 @@
 
 WBLogSingleton &WBLogSingleton::sharedSingleTon()
 {
+    static const bool registered = (ServiceRegistry::add("WBLogSingleton", &WBLogSingleton::resetForTesting), true);
+    Q_UNUSED(registered)
     static WBLogSingleton instance;
     return instance;
+}
+
+void WBLogSingleton::resetForTesting()
+{
+    WBLogSingleton &log = sharedSingleTon();
+    QMutexLocker locker(&log.m_lock);
+    log.flushLocked();
+    log.m_file.close();
+    log.m_sink = {};
 }
 
 WBLogSingleton::WBLogSingleton()

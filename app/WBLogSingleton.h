@@ -26,6 +26,8 @@ public:
     using Sink = std::function<void(const QByteArray &entries)>;
 
     static WBLogSingleton &sharedSingleTon();
+    // Writes out the held entries, closes the file and drops a sink.
+    static void resetForTesting();
 
     // Sends every entry to `sink` instead of the file, without reading the
     // preferences or touching the disk: for fuzz targets and benches that run

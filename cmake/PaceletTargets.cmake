@@ -63,14 +63,57 @@ function(pacelet_library name)
   pacelet_warnings(${name})
 endfunction()
 
-# pacelet_test(NAME SOURCES ... DEPS ...): one GoogleTest executable per
-# tested target, each test case registered with CTest on its own.
+# pacelet_test(NAME [WIDGETS] SOURCES ... DEPS ...): one GoogleTest executable
+# per tested target, linking only the test support its layer may use: a
+# logic target's tests run under a QCoreApplication with the core support
+# (sandbox, resets, fake network manager); WIDGETS gives a QApplication and
+# the widget support (piece fixture, shown windows, toasts). Tests against
+# the simulated service host name pacelet_testsupport_host in DEPS.
 function(pacelet_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_WIDGETS)
+    target_link_libraries(${name} PRIVATE pacelet_testsupport_widgets)
+  else()
+    target_link_libraries(${name} PRIVATE pacelet_testmain)
+  endif()
   target_link_libraries(${name} PRIVATE pacelet_testsupport ${ARG_DEPS})
   pacelet_warnings(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  pacelet_add_suites(${name} ${ARG_SOURCES})
+endfunction()
+
+# pacelet_add_suites(EXECUTABLE SOURCES ...): one CTest per test suite named
+# in the sources ("store_tests.StepRecordStore"), each one process running
+# that suite's cases, plus "<executable>.rest" for any case no suite's
+# filter took (a suite added since CMake last ran, or made by a macro of our
+# own), so nothing goes unrun. A process per case would start the
+# application hundreds of times over. Time-outs come from ctest's --timeout
+# (scripts/test gives a sanitizer build more).
+function(pacelet_add_suites exe)
+  set(suites)
+  foreach(source ${ARGN})
+    if(NOT source MATCHES "\\.(cpp|h)$")
+      continue()
+    endif()
+    file(READ ${CMAKE_CURRENT_SOURCE_DIR}/${source} text)
+    string(REGEX MATCHALL "[^A-Za-z0-9_](TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\([ \t\r\n]*[A-Za-z_][A-Za-z0-9_]*"
+      found "\n${text}")
+    foreach(match ${found})
+      string(REGEX REPLACE ".*\\([ \t\r\n]*" "" suite "${match}")
+      list(APPEND suites ${suite})
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  set(taken)
+  foreach(suite ${suites})
+    # Plain, parameterised (Prefix/Suite.Case) and typed (Suite/0.Case) cases.
+    set(filter "${suite}.*:${suite}/*:*/${suite}.*:*/${suite}/*")
+    string(APPEND taken ":${filter}")
+    add_test(NAME ${exe}.${suite} COMMAND ${exe} --gtest_filter=${filter} --gtest_brief=1)
+    set_tests_properties(${exe}.${suite} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endforeach()
+  string(SUBSTRING "${taken}" 1 -1 taken)
+  add_test(NAME ${exe}.rest COMMAND ${exe} --gtest_filter=-${taken} --gtest_brief=1)
+  set_tests_properties(${exe}.rest PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

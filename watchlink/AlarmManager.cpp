@@ -1,5 +1,7 @@
 #include "watchlink/AlarmManager.h"
 
+#include "platform/core/ServiceRegistry.h"
+
 #include <QMutex>
 
 #include <memory>
@@ -11,6 +13,8 @@ std::unique_ptr<AlarmManager> instance;
 
 AlarmManager &AlarmManager::sharedInstance()
 {
+    static const bool registered = (ServiceRegistry::add("AlarmManager", &AlarmManager::resetForTesting), true);
+    Q_UNUSED(registered)
     QMutexLocker locker(&instanceLock);
     if (!instance)
         instance.reset(new AlarmManager);

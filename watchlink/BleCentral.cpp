@@ -4,6 +4,7 @@
 #include "app/PreferenceKeys.h"
 #include "app/WBLogSingleton.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/core/UserDefaults.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/ConnectReasonTable.h"
@@ -40,6 +41,8 @@ QString storedWatchMac()
 
 BleCentral &BleCentral::sharedInstanse()
 {
+    static const bool registered = (ServiceRegistry::add("BleCentral", &BleCentral::resetForTesting), true);
+    Q_UNUSED(registered)
     QMutexLocker locker(&instanceLock);
     if (!instance) {
         instance = new BleCentral;

@@ -2,6 +2,7 @@
 
 #include "app/NotificationNames.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/ServiceRegistry.h"
 #include "watchlink/AlarmExchange.h"
 #include "watchlink/BindExchange.h"
 #include "watchlink/ConnectReasonTable.h"
@@ -32,6 +33,11 @@ std::shared_ptr<StepRecordSink> &sinkSlot()
 
 BleCommunicator::FirmwareCheck &firmwareCheckSlot()
 {
+    static const bool registered = (ServiceRegistry::add("BleCommunicator firmware check", [] {
+                                        BleCommunicator::setFirmwareCheck({});
+                                    }),
+                                    true);
+    Q_UNUSED(registered)
     static BleCommunicator::FirmwareCheck check;
     return check;
 }

@@ -3,6 +3,7 @@
 #include "app/PreferenceKeys.h"
 #include "platform/core/BackgroundQueue.h"
 #include "platform/core/Clock.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/core/UserDefaults.h"
 #include "service/ServiceRequest.h"
 #include "watchlink/FirmwareImageFile.h"
@@ -31,6 +32,11 @@ constexpr qsizetype kMd5ReadBytes = 256;
 
 std::function<void(const QString &)> &failurePresenter()
 {
+    static const bool registered = (ServiceRegistry::add("CheckDeviceVersionUpdate presenter", [] {
+                                        CheckDeviceVersionUpdate::setFailurePresenter({});
+                                    }),
+                                    true);
+    Q_UNUSED(registered)
     static std::function<void(const QString &)> presenter;
     return presenter;
 }

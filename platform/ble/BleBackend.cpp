@@ -3,6 +3,7 @@
 #include "platform/ble/QtBleBackend.h"
 #include "platform/ble/SimBleBackend.h"
 #include "platform/core/Configuration.h"
+#include "platform/core/ServiceRegistry.h"
 
 #include <QMutex>
 
@@ -13,6 +14,9 @@ BleBackend::Factory chosen;
 
 void BleBackend::setFactory(Factory factory)
 {
+    // A chosen transport is process-wide; tests start each case with the default.
+    static const bool registered = (ServiceRegistry::add("BleBackend factory", [] { setFactory({}); }), true);
+    Q_UNUSED(registered)
     QMutexLocker locker(&factoryLock);
     chosen = std::move(factory);
 }

@@ -190,6 +190,9 @@ void HttpClient::setNetworkAccessManager(QNetworkAccessManager *manager)
 
 void HttpClient::setTimeoutPolicy(TimeoutPolicy policy)
 {
+    // A changed policy is process-wide; tests start each case with the real one.
+    static const bool registered = (ServiceRegistry::add("HttpClient timeouts", [] { setTimeoutPolicy({}); }), true);
+    Q_UNUSED(registered)
     QMutexLocker locker(&policyLock);
     timeoutPolicy = std::move(policy);
 }

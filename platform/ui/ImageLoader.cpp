@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Sandbox.h"
+#include "platform/core/ServiceRegistry.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -35,6 +36,8 @@ qint64 costOf(const QImage &image) { return std::max<qint64>(1, image.sizeInByte
 
 ImageLoader &ImageLoader::sharedLoader()
 {
+    static const bool registered = (ServiceRegistry::add("ImageLoader", &ImageLoader::resetForTesting), true);
+    Q_UNUSED(registered)
     if (!slot())
         slot().reset(new ImageLoader);
     return *slot();

@@ -1,6 +1,7 @@
 #include "platform/ui/ProgressHUD.h"
 
 #include "platform/core/Timer.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/AppWindow.h"
@@ -80,6 +81,8 @@ QWidget *pageInFront(AppWindow *window)
 
 ProgressHUD::Appearance &ProgressHUD::appearance()
 {
+    static const bool registered = (ServiceRegistry::add("ProgressHUD appearance", &ProgressHUD::resetAppearance), true);
+    Q_UNUSED(registered)
     static Appearance shared = defaults();
     return shared;
 }

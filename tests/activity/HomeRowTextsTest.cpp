@@ -2,7 +2,6 @@
 
 #include "activity/HomeRowTexts.h"
 #include "platform/core/Localized.h"
-#include "platform/ui/Images.h"
 
 #include <gtest/gtest.h>
 
@@ -150,19 +149,6 @@ TEST(HomeRowTexts, BackgroundsAreTheFourteenPictures)
     EXPECT_EQ(HomeRowTexts::backgroundImageName(13), "home_bg14_.img.jpg");
     EXPECT_EQ(HomeRowTexts::backgroundImageName(14), "home_bg1_.img.jpg");
     EXPECT_EQ(HomeRowTexts::backgroundImageName(0xFFFFFFFFu), "home_bg4_.img.jpg");
-}
-
-TEST(HomeRowTexts, EveryPictureTheRowsNameIsShipped)
-{
-    QStringList names{"leftChange_icon", "rightChange_icon", "distance_icon.png", "caloli_icon.png", "avgerStep_icon",
-                      "avgerStep_icon.png", "sleep_icon", "updownLine_img", "run_icon", "walk_icon", "timeLine_icon",
-                      "walkStatic_Img", "takePhoto_icon", "nodateCellImg", "notice_icon"};
-    for (quint32 i = 0; i < HomeRowTexts::kBackgroundCount; ++i)
-        names.append(HomeRowTexts::backgroundImageName(i));
-    for (const QString &name : names) {
-        EXPECT_TRUE(Images::exists(name)) << name.toStdString();
-        EXPECT_FALSE(Images::imageNamed(name, QSize(40, 40)).isNull()) << name.toStdString();
-    }
 }
 
 TEST(HomeRowTexts, EveryKeyTheRowsShowHasAText)

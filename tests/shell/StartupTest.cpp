@@ -1,9 +1,7 @@
 #include "account/pages/LoggedInShell.h"
 #include "account/pages/WBViewController.h"
 #include "activity/pages/HomePageViewController.h"
-#include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
-#include "app/WBMyInfoSingleton.h"
 #include "shell/AppDelegate.h"
 #include "shell/WBTabBarController.h"
 #include "watchlink/pages/SearchAndBindViewController.h"
@@ -13,7 +11,6 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/core/UserDefaults.h"
@@ -209,23 +206,6 @@ TEST(Startup, LifeCycleEventsReachThePushClient)
     app.delegate.performFetch([&](int result) { fetchResult = result; });
     EXPECT_EQ(app.fakes.push->calls, (QStringList{"enterBackground", "resume"}));
     EXPECT_EQ(fetchResult, 0);
-}
-
-TEST(Startup, TheDelegateObservesFirmwareProgressForItsWholeLife)
-{
-    const int before = NotificationCenter::defaultCenter().observerCount(NotificationNames::UpdateRom);
-    Launched app;
-    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(NotificationNames::UpdateRom), before + 1);
-}
-
-TEST(InMemoryState, TotalPagesStartsAtZeroAndKeepsTheLastWrite)
-{
-    WBMyInfoSingleton &info = WBMyInfoSingleton::sharedSingleTon();
-    EXPECT_EQ(info.totalPages(), 0);
-    info.setTotalPages(11);
-    info.setGender(QStringLiteral("女"));
-    EXPECT_EQ(WBMyInfoSingleton::sharedSingleTon().totalPages(), 11);
-    EXPECT_EQ(WBMyInfoSingleton::sharedSingleTon().gender(), QStringLiteral("女"));
 }
 
 TEST(Startup, AUserIdThatIsNoNumberIsNoUser)

@@ -7,12 +7,6 @@ namespace {
 const char *const kHostVariables[] = {"PACELET_SERVICE_HOST", "PACELET_WEB_HOST", "PACELET_CLOUD_HOST",
                                       "PACELET_UPDATE_HOST"};
 
-// Time-outs are process-wide; every test starts with the real ones.
-const bool timeoutsReset = [] {
-    TestEnvironment::addResetHook([] { HttpClient::setTimeoutPolicy({}); });
-    return true;
-}();
-
 } // namespace
 
 void ServiceHostTest::SetUp()
@@ -28,7 +22,6 @@ void ServiceHostTest::TearDown()
 {
     for (const char *name : kHostVariables)
         qunsetenv(name);
-    (void)timeoutsReset;
 }
 
 bool ServiceHostTest::waitFor(const std::shared_ptr<std::optional<HttpResult>> &slot)

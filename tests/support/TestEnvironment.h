@@ -2,12 +2,24 @@
 
 #include <functional>
 
-// Every test runs in a fresh sandbox with fresh preferences, a real clock,
-// animations off and the process-wide singletons reset. Subsystems that keep
-// more process-wide state register a hook that puts it back.
+class QCoreApplication;
+
+namespace testing {
+class TestEventListener;
+}
+
+// Every test runs in a fresh sandbox with fresh preferences, a real clock
+// and every process-wide service reset: each singleton adds its own reset
+// to ServiceRegistry on first use, so no test executable keeps a list.
 namespace TestEnvironment {
 
-void addResetHook(std::function<void()> hook);
+// Before the application object exists: the environment every test process
+// runs in, and GoogleTest's own arguments taken out of argv.
+void setUpProcess(int &argc, char **argv);
+// Installs the translations and the fresh sandbox around each test and runs
+// every test. `layer` (optional, owned by GoogleTest afterwards) adds what a
+// layer above the core puts back; its end of a test runs before the core's.
+int runAllTests(QCoreApplication &app, testing::TestEventListener *layer = nullptr);
 
 // Runs the event loop until `done` is true or `timeoutMs` passes. The
 // default is generous: a passing wait returns as soon as `done` holds, and a

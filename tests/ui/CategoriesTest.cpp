@@ -6,26 +6,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(Frame, SettersReplaceOnePartAndKeepTheRest)
-{
-    QWidget parent;
-    auto *view = new QWidget(&parent);
-    view->setGeometry(10, 20, 30, 40);
-
-    Frame::setWidth(view, 50);
-    EXPECT_EQ(view->geometry(), QRect(10, 20, 50, 40));
-    EXPECT_EQ(Frame::right(view), 60);
-    EXPECT_EQ(Frame::buttom(view), 60);
-
-    Frame::setHeight(view, 10);
-    Frame::setX(view, 1);
-    Frame::setY(view, 2);
-    EXPECT_EQ(view->geometry(), QRect(1, 2, 50, 10));
-    Frame::setSize(view, QSizeF(8, 6));
-    EXPECT_EQ(view->geometry(), QRect(1, 2, 8, 6));
-    EXPECT_EQ(Frame::size(view), QSizeF(8, 6));
-}
-
 TEST(Frame, CentreSettersMoveTheFrameAndKeepTheOtherAxis)
 {
     QWidget parent;

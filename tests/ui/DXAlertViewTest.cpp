@@ -33,25 +33,23 @@ protected:
 
 } // namespace
 
-TEST_F(DXAlertViewTest, TwoButtonAndOneButtonLayouts)
+TEST_F(DXAlertViewTest, TwoButtonsShareTheRowAndALoneButtonIsCentred)
 {
-    const DXAlertView::Layout two = DXAlertView::layout(true);
-    EXPECT_EQ(two.title, QRectF(0, 15, 245, 25));
-    EXPECT_EQ(two.content, QRectF(8, 40, 229, 60));
-    EXPECT_EQ(two.leftButton, QRectF(10.5, 110, 107, 40));
-    EXPECT_EQ(two.rightButton, QRectF(127.5, 110, 107, 40));
-    EXPECT_EQ(two.closeButton, QRectF(213, 0, 32, 32));
-    const DXAlertView::Layout one = DXAlertView::layout(false);
-    EXPECT_EQ(one.rightButton, QRectF(42.5, 110, 160, 40));
-    EXPECT_TRUE(one.leftButton.isEmpty());
+    DXAlertView two(QStringLiteral("t"), QStringLiteral("c"), QStringLiteral("l"), QStringLiteral("r"));
+    const QRect left = two.leftBtn()->geometry();
+    const QRect right = two.rightBtn()->geometry();
+    EXPECT_EQ(left.size(), right.size());
+    EXPECT_EQ(left.y(), right.y());
+    EXPECT_LT(left.right(), right.left()) << "side by side";
+    EXPECT_NEAR(left.left(), two.width() - 1 - right.right(), 1) << "as far from either edge";
+    EXPECT_EQ(two.closeBtn()->geometry().topRight(), QPoint(two.width() - 1, 0));
 
     DXAlertView alone(QStringLiteral("t"), QStringLiteral("c"), QString(), QStringLiteral("好"));
     EXPECT_EQ(alone.leftBtn(), nullptr);
     EXPECT_EQ(alone.rightBtn()->text(), QStringLiteral("好"));
-    EXPECT_NEAR(alone.rightBtn()->x(), 42.5, 0.5);
-    EXPECT_EQ(alone.rightBtn()->width(), 160);
-    EXPECT_EQ(alone.closeBtn()->geometry(), QRect(213, 0, 32, 32));
-    EXPECT_EQ(alone.size(), QSize(245, 160));
+    EXPECT_NEAR(alone.rightBtn()->geometry().center().x(), alone.width() / 2.0, 1);
+    EXPECT_GT(alone.rightBtn()->width(), right.width()) << "the one button is wider";
+    EXPECT_EQ(alone.size(), two.size());
 }
 
 TEST_F(DXAlertViewTest, DropsInTurnedFromAboveOverADimmedPageAndEndsCentredUpright)

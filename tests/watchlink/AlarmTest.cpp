@@ -1,4 +1,3 @@
-#include "tests/support/TestEnvironment.h"
 #include "watchlink/AlarmManager.h"
 #include "watchlink/AlarmRepeatMask.h"
 #include "watchlink/WatchControlReply.h"
@@ -6,8 +5,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const bool resetRegistered = (TestEnvironment::addResetHook([] { AlarmManager::resetForTesting(); }), true);
 
 QByteArray hex(const char *text)
 {

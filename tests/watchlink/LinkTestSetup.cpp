@@ -1,28 +1,15 @@
-// The link tests share the process-wide central and alarm list; every test
-// starts with new ones. Records synced go to the local store, as in the app.
-// A test that sets up no transport gets one that reaches no band: the app's
+// Records synced go to the local store, as in the app. The central, the
+// alarm list and the chosen transport are reset between tests through the
+// service registry; a test that sets up no transport gets the simulated one
+// to a band that is not there (the test main's environment): the app's
 // default, Qt Bluetooth, would bind this process to the machine's system bus
 // for good, and the tests over the BlueZ-shaped peer need its private bus.
-#include "platform/ble/SimBleBackend.h"
-#include "tests/support/TestEnvironment.h"
-#include "watchlink/AlarmManager.h"
-#include "watchlink/BleCentral.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/StoreStepRecordSink.h"
 
 namespace {
 
-const bool registered = [] {
-    // As the shell does: the sync's records go to the local store.
-    BleCommunicator::setStepRecordSink(std::make_shared<StoreStepRecordSink>());
-    TestEnvironment::addResetHook(&BleCentral::resetForTesting);
-    TestEnvironment::addResetHook([] {
-        BleBackend::setFactory([] { return std::make_unique<SimBleBackend>(QStringLiteral("pacelet-no-band")); });
-    });
-    TestEnvironment::addResetHook(&AlarmManager::resetForTesting);
-    // No test asks a service for firmware unless it says so.
-    TestEnvironment::addResetHook([] { BleCommunicator::setFirmwareCheck({}); });
-    return true;
-}();
+// As the shell does: the sync's records go to the local store.
+const bool sinkSet = (BleCommunicator::setStepRecordSink(std::make_shared<StoreStepRecordSink>()), true);
 
 } // namespace

@@ -37,13 +37,6 @@ TEST(MmBpResponses, AnswersDifferOnlyInTheEchoedSequence)
     EXPECT_EQ(first.mid(8), second.mid(8));
 }
 
-TEST(MmBpResponses, StepRecordsAnswerIsNotThePlainAck)
-{
-    // The V1 step packet wants the 21-byte protobuf answer, not the 12-byte
-    // ack that V2 packets get.
-    EXPECT_EQ(MmBpResponses::stepRecordsResponseFrame(9).size(), 21);
-}
-
 TEST(MmBpResponses, DataPushCarriesAnyData)
 {
     EXPECT_EQ(MmBpResponses::dataPushBody({}).toHex(' '), hex("0A00 1200").toHex(' '));

@@ -226,3 +226,17 @@ TEST(NoneDataCell, FillsTheSpaceUnderTheHeadRow)
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
                             [](QLabel *label) { return label->text() == Localized::text("NodataNotice"); }));
 }
+
+// Drawing the pictures needs the GUI, so this check sits with the cells.
+TEST(HomeRowTexts, EveryPictureTheRowsNameIsShipped)
+{
+    QStringList names{"leftChange_icon", "rightChange_icon", "distance_icon.png", "caloli_icon.png", "avgerStep_icon",
+                      "avgerStep_icon.png", "sleep_icon", "updownLine_img", "run_icon", "walk_icon", "timeLine_icon",
+                      "walkStatic_Img", "takePhoto_icon", "nodateCellImg", "notice_icon"};
+    for (quint32 i = 0; i < HomeRowTexts::kBackgroundCount; ++i)
+        names.append(HomeRowTexts::backgroundImageName(i));
+    for (const QString &name : names) {
+        EXPECT_TRUE(Images::exists(name)) << name.toStdString();
+        EXPECT_FALSE(Images::imageNamed(name, QSize(40, 40)).isNull()) << name.toStdString();
+    }
+}

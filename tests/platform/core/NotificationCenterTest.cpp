@@ -1,7 +1,5 @@
 #include "platform/core/NotificationCenter.h"
 
-#include "app/NotificationNames.h"
-#include "app/NotificationPayload.h"
 #include "platform/core/ServiceRegistry.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -17,14 +15,12 @@ TEST(NotificationCenter, DeliversObjectAndUserInfoSynchronouslyToEveryObserver)
     QObject first;
     QObject second;
     QStringList seen;
-    const auto percentText = [](const Notification &n) {
-        return QString::number(NotificationPayload::percent(n).value_or(-1));
-    };
-    center.addObserver(&first, NotificationNames::PercentPost, [&](const Notification &n) { seen << "first " + percentText(n); });
-    center.addObserver(&second, NotificationNames::PercentPost, [&](const Notification &n) { seen << "second " + percentText(n); });
+    const auto percentText = [](const Notification &n) { return n.userInfo.value("percent").toString(); };
+    center.addObserver(&first, QStringLiteral("PercentPost"), [&](const Notification &n) { seen << "first " + percentText(n); });
+    center.addObserver(&second, QStringLiteral("PercentPost"), [&](const Notification &n) { seen << "second " + percentText(n); });
     center.addObserver(&second, "other", [&](const Notification &) { seen << "other"; });
 
-    center.post(NotificationNames::PercentPost, QVariant(), NotificationPayload::percentUserInfo(42));
+    center.post(QStringLiteral("PercentPost"), QVariant(), QVariantMap{{"percent", 42}});
     EXPECT_EQ(seen, (QStringList{"first 42", "second 42"})) << "delivered before post returns";
 }
 
@@ -36,13 +32,13 @@ TEST(NotificationCenter, SenderFilterPassesOnlyThatObject)
     QObject impostor;
     int forSingleton = 0;
     int forAnyone = 0;
-    center.addObserver(&observer, NotificationNames::LoginSuccessed, [&](const Notification &) { ++forSingleton; },
+    center.addObserver(&observer, QStringLiteral("LoginSuccessed"), [&](const Notification &) { ++forSingleton; },
                        NotificationCenter::Delivery::PostingThread, &singleton);
-    center.addObserver(&observer, NotificationNames::LoginSuccessed, [&](const Notification &) { ++forAnyone; });
+    center.addObserver(&observer, QStringLiteral("LoginSuccessed"), [&](const Notification &) { ++forAnyone; });
 
-    center.post(NotificationNames::LoginSuccessed, &impostor);
-    center.post(NotificationNames::LoginSuccessed);
-    center.post(NotificationNames::LoginSuccessed, &singleton);
+    center.post(QStringLiteral("LoginSuccessed"), &impostor);
+    center.post(QStringLiteral("LoginSuccessed"));
+    center.post(QStringLiteral("LoginSuccessed"), &singleton);
     EXPECT_EQ(forSingleton, 1);
     EXPECT_EQ(forAnyone, 3);
 }
@@ -53,13 +49,13 @@ TEST(NotificationCenter, ObserverIsRemovedWhenDestroyedOrAsked)
     int calls = 0;
     {
         QObject page;
-        center.addObserver(&page, NotificationNames::RefreshHomePage, [&](const Notification &) { ++calls; });
-        center.addObserver(&page, NotificationNames::CellImage, [&](const Notification &) { ++calls; });
-        center.post(NotificationNames::RefreshHomePage);
+        center.addObserver(&page, QStringLiteral("RefreshHomePage"), [&](const Notification &) { ++calls; });
+        center.addObserver(&page, QStringLiteral("CellImage"), [&](const Notification &) { ++calls; });
+        center.post(QStringLiteral("RefreshHomePage"));
     }
-    EXPECT_EQ(center.observerCount(NotificationNames::RefreshHomePage), 0);
-    EXPECT_EQ(center.observerCount(NotificationNames::CellImage), 0);
-    center.post(NotificationNames::RefreshHomePage);
+    EXPECT_EQ(center.observerCount(QStringLiteral("RefreshHomePage")), 0);
+    EXPECT_EQ(center.observerCount(QStringLiteral("CellImage")), 0);
+    center.post(QStringLiteral("RefreshHomePage"));
     EXPECT_EQ(calls, 1);
 
     QObject other;
@@ -76,16 +72,16 @@ TEST(NotificationCenter, HandlersMayPostAndUnregisterDuringDelivery)
     NotificationCenter &center = NotificationCenter::defaultCenter();
     QObject observer;
     QStringList seen;
-    center.addObserver(&observer, NotificationNames::SyncData, [&](const Notification &) {
-        seen << NotificationNames::SyncData;
-        center.removeObserver(&observer, NotificationNames::SyncData);
-        center.post(NotificationNames::SyncFinished);
+    center.addObserver(&observer, QStringLiteral("SyncData"), [&](const Notification &) {
+        seen << QStringLiteral("SyncData");
+        center.removeObserver(&observer, QStringLiteral("SyncData"));
+        center.post(QStringLiteral("SyncFinished"));
     });
-    center.addObserver(&observer, NotificationNames::SyncFinished,
-                       [&](const Notification &) { seen << NotificationNames::SyncFinished; });
-    center.post(NotificationNames::SyncData);
-    center.post(NotificationNames::SyncData);
-    EXPECT_EQ(seen, (QStringList{NotificationNames::SyncData, NotificationNames::SyncFinished}));
+    center.addObserver(&observer, QStringLiteral("SyncFinished"),
+                       [&](const Notification &) { seen << QStringLiteral("SyncFinished"); });
+    center.post(QStringLiteral("SyncData"));
+    center.post(QStringLiteral("SyncData"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("SyncData"), QStringLiteral("SyncFinished")}));
 }
 
 TEST(NotificationCenter, WorkerPostsRunOnTheWorkerOrQueueToTheMainThread)
@@ -95,14 +91,14 @@ TEST(NotificationCenter, WorkerPostsRunOnTheWorkerOrQueueToTheMainThread)
     QThread *postingThreadSeen = nullptr;
     QThread *mainThreadSeen = nullptr;
     float progress = 0;
-    center.addObserver(&observer, NotificationNames::UpdateRom, [&](const Notification &n) {
+    center.addObserver(&observer, QStringLiteral("UpdateRom"), [&](const Notification &n) {
         postingThreadSeen = QThread::currentThread();
-        progress = NotificationPayload::romProgress(n).value_or(-1);
+        progress = n.object.toFloat();
     });
-    center.addMainThreadObserver(&observer, NotificationNames::UpdateRom,
+    center.addMainThreadObserver(&observer, QStringLiteral("UpdateRom"),
                                  [&](const Notification &) { mainThreadSeen = QThread::currentThread(); });
 
-    QThread *worker = QThread::create([&] { center.post(NotificationNames::UpdateRom, NotificationPayload::romProgressObject(0.5f)); });
+    QThread *worker = QThread::create([&] { center.post(QStringLiteral("UpdateRom"), QVariant::fromValue(0.5f)); });
     worker->start();
     worker->wait();
     EXPECT_EQ(postingThreadSeen, worker);
@@ -118,8 +114,8 @@ TEST(NotificationCenter, QueuedDeliveryIsDroppedForAnObserverGoneMeanwhile)
     NotificationCenter &center = NotificationCenter::defaultCenter();
     int calls = 0;
     auto *observer = new QObject;
-    center.addMainThreadObserver(observer, NotificationNames::Vazev88, [&](const Notification &) { ++calls; });
-    QThread *worker = QThread::create([&] { center.post(NotificationNames::Vazev88); });
+    center.addMainThreadObserver(observer, QStringLiteral("Vazev88"), [&](const Notification &) { ++calls; });
+    QThread *worker = QThread::create([&] { center.post(QStringLiteral("Vazev88")); });
     worker->start();
     worker->wait();
     delete worker;

@@ -1,6 +1,6 @@
 #include "platform/net/HttpClient.h"
 #include "sim/servicehost/EndlessChunkedPeer.h"
-#include "tests/platform/net/FakeNetworkAccessManager.h"
+#include "tests/support/FakeNetworkAccessManager.h"
 #include "tests/support/ServiceHostTest.h"
 
 namespace {

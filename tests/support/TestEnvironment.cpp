@@ -7,28 +7,18 @@
 #include "platform/core/Sandbox.h"
 #include "platform/core/ServiceRegistry.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/ui/ImageLoader.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/ViewController.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <vector>
 
 namespace {
-
-std::vector<std::function<void()>> &hooks()
-{
-    static std::vector<std::function<void()>> list;
-    return list;
-}
 
 class FreshSandbox : public testing::EmptyTestEventListener
 {
@@ -42,8 +32,6 @@ public:
 
     void OnTestEnd(const testing::TestInfo &) override
     {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            widget->deleteLater();
         // Background work a test started (a firmware check, a log read) ends
         // before the preferences and services it reads are reset, and its
         // queued results run first. A queued result may start more work (a
@@ -68,11 +56,6 @@ private:
         Clock::reset();
         Configuration::reload();
         ServiceRegistry::resetAll();
-        ProgressHUD::resetAppearance();
-        ImageLoader::resetForTesting();
-        ViewController::setAnimationsEnabled(false);
-        for (const auto &hook : hooks())
-            hook();
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -82,9 +65,28 @@ private:
 
 namespace TestEnvironment {
 
-void addResetHook(std::function<void()> hook)
+void setUpProcess(int &argc, char **argv)
 {
-    hooks().push_back(std::move(hook));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("PACELET_HOME");
+    // No test reaches the machine's own Bluetooth: a shell started with a
+    // bound band links through the simulated backend to a band that is not
+    // there, unless the test provides one.
+    qputenv("PACELET_BLE", "sim");
+    qputenv("PACELET_BANDSOCKET", "pacelet-tests-no-band");
+    testing::InitGoogleTest(&argc, argv);
+}
+
+int runAllTests(QCoreApplication &app, testing::TestEventListener *layer)
+{
+    Localized::install(&app);
+    testing::TestEventListeners &listeners = testing::UnitTest::GetInstance()->listeners();
+    listeners.Append(new FreshSandbox);
+    // GoogleTest ends a test in the reverse order of the listeners, so the
+    // layer's end (closing windows) runs before the sandbox goes.
+    if (layer)
+        listeners.Append(layer);
+    return RUN_ALL_TESTS();
 }
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)
@@ -107,19 +109,3 @@ void processEvents()
 }
 
 } // namespace TestEnvironment
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qunsetenv("PACELET_HOME");
-    // No test reaches the machine's own Bluetooth: a shell started with a
-    // bound band links through the simulated backend to a band that is not
-    // there, unless the test provides one.
-    qputenv("PACELET_BLE", "sim");
-    qputenv("PACELET_BANDSOCKET", "pacelet-tests-no-band");
-    testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    Localized::install(&app);
-    testing::UnitTest::GetInstance()->listeners().Append(new FreshSandbox);
-    return RUN_ALL_TESTS();
-}
