@@ -4,7 +4,8 @@
 #include "account/InputLengthRule.h"
 #include "account/RegisterPageStyle.h"
 #include "account/RegisterReply.h"
-#include "account/pages/LoggedInShell.h"
+#include "app/PageRouteNames.h"
+#include "platform/ui/PageRoutes.h"
 #include "account/pages/WBLoginViewController.h"
 #include "ui/Frame.h"
 #include "ui/OMGToast.h"
@@ -155,7 +156,7 @@ void RegisterViewController::registrationReply(const HttpResult &result)
     case RegisterReply::Outcome::Done:
         OMGToast::showWithText(QStringLiteral("注册成功"), kRegisteredToastSeconds);
         RegisterReply::storeRegistration(result.json);
-        LoggedInShell::present(this);
+        PageRoutes::shared().present(this, PageRouteNames::LoggedInShell);
         break;
     default:
         break;

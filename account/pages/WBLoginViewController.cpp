@@ -4,7 +4,8 @@
 #include "account/ClientIdSubmission.h"
 #include "account/LoginReply.h"
 #include "account/RegisterPageStyle.h"
-#include "account/pages/LoggedInShell.h"
+#include "app/PageRouteNames.h"
+#include "platform/ui/PageRoutes.h"
 #include "account/pages/WBLoginView.h"
 #include "account/pages/WBRegisterViewController.h"
 #include "ui/Frame.h"
@@ -112,7 +113,7 @@ void WBLoginViewController::loginReply(const HttpResult &result)
     ProgressHUD::dismiss();
     if (outcome == LoginReply::Outcome::LoggedIn) {
         LoginReply::store(result.json, Clock::nowMs());
-        LoggedInShell::present(this);
+        PageRoutes::shared().present(this, PageRouteNames::LoggedInShell);
     } else if (outcome == LoginReply::Outcome::BadLogin) {
         OMGToast::showWithText(QStringLiteral("账号或密码错误"), kBadLoginToastSeconds);
     }

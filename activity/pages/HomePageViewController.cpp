@@ -9,6 +9,7 @@
 #include "activity/pages/WBHomeWithSleepCell.h"
 #include "app/NotificationNames.h"
 #include "app/NotificationPayload.h"
+#include "app/PageRouteNames.h"
 #include "app/PreferenceKeys.h"
 #include "app/WBMyInfoSingleton.h"
 #include "platform/core/Localized.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PageRoutes.h"
 #include "platform/ui/PagingScrollView.h"
 #include "platform/ui/PullToRefreshHeader.h"
 #include "platform/ui/Screen.h"
@@ -28,7 +30,6 @@
 #include "watchlink/BleCentral.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/ConnectReason.h"
-#include "watchlink/pages/SearchAndBindViewController.h"
 
 #include <QPushButton>
 
@@ -125,7 +126,7 @@ void HomePageViewController::viewDidAppear(bool animated)
 void HomePageViewController::checkfornodevice()
 {
     if (!defaults().contains(PreferenceKeys::LastWatch))
-        presentViewController(new SearchAndBindViewController, true);
+        PageRoutes::shared().present(this, PageRouteNames::SearchAndBind);
 }
 
 void HomePageViewController::saveTodayTime()
