@@ -15,6 +15,7 @@
 #include "platform/services/QQClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AppWindow.h"
+#include "platform/ui/HanFont.h"
 #include "service/CloudUploadToken.h"
 #include "service/ServiceRequest.h"
 #include "platform/services/ApplicationServices.h"
@@ -120,6 +121,7 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
 {
     writeBodyDefaults();
     setUpSharing();
+    HanFont::preferSimplifiedChinese();
     m_window = new AppWindow;
     m_window->setAttribute(Qt::WA_DeleteOnClose);
     // The wearable link shows its few status texts in the window's HUD.
