@@ -53,14 +53,25 @@ endfunction()
 
 # pacelet_library(NAME SOURCES ... [DEPS ...]): one static library for one
 # folder, its sources listed by the caller. DEPS are linked publicly: a layer
-# hands its own dependencies on to the layers above it.
+# hands its own dependencies on to the layers above it. A folder of headers
+# only (plain record types) is an interface library with nothing to compile.
 function(pacelet_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  set(compiled ${ARG_SOURCES})
+  list(FILTER compiled INCLUDE REGEX "\\.(c|cpp)$")
+  if(compiled)
+    add_library(${name} STATIC ${ARG_SOURCES})
+    set(scope PUBLIC)
+  else()
+    add_library(${name} INTERFACE ${ARG_SOURCES})
+    set(scope INTERFACE)
+  endif()
   pacelet_stage_headers(${name} include_root ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${include_root})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  pacelet_warnings(${name})
+  target_include_directories(${name} ${scope} ${include_root})
+  target_link_libraries(${name} ${scope} ${ARG_DEPS})
+  if(compiled)
+    pacelet_warnings(${name})
+  endif()
 endfunction()
 
 # pacelet_test(NAME [WIDGETS] SOURCES ... DEPS ...): one GoogleTest executable

@@ -1,11 +1,11 @@
 #include "shell/AppDelegate.h"
 
-#include "account/pages/LoggedInShell.h"
 #include "account/pages/WBViewController.h"
 #include "app/NotificationNames.h"
 #include "app/NotificationPayload.h"
 #include "app/PreferenceKeys.h"
 #include "app/RegionTable.h"
+#include "shell/PageRouteTable.h"
 #include "shell/WBTabBarController.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/StoreStepRecordSink.h"
@@ -26,6 +26,7 @@
 #include "watchlink/CheckDeviceVersionUpdate.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PageRoutes.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/services/ShareClient.h"
@@ -132,8 +133,9 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
     BleCommunicator::setFirmwareCheck(&CheckDeviceVersionUpdate::checkInBackground);
     CheckDeviceVersionUpdate::setFailurePresenter([](const QString &status) { ProgressHUD::showErrorWithStatus(status); });
     parseXMLFile();
-    // Login and registration present a new shell over the welcome stack.
-    LoggedInShell::setMaker([] { return new WBTabBarController; });
+    // Pages open other subsystems' pages, and login and registration the
+    // tab shell, through the routes.
+    PageRouteTable::fill(PageRoutes::shared());
     chooseRootPage();
     NotificationCenter::defaultCenter().addObserver(this, NotificationNames::UpdateRom,
                                                     [this](const Notification &n) { updateRom(n); });

@@ -1,9 +1,9 @@
 #include "account/pages/EditInfoHeaderCell.h"
 
-#include "circle/pages/DSComposePhotoViewCell.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLImageView.h"
+#include "ui/DSComposePhotoViewCell.h"
 
 #include <QEvent>
 #include <QLabel>

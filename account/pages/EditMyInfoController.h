@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circle/pages/PersonInfoData.h"
+#include "circle/PersonInfoData.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 

@@ -9,9 +9,9 @@
 #include "account/pages/NewHeaderCell.h"
 #include "account/pages/ShoppingMallViewController.h"
 #include "app/DeviceInfoModel.h"
-#include "circle/pages/MyFriendsViewController.h"
 #include "app/DeviceModelCode.h"
 #include "app/NotificationNames.h"
+#include "app/PageRouteNames.h"
 #include "app/PreferenceKeys.h"
 #include "platform/core/Localized.h"
 #include "platform/core/NotificationCenter.h"
@@ -22,17 +22,14 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PageRoutes.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/URLImageView.h"
-#include "ranking/pages/RankViewController.h"
-#include "transit/pages/MyTrafficCardViewController.h"
 #include "ui/OMGToast.h"
 #include "watchlink/BleCentral.h"
-#include "watchlink/pages/DeviceListViewController.h"
-#include "watchlink/pages/RemainderViewController.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -241,7 +238,7 @@ void MyViewController::didSelectRow(TableView *table, const IndexPath &indexPath
         if (m_firstTitleArr.size() == 2 && indexPath.row == 0)
             openTrafficCard();
         else
-            pushPage(new MyFriendsViewController);
+            PageRoutes::shared().push(this, PageRouteNames::MyFriends);
         break;
     case 2:
         openDeviceRow(indexPath.row);
@@ -260,9 +257,9 @@ void MyViewController::didSelectRow(TableView *table, const IndexPath &indexPath
 void MyViewController::openDeviceRow(int row)
 {
     switch (fullDeviceRow(row)) {
-    case 1: pushPage(new RemainderViewController); break;
+    case 1: PageRoutes::shared().push(this, PageRouteNames::Reminders); break;
     case 5: pushWebPage(ShoppingMallHelp); break;
-    case 6: pushPage(new DeviceListViewController); break;
+    case 6: PageRoutes::shared().push(this, PageRouteNames::DeviceList); break;
     case 7: pushWebPage(ShoppingMallWeChat); break;
     default: break; // model, battery, version and MAC only show a value
     }
@@ -284,7 +281,7 @@ void MyViewController::openTrafficCard()
         OMGToast::showWithText(QStringLiteral("请等待蓝牙数据同步完成"));
         return;
     }
-    pushPage(new MyTrafficCardViewController);
+    PageRoutes::shared().push(this, PageRouteNames::MyTrafficCard);
 }
 
 void MyViewController::pushWebPage(int flag)
@@ -346,6 +343,6 @@ AlertView *MyViewController::showCustomAlertView()
     return alert;
 }
 
-void MyViewController::handleNavigationDayRank() { pushPage(new RankViewController); }
+void MyViewController::handleNavigationDayRank() { PageRoutes::shared().push(this, PageRouteNames::Rank); }
 
-void MyViewController::handleNavigaionMyFriends() { pushPage(new MyFriendsViewController); }
+void MyViewController::handleNavigaionMyFriends() { PageRoutes::shared().push(this, PageRouteNames::MyFriends); }

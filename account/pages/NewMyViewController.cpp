@@ -3,18 +3,18 @@
 #include "account/pages/MyColletionViewCell.h"
 #include "account/pages/MyViewController.h"
 #include "account/pages/WBDrawView.h"
+#include "app/PageRouteNames.h"
 #include "app/PreferenceKeys.h"
-#include "circle/pages/MyFriendsViewController.h"
 #include "platform/core/Localized.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PageRoutes.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/URLImageView.h"
-#include "ranking/pages/RankViewController.h"
 #include "ui/PlaceholderViewController.h"
 
 #include <QLabel>
@@ -208,13 +208,12 @@ QWidget *NewMyViewController::gridItem(int item) const { return m_items.value(it
 
 void NewMyViewController::didSelectItem(int item)
 {
-    NavigationController *nav = navigationController();
-    if (!nav)
+    if (!navigationController())
         return;
     if (item == 0)
-        nav->pushViewController(new MyFriendsViewController, true);
+        PageRoutes::shared().push(this, PageRouteNames::MyFriends);
     else if (item == 2)
-        nav->pushViewController(new RankViewController, true);
+        PageRoutes::shared().push(this, PageRouteNames::Rank);
 }
 
 void NewMyViewController::handleSettingBtn()

@@ -3,7 +3,8 @@
 #include "account/InputLengthRule.h"
 #include "account/RegisterPageStyle.h"
 #include "account/RegistrationFlow.h"
-#include "account/pages/LoggedInShell.h"
+#include "app/PageRouteNames.h"
+#include "platform/ui/PageRoutes.h"
 #include "account/pages/WBLoginViewController.h"
 #include "ui/Frame.h"
 #include "ui/OMGToast.h"
@@ -147,7 +148,7 @@ void RegisterViewController::showRegistrationOutcome(RegisterReply::Outcome outc
     case RegisterReply::Outcome::Done:
         // The flow has stored the new profile.
         OMGToast::showWithText(QStringLiteral("注册成功"), kRegisteredToastSeconds);
-        LoggedInShell::present(this);
+        PageRoutes::shared().present(this, PageRouteNames::LoggedInShell);
         break;
     default:
         break;

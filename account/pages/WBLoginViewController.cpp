@@ -2,7 +2,8 @@
 
 #include "account/LoginFlow.h"
 #include "account/RegisterPageStyle.h"
-#include "account/pages/LoggedInShell.h"
+#include "app/PageRouteNames.h"
+#include "platform/ui/PageRoutes.h"
 #include "account/pages/WBLoginView.h"
 #include "account/pages/WBRegisterViewController.h"
 #include "ui/Frame.h"
@@ -99,7 +100,7 @@ void WBLoginViewController::showOutcome(LoginReply::Outcome outcome)
     }
     ProgressHUD::dismiss();
     if (outcome == LoginReply::Outcome::LoggedIn)
-        LoggedInShell::present(this);
+        PageRoutes::shared().present(this, PageRouteNames::LoggedInShell);
     else if (outcome == LoginReply::Outcome::BadLogin)
         OMGToast::showWithText(QStringLiteral("账号或密码错误"), kBadLoginToastSeconds);
 }

@@ -9,6 +9,7 @@
 #include "activity/pages/WBHomeWithSleepCell.h"
 #include "app/NotificationNames.h"
 #include "app/NotificationPayload.h"
+#include "app/PageRouteNames.h"
 #include "app/PreferenceKeys.h"
 #include "app/WBMyInfoSingleton.h"
 #include "platform/core/Localized.h"
@@ -18,13 +19,13 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PageRoutes.h"
 #include "platform/ui/PagingScrollView.h"
 #include "platform/ui/PullToRefreshHeader.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLImageView.h"
 #include "store/WatchDataManager.h"
 #include "ui/OMGToast.h"
-#include "watchlink/pages/SearchAndBindViewController.h"
 
 #include <QPushButton>
 
@@ -117,7 +118,7 @@ void HomePageViewController::viewDidAppear(bool animated)
 void HomePageViewController::checkfornodevice()
 {
     if (!defaults().contains(PreferenceKeys::LastWatch))
-        presentViewController(new SearchAndBindViewController, true);
+        PageRoutes::shared().present(this, PageRouteNames::SearchAndBind);
 }
 
 void HomePageViewController::saveTodayTime()

@@ -1,6 +1,7 @@
-#include "account/pages/LoggedInShell.h"
 #include "account/pages/WBViewController.h"
 #include "activity/pages/HomePageViewController.h"
+#include "app/NotificationNames.h"
+#include "app/PageRouteNames.h"
 #include "app/PreferenceKeys.h"
 #include "shell/AppDelegate.h"
 #include "shell/WBTabBarController.h"
@@ -11,10 +12,16 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PageRoutes.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/core/UserDefaults.h"
 #include "ranking/pages/RankViewController.h"
+#include "circle/pages/MyFriendsViewController.h"
+#include "transit/pages/MyTrafficCardViewController.h"
+#include "watchlink/pages/DeviceListViewController.h"
+#include "watchlink/pages/RemainderViewController.h"
 #include "tests/support/OutsideServiceFakes.h"
 #include "tests/support/ShownWindow.h"
 #include "tests/support/TestEnvironment.h"
@@ -75,8 +82,30 @@ TEST(Startup, FirstLaunchWritesTheBodyDefaultsAndShowsTheWelcomePage)
 TEST(Startup, LoginAndRegistrationPresentANewTabShell)
 {
     Launched app;
-    const std::unique_ptr<ViewController> shell(LoggedInShell::make());
+    const std::unique_ptr<ViewController> shell(PageRoutes::shared().make(PageRouteNames::LoggedInShell));
     EXPECT_NE(qobject_cast<WBTabBarController *>(shell.get()), nullptr);
+}
+
+TEST(Startup, EveryPageRouteOpensItsSubsystemsPage)
+{
+    Launched app;
+    const struct
+    {
+        QString name;
+        const QMetaObject *page;
+    } routes[] = {
+        {PageRouteNames::MyFriends, &MyFriendsViewController::staticMetaObject},
+        {PageRouteNames::Rank, &RankViewController::staticMetaObject},
+        {PageRouteNames::MyTrafficCard, &MyTrafficCardViewController::staticMetaObject},
+        {PageRouteNames::DeviceList, &DeviceListViewController::staticMetaObject},
+        {PageRouteNames::Reminders, &RemainderViewController::staticMetaObject},
+        {PageRouteNames::SearchAndBind, &SearchAndBindViewController::staticMetaObject},
+    };
+    for (const auto &route : routes) {
+        const std::unique_ptr<ViewController> page(PageRoutes::shared().make(route.name));
+        ASSERT_NE(page, nullptr) << qPrintable(route.name);
+        EXPECT_EQ(page->metaObject(), route.page) << qPrintable(route.name);
+    }
 }
 
 TEST(Startup, StoredBodyValuesStayEvenWhenZero)

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "account/pages/LoggedInShell.h"
 #include "account/pages/WBViewController.h"
+#include "app/PageRouteNames.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PageRoutes.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TextField.h"
+#include "shell/PageRouteTable.h"
 #include "shell/WBTabBarController.h"
 #include "tests/support/OutsideServiceFakes.h"
 #include "tests/support/ServiceHostTest.h"
@@ -28,7 +30,9 @@ protected:
     void SetUp() override
     {
         ServiceHostTest::SetUp();
-        LoggedInShell::setMaker([this] {
+        // The app's routes, with the shell counted as it is made.
+        PageRouteTable::fill(PageRoutes::shared());
+        PageRoutes::shared().add(PageRouteNames::LoggedInShell, [this](const PageRoutes::Arguments &) {
             ++shellsMade;
             // What login or registration stored, before the Home tab comes
             // on screen and does its own first-appearance work.
@@ -38,12 +42,6 @@ protected:
         nav = new NavigationController(welcome);
         window->setRootViewController(nav);
         EXPECT_TRUE(showUntilAppeared(window));
-    }
-
-    void TearDown() override
-    {
-        LoggedInShell::setMaker({});
-        ServiceHostTest::TearDown();
     }
 
     template <typename Page>

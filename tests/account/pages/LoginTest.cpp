@@ -184,7 +184,7 @@ TEST_F(LoginTest, TheProfileKeepsItsKindsAndEverythingIsStoredBeforeTheShellCome
 {
     Clock::setFixed(QDateTime::fromMSecsSinceEpoch(1700000000987));
     QVariantMap atPresentation;
-    LoggedInShell::setMaker([&] {
+    PageRoutes::shared().add(PageRouteNames::LoggedInShell, [&](const PageRoutes::Arguments &) {
         atPresentation = defaults().dictionaryRepresentation();
         return new WBTabBarController;
     });

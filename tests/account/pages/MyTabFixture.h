@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/PreferenceKeys.h"
+#include "platform/ui/PageRoutes.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
+#include "shell/PageRouteTable.h"
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/ShownWindow.h"
 #include "tests/support/TestEnvironment.h"
@@ -19,6 +21,7 @@ protected:
     void SetUp() override
     {
         ServiceHostTest::SetUp();
+        PageRouteTable::fill(PageRoutes::shared());
         nav = new NavigationController(new ViewController);
         tabs = new TabBarController;
         tabs->setViewControllers({nav});

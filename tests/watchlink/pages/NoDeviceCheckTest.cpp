@@ -1,5 +1,7 @@
 #include "activity/pages/HomePageViewController.h"
+#include "app/PageRouteNames.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PageRoutes.h"
 #include "tests/watchlink/pages/BindPageFixture.h"
 #include "watchlink/pages/SearchAndBindViewController.h"
 
@@ -8,6 +10,14 @@ namespace {
 class SearchAndBindFromHome : public BindPageFixture
 {
 protected:
+    // Home opens the search through its route, as the shell fills it.
+    void SetUp() override
+    {
+        BindPageFixture::SetUp();
+        PageRoutes::shared().add(PageRouteNames::SearchAndBind,
+                                 [](const PageRoutes::Arguments &) { return new SearchAndBindViewController; });
+    }
+
     HomePageViewController *showHome()
     {
         auto *home = new HomePageViewController;

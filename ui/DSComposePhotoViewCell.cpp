@@ -1,4 +1,4 @@
-#include "circle/pages/DSComposePhotoViewCell.h"
+#include "ui/DSComposePhotoViewCell.h"
 
 #include "platform/ui/Images.h"
 #include "platform/ui/URLImageView.h"

@@ -1,0 +1,3 @@
+#include "circle/Circle.h"
+
+#include "ranking/Rank.h"

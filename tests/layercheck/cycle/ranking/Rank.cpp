@@ -1,0 +1,3 @@
+#include "ranking/Rank.h"
+
+#include "circle/Circle.h"

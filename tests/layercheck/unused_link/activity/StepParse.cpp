@@ -1,0 +1,1 @@
+#include "watchlink/StepType.h"

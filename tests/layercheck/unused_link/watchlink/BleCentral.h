@@ -1,0 +1,3 @@
+#pragma once
+
+#include "watchlink/StepType.h"
