@@ -192,8 +192,9 @@ TEST(StepRecordStore, DownloadedRecordsNoWearableCouldMakeAreRefused)
         QString fault;
         const std::optional<Watch_Data> judged = Watch_Data::fromDownloadedStepRecord(record, &fault);
         EXPECT_EQ(judged.has_value(), *c.fault == '\0');
-        if (*c.fault)
+        if (*c.fault) {
             EXPECT_TRUE(fault.contains(QString::fromLatin1(c.fault))) << fault.toStdString();
+        }
     }
 }
 

@@ -53,7 +53,8 @@ TEST(WatchDispatcher, OneHandlerPerKeyAndFramesNobodyTakesAreLogged)
         ran.clear();
         EXPECT_EQ(dispatcher.dispatch(c.frame), *c.handledBy != '\0');
         EXPECT_EQ(ran, QString::fromLatin1(c.handledBy));
-        if (*c.logged)
+        if (*c.logged) {
             EXPECT_TRUE(DirectLink::userLog().contains(QString::fromLatin1(c.logged))) << DirectLink::userLog().toStdString();
+        }
     }
 }

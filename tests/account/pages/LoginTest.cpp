@@ -160,7 +160,13 @@ TEST_F(LoginTest, EachReplyStoresShowsAndSubmitsWhatItShould)
         EXPECT_EQ(defaults().contains(PreferenceKeys::Nickname), c.loggedIn) << "nothing stored on failure";
         EXPECT_EQ(defaults().contains(PreferenceKeys::LoginTime), c.loggedIn);
         EXPECT_EQ(shellsMade - shellsBefore, c.loggedIn ? 1 : 0);
-        EXPECT_EQ(errorHudShown(), c.errorHud);
+        // A mark waits for one still up from the case before, so the error
+        // mark may come a little after the reply.
+        if (c.errorHud) {
+            EXPECT_TRUE(TestEnvironment::waitUntil([&] { return errorHudShown(); }));
+        } else {
+            EXPECT_FALSE(errorHudShown());
+        }
         if (c.toast) {
             EXPECT_TRUE(waitForToast(QString::fromUtf8(c.toast)));
         }

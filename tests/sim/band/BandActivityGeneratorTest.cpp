@@ -24,13 +24,15 @@ TEST(BandActivityGenerator, ADayIsStretchesFromMidnightToMidnightEachStartingWhe
         QMap<int, int> longest;
         for (qsizetype i = 0; i < day.size(); ++i) {
             const BandRecord &r = day.at(i);
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_EQ(r.startTime, day.at(i - 1).endTime) << i;
+            }
             EXPECT_GT(r.endTime, r.startTime) << i;
             EXPECT_GE(r.steps, 0) << i;
             EXPECT_LE(r.steps, 0x7FFF) << i << ": fits the record's 15 bits";
-            if (r.type == kRest)
+            if (r.type == kRest) {
                 EXPECT_GT(r.steps, 0) << i << ": a rest without a step reads as restless";
+            }
             longest[r.type] = std::max(longest[r.type], int(r.endTime - r.startTime) / 60);
         }
         EXPECT_EQ(longest.keys(), (QList<int>{kWalk, kRest, kRun, kIdle}));
