@@ -31,6 +31,13 @@ void post(const QString &name)
     NotificationCenter::defaultCenter().post(name);
 }
 
+// Guarded by instanceLock.
+LinkCollaborators &collaboratorsSlot()
+{
+    static LinkCollaborators collaborators;
+    return collaborators;
+}
+
 QString storedWatchMac()
 {
     return UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch);
@@ -53,6 +60,20 @@ BleCentral &BleCentral::sharedInstanse()
     return *instance;
 }
 
+void BleCentral::setCollaborators(LinkCollaborators collaborators)
+{
+    QMutexLocker locker(&instanceLock);
+    collaboratorsSlot() = std::move(collaborators);
+    if (instance)
+        instance->m_communicator->setCollaborators(collaboratorsSlot());
+}
+
+LinkCollaborators BleCentral::collaborators()
+{
+    QMutexLocker locker(&instanceLock);
+    return collaboratorsSlot();
+}
+
 void BleCentral::resetForTesting()
 {
     QMutexLocker locker(&instanceLock);
@@ -61,7 +82,7 @@ void BleCentral::resetForTesting()
 }
 
 BleCentral::BleCentral()
-    : m_communicator(std::make_unique<BleCommunicator>(makeLink()))
+    : m_communicator(std::make_unique<BleCommunicator>(makeLink(), collaboratorsSlot()))
 {
     m_retryTimer.setSingleShot(true);
     m_retryTimer.setInterval(kWriteRetryDelayMs);

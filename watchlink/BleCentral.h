@@ -2,6 +2,7 @@
 
 #include "platform/ble/BleBackend.h"
 #include "watchlink/ConnectReason.h"
+#include "watchlink/LinkCollaborators.h"
 #include "watchlink/SearchedDeviceEntry.h"
 #include "watchlink/WatchLink.h"
 
@@ -44,6 +45,13 @@ public:
     // a static destructor, after Qt is gone).
     static BleCentral &sharedInstanse();
     static void resetForTesting();
+
+    // What the link needs from the app, handed over once by the app shell
+    // (tests and tools hand their own): the central in use and every later
+    // one give them to their communicator. A reset keeps them, as it keeps
+    // the backend factory.
+    static void setCollaborators(LinkCollaborators collaborators);
+    static LinkCollaborators collaborators();
 
     // Operations pages call.
     void justScan();

@@ -7,21 +7,19 @@
 #include "tests/support/TestEnvironment.h"
 #include "watchlink/AlarmManager.h"
 #include "watchlink/BleCentral.h"
-#include "watchlink/BleCommunicator.h"
 #include "watchlink/StoreStepRecordSink.h"
 
 namespace {
 
 const bool registered = [] {
-    // As the shell does: the sync's records go to the local store.
-    BleCommunicator::setStepRecordSink(std::make_shared<StoreStepRecordSink>());
     TestEnvironment::addResetHook(&BleCentral::resetForTesting);
     TestEnvironment::addResetHook([] {
         BleBackend::setFactory([] { return std::make_unique<SimBleBackend>(QStringLiteral("pacelet-no-band")); });
     });
     TestEnvironment::addResetHook(&AlarmManager::resetForTesting);
-    // No test asks a service for firmware unless it says so.
-    TestEnvironment::addResetHook([] { BleCommunicator::setFirmwareCheck({}); });
+    // As the shell does, the sync's records go to the local store; no test
+    // asks a service for firmware or shows a status unless it says so.
+    TestEnvironment::addResetHook([] { BleCentral::setCollaborators({std::make_shared<StoreStepRecordSink>(), {}, {}, {}}); });
     return true;
 }();
 

@@ -2,13 +2,12 @@
 // a new one. Records synced go to the local store, as in the app.
 #include "tests/support/TestEnvironment.h"
 #include "watchlink/BleCentral.h"
-#include "watchlink/BleCommunicator.h"
 #include "watchlink/StoreStepRecordSink.h"
 
 namespace {
 
 const bool registered = [] {
-    BleCommunicator::setStepRecordSink(std::make_shared<StoreStepRecordSink>());
+    BleCentral::setCollaborators({std::make_shared<StoreStepRecordSink>(), {}, {}, {}});
     TestEnvironment::addResetHook(&BleCentral::resetForTesting);
     return true;
 }();
