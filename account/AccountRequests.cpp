@@ -50,6 +50,20 @@ HttpRequest AccountRequests::passwordChange(const QString &phoneNumber, const QS
                                 {QStringLiteral("phoneCode"), phoneCode}});
 }
 
+HttpRequest AccountRequests::deleteAlbumPhoto(qint64 albumId)
+{
+    return ServiceRequest::get(QStringLiteral("album.do"), QStringLiteral("delalbum"),
+                               HttpQuery{}.add(QStringLiteral("albumid"), albumId));
+}
+
+HttpRequest AccountRequests::feedback(const QVariant &userId, const QString &text)
+{
+    HttpQuery params;
+    if (userId.isValid())
+        params.add(QStringLiteral("qzuserid"), userId.toString());
+    return ServiceRequest::rawTextPost(QStringLiteral("feedback.do"), QStringLiteral("submit"), params, text);
+}
+
 void AccountRequests::logFailure(const QString &method, const QString &cause)
 {
     WBLogSingleton::sharedSingleTon().writeLog(QStringLiteral(" %1 failed: %2 \n").arg(method, cause));

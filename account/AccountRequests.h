@@ -3,6 +3,7 @@
 #include "platform/net/HttpRequest.h"
 
 #include <QString>
+#include <QVariant>
 
 // The account requests to the service host. The login and the two code
 // requests are form posts; registration, the password change and the
@@ -27,6 +28,11 @@ public:
                                     const QString &phoneCode);
     static HttpRequest passwordChange(const QString &phoneNumber, const QString &password, const QString &again,
                                       const QString &phoneCode);
+    // `album.do`, "delalbum": one photo of the user's album.
+    static HttpRequest deleteAlbumPhoto(qint64 albumId);
+    // `feedback.do`, "submit": the text as the raw body; the stored UserId
+    // as qzuserid when there is one.
+    static HttpRequest feedback(const QVariant &userId, const QString &text);
 
     // One line in the user log for a request that got no usable reply; the
     // cause may quote the address, whose secrets the log masks.

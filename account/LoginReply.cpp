@@ -22,8 +22,16 @@ LoginReply::Outcome LoginReply::judge(const QJsonObject &reply)
     if (!errCode)
         return Outcome::Malformed;
     if (*errCode == RetCodeOk)
-        return UserProfileRecord::hasUserId(reply) ? Outcome::LoggedIn : Outcome::Malformed;
+        return UserProfileRecord::hasUserId(reply) && hasUsableCurrentMac(reply) ? Outcome::LoggedIn : Outcome::Malformed;
     return ServiceResult::isBadLogin(*errCode) ? Outcome::BadLogin : Outcome::Refused;
+}
+
+bool LoginReply::hasUsableCurrentMac(const QJsonObject &reply)
+{
+    const QJsonValue mac = reply.value(kCurrentMac);
+    if (mac.isUndefined() || mac.isNull())
+        return true;
+    return mac.isString() && (mac.toString().isEmpty() || DeviceRecord::isMac(mac.toString()));
 }
 
 std::optional<QVariantMap> LoginReply::currentDevice(const QJsonObject &reply)

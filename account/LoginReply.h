@@ -13,10 +13,11 @@ class LoginReply
 {
 public:
     enum class Outcome {
-        LoggedIn, // ErrCode present and 0, with a UserId
+        LoggedIn, // ErrCode present and 0, with a UserId and a usable currentMac
         BadLogin, // ErrCode 2 or 3: wrong account or password
         Refused,  // any other ErrCode
-        Malformed // no ErrCode, or success without a UserId: nothing can be stored
+        Malformed // no ErrCode, or success without a valid UserId or with a
+                  // currentMac that is no MAC: nothing can be stored
     };
 
     static Outcome judge(const QJsonObject &reply);
@@ -26,6 +27,10 @@ public:
     // currentDeviceInfo, the profile with admin, signText and Hobby, and
     // the login time.
     static void store(const QJsonObject &reply, qint64 nowMs);
+
+    // A currentMac that is absent, null or empty (no current device), or a
+    // MAC as the app writes them: twelve hex digits without separators.
+    static bool hasUsableCurrentMac(const QJsonObject &reply);
 
     // The device that becomes current: the last entry of `data` whose Mac
     // equals currentMac exactly.

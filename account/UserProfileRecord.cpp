@@ -3,6 +3,8 @@
 #include "app/PreferenceKeys.h"
 #include "platform/core/UserDefaults.h"
 
+#include <QRegularExpression>
+
 const QStringList &UserProfileRecord::keys()
 {
     using namespace PreferenceKeys;
@@ -26,5 +28,14 @@ void UserProfileRecord::store(const QJsonObject &reply, const QStringList &keys)
 bool UserProfileRecord::hasUserId(const QJsonObject &reply)
 {
     const QJsonValue id = reply.value(PreferenceKeys::UserId);
-    return !id.isNull() && !id.isUndefined();
+    // A number that is no whole qint64 reads as 0.
+    if (id.isDouble())
+        return id.toInteger(0) > 0;
+    if (!id.isString())
+        return false;
+    // Digits only: no sign, no spaces, nothing after them.
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    bool ok = false;
+    const qint64 number = id.toString().toLongLong(&ok);
+    return ok && number > 0 && digits.match(id.toString()).hasMatch();
 }

@@ -18,6 +18,8 @@ public:
     static void store(const QJsonObject &reply, const QStringList &keys);
     static void store(const QJsonObject &reply) { store(reply, keys()); }
 
-    // Whether the reply names a user: UserId present and not null.
+    // Whether the reply names a user: UserId a positive integer (64 bits), as
+    // a JSON number or as its decimal digits. Anything else (a text of
+    // letters, 0, a negative, a fraction, a list, true) names nobody.
     static bool hasUserId(const QJsonObject &reply);
 };

@@ -13,6 +13,7 @@
 #include "platform/services/ShareClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AppWindow.h"
+#include "platform/ui/HanFont.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "shell/UrlRouter.h"
@@ -102,6 +103,7 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
 {
     writeBodyDefaults();
     setUpSharing();
+    HanFont::preferSimplifiedChinese();
     m_window = new AppWindow;
     m_window->setAttribute(Qt::WA_DeleteOnClose);
     setUpLink();

@@ -1,5 +1,13 @@
 #include "store/DeviceRecord.h"
 
+#include <QRegularExpression>
+
+bool DeviceRecord::isMac(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Fa-f]{12}$"));
+    return pattern.match(text).hasMatch();
+}
+
 Device_Data DeviceRecord::toDeviceData(const QVariantMap &record)
 {
     Device_Data row;

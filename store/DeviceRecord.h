@@ -18,6 +18,9 @@ public:
     static inline const QString CurrentBatteryKey = QStringLiteral("CurrentBattery");
     static inline const QString DeviceModelKey = QStringLiteral("DeviceModel");
 
+    // A MAC as the app writes it: twelve hex digits, no separators.
+    static bool isMac(const QString &text);
+
     static Device_Data toDeviceData(const QVariantMap &record);
     // The record rebuilt from a stored row; values the row lacks are left out.
     static QVariantMap fromDeviceData(const Device_Data &row);

@@ -3,6 +3,7 @@
 #include "platform/core/Timer.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/AppWindow.h"
+#include "platform/ui/TransientMessages.h"
 #include "platform/ui/ViewController.h"
 #include "ui/StringExtension.h"
 
@@ -129,10 +130,15 @@ void OMGToast::showCentredAt(qreal centerX, qreal centerY)
     // From here the box owns the toast: it goes when the box goes.
     setParent(box);
     box->move(int(std::lround(centerX - box->width() / 2.0)), int(std::lround(centerY - box->height() / 2.0)));
-    box->show();
-    box->raise();
-    showAnimation();
-    m_hideTimer->start(int(std::lround(m_duration * 1000)));
+    // A HUD mark still up keeps the centre until its time is over.
+    TransientMessages::show(window, TransientMessages::Toast, this, [this] {
+        m_contentView->show();
+        m_contentView->raise();
+        showAnimation();
+        const int ms = int(std::lround(m_duration * 1000));
+        m_hideTimer->start(ms);
+        return ms;
+    });
 }
 
 void OMGToast::showAnimation() { animateAlpha(1, false); }

@@ -15,7 +15,9 @@ class Timer;
 // The app's one short message: a small dark box with white text in the key
 // window that fades in, stays for `duration` seconds counted from the call
 // and fades out by itself. A touch on the box or a turn of the device fades
-// it out at once. Each call makes an independent toast; toasts do not queue.
+// it out at once. Each call makes an independent toast; toasts do not queue
+// behind each other, but one that comes while a HUD's success or error mark
+// is up shows when the mark's time is over.
 class OMGToast : public QObject
 {
     Q_OBJECT

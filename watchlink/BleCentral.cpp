@@ -81,6 +81,46 @@ void BleCentral::resetForTesting()
     instance = nullptr;
 }
 
+BleCentral *BleCentral::existing()
+{
+    QMutexLocker locker(&instanceLock);
+    return instance;
+}
+
+void BleCentral::forgetSearchedDevice(const QString &peripheralId)
+{
+    m_searched.removeIf([&](const SearchedDeviceEntry &entry) { return entry.peripheralId == peripheralId; });
+}
+
+void BleCentral::setConnectReason(int reason, QObject *owner)
+{
+    QObject::disconnect(m_reasonOwnerWatch);
+    m_connectReason = reason;
+    m_reasonOwner = owner;
+    if (owner)
+        m_reasonOwnerWatch = connect(owner, &QObject::destroyed, this, &BleCentral::reasonOwnerGone);
+}
+
+void BleCentral::reasonOwnerGone()
+{
+    log(QStringLiteral("connect reason %1 dropped with its owner").arg(m_connectReason));
+    if (m_connectReason == ConnectReasonBind)
+        m_willBindDeviceMac.clear();
+    m_connectReason = ConnectReasonNone;
+    m_reasonOwner = nullptr;
+    // Frames not yet begun were queued for the owner's task: none goes out.
+    if (!m_queue.empty())
+        m_queue.erase(m_queue.begin() + (m_inFlight > 0 ? 1 : 0), m_queue.end());
+}
+
+void BleCentral::setSyncFinished(bool finished)
+{
+    if (!finished)
+        m_task = Task::Sync;
+    else if (m_task == Task::Sync)
+        m_task = Task::None;
+}
+
 BleCentral::BleCentral()
     : m_communicator(std::make_unique<BleCommunicator>(makeLink(), collaboratorsSlot()))
 {
@@ -101,7 +141,7 @@ WatchLink BleCentral::makeLink()
         closenotification();
         disconnectToPeripheral(m_connectedDevice);
     };
-    link.markSyncFinished = [this] { m_syncFinished = true; };
+    link.markSyncFinished = [this] { setSyncFinished(true); };
     return link;
 }
 
@@ -172,6 +212,7 @@ void BleCentral::startScan()
     if (!held.isEmpty()) {
         const BleBackend::Peripheral &first = held.first();
         if (m_manager->peripheralState(first.id) != BleBackend::PeripheralState::Disconnected) {
+            subscribeForReason(first.id);
             m_communicator->perform(ConnectReasonTable::row(m_connectReason).heldLink);
             return;
         }
@@ -183,6 +224,19 @@ void BleCentral::startScan()
     }
     m_connectFromScan = true;
     m_manager->scanForPeripherals({});
+}
+
+void BleCentral::subscribeForReason(const QString &peripheralId)
+{
+    // A link made under a reason that reads nothing (the call reminder) has
+    // the band's frames switched off: a reason that reads them, taking the
+    // link over, would wait for an answer that never comes.
+    const ConnectReasonTable::Row &reason = ConnectReasonTable::row(m_connectReason);
+    if (!reason.subscribes || peripheralId != m_connectedDevice || m_subscribed.contains(reason.reads)
+        || !m_characteristics.contains(reason.reads))
+        return;
+    m_subscribed.insert(reason.reads);
+    m_manager->setNotifyValue(peripheralId, reason.reads, true);
 }
 
 void BleCentral::stopScan()
@@ -324,6 +378,7 @@ void BleCentral::forgetCharacteristics()
     m_characteristics.remove(kCardCharacteristic);
     m_characteristics.remove(kSendCharacteristic);
     m_characteristics.remove(kRecvCharacteristic);
+    m_subscribed.clear();
     // Frames for the link that ended are not sent on the next one.
     m_queue.clear();
     m_inFlight = 0;
@@ -370,8 +425,10 @@ void BleCentral::onCharacteristicsDiscovered(const QString &peripheralId, const 
             m_characteristics.insert(uuid);
         if (uuid == kReadCharacteristic && !m_connectFromScan)
             m_manager->readValue(peripheralId, kReadCharacteristic);
-        if (reason.subscribes && uuid == reason.reads)
+        if (reason.subscribes && uuid == reason.reads) {
+            m_subscribed.insert(uuid);
             m_manager->setNotifyValue(peripheralId, uuid, true);
+        }
         if (uuid == kCardCharacteristic && keepsCard) {
             m_characteristics.insert(uuid);
             post(NotificationNames::CardConnect);
@@ -470,8 +527,10 @@ void BleCentral::bleSendControlData(const QByteArray &data)
 
 void BleCentral::closenotification()
 {
-    if (m_manager && !m_connectedDevice.isEmpty() && m_characteristics.contains(kRecvCharacteristic))
+    if (m_manager && !m_connectedDevice.isEmpty() && m_characteristics.contains(kRecvCharacteristic)) {
+        m_subscribed.remove(kRecvCharacteristic);
         m_manager->setNotifyValue(m_connectedDevice, kRecvCharacteristic, false);
+    }
 }
 
 void BleCentral::closeTrafficCardnotification()

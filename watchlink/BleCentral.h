@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 
@@ -45,6 +46,9 @@ public:
     // a static destructor, after Qt is gone).
     static BleCentral &sharedInstanse();
     static void resetForTesting();
+    // The central when one was made, else null (for owners going away late,
+    // which must not make a new one).
+    static BleCentral *existing();
 
     // What the link needs from the app, handed over once by the app shell
     // (tests and tools hand their own): the central in use and every later
@@ -74,14 +78,26 @@ public:
     void dropCentralManager();
     QString connectedDevice() const { return m_connectedDevice; }
     QList<SearchedDeviceEntry> searchedDevice() const { return m_searched; }
+    // A device whose bind was dropped: its link no longer names it in last_watch.
+    void forgetSearchedDevice(const QString &peripheralId);
     int connectReason() const { return m_connectReason; }
-    void setConnectReason(int reason) { m_connectReason = reason; }
+    // The reason is held by `owner` until another is set; when the owner is
+    // destroyed, what the link was about to do for it is dropped (queued
+    // frames, the MAC to bind) and the reason returns to none. Without an
+    // owner the reason stays until the next one is set.
+    void setConnectReason(int reason, QObject *owner = nullptr);
+    QObject *connectReasonOwner() const { return m_reasonOwner; }
     QString willBindDeviceMac() const { return m_willBindDeviceMac; }
     void setWillBindDeviceMac(const QString &mac) { m_willBindDeviceMac = mac; }
     bool isScaning() const { return m_isScaning; }
     void setIsScaning(bool scanning) { m_isScaning = scanning; }
-    bool syncFinished() const { return m_syncFinished; }
-    void setSyncFinished(bool finished) { m_syncFinished = finished; }
+    // The task the link is busy with, set and cleared by the exchanges and
+    // flows that run it; pages read it.
+    enum class Task { None, Sync };
+    Task busyTask() const { return m_task; }
+    // True while no sync runs on the link.
+    bool syncFinished() const { return m_task != Task::Sync; }
+    void setSyncFinished(bool finished);
     bool blepoweron() const { return m_blepoweron; }
     bool connectFromScan() const { return m_connectFromScan; }
     bool isSecondWatch() const { return m_isSecondWatch; }
@@ -107,6 +123,10 @@ private:
     };
 
     void makeCentralManager();
+    void reasonOwnerGone();
+    // Switches the reason's frames on where a held link was made under a
+    // reason that never subscribed to them.
+    void subscribeForReason(const QString &peripheralId);
     WatchLink makeLink();
     void endLink();
     void bleSendDataChunk();
@@ -134,14 +154,17 @@ private:
     QString m_connectedDevice;
     QList<SearchedDeviceEntry> m_searched;
     int m_connectReason = ConnectReasonNone;
+    QPointer<QObject> m_reasonOwner;
+    QMetaObject::Connection m_reasonOwnerWatch;
     QString m_willBindDeviceMac;
     bool m_isScaning = false;
-    bool m_syncFinished = false;
+    Task m_task = Task::None;
     bool m_blepoweron = false;
     bool m_connectFromScan = false;
     bool m_isSecondWatch = false;
     bool m_syncDoneDisConnect = false;
     QSet<QString> m_characteristics; // of FFF0 on the current link; FFF6 only under the card reason
+    QSet<QString> m_subscribed;      // characteristics whose notifications the central switched on
     std::deque<OutgoingFrame> m_queue; // frames in order; the head is being written
     int m_inFlight = 0;                // bytes of the head's piece awaiting confirmation
     int m_attempts = 0;

@@ -1,7 +1,5 @@
 #include "account/pages/AccountFormPage.h"
 
-#include "account/AccountRequests.h"
-#include "platform/net/HttpResult.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -114,8 +112,7 @@ QWidget *AccountFormPage::makeLine(const QRect &frame, QWidget *parent)
     return line;
 }
 
-void AccountFormPage::showNetworkError(const QString &method, const HttpResult &result)
+void AccountFormPage::showNetworkError()
 {
-    AccountRequests::logFailure(method, result.errorText);
     ProgressHUD::showErrorWithStatus(QStringLiteral("网络请求错误"));
 }

@@ -3,7 +3,6 @@
 #include "platform/ui/ViewController.h"
 
 class Button;
-class HttpResult;
 class QLabel;
 class TextField;
 
@@ -34,9 +33,9 @@ public:
     static TextField *makeField(const QString &placeholder, const QRect &frame, QWidget *parent);
     static QWidget *makeLine(const QRect &frame, QWidget *parent);
 
-    // A request that got no usable reply: the HUD's error state, and the
-    // cause in the user log.
-    static void showNetworkError(const QString &method, const HttpResult &result);
+    // A request that got no usable reply (its cause is in the user log):
+    // the HUD's error state.
+    static void showNetworkError();
 
 protected:
     explicit AccountFormPage(QWidget *parent = nullptr);

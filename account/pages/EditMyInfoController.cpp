@@ -1,5 +1,6 @@
 #include "account/pages/EditMyInfoController.h"
 
+#include "account/AlbumPhotoDeletion.h"
 #include "account/pages/AvatarUpload.h"
 #include "account/pages/EditHobyController.h"
 #include "account/pages/EditInfoHeaderCell.h"
@@ -212,11 +213,7 @@ AlertView *EditMyInfoController::showCustomAlertView(int index)
 
 void EditMyInfoController::deletePhoto(qint64 albumId)
 {
-    const HttpRequest request = ServiceRequest::get(QStringLiteral("album.do"), QStringLiteral("delalbum"),
-                                                    HttpQuery{}.add(QStringLiteral("albumid"), albumId));
-    ServiceRequest::send(request, this, [this, albumId](const HttpResult &result) {
-        if (!result.ok() || ServiceResult::find(result.json) != RetCodeAccepted)
-            return;
+    AlbumPhotoDeletion::send(albumId, this, [this, albumId] {
         for (qsizetype i = 0; i < m_picArr.size(); ++i) {
             if (albumIdOf(m_picArr.at(i)) == albumId) {
                 m_picArr.removeAt(i);

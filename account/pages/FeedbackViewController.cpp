@@ -1,16 +1,14 @@
 #include "account/pages/FeedbackViewController.h"
 
+#include "account/FeedbackSubmission.h"
 #include "account/FeedbackTextLimit.h"
 #include "account/pages/TextEditCap.h"
 #include "account/pages/WhiteBarButton.h"
-#include "app/PreferenceKeys.h"
-#include "service/ServiceRequest.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
-#include "platform/core/UserDefaults.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -99,13 +97,7 @@ void FeedbackViewController::postFeedbackTextToServer()
     m_sending = true;
     if (m_submit)
         m_submit->setEnabled(false);
-    HttpQuery params;
-    const QVariant userId = UserDefaults::standardUserDefaults().objectForKey(PreferenceKeys::UserId);
-    if (userId.isValid())
-        params.add(QStringLiteral("qzuserid"), userId.toString());
-    const HttpRequest request = ServiceRequest::rawTextPost(QStringLiteral("feedback.do"), QStringLiteral("submit"), params,
-                                                            m_textView->toPlainText());
-    ServiceRequest::send(request, this, [this](const HttpResult &) {
+    FeedbackSubmission::send(m_textView->toPlainText(), this, [this] {
         if (NavigationController *nav = navigationController())
             nav->popViewControllerAnimated(true);
     });

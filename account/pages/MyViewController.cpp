@@ -13,7 +13,6 @@
 #include "app/DeviceModelCode.h"
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
-#include "platform/core/Clock.h"
 #include "platform/core/Localized.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
@@ -29,7 +28,6 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/URLImageView.h"
 #include "ranking/pages/RankViewController.h"
-#include "service/ServiceRequest.h"
 #include "transit/pages/MyTrafficCardViewController.h"
 #include "ui/OMGToast.h"
 #include "watchlink/BleCentral.h"
@@ -334,15 +332,8 @@ void MyViewController::showQQAuthorization(bool succeeded)
 
 void MyViewController::checkappnewversion()
 {
-    const QDateTime started = Clock::now();
-    if (!AppVersionCheck::isDue(defaults().objectForKey(PreferenceKeys::Checkupdate), started))
-        return;
-    ServiceRequest::send(AppVersionCheck::request(), this, [this, started](const HttpResult &result) {
-        const std::optional<QString> url = result.ok() ? AppVersionCheck::offeredUrl(result.json) : std::nullopt;
-        if (!url)
-            return;
-        m_versionurl = *url;
-        defaults().setObject(started, PreferenceKeys::Checkupdate);
+    AppVersionCheck::check(this, [this](const QString &url) {
+        m_versionurl = url;
         showCustomAlertView();
     });
 }

@@ -1,14 +1,12 @@
 #include "account/pages/RegisterViewController.h"
 
-#include "account/AccountRequests.h"
 #include "account/InputLengthRule.h"
 #include "account/RegisterPageStyle.h"
-#include "account/RegisterReply.h"
+#include "account/RegistrationFlow.h"
 #include "account/pages/LoggedInShell.h"
 #include "account/pages/WBLoginViewController.h"
 #include "ui/Frame.h"
 #include "ui/OMGToast.h"
-#include "service/ServiceRequest.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/core/Timer.h"
@@ -47,6 +45,11 @@ QString RegisterViewController::pageTitle() const
 
 void RegisterViewController::initSubViews()
 {
+    // The style is set before the view loads.
+    m_flow = new RegistrationFlow(RegisterPageStyle::isReset(m_style), this);
+    connect(m_flow, &RegistrationFlow::submitReplied, this, &RegisterViewController::showOutcome);
+    connect(m_flow, &RegistrationFlow::requestFailed, this, [] { showNetworkError(); });
+
     const int w = Screen::width();
     auto *frameView = new QWidget(this);
     frameView->setGeometry((w - kFrameWidth) / 2, 100, kFrameWidth, 3 * kRowHeight);
@@ -107,6 +110,8 @@ void RegisterViewController::buildRows(QWidget *frameView)
 
 void RegisterViewController::handleRegister()
 {
+    if (m_flow->isBusy())
+        return;
     const std::pair<TextField *, const char *> required[] = {
         {m_inputCodeTF, "请输入你的验证码"},
         {m_inputPassWordTF, "请输入密码"},
@@ -122,39 +127,26 @@ void RegisterViewController::handleRegister()
         OMGToast::showWithText(QStringLiteral("两次输入的密码不一样"), kCheckToastSeconds);
         return;
     }
-    if (RegisterPageStyle::isReset(m_style))
-        changePassWordRequest();
+    m_flow->submit(m_phoneNumberString, m_inputPassWordTF->text(), m_affirmPassWordTF->text(), m_inputCodeTF->text());
+}
+
+void RegisterViewController::showOutcome(RegisterReply::Outcome outcome)
+{
+    if (m_flow->isReset())
+        showPasswordChangeOutcome(outcome);
     else
-        registerRequest();
+        showRegistrationOutcome(outcome);
 }
 
-void RegisterViewController::registerRequest()
+void RegisterViewController::showRegistrationOutcome(RegisterReply::Outcome outcome)
 {
-    const HttpRequest request = AccountRequests::registration(m_phoneNumberString, m_inputPassWordTF->text(),
-                                                              m_affirmPassWordTF->text(), m_inputCodeTF->text());
-    ServiceRequest::send(request, this, [this](const HttpResult &result) { registrationReply(result); });
-}
-
-void RegisterViewController::changePassWordRequest()
-{
-    const HttpRequest request = AccountRequests::passwordChange(m_phoneNumberString, m_inputPassWordTF->text(),
-                                                                m_affirmPassWordTF->text(), m_inputCodeTF->text());
-    ServiceRequest::send(request, this, [this](const HttpResult &result) { passwordChangeReply(result); });
-}
-
-void RegisterViewController::registrationReply(const HttpResult &result)
-{
-    if (!result.ok()) {
-        showNetworkError(QStringLiteral("appphonenew"), result);
-        return;
-    }
-    switch (RegisterReply::registration(result.json)) {
+    switch (outcome) {
     case RegisterReply::Outcome::WrongCode:
         OMGToast::showWithText(QStringLiteral("验证码错误"), kCodeToastSeconds);
         break;
     case RegisterReply::Outcome::Done:
+        // The flow has stored the new profile.
         OMGToast::showWithText(QStringLiteral("注册成功"), kRegisteredToastSeconds);
-        RegisterReply::storeRegistration(result.json);
         LoggedInShell::present(this);
         break;
     default:
@@ -162,13 +154,9 @@ void RegisterViewController::registrationReply(const HttpResult &result)
     }
 }
 
-void RegisterViewController::passwordChangeReply(const HttpResult &result)
+void RegisterViewController::showPasswordChangeOutcome(RegisterReply::Outcome outcome)
 {
-    if (!result.ok()) {
-        showNetworkError(QStringLiteral("appchangepass"), result);
-        return;
-    }
-    switch (RegisterReply::passwordChange(result.json)) {
+    switch (outcome) {
     case RegisterReply::Outcome::WrongCode:
         OMGToast::showWithText(QStringLiteral("验证码错误"), kCodeToastSeconds);
         break;

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "account/RegisterReply.h"
 #include "account/pages/AccountFormPage.h"
 
 class Button;
-class HttpResult;
+class RegistrationFlow;
 class TextField;
 
 // The second step of registration and of the password reset: the code the
 // service sent, a password and the password again. A registration stores
 // the new profile and presents the tab shell; a reset goes back to the
-// login page two seconds after its success toast.
+// login page two seconds after its success toast. While the request runs,
+// the button takes no taps.
 class RegisterViewController : public AccountFormPage
 {
     Q_OBJECT
@@ -27,6 +29,7 @@ public:
     TextField *inputPassWordTF() const { return m_inputPassWordTF; }
     TextField *affirmPassWordTF() const { return m_affirmPassWordTF; }
     Button *registerButton() const { return m_registerButton; }
+    RegistrationFlow *flow() const { return m_flow; }
 
 protected:
     QString pageTitle() const override;
@@ -35,10 +38,9 @@ protected:
 private:
     void buildRows(QWidget *frameView);
     void handleRegister();
-    void registerRequest();
-    void changePassWordRequest();
-    void registrationReply(const HttpResult &result);
-    void passwordChangeReply(const HttpResult &result);
+    void showOutcome(RegisterReply::Outcome outcome);
+    void showRegistrationOutcome(RegisterReply::Outcome outcome);
+    void showPasswordChangeOutcome(RegisterReply::Outcome outcome);
     void popToLoginPage();
 
     QString m_phoneNumberString;
@@ -47,4 +49,5 @@ private:
     TextField *m_inputPassWordTF = nullptr;
     TextField *m_affirmPassWordTF = nullptr;
     Button *m_registerButton = nullptr;
+    RegistrationFlow *m_flow = nullptr;
 };

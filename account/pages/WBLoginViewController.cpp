@@ -1,16 +1,12 @@
 #include "account/pages/WBLoginViewController.h"
 
-#include "account/AccountRequests.h"
-#include "account/ClientIdSubmission.h"
-#include "account/LoginReply.h"
+#include "account/LoginFlow.h"
 #include "account/RegisterPageStyle.h"
 #include "account/pages/LoggedInShell.h"
 #include "account/pages/WBLoginView.h"
 #include "account/pages/WBRegisterViewController.h"
 #include "ui/Frame.h"
 #include "ui/OMGToast.h"
-#include "service/ServiceRequest.h"
-#include "platform/core/Clock.h"
 #include "platform/core/Localized.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
@@ -33,7 +29,9 @@ constexpr int kForgetNominalHeight = 10;
 
 WBLoginViewController::WBLoginViewController(QWidget *parent)
     : AccountFormPage(parent)
+    , m_loginFlow(new LoginFlow(this))
 {
+    connect(m_loginFlow, &LoginFlow::finished, this, &WBLoginViewController::showOutcome);
 }
 
 QString WBLoginViewController::pageTitle() const { return Localized::text("login"); }
@@ -77,6 +75,9 @@ void WBLoginViewController::handlForget()
 
 void WBLoginViewController::handleLogin()
 {
+    // The HUD lets taps through: a tap during the login sends nothing more.
+    if (m_loginFlow->isRunning())
+        return;
     if (m_wbLoginView->phoneNumberTF()->text().isEmpty()) {
         OMGToast::showWithText(Localized::text("inputPhoneNumber"), kCheckToastSeconds);
         return;
@@ -86,35 +87,19 @@ void WBLoginViewController::handleLogin()
         return;
     }
     ProgressHUD::showWithStatus(Localized::text("loading"));
-    loginRequest();
+    m_loginFlow->start(m_wbLoginView->phoneNumberTF()->text(), m_wbLoginView->passWordTF()->text());
 }
 
-void WBLoginViewController::loginRequest()
+void WBLoginViewController::showOutcome(LoginReply::Outcome outcome)
 {
-    const HttpRequest request =
-        AccountRequests::login(m_wbLoginView->phoneNumberTF()->text(), m_wbLoginView->passWordTF()->text());
-    ServiceRequest::send(request, this, [this](const HttpResult &result) { loginReply(result); });
-}
-
-void WBLoginViewController::loginReply(const HttpResult &result)
-{
-    const LoginReply::Outcome outcome = result.ok() ? LoginReply::judge(result.json) : LoginReply::Outcome::Malformed;
     if (outcome == LoginReply::Outcome::Malformed) {
-        // No reply, an error status, a body that is not a login reply:
-        // nothing is stored and no client id goes out.
-        AccountRequests::logFailure(QStringLiteral("applogin"),
-                                    result.ok() ? QStringLiteral("no ErrCode, or success without a UserId")
-                                                : result.errorText);
         ProgressHUD::showErrorWithStatus(QStringLiteral("登录错误"));
         ProgressHUD::dismissWithDelay(kErrorHudMs);
         return;
     }
     ProgressHUD::dismiss();
-    if (outcome == LoginReply::Outcome::LoggedIn) {
-        LoginReply::store(result.json, Clock::nowMs());
+    if (outcome == LoginReply::Outcome::LoggedIn)
         LoggedInShell::present(this);
-    } else if (outcome == LoginReply::Outcome::BadLogin) {
+    else if (outcome == LoginReply::Outcome::BadLogin)
         OMGToast::showWithText(QStringLiteral("账号或密码错误"), kBadLoginToastSeconds);
-    }
-    ClientIdSubmission::submit(this);
 }

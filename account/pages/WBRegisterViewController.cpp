@@ -1,14 +1,12 @@
 #include "account/pages/WBRegisterViewController.h"
 
-#include "account/AccountRequests.h"
 #include "account/InputLengthRule.h"
 #include "account/RegisterPageStyle.h"
-#include "account/RegisterReply.h"
+#include "account/RegistrationFlow.h"
 #include "account/pages/ProtolViewController.h"
 #include "account/pages/RegisterViewController.h"
 #include "ui/Frame.h"
 #include "ui/OMGToast.h"
-#include "service/ServiceRequest.h"
 #include "platform/core/Localized.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -41,6 +39,10 @@ QString WBRegisterViewController::pageTitle() const
 
 void WBRegisterViewController::initSubViews()
 {
+    // The style is set before the view loads.
+    m_flow = new RegistrationFlow(RegisterPageStyle::isReset(m_style), this);
+    connect(m_flow, &RegistrationFlow::codeReplied, this, &WBRegisterViewController::showCodeOutcome);
+    connect(m_flow, &RegistrationFlow::requestFailed, this, [] { showNetworkError(); });
     const int w = Screen::width();
     QLabel *icon = makeIcon(QStringLiteral("phoneIcon.png"), QRect(40, 100, 25, 25), this);
     QLabel *label = makeLabel(Localized::text("Phone"), QRect(Frame::right(icon) + 10, Frame::top(icon) - 8, 60, 40), this);
@@ -80,36 +82,19 @@ void WBRegisterViewController::initSubViews()
 
 void WBRegisterViewController::handleGetCode()
 {
+    if (m_flow->isBusy())
+        return;
     if (m_phoneTF->text().isEmpty()) {
         OMGToast::showWithText(QStringLiteral("请输入正确的手机号"), kEmptyPhoneToastSeconds);
         return;
     }
-    if (RegisterPageStyle::isReset(m_style))
-        changePassWordCode();
-    else
-        getSercureCode();
+    m_flow->requestCode(m_phoneTF->text());
 }
 
-void WBRegisterViewController::getSercureCode()
+void WBRegisterViewController::showCodeOutcome(RegisterReply::Outcome outcome)
 {
-    ServiceRequest::send(AccountRequests::registrationCode(m_phoneTF->text()), this,
-                         [this](const HttpResult &result) { codeReply(result, false); });
-}
-
-void WBRegisterViewController::changePassWordCode()
-{
-    ServiceRequest::send(AccountRequests::resetCode(m_phoneTF->text()), this,
-                         [this](const HttpResult &result) { codeReply(result, true); });
-}
-
-void WBRegisterViewController::codeReply(const HttpResult &result, bool reset)
-{
-    if (!result.ok()) {
-        showNetworkError(reset ? QStringLiteral("appphonecodechange") : QStringLiteral("appphonecode"), result);
-        return;
-    }
-    if (reset) {
-        if (RegisterReply::resetCode(result.json) != RegisterReply::Outcome::Done) {
+    if (m_flow->isReset()) {
+        if (outcome != RegisterReply::Outcome::Done) {
             OMGToast::showWithText(QStringLiteral("验证码发送失败"), kReplyToastSeconds);
             return;
         }
@@ -117,7 +102,7 @@ void WBRegisterViewController::codeReply(const HttpResult &result, bool reset)
         pushCodeStep(m_style);
         return;
     }
-    switch (RegisterReply::registrationCode(result.json)) {
+    switch (outcome) {
     case RegisterReply::Outcome::Done:
         // The code step of a registration gets no style.
         pushCodeStep(QString());

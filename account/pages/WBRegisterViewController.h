@@ -1,15 +1,17 @@
 #pragma once
 
+#include "account/RegisterReply.h"
 #include "account/pages/AccountFormPage.h"
 
 class Button;
-class HttpResult;
+class RegistrationFlow;
 class TextField;
 
 // The first step of registration and of the password reset: the phone
 // number, the code request and the way to the agreement. The style
 // (RegisterPageStyle) chooses the flow; when the service has sent a code
-// the page pushes the code step for that number.
+// the page pushes the code step for that number. While the code request
+// runs, the button takes no taps.
 class WBRegisterViewController : public AccountFormPage
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ public:
 
     Button *codeButton() const { return m_codeButton; }
     Button *agreementButton() const { return m_agreementButton; }
+    RegistrationFlow *flow() const { return m_flow; }
 
 protected:
     QString pageTitle() const override;
@@ -30,14 +33,13 @@ protected:
 
 private:
     void handleGetCode();
-    void getSercureCode();
-    void changePassWordCode();
     void handlebtProtocal();
-    void codeReply(const HttpResult &result, bool reset);
+    void showCodeOutcome(RegisterReply::Outcome outcome);
     void pushCodeStep(const QString &style);
 
     QString m_style;
     TextField *m_phoneTF = nullptr;
     Button *m_codeButton = nullptr;
     Button *m_agreementButton = nullptr;
+    RegistrationFlow *m_flow = nullptr;
 };

@@ -13,7 +13,6 @@
 #include "app/WBMyInfoSingleton.h"
 #include "platform/core/Localized.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/Timer.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/ui/NavigationBar.h"
@@ -25,9 +24,6 @@
 #include "platform/ui/URLImageView.h"
 #include "store/WatchDataManager.h"
 #include "ui/OMGToast.h"
-#include "watchlink/BleCentral.h"
-#include "watchlink/BleCommunicator.h"
-#include "watchlink/ConnectReason.h"
 #include "watchlink/pages/SearchAndBindViewController.h"
 
 #include <QPushButton>
@@ -54,13 +50,12 @@ bool HomePageViewController::showingPastDay()
 
 HomePageViewController::HomePageViewController(QWidget *parent)
     : ViewController(parent)
-    , m_syncTimer(new Timer(this))
     , m_exchange(new StepExchange(this))
+    , m_sync(new SyncSession(m_exchange, this))
     , m_profile(new ProfileRefresh(this))
 {
-    m_syncTimer->setSingleShot(true);
-    m_syncTimer->setInterval(kSyncTimeoutMs);
-    connect(m_syncTimer, &Timer::timeout, this, [this] { syncDataTimerHander(); });
+    connect(m_sync, &SyncSession::timedOut, this, [this] { m_header->endRefreshing(); });
+    connect(m_sync, &SyncSession::ended, this, &HomePageViewController::syncEnded);
 }
 
 HomePageViewController::~HomePageViewController()
@@ -89,12 +84,9 @@ void HomePageViewController::viewDidLoad()
 void HomePageViewController::observeNotifications()
 {
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.addMainThreadObserver(this, NotificationNames::SyncData, [this](const Notification &) { downLoadAndUpLoad(); });
     center.addMainThreadObserver(this, NotificationNames::RefreshHomePage, [this](const Notification &) { refreshHomePge(); });
-    center.addMainThreadObserver(this, NotificationNames::BleTransmitting, [this](const Notification &) { bleDataTransmitting(); });
     center.addMainThreadObserver(this, NotificationNames::PercentPost,
                                  [this](const Notification &n) { handlePercentDisplay(n); });
-    center.addMainThreadObserver(this, NotificationNames::BlePoweredOn, [this](const Notification &) { handleBlePoweredOn(); });
 }
 
 void HomePageViewController::viewWillAppear(bool animated)
@@ -335,25 +327,9 @@ void HomePageViewController::handleNavigationShare()
 
 // Sync
 
-void HomePageViewController::startSyncSequence()
-{
-    BleCentral &central = BleCentral::sharedInstanse();
-    central.setIsScaning(false);
-    central.setSyncFinished(false);
-    central.stopScan();
-    central.setConnectReason(ConnectReasonSync);
-    central.startScan();
-}
-
 void HomePageViewController::mjRefreshCallBack()
 {
-    if (defaults().contains(PreferenceKeys::CurrentDeviceInfo)) {
-        // One wait per page: a new pull-down restarts it, so the wait of an
-        // earlier attempt can never end this one.
-        m_dataThisAttempt = false;
-        m_syncTimer->start();
-        startSyncSequence();
-    } else {
+    if (!m_sync->start()) {
         m_header->endRefreshing();
         OMGToast::showWithText(kNoDeviceText, kNoDeviceToastSeconds);
     }
@@ -368,16 +344,8 @@ void HomePageViewController::handleNavigaionSync()
         return;
     }
     m_header->beginRefreshing();
-    startSyncSequence();
+    m_sync->startLink();
     m_profile->getMyInfoRequest();
-}
-
-void HomePageViewController::bleDataTransmitting()
-{
-    m_dataThisAttempt = true;
-    // Data keeps a waiting sync alive; with no wait running there is none to extend.
-    if (m_syncTimer->isActive())
-        m_syncTimer->start();
 }
 
 void HomePageViewController::handlePercentDisplay(const Notification &notification)
@@ -387,40 +355,18 @@ void HomePageViewController::handlePercentDisplay(const Notification &notificati
         m_header->setStateText(QStringLiteral("同步了%1%2").arg(*percent).arg(QStringLiteral("%")));
 }
 
-void HomePageViewController::syncDataTimerHander()
-{
-    m_header->endRefreshing();
-    BleCentral &central = BleCentral::sharedInstanse();
-    central.setSyncFinished(true);
-    central.stopScan();
-    central.disconnectToPeripheral(central.connectedDevice());
-    if (central.connectReason() == ConnectReasonSync)
-        downLoadAndUpLoad();
-}
-
 void HomePageViewController::downLoadAndUpLoad()
 {
-    m_syncTimer->stop();
-    // The count of this attempt: one that heard nothing synced nothing,
-    // whatever the communicator still holds from an earlier sync.
-    const int records = m_dataThisAttempt ? BleCentral::sharedInstanse().bleCommunicator()->syncRecords() : 0;
-    m_dataThisAttempt = false;
+    m_sync->finish();
+}
+
+void HomePageViewController::syncEnded(int records)
+{
     OMGToast::showWithText(QStringLiteral("%1 %2 %3").arg(Localized::text("Synchronous")).arg(records)
                                .arg(Localized::text("record")),
                            kSyncToastSeconds);
     m_header->endRefreshing();
     refreshHomePge();
-    downLoadStepDataWithStartTime(defaults().integerForKey(PreferenceKeys::SyncTime), 0, StepExchange::kDownloadLimit);
-}
-
-void HomePageViewController::handleBlePoweredOn()
-{
-    BleCentral &central = BleCentral::sharedInstanse();
-    if (central.connectReason() != ConnectReasonSync)
-        return;
-    central.stopScan();
-    central.setConnectReason(ConnectReasonSync);
-    central.startScan();
 }
 
 void HomePageViewController::downLoadStepDataWithStartTime(qint64 startTime, qint64 endTime, int limit)

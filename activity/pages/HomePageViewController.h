@@ -2,6 +2,7 @@
 
 #include "activity/DayStepSummary.h"
 #include "activity/SleepData.h"
+#include "activity/SyncSession.h"
 #include "platform/ui/PullToRefreshHeader.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
@@ -31,7 +32,7 @@ class HomePageViewController : public ViewController, public TableView::DataSour
 {
     Q_OBJECT
 public:
-    static constexpr int kSyncTimeoutMs = 15000;
+    static constexpr int kSyncTimeoutMs = SyncSession::kSyncTimeoutMs;
     static constexpr int kFirstTableTag = 200;
     static constexpr double kNoDeviceToastSeconds = 1.0;
     static constexpr double kSyncToastSeconds = 2.0;
@@ -55,7 +56,8 @@ public:
     // The table of a tag (200 + days back), null for any other.
     TableView *tableWithTag(int tag) const;
     PullToRefreshHeader *refreshHeader() const { return m_header; }
-    Timer *syncTimer() const { return m_syncTimer; }
+    Timer *syncTimer() const { return m_sync->waitTimer(); }
+    SyncSession *syncSession() const { return m_sync; }
     StepExchange *stepExchange() const { return m_exchange; }
     ProfileRefresh *profileRefresh() const { return m_profile; }
 
@@ -105,11 +107,8 @@ private:
     const DayFigures &figuresFor(int daysBack);
     TableViewCell *headerCell(int daysBack);
 
-    void bleDataTransmitting();
     void handlePercentDisplay(const Notification &notification);
-    void syncDataTimerHander();
-    void handleBlePoweredOn();
-    void startSyncSequence();
+    void syncEnded(int records);
 
     static bool s_showingPastDay;
 
@@ -123,9 +122,8 @@ private:
     TableView *m_firstTableView = nullptr;
     TableView *m_currentTableView = nullptr;
     QPointer<PullToRefreshHeader> m_header;
-    Timer *m_syncTimer;
-    bool m_dataThisAttempt = false;
     QHash<int, DayFigures> m_days;
     StepExchange *m_exchange;
+    SyncSession *m_sync;
     ProfileRefresh *m_profile;
 };

@@ -357,8 +357,13 @@ qint64 UserDefaults::integerForKey(const QString &key) const
     const QVariant value = objectForKey(key);
     if (value.metaType().id() == QMetaType::Double)
         return truncated(value.toDouble());
-    if (value.metaType().id() == QMetaType::QString)
-        return truncated(value.toString().trimmed().toDouble());
+    if (value.metaType().id() == QMetaType::QString) {
+        // Whole digits are read exactly: a 64-bit id as text loses its last
+        // digits through a double.
+        bool exact = false;
+        const qint64 number = value.toString().trimmed().toLongLong(&exact);
+        return exact ? number : truncated(value.toString().trimmed().toDouble());
+    }
     return value.toLongLong();
 }
 

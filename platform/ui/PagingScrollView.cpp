@@ -83,14 +83,21 @@ void PagingScrollView::beginDragging()
     m_dragging = true;
 }
 
+ScrollPhysics PagingScrollView::physics() const
+{
+    ScrollPhysics physics;
+    physics.setBounds(0, maximumOffset());
+    physics.setBounces(m_bounces);
+    // Past either end the content follows the finger fully.
+    physics.setRubberBand(1);
+    return physics;
+}
+
 void PagingScrollView::dragBy(qreal dx)
 {
     if (!m_dragging)
         return;
-    qreal next = m_offset - dx;
-    if (!m_bounces)
-        next = std::clamp(next, 0.0, maximumOffset());
-    setOffsetDirect(next);
+    setOffsetDirect(physics().dragged(m_offset, dx));
 }
 
 void PagingScrollView::endDragging(qreal velocity)
@@ -103,18 +110,10 @@ void PagingScrollView::endDragging(qreal velocity)
 
 void PagingScrollView::settle(qreal velocity)
 {
-    if (!m_paging || width() <= 0) {
-        setContentOffset(QPointF(std::clamp(m_offset, 0.0, maximumOffset()), 0), true);
-        return;
-    }
-    // A flick goes on in its direction; a slow release takes the nearest page.
-    const qreal pages = m_offset / width();
-    qreal page = std::round(pages);
-    if (velocity < -kFlickVelocity)
-        page = std::ceil(pages);
-    else if (velocity > kFlickVelocity)
-        page = std::floor(pages);
-    setContentOffset(QPointF(page * width(), 0), true);
+    // A flick goes on in its direction; a slow release takes the nearest
+    // page. The finger's speed is the opposite of the offset's.
+    const qreal page = m_paging ? width() : 0;
+    setContentOffset(QPointF(physics().stopFor(m_offset, page, -velocity, kFlickVelocity), 0), true);
 }
 
 bool PagingScrollView::isInside(QObject *object) const

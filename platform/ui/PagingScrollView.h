@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/ScrollPhysics.h"
+
 #include <QPointer>
 #include <QPointF>
 #include <QSize>
@@ -60,6 +62,7 @@ protected:
 
 private:
     qreal maximumOffset() const;
+    ScrollPhysics physics() const;
     void setOffsetDirect(qreal offset);
     void settle(qreal velocity);
     bool isInside(QObject *object) const;

@@ -148,6 +148,17 @@ void PickerView::settle(int component, int row, bool notify, bool animated)
                                       done);
 }
 
+ScrollPhysics PickerView::physics(const Column &column)
+{
+    // In rows: a column turns a little past its first and last row, as far
+    // as the finger goes, and settles on a whole row.
+    ScrollPhysics physics;
+    physics.setBounds(0, column.rows - 1);
+    physics.setRubberBand(1);
+    physics.setOverscrollLimit(kRubberBand);
+    return physics;
+}
+
 void PickerView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -206,8 +217,7 @@ void PickerView::mouseMoveEvent(QMouseEvent *event)
         return;
     m_moved = true;
     Column &column = m_columns[m_dragColumn];
-    column.position = std::clamp(column.position - (y - m_lastY) / kRowHeight, -kRubberBand,
-                                 column.rows - 1 + kRubberBand);
+    column.position = physics(column).dragged(column.position, (y - m_lastY) / kRowHeight);
     m_lastY = y;
     update();
 }
@@ -219,7 +229,7 @@ void PickerView::mouseReleaseEvent(QMouseEvent *event)
     if (component < 0)
         return;
     const Column &column = m_columns.at(component);
-    int row = int(std::lround(column.position));
+    int row = int(std::lround(physics(column).stopFor(column.position, 1)));
     if (!m_moved) {
         // A tap on a row off the band turns that row to the band.
         const qreal ratio = std::clamp((event->position().y() - height() / 2.0) / radiusFor(), -0.99, 0.99);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/ScrollPhysics.h"
+
 #include <QList>
 #include <QPointer>
 #include <QVariantAnimation>
@@ -69,6 +71,7 @@ private:
         QPointer<QVariantAnimation> settle;
     };
     int componentAt(qreal x) const;
+    static ScrollPhysics physics(const Column &column);
     void settle(int component, int row, bool notify, bool animated);
 
     DataSource *m_dataSource = nullptr;

@@ -4,6 +4,9 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/AppWindow.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TransientMessages.h"
 #include "platform/ui/ViewController.h"
 
 #include <QFontMetricsF>
@@ -56,6 +59,23 @@ QSizeF statusSize(const QString &status)
     return QSizeF(std::ceil(bounds.width()), std::ceil(bounds.height()));
 }
 
+// The page the user sees in front: the window's top page, and within it the
+// top of a navigation stack and the selected tab, as deep as they go.
+QWidget *pageInFront(AppWindow *window)
+{
+    ViewController *page = window->topViewController();
+    for (;;) {
+        ViewController *inner = nullptr;
+        if (auto *stack = qobject_cast<NavigationController *>(page))
+            inner = stack->topViewController();
+        else if (auto *tabs = qobject_cast<TabBarController *>(page))
+            inner = tabs->selectedViewController();
+        if (!inner)
+            return page;
+        page = inner;
+    }
+}
+
 } // namespace
 
 ProgressHUD::Appearance &ProgressHUD::appearance()
@@ -103,8 +123,50 @@ ProgressHUD *ProgressHUD::present(Mode mode, const QString &status, float progre
     ProgressHUD *hud = forWindow(window);
     if (!hud)
         hud = new ProgressHUD(window);
+    const bool lasting = mode != Success && mode != Error;
+    if (lasting && hud->showsMark())
+        TransientMessages::ended(window, TransientMessages::Mark);
+    hud->setOwner(lasting ? pageInFront(window) : nullptr);
     hud->showMode(mode, status, progress, mask);
     return hud;
+}
+
+void ProgressHUD::presentMark(Mode mode, const QString &status, MaskType mask)
+{
+    AppWindow *window = AppWindow::keyWindow();
+    TransientMessages::show(window, TransientMessages::Mark, window, [mode, status, mask] {
+        return present(mode, status, 0, mask) ? displayDurationMs(status) : 0;
+    });
+}
+
+void ProgressHUD::setOwner(QWidget *page)
+{
+    if (m_owner == page)
+        return;
+    if (m_owner) {
+        m_owner->removeEventFilter(this);
+        disconnect(m_owner, &QObject::destroyed, this, nullptr);
+    }
+    m_owner = page;
+    if (!page)
+        return;
+    page->installEventFilter(this);
+    connect(page, &QObject::destroyed, this, &ProgressHUD::ownerGone);
+}
+
+void ProgressHUD::ownerGone()
+{
+    setOwner(nullptr);
+    if (isVisible() && !m_dismissing)
+        fadeTo(0, true);
+}
+
+bool ProgressHUD::eventFilter(QObject *watched, QEvent *event)
+{
+    // The page that showed a lasting HUD went off screen: the HUD goes with it.
+    if (watched == m_owner && event->type() == QEvent::Hide)
+        ownerGone();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ProgressHUD::showWithStatus(const QString &status, MaskType mask) { present(Activity, status, 0, mask); }
@@ -114,13 +176,14 @@ void ProgressHUD::showProgress(float progress, const QString &status, MaskType m
     present(Progress, status, std::clamp(progress, 0.0f, 1.0f), mask);
 }
 
-void ProgressHUD::showSuccessWithStatus(const QString &status, MaskType mask) { present(Success, status, 0, mask); }
-void ProgressHUD::showErrorWithStatus(const QString &status, MaskType mask) { present(Error, status, 0, mask); }
+void ProgressHUD::showSuccessWithStatus(const QString &status, MaskType mask) { presentMark(Success, status, mask); }
+void ProgressHUD::showErrorWithStatus(const QString &status, MaskType mask) { presentMark(Error, status, mask); }
 void ProgressHUD::showText(const QString &status, MaskType mask) { present(Text, status, 0, mask); }
 
 void ProgressHUD::dismiss()
 {
-    if (ProgressHUD *hud = forWindow(AppWindow::keyWindow()); hud && hud->isVisible())
+    // A mark goes by itself when its time is over.
+    if (ProgressHUD *hud = forWindow(AppWindow::keyWindow()); hud && hud->isVisible() && !hud->showsMark())
         hud->fadeTo(0, true);
 }
 

@@ -11,9 +11,12 @@ class Timer;
 // The progress display over the whole window: a rounded box in the middle
 // with an activity indicator, a progress ring, a success or an error mark,
 // and a status text. There is one per window: every call replaces what the
-// last one showed, whichever page made it. Success and error go away by
-// themselves; the others stay until replaced or dismissed. By default touches
-// pass through to the page; a call may ask to hold them back instead.
+// last one showed, whichever page made it, except that a success or error
+// mark stays its time: dismissing does not take it down early, and a later
+// mark waits for it (and for a toast still up). The others stay until
+// replaced or dismissed, or until the page that showed them goes: they belong
+// to the page in front when they were shown. By default touches pass through
+// to the page; a call may ask to hold them back instead.
 class ProgressHUD : public QWidget
 {
     Q_OBJECT
@@ -69,10 +72,15 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit ProgressHUD(QWidget *window);
     static ProgressHUD *present(Mode mode, const QString &status, float progress, MaskType mask);
+    static void presentMark(Mode mode, const QString &status, MaskType mask);
+    bool showsMark() const { return (m_mode == Success || m_mode == Error) && isVisible() && !m_dismissing; }
+    void setOwner(QWidget *page);
+    void ownerGone();
     void showMode(Mode mode, const QString &status, float progress, MaskType mask);
     void fadeTo(qreal opacity, bool dismissing);
     void startSpinner();
@@ -87,4 +95,5 @@ private:
     QPointer<QVariantAnimation> m_fade;
     QPointer<QVariantAnimation> m_spinner;
     Timer *m_dismissTimer;
+    QPointer<QWidget> m_owner;
 };

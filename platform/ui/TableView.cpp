@@ -7,6 +7,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <QLabel>
+#include <QRegion>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -163,6 +164,24 @@ QMargins TableView::barInsets() const
     return QMargins();
 }
 
+// Rows scrolled under a translucent bar are not drawn there: the bar shows
+// the page behind it, not the table's content.
+void TableView::clipToBars()
+{
+    auto *page = qobject_cast<ViewController *>(parentWidget());
+    const QMargins bars = page ? page->barInsets() : QMargins();
+    const int top = std::max(0, bars.top() - y());
+    const int bottom = bars.bottom() > 0 ? std::max(0, y() + height() - (page->height() - bars.bottom())) : 0;
+    if (top == 0 && bottom == 0) {
+        if (!mask().isEmpty())
+            clearMask();
+        return;
+    }
+    const QRegion below(rect().adjusted(0, top, 0, -bottom));
+    if (mask() != below)
+        setMask(below);
+}
+
 QMargins TableView::adjustedContentInset() const { return m_contentInset + barInsets() + m_refreshInset; }
 
 void TableView::setContentInset(const QMargins &inset)
@@ -178,12 +197,12 @@ qreal TableView::minimumOffset() const { return -adjustedContentInset().top(); }
 
 qreal TableView::maximumOffset() const
 {
-    return std::max(minimumOffset(), m_contentHeight + adjustedContentInset().bottom() - height());
+    return std::max(minimumOffset(), contentHeight() + adjustedContentInset().bottom() - height());
 }
 
 int TableView::numberOfRows(int section) const
 {
-    return section >= 0 && section < m_sections.size() ? int(m_sections.at(section).rowTops.size()) : 0;
+    return m_layout.numberOfRows(section);
 }
 
 qreal TableView::headerHeightFor(int section) const
@@ -210,33 +229,27 @@ qreal TableView::footerHeightFor(int section) const
 
 void TableView::computeLayout()
 {
-    m_sections.clear();
-    qreal y = m_tableHeaderView ? m_tableHeaderView->height() : 0;
-    m_sectionsTop = y;
+    QList<TableLayout::Section> sections;
     const int count = m_dataSource ? std::max(0, m_dataSource->numberOfSections(this)) : 0;
     for (int s = 0; s < count; ++s) {
-        Section section;
-        section.headerTop = y;
+        TableLayout::Section section;
         section.headerHeight = headerHeightFor(s);
-        y += section.headerHeight;
         const int rows = std::max(0, m_dataSource->numberOfRows(this, s));
-        section.rowTops.reserve(rows);
         section.rowHeights.reserve(rows);
-        for (int r = 0; r < rows; ++r) {
-            const qreal asked = m_delegate ? m_delegate->heightForRow(this, IndexPath{s, r}) : -1;
-            const qreal h = asked < 0 ? m_rowHeight : sane(asked);
-            section.rowTops.append(y);
-            section.rowHeights.append(h);
-            y += h;
-        }
-        section.footerTop = y;
+        for (int r = 0; r < rows; ++r)
+            section.rowHeights.append(rowHeightFor(IndexPath{s, r}));
         section.footerHeight = footerHeightFor(s);
-        y += section.footerHeight;
-        m_sections.append(section);
+        sections.append(section);
     }
-    if (m_tableFooterView)
-        y += m_tableFooterView->height();
-    m_contentHeight = y;
+    m_layout = TableLayout(m_tableHeaderView ? m_tableHeaderView->height() : 0, sections,
+                           m_tableFooterView ? m_tableFooterView->height() : 0);
+    m_layout.setWidth(width());
+}
+
+qreal TableView::rowHeightFor(const IndexPath &path) const
+{
+    const qreal asked = m_delegate ? m_delegate->heightForRow(const_cast<TableView *>(this), path) : -1;
+    return asked < 0 ? m_rowHeight : sane(asked);
 }
 
 void TableView::reloadData()
@@ -291,6 +304,57 @@ void TableView::reloadRows(const QList<IndexPath> &indexPaths)
     layoutVisible();
 }
 
+void TableView::insertRows(const QList<IndexPath> &indexPaths)
+{
+    if (!m_loaded)
+        return;
+    QList<IndexPath> sorted = indexPaths;
+    std::sort(sorted.begin(), sorted.end());
+    // In ascending order each place is already the final one of its row.
+    for (const IndexPath &path : std::as_const(sorted)) {
+        if (!path.isValid() || path.section >= m_layout.numberOfSections() || path.row > numberOfRows(path.section))
+            continue;
+        shiftRows(path.section, path.row, 1);
+        m_layout.insertRow(path, rowHeightFor(path));
+    }
+    layoutVisible();
+}
+
+void TableView::deleteRows(const QList<IndexPath> &indexPaths)
+{
+    if (!m_loaded)
+        return;
+    QList<IndexPath> sorted = indexPaths;
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    // From the last, so that the paths before each one still hold.
+    for (const IndexPath &path : std::as_const(sorted)) {
+        if (!m_layout.contains(path))
+            continue;
+        if (TableViewCell *cell = m_visible.take(path))
+            recycle(cell);
+        if (m_selected == path)
+            m_selected = IndexPath();
+        shiftRows(path.section, path.row + 1, -1);
+        m_layout.deleteRow(path);
+    }
+    m_offset = std::clamp(m_offset, minimumOffset(), maximumOffset());
+    layoutVisible();
+}
+
+void TableView::shiftRows(int section, int row, int by)
+{
+    QMap<IndexPath, TableViewCell *> moved;
+    for (auto it = m_visible.cbegin(); it != m_visible.cend(); ++it) {
+        IndexPath path = it.key();
+        if (path.section == section && path.row >= row)
+            path.row += by;
+        moved.insert(path, it.value());
+    }
+    m_visible = moved;
+    if (m_selected.section == section && m_selected.row >= row)
+        m_selected.row += by;
+}
+
 void TableView::recycle(TableViewCell *cell)
 {
     cell->hide();
@@ -330,20 +394,8 @@ void TableView::layoutVisible()
         return;
     const qreal top = m_offset;
     const qreal bottom = m_offset + height();
-    QList<IndexPath> needed;
-    for (int s = 0; s < m_sections.size(); ++s) {
-        const Section &section = m_sections.at(s);
-        if (section.footerTop < top || section.headerTop + section.headerHeight > bottom)
-            continue;
-        // From the row under the top edge to the last row that starts above
-        // the bottom edge.
-        const auto first = std::upper_bound(section.rowTops.cbegin(), section.rowTops.cend(), top);
-        for (int r = std::max(0, int(first - section.rowTops.cbegin()) - 1);
-             r < section.rowTops.size() && section.rowTops.at(r) < bottom; ++r) {
-            if (section.rowTops.at(r) + section.rowHeights.at(r) > top && section.rowHeights.at(r) > 0)
-                needed.append(IndexPath{s, r});
-        }
-    }
+    const QList<IndexPath> needed = m_layout.rowsIn(top, bottom);
+    clipToBars();
     // Rows that stay keep their cells; cells of rows that left go back to
     // the queue before new rows ask for cells, so they can be handed out.
     QMap<IndexPath, TableViewCell *> next;
@@ -376,13 +428,11 @@ void TableView::layoutVisible()
 
 void TableView::placeCell(TableViewCell *cell, const IndexPath &path)
 {
-    const Section &section = m_sections.at(path.section);
     if (cell->parentWidget() != this)
         cell->setParent(this);
-    const qreal y = section.rowTops.at(path.row);
-    const qreal h = section.rowHeights.at(path.row);
-    cell->setGeometry(0, whole(y - m_offset), width(), whole(y + h) - whole(y));
-    const bool last = path.row == section.rowTops.size() - 1;
+    const QRectF row = m_layout.rectForRow(path);
+    cell->setGeometry(0, whole(row.top() - m_offset), width(), whole(row.bottom()) - whole(row.top()));
+    const bool last = path.row == m_layout.numberOfRows(path.section) - 1;
     int inset = -1;
     bool topLine = false;
     if (m_separatorStyle == SeparatorSingleLine) {
@@ -403,8 +453,8 @@ QWidget *TableView::makeHeaderOrFooter(int section, bool header)
     if (!view && m_dataSource) {
         const QString title = header ? m_dataSource->titleForHeader(this, section) : m_dataSource->titleForFooter(this, section);
         if (!title.isEmpty()) {
-            const Section &s = m_sections.at(section);
-            view = makeTitleView(title, m_style, header, header ? s.headerHeight : s.footerHeight);
+            const QRectF place = header ? m_layout.rectForHeader(section) : m_layout.rectForFooter(section);
+            view = makeTitleView(title, m_style, header, place.height());
         }
     }
     if (view) {
@@ -419,15 +469,16 @@ void TableView::placeSupplementary()
     const qreal top = m_offset;
     const qreal bottom = m_offset + height();
     const qreal pinnedTop = m_offset + adjustedContentInset().top();
-    for (int s = 0; s < m_sections.size(); ++s) {
-        const Section &section = m_sections.at(s);
+    for (int s = 0; s < m_layout.numberOfSections(); ++s) {
+        const QRectF footer = m_layout.rectForFooter(s);
         for (const bool header : {true, false}) {
             QMap<int, QPointer<QWidget>> &views = header ? m_headers : m_footers;
-            const qreal h = header ? section.headerHeight : section.footerHeight;
-            qreal y = header ? section.headerTop : section.footerTop;
+            const QRectF place = header ? m_layout.rectForHeader(s) : footer;
+            const qreal h = place.height();
+            qreal y = place.top();
             // Plain headers stay at the top while their rows scroll under them.
             if (header && m_style == Plain && h > 0)
-                y = std::max(y, std::min(pinnedTop, section.footerTop - h));
+                y = std::max(y, std::min(pinnedTop, footer.top() - h));
             const bool onScreen = h > 0 && y + h > top && y < bottom;
             if (!onScreen) {
                 if (QPointer<QWidget> view = views.take(s); view)
@@ -445,7 +496,7 @@ void TableView::placeSupplementary()
     if (m_tableHeaderView)
         m_tableHeaderView->setGeometry(0, whole(-m_offset), width(), m_tableHeaderView->height());
     if (m_tableFooterView)
-        m_tableFooterView->setGeometry(0, whole(m_contentHeight - m_tableFooterView->height() - m_offset), width(),
+        m_tableFooterView->setGeometry(0, whole(contentHeight() - m_tableFooterView->height() - m_offset), width(),
                                        m_tableFooterView->height());
     for (const auto &component : m_refreshComponents) {
         if (component)
@@ -469,32 +520,22 @@ IndexPath TableView::indexPathForCell(const TableViewCell *cell) const
     return IndexPath();
 }
 
-IndexPath TableView::indexPathForRowAt(const QPoint &point) const
-{
-    const qreal y = point.y() + m_offset;
-    for (int s = 0; s < m_sections.size(); ++s) {
-        const Section &section = m_sections.at(s);
-        for (int r = 0; r < section.rowTops.size(); ++r) {
-            if (y >= section.rowTops.at(r) && y < section.rowTops.at(r) + section.rowHeights.at(r))
-                return IndexPath{s, r};
-        }
-    }
-    return IndexPath();
-}
+IndexPath TableView::indexPathForRowAt(const QPoint &point) const { return m_layout.rowAt(point.y() + m_offset); }
 
 QRectF TableView::rectForRow(const IndexPath &indexPath) const
 {
-    if (!indexPath.isValid() || indexPath.row >= numberOfRows(indexPath.section))
+    if (!m_layout.contains(indexPath))
         return QRectF();
-    const Section &section = m_sections.at(indexPath.section);
-    return QRectF(0, section.rowTops.at(indexPath.row), width(), section.rowHeights.at(indexPath.row));
+    const QRectF row = m_layout.rectForRow(indexPath);
+    return QRectF(0, row.top(), width(), row.height());
 }
 
 QRectF TableView::rectForHeader(int section) const
 {
-    if (section < 0 || section >= m_sections.size())
+    if (section < 0 || section >= m_layout.numberOfSections())
         return QRectF();
-    return QRectF(0, m_sections.at(section).headerTop, width(), m_sections.at(section).headerHeight);
+    const QRectF header = m_layout.rectForHeader(section);
+    return QRectF(0, header.top(), width(), header.height());
 }
 
 void TableView::selectRow(const IndexPath &indexPath, bool animated, ScrollPosition position)
@@ -615,15 +656,13 @@ void TableView::attachRefreshComponent(RefreshComponent *component)
     component->tableLayoutChanged();
 }
 
-qreal TableView::rubberBand(qreal raw) const
+ScrollPhysics TableView::physics() const
 {
-    const qreal low = minimumOffset();
-    const qreal high = maximumOffset();
-    if (raw < low)
-        return m_bounces ? low - (low - raw) * kRubberBand : low;
-    if (raw > high)
-        return m_bounces ? high + (raw - high) * kRubberBand : high;
-    return raw;
+    ScrollPhysics physics;
+    physics.setBounds(minimumOffset(), maximumOffset());
+    physics.setBounces(m_bounces);
+    physics.setRubberBand(kRubberBand);
+    return physics;
 }
 
 void TableView::beginDragging()
@@ -635,38 +674,24 @@ void TableView::beginDragging()
         m_delegate->scrollViewWillBeginDragging(this);
 }
 
-void TableView::dragBy(qreal dy)
-{
-    // Undo the band on the present offset, move, and band again.
-    const qreal low = minimumOffset();
-    const qreal high = maximumOffset();
-    qreal raw = m_offset;
-    if (m_bounces && m_offset < low)
-        raw = low - (low - m_offset) / kRubberBand;
-    else if (m_bounces && m_offset > high)
-        raw = high + (m_offset - high) / kRubberBand;
-    setOffsetDirect(rubberBand(raw - dy));
-}
+void TableView::dragBy(qreal dy) { setOffsetDirect(physics().dragged(m_offset, dy)); }
 
 void TableView::endDragging(qreal velocity)
 {
     m_dragging = false;
-    const bool outside = m_offset < minimumOffset() || m_offset > maximumOffset();
-    const bool momentum = !outside && std::abs(velocity) > kMomentumThreshold;
+    const ScrollPhysics::Release release = physics().released(m_offset, velocity, kMomentumThreshold, kMomentumMs);
     if (m_delegate)
-        m_delegate->scrollViewDidEndDragging(this, momentum);
+        m_delegate->scrollViewDidEndDragging(this, release.kind == ScrollPhysics::Release::Momentum);
     for (const auto &component : m_refreshComponents) {
         if (component)
             component->tableDidEndDragging();
     }
     if (m_offsetAnimation)
         return; // a refresh component moves the content itself
-    if (outside) {
-        animateOffsetTo(std::clamp(m_offset, minimumOffset(), maximumOffset()), kBounceMs, Animator::easeOut(), false);
-    } else if (momentum) {
-        const qreal target = std::clamp(m_offset + velocity * kMomentumMs, minimumOffset(), maximumOffset());
-        animateOffsetTo(target, kDecelerationMs, QEasingCurve(QEasingCurve::OutCubic), true);
-    }
+    if (release.kind == ScrollPhysics::Release::BounceBack)
+        animateOffsetTo(release.target, kBounceMs, Animator::easeOut(), false);
+    else if (release.kind == ScrollPhysics::Release::Momentum)
+        animateOffsetTo(release.target, kDecelerationMs, QEasingCurve(QEasingCurve::OutCubic), true);
 }
 
 void TableView::mousePressEvent(QMouseEvent *event)
@@ -738,7 +763,7 @@ void TableView::wheelEvent(QWheelEvent *event)
     stopOffsetAnimation();
     m_offsetSet = true;
     const qreal delta = !event->pixelDelta().isNull() ? event->pixelDelta().y() : event->angleDelta().y() / 120.0 * kWheelStep;
-    setOffsetDirect(std::clamp(m_offset - delta, minimumOffset(), maximumOffset()));
+    setOffsetDirect(physics().wheeled(m_offset, delta));
     event->accept();
 }
 
@@ -746,9 +771,9 @@ void TableView::showIndicator()
 {
     const QMargins inset = adjustedContentInset();
     const qreal visible = height() - inset.top() - inset.bottom();
-    if (m_contentHeight <= visible || visible <= 0 || !isVisible())
+    if (contentHeight() <= visible || visible <= 0 || !isVisible())
         return;
-    const qreal ratio = visible / m_contentHeight;
+    const qreal ratio = visible / contentHeight();
     const qreal length = std::max<qreal>(36, visible * ratio);
     const qreal range = maximumOffset() - minimumOffset();
     const qreal progress = range > 0 ? std::clamp((m_offset - minimumOffset()) / range, 0.0, 1.0) : 0;
@@ -762,6 +787,7 @@ void TableView::showIndicator()
 void TableView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    m_layout.setWidth(width());
     if (!m_loaded)
         return;
     if (!m_offsetSet)

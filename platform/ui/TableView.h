@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ScrollPhysics.h"
+#include "platform/ui/TableLayout.h"
 
 #include <QColor>
 #include <QHash>
@@ -121,7 +123,7 @@ public:
     QMargins contentInset() const { return m_contentInset; }
     void setContentInset(const QMargins &inset);
     QMargins adjustedContentInset() const;
-    qreal contentHeight() const { return m_contentHeight; }
+    qreal contentHeight() const { return m_layout.contentHeight(); }
     // How far the content is scrolled: the content's y at the table's top
     // edge (-adjustedContentInset().top() at rest).
     QPointF contentOffset() const { return QPointF(0, m_offset); }
@@ -133,7 +135,12 @@ public:
 
     void reloadData();
     void reloadRows(const QList<IndexPath> &indexPaths);
-    int numberOfSections() const { return int(m_sections.size()); }
+    // After the data source gained or lost these rows (given as they are
+    // after the change): the other rows keep their cells and the selection,
+    // under their new index paths, and only the new rows are asked for.
+    void insertRows(const QList<IndexPath> &indexPaths);
+    void deleteRows(const QList<IndexPath> &indexPaths);
+    int numberOfSections() const { return m_layout.numberOfSections(); }
     int numberOfRows(int section) const;
 
     // A queued cell of that identifier (reset by prepareForReuse), or null.
@@ -182,17 +189,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    struct Section
-    {
-        qreal headerTop = 0;
-        qreal headerHeight = 0;
-        QList<qreal> rowTops;
-        QList<qreal> rowHeights;
-        qreal footerTop = 0;
-        qreal footerHeight = 0;
-    };
-
     void computeLayout();
+    qreal rowHeightFor(const IndexPath &path) const;
     qreal headerHeightFor(int section) const;
     qreal footerHeightFor(int section) const;
     void layoutVisible();
@@ -200,11 +198,14 @@ private:
     void placeSupplementary();
     QWidget *makeHeaderOrFooter(int section, bool header);
     void recycle(TableViewCell *cell);
+    // Moves the shown cells and the selection of `section` at and after `row` by `by` rows.
+    void shiftRows(int section, int row, int by);
     void setOffsetDirect(qreal offset);
     void animateOffsetTo(qreal offset, int ms, const QEasingCurve &curve, bool decelerating);
     void stopOffsetAnimation();
-    qreal rubberBand(qreal offset) const;
+    ScrollPhysics physics() const;
     QMargins barInsets() const;
+    void clipToBars();
     void showIndicator();
 
     Style m_style;
@@ -227,9 +228,7 @@ private:
     qreal m_offset = 0;
     bool m_offsetSet = false;
 
-    QList<Section> m_sections;
-    qreal m_sectionsTop = 0;
-    qreal m_contentHeight = 0;
+    TableLayout m_layout;
     bool m_loaded = false;
 
     QMap<IndexPath, TableViewCell *> m_visible;

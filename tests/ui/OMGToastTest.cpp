@@ -1,3 +1,4 @@
+#include "platform/ui/ProgressHUD.h"
 #include "tests/support/PieceFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/OMGToast.h"
@@ -124,4 +125,26 @@ TEST_F(OMGToastTest, WithoutAWindowNothingIsShownAndNothingLeaks)
     QPointer<OMGToast> toast = OMGToast::showWithText(QStringLiteral("nowhere"));
     TestEnvironment::processEvents();
     EXPECT_TRUE(toast.isNull());
+}
+
+TEST_F(OMGToastTest, AMarkWaitsForTheToastBeforeItAndAToastForTheMark)
+{
+    QPointer<QAbstractButton> synced = OMGToast::showWithText(QStringLiteral("本次同步 3 条记录"), 2.0)->contentView();
+    // The firmware check's mark comes while the sync's toast is up.
+    const QString mark = QStringLiteral("固件已是最新版本");
+    ProgressHUD::showErrorWithStatus(mark);
+    time.advance(1999);
+    ASSERT_TRUE(synced);
+    EXPECT_TRUE(synced->isVisible());
+    EXPECT_EQ(ProgressHUD::current(), nullptr);
+    time.advance(1);
+    ASSERT_NE(ProgressHUD::current(), nullptr);
+    EXPECT_EQ(ProgressHUD::current()->status(), mark);
+
+    QPointer<QAbstractButton> later = OMGToast::showWithText(QStringLiteral("later"))->contentView();
+    ASSERT_TRUE(later);
+    EXPECT_FALSE(later->isVisible());
+    time.advance(ProgressHUD::displayDurationMs(mark));
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(later->isVisible());
 }

@@ -272,3 +272,57 @@ TEST(Central, ATransitCardLinkKeepsTheCardCharacteristic)
     EXPECT_TRUE(f.central().hasCardCharacteristic());
     EXPECT_FALSE(f.band->isSubscribed("FFF2")) << "the card reason does not subscribe to frames";
 }
+
+TEST(Central, AlarmsAreReadOnALinkTheCallReminderLeftOpen)
+{
+    // The reminder's link never switched the band's frames on; the alarm
+    // read taking that link over must hear the band's answer.
+    BandFixture f;
+    f.bindTo("F4A1B2C3D4E5");
+    f.powerUp();
+    f.central().setConnectReason(ConnectReasonCallNotify);
+    f.central().startScan();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.band->callNotify(); }));
+
+    f.central().setConnectReason(ConnectReasonReadAlarms);
+    f.central().startScan();
+    ASSERT_TRUE(f.waitFor(NotificationNames::AlarmReadOk));
+}
+
+TEST(Central, AReasonGoesWithItsOwnerAndWhatItQueuedIsDropped)
+{
+    BandFixture f;
+    linkForAlarms(f);
+    auto *owner = new QObject;
+    f.central().setConnectReason(ConnectReasonAlarmOn, owner);
+    EXPECT_EQ(f.central().connectReasonOwner(), owner);
+    const int frames = int(f.band->received().size());
+    f.central().bleSendData(WatchFrameBuilder::readAlarms()); // goes out at once
+    f.central().bleSendData(WatchFrameBuilder::readAlarms()); // queued behind it
+    delete owner;
+    EXPECT_EQ(f.central().connectReason(), ConnectReasonNone);
+    EXPECT_EQ(f.central().connectReasonOwner(), nullptr);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.central().bleNoDataToSend(); }));
+    ASSERT_TRUE(bleRoundTrip(f.central().centralManager()));
+    EXPECT_EQ(f.band->received().size(), frames + 1) << "the frame begun is finished, the queued one dropped";
+    // Under no reason nothing more can be queued either.
+    EXPECT_FALSE(f.central().bleSendData(WatchFrameBuilder::readAlarms()));
+
+    // A reason set without an owner, or by a later owner, is not taken by an earlier one's end.
+    auto *earlier = new QObject;
+    f.central().setConnectReason(ConnectReasonSync, earlier);
+    f.central().setConnectReason(ConnectReasonReadAlarms);
+    delete earlier;
+    EXPECT_EQ(f.central().connectReason(), ConnectReasonReadAlarms);
+}
+
+TEST(Central, TheLinkSaysWhetherASyncRuns)
+{
+    BandFixture f;
+    EXPECT_TRUE(f.central().syncFinished()) << "no sync runs before the first";
+    f.central().setSyncFinished(false);
+    EXPECT_EQ(f.central().busyTask(), BleCentral::Task::Sync);
+    EXPECT_FALSE(f.central().syncFinished());
+    f.central().setSyncFinished(true);
+    EXPECT_EQ(f.central().busyTask(), BleCentral::Task::None);
+}

@@ -60,7 +60,7 @@ void AlarmSettingViewController::readAlarm()
 {
     BleCentral &central = BleCentral::sharedInstanse();
     central.stopScan();
-    central.setConnectReason(ConnectReasonReadAlarms);
+    central.setConnectReason(ConnectReasonReadAlarms, this);
     central.startScan();
 }
 
@@ -78,7 +78,7 @@ void AlarmSettingViewController::handleReadAlarm()
 void AlarmSettingViewController::handleBlePoweredOn()
 {
     BleCentral &central = BleCentral::sharedInstanse();
-    central.setConnectReason(ConnectReasonReadAlarms);
+    central.setConnectReason(ConnectReasonReadAlarms, this);
     central.startScan();
 }
 

@@ -13,10 +13,11 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
-#include "service/ServiceRequest.h"
 #include "store/WatchDataManager.h"
 #include "watchlink/BleCentral.h"
 #include "watchlink/CurrentDevice.h"
+#include "watchlink/DeviceUnbind.h"
+#include "watchlink/WatchlinkRequests.h"
 #include "watchlink/pages/BindNewDeviceTableViewCell.h"
 #include "watchlink/pages/NewDeviceListCell.h"
 #include "watchlink/pages/SearchAndBindViewController.h"
@@ -27,11 +28,6 @@
 namespace {
 
 const QString kReuse = QStringLiteral("reuse");
-
-QString userIdText()
-{
-    return QString::number(ServiceRequest::userId());
-}
 
 } // namespace
 
@@ -128,11 +124,8 @@ void DeviceListViewController::didSelectRow(TableView *, const IndexPath &indexP
 void DeviceListViewController::changeCurrentDeviceWithIndexPath(int row)
 {
     const Device_Data device = m_devices.at(row);
-    const HttpRequest request = ServiceRequest::get(
-        QStringLiteral("register.do"), QStringLiteral("appsetcurrentmac"),
-        {{QStringLiteral("devicemac"), device.mac}, {QStringLiteral("qzuserid"), userIdText()}});
     // The phone switches at once; the answer changes nothing.
-    ServiceRequest::send(request, nullptr, [](const HttpResult &) {});
+    WatchlinkRequests::announceCurrentMac(device.mac);
     CurrentDevice::changeTo(device);
     m_table->reloadData();
     BleCentral &central = BleCentral::sharedInstanse();
@@ -159,13 +152,9 @@ void DeviceListViewController::unbindAnswered(int index)
     if (index == 0)
         return;
     const QString mac = m_currentCellMac;
-    const HttpRequest request = ServiceRequest::get(QStringLiteral("register.do"), QStringLiteral("appunbind"),
-                                                    {{QStringLiteral("qzuserid"), userIdText()}, {QStringLiteral("devicemac"), mac}});
-    ServiceRequest::send(request, this, [this, mac, lastWatch](const HttpResult &result) {
-        if (!result.ok())
-            return; // nothing changes and nothing is shown
+    DeviceUnbind::send(mac, this, [this, mac, lastWatch](int retCode) {
         m_currentCellMac = mac;
-        unbindReplied(result.json.value(QStringLiteral("RetCode")).toInt(-1), lastWatch);
+        unbindReplied(retCode, lastWatch);
     });
 }
 

@@ -91,9 +91,9 @@ void MyAlarmViewController::handleNavigaionSave()
         defaults().setObject(m_timePicker->hourArr().value(m_timePicker->selectedRowInComponent(0)), PreferenceKeys::AlarmHour);
         defaults().setObject(m_timePicker->minitueArr().value(m_timePicker->selectedRowInComponent(1)),
                              PreferenceKeys::AlarmMinite);
-        central.setConnectReason(ConnectReasonAlarmOn);
+        central.setConnectReason(ConnectReasonAlarmOn, this);
     } else {
-        central.setConnectReason(ConnectReasonAlarmOff);
+        central.setConnectReason(ConnectReasonAlarmOff, this);
     }
     central.startScan();
 }

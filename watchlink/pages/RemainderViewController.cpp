@@ -51,9 +51,9 @@ UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
 
 BleCentral &central() { return BleCentral::sharedInstanse(); }
 
-void startScanFor(int reason)
+void startScanFor(int reason, QObject *owner)
 {
-    central().setConnectReason(reason);
+    central().setConnectReason(reason, owner);
     central().startScan();
 }
 
@@ -182,14 +182,14 @@ void RemainderViewController::incomingSwitchAction(bool on)
         return;
     }
     OMGToast::showWithText(QStringLiteral("设置中,请等待配对信息出现并请点击配对"), kPairingToastSeconds);
-    startScanFor(ConnectReasonCallNotify);
+    startScanFor(ConnectReasonCallNotify, this);
     defaults().setInteger(1, PreferenceKeys::IncomingDefault);
 }
 
 void RemainderViewController::alertViewClickedButtonAtIndex(int index)
 {
     if (index != 0) {
-        startScanFor(ConnectReasonClosePairing);
+        startScanFor(ConnectReasonClosePairing, this);
         defaults().setInteger(0, PreferenceKeys::IncomingDefault);
         return;
     }
@@ -208,7 +208,7 @@ void RemainderViewController::switchScreenLightAction(bool on)
     // The order counts: a link already held sends the negation of the value
     // stored now (the old one) inside startScan; a new link sends the value
     // stored below once it is ready.
-    startScanFor(ConnectReasonScreenLight);
+    startScanFor(ConnectReasonScreenLight, this);
     defaults().setInteger(on ? 1 : 0, PreferenceKeys::ScreenLightDefault);
 }
 

@@ -1,26 +1,16 @@
 #include "watchlink/pages/SearchAndBindViewController.h"
 
 #include "app/AdvertisedNameTable.h"
-#include "app/NotificationNames.h"
-#include "app/PreferenceKeys.h"
 #include "platform/core/Localized.h"
-#include "platform/core/NotificationCenter.h"
-#include "platform/core/Timer.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/URLImageView.h"
-#include "service/ServiceRequest.h"
-#include "service/ServiceResult.h"
 #include "ui/OMGToast.h"
-#include "watchlink/BleCentral.h"
-#include "watchlink/CurrentDevice.h"
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -56,35 +46,28 @@ QPushButton *whiteButton(QWidget *parent, const QString &title)
 
 SearchAndBindViewController::SearchAndBindViewController(QWidget *parent)
     : ViewController(parent)
-    , m_searchWait(new Timer(this))
-    , m_timer(new Timer(this))
+    , m_flow(new BindFlow(this))
 {
-    m_searchWait->setSingleShot(true);
-    m_searchWait->setInterval(kSearchWaitMs);
-    connect(m_searchWait, &Timer::timeout, this, &SearchAndBindViewController::searchWaitEnded);
-    m_timer->setSingleShot(true);
-    m_timer->setInterval(kBindTimeoutMs);
-    connect(m_timer, &Timer::timeout, this, &SearchAndBindViewController::timerOut);
+    connect(m_flow, &BindFlow::devicesChanged, this, [this] {
+        if (m_table)
+            m_table->reloadData();
+    });
+    connect(m_flow, &BindFlow::searchEnded, this, &SearchAndBindViewController::searchEnded);
+    connect(m_flow, &BindFlow::stateChanged, this, &SearchAndBindViewController::stateChanged);
+    connect(m_flow, &BindFlow::failed, this, &SearchAndBindViewController::bindFailed);
+    connect(m_flow, &BindFlow::bound, this, &SearchAndBindViewController::bound);
 }
 
-SearchAndBindViewController::~SearchAndBindViewController()
-{
-    NotificationCenter::defaultCenter().removeObserver(this);
-}
+SearchAndBindViewController::~SearchAndBindViewController() = default;
 
 void SearchAndBindViewController::setSearchWaitMs(int ms)
 {
-    m_searchWait->setInterval(ms);
+    m_flow->setSearchWaitMs(ms);
 }
 
 void SearchAndBindViewController::setBindTimeoutMs(int ms)
 {
-    m_timer->setInterval(ms);
-}
-
-bool SearchAndBindViewController::isBindTimerRunning() const
-{
-    return m_timer->isActive();
+    m_flow->setBindTimeoutMs(ms);
 }
 
 QString SearchAndBindViewController::deviceNameModel(const QString &name)
@@ -94,33 +77,16 @@ QString SearchAndBindViewController::deviceNameModel(const QString &name)
 
 void SearchAndBindViewController::viewDidLoad()
 {
-    NotificationCenter &centre = NotificationCenter::defaultCenter();
-    centre.addObserver(this, NotificationNames::BlePoweredOn, [this](const Notification &) { handleSearchBlePoweredOn(); });
-    for (const QString &name : {NotificationNames::RejectNotification, NotificationNames::SuccessNotification,
-                                NotificationNames::TimeOutNotification})
-        centre.addObserver(this, name, [this, name](const Notification &) { handleBandAnswer(name); });
-    centre.addObserver(this, NotificationNames::BindStartTimeNotification, [this](const Notification &) { handleBindTimeBegan(); });
     setBackgroundColor(kPageColour);
-    m_deviceList = BleCentral::sharedInstanse().searchedDevice();
     initSubViews();
     createActvitor();
+    m_flow->startSearchWait();
 }
 
 void SearchAndBindViewController::viewWillAppear(bool animated)
 {
     Q_UNUSED(animated)
-    BleCentral &central = BleCentral::sharedInstanse();
-    central.disconnectToPeripheral(central.connectedDevice());
-    central.setConnectReason(ConnectReasonNone);
-    // While the page lists devices, a scan must not connect the bound one.
-    central.setIsScaning(true);
-    central.justScan();
-    if (m_observingScan)
-        return;
-    m_observingScan = true;
-    NotificationCenter &centre = NotificationCenter::defaultCenter();
-    centre.addObserver(this, NotificationNames::BleSearched, [this](const Notification &) { bleSearched(); });
-    centre.addObserver(this, NotificationNames::BleConnected, [](const Notification &) {});
+    m_flow->search();
 }
 
 void SearchAndBindViewController::viewDidAppear(bool animated)
@@ -169,14 +135,11 @@ void SearchAndBindViewController::initSubViews()
 void SearchAndBindViewController::createActvitor()
 {
     ProgressHUD::showWithStatus(Localized::text("pleaseWait"));
-    m_searchWait->start();
 }
 
-void SearchAndBindViewController::searchWaitEnded()
+void SearchAndBindViewController::searchEnded(bool tookTheOnlyDevice)
 {
-    if (m_deviceList.size() == 1) {
-        foundOnlyOneDevice();
-    } else {
+    if (!tookTheOnlyDevice) {
         m_labelSearchingUp1->hide();
         m_labelSearchingUp2->hide();
         m_labelSearching->setText(Localized::text("click_to_bind"));
@@ -186,24 +149,6 @@ void SearchAndBindViewController::searchWaitEnded()
         ProgressHUD::dismiss();
 }
 
-void SearchAndBindViewController::bleSearched()
-{
-    const QList<SearchedDeviceEntry> found = BleCentral::sharedInstanse().searchedDevice();
-    if (found.isEmpty())
-        return;
-    m_deviceList = found;
-    m_table->reloadData();
-}
-
-void SearchAndBindViewController::handleSearchBlePoweredOn()
-{
-    BleCentral &central = BleCentral::sharedInstanse();
-    if (central.connectReason() == ConnectReasonNone)
-        central.justScan();
-    else if (central.connectReason() == ConnectReasonBind)
-        central.startScan();
-}
-
 void SearchAndBindViewController::handleSearch()
 {
     m_labelSearching->setText(Localized::text("searchingDevice"));
@@ -211,26 +156,18 @@ void SearchAndBindViewController::handleSearch()
     m_labelSearchingUp1->show();
     m_table->hide();
     createActvitor();
-    BleCentral &central = BleCentral::sharedInstanse();
-    if (!central.connectedDevice().isEmpty())
-        central.disconnectToPeripheral(central.connectedDevice());
-    central.stopScan();
-    m_deviceList.clear();
-    m_table->reloadData();
-    central.justScan();
+    m_flow->searchAgain();
 }
 
 void SearchAndBindViewController::handleStopBind()
 {
-    BleCentral::sharedInstanse().stopScan();
-    // A bind left half way names no device: the current one stays.
-    bindFailed();
+    m_flow->stop();
     dismissViewController(true);
 }
 
 int SearchAndBindViewController::numberOfRows(TableView *, int)
 {
-    return int(m_deviceList.size());
+    return int(m_flow->devices().size());
 }
 
 TableViewCell *SearchAndBindViewController::cellForRow(TableView *table, const IndexPath &indexPath)
@@ -252,7 +189,7 @@ TableViewCell *SearchAndBindViewController::cellForRow(TableView *table, const I
         cell->detailTextLabel()->setStyleSheet(QStringLiteral("color: white;"));
         cell->detailTextLabel()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
-    const SearchedDeviceEntry &entry = m_deviceList.at(indexPath.row);
+    const SearchedDeviceEntry entry = m_flow->devices().at(indexPath.row);
     const AdvertisedNameTable::Row row = AdvertisedNameTable::row(entry.name);
     cell->textLabel()->setText(row.title);
     cell->imageView()->setImage(row.icon.isEmpty() ? QPixmap() : Images::imageNamed(row.icon, QSize(100, 38)));
@@ -262,204 +199,39 @@ TableViewCell *SearchAndBindViewController::cellForRow(TableView *table, const I
 
 void SearchAndBindViewController::didSelectRow(TableView *, const IndexPath &indexPath)
 {
-    if (m_deviceList.isEmpty() || indexPath.row < 0 || indexPath.row >= m_deviceList.size()) {
+    const QList<SearchedDeviceEntry> devices = m_flow->devices();
+    if (devices.isEmpty() || indexPath.row < 0 || indexPath.row >= devices.size()) {
         OMGToast::showWithText(QStringLiteral("数据异常请点击重新搜索"));
         return;
     }
-    const SearchedDeviceEntry &entry = m_deviceList.at(indexPath.row);
-    BleCentral::sharedInstanse().setWillBindDeviceMac(entry.mac.toUpper());
-    choose(entry, BindReplyOutcome::Path::List);
+    m_flow->choose(indexPath.row);
 }
 
-void SearchAndBindViewController::foundOnlyOneDevice()
+void SearchAndBindViewController::stateChanged(BindFlow::State state)
 {
-    // The MAC and the peripheral come from the same entry, and the central
-    // is told which MAC to bind, so the band connected is the band bound.
-    const SearchedDeviceEntry entry = m_deviceList.first();
-    BleCentral::sharedInstanse().setWillBindDeviceMac(entry.mac.toUpper());
-    choose(entry, BindReplyOutcome::Path::Single);
+    if (state == BindFlow::State::WaitingForBand)
+        ProgressHUD::showWithStatus(QStringLiteral("正在连接设备中\n请将手环靠近手机"));
 }
 
-void SearchAndBindViewController::choose(const SearchedDeviceEntry &entry, BindReplyOutcome::Path path)
+void SearchAndBindViewController::bindFailed(BindFlow::Failure failure, const QString &text)
 {
-    m_touchedMacAddress = entry.mac.toUpper();
-    m_touchedBle = entry.peripheralId;
-    m_touchedName = entry.name;
-    checkBind(path);
-}
-
-void SearchAndBindViewController::checkBind(BindReplyOutcome::Path path)
-{
-    const HttpRequest request = ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("isbind"),
-                                                    {{QStringLiteral("devicemac"), m_touchedMacAddress}});
-    ServiceRequest::send(request, this, [this, path](const HttpResult &result) {
-        if (!result.ok()) {
-            ProgressHUD::showErrorWithStatus(QStringLiteral("网络请求错误"));
-            return;
-        }
-        if (ServiceResult::find(result.json, ServiceResultKey::retCode) != RetCodeOk) {
-            ProgressHUD::showErrorWithStatus(QStringLiteral("绑定错误"));
-            return;
-        }
-        if (ServiceResult::integerValue(result.json.value(QStringLiteral("binded"))) != 0) {
-            const QString owner = result.json.value(QStringLiteral("userid")).toVariant().toString();
-            const bool own = owner == QString::number(ServiceRequest::userId());
-            ProgressHUD::showErrorWithStatus(own ? QStringLiteral("您已绑定该设备") : QStringLiteral("该设备已被其他用户绑定"));
-            return;
-        }
-        if (AdvertisedNameTable::isKeyPressBindFamily(m_touchedName))
-            startKeyPressBind();
-        else
-            startImmediateBind(path);
-    });
-}
-
-void SearchAndBindViewController::startKeyPressBind()
-{
-    beginBind();
-    BleCentral &central = BleCentral::sharedInstanse();
-    central.setConnectReason(ConnectReasonBind);
-    central.connectToPeripheral(m_touchedBle);
-    ProgressHUD::showWithStatus(QStringLiteral("正在连接设备中\n请将手环靠近手机"));
-}
-
-void SearchAndBindViewController::startImmediateBind(BindReplyOutcome::Path path)
-{
-    beginBind();
-    // The reason stays ConnectReasonNone: the link carries no frames.
-    BleCentral::sharedInstanse().connectToPeripheral(m_touchedBle);
-    sendBind(path);
-}
-
-void SearchAndBindViewController::handleBindTimeBegan()
-{
-    // A later answer's timer replaces the running one.
-    m_timer->start();
-}
-
-void SearchAndBindViewController::handleBandAnswer(const QString &name)
-{
-    m_timer->stop();
-    BleCentral &central = BleCentral::sharedInstanse();
-    if (name == NotificationNames::RejectNotification) {
-        ProgressHUD::showErrorWithStatus(QStringLiteral("您已拒绝设备连接"));
-        m_connectFlag = 0;
-        central.disconnectToPeripheral(m_touchedBle);
-        bindFailed();
+    switch (failure) {
+    case BindFlow::Failure::BandRefused:
+        ProgressHUD::showErrorWithStatus(text);
         dismissViewController(true);
-    } else if (name == NotificationNames::SuccessNotification) {
-        m_connectFlag = 1;
-        central.disconnectToPeripheral(m_touchedBle);
-        sendBind(BindReplyOutcome::Path::KeyPress);
-    } else {
-        m_connectFlag = 2;
+        break;
+    case BindFlow::Failure::BandTimedOut:
         ProgressHUD::dismiss();
-        OMGToast::showWithText(QStringLiteral("蓝牙连接超时"));
-        bindFailed();
-    }
-}
-
-void SearchAndBindViewController::timerOut()
-{
-    ProgressHUD::showErrorWithStatus(QStringLiteral("操作超时"));
-    bindFailed();
-}
-
-void SearchAndBindViewController::sendBind(BindReplyOutcome::Path path)
-{
-    const HttpRequest request = ServiceRequest::formPost(
-        QStringLiteral("register.do"), QStringLiteral("appbinddevice"),
-        {{QStringLiteral("qzuserid"), QString::number(ServiceRequest::userId())}, {QStringLiteral("devicemac"), m_touchedMacAddress}});
-    ServiceRequest::send(request, this, [this, path](const HttpResult &result) {
-        if (!result.ok()) {
-            bindFailed();
-            ProgressHUD::showErrorWithStatus(QStringLiteral("网络请求错误"));
-            return;
-        }
-        handleBindReply(path, result.json);
-    });
-}
-
-void SearchAndBindViewController::handleBindReply(BindReplyOutcome::Path path, const QJsonObject &reply)
-{
-    const QString model = AdvertisedNameTable::deviceNameModel(m_touchedName);
-    const BindReplyOutcome outcome = BindReplyOutcome::forReply(path, reply, model);
-    switch (outcome.action) {
-    case BindReplyOutcome::Action::MakeCurrent:
-        setCurrentDeviceMac(outcome.record.value(QStringLiteral("Mac")).toString());
-        CurrentDevice::makeCurrent(outcome.record, model);
+        OMGToast::showWithText(text);
         break;
-    case BindReplyOutcome::Action::StoreRecord:
-        CurrentDevice::storeRecord(outcome.record);
-        bindFailed(); // bound, but not current: last_watch names the current device
-        break;
-    case BindReplyOutcome::Action::Nothing:
-        bindFailed();
+    default:
+        ProgressHUD::showErrorWithStatus(text);
         break;
     }
-    if (outcome.success) {
-        ProgressHUD::showSuccessWithStatus(outcome.text);
-        dismissViewController(true);
-    } else {
-        ProgressHUD::showErrorWithStatus(outcome.text);
-    }
 }
 
-namespace {
-
-void writeLastWatch(const QVariant &value)
+void SearchAndBindViewController::bound(const QString &text)
 {
-    UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    if (value.isValid())
-        defaults.setObject(value, PreferenceKeys::LastWatch);
-    else
-        defaults.removeObjectForKey(PreferenceKeys::LastWatch);
-}
-
-// Puts last_watch back once more if the chosen device's link comes up only
-// after the bind ended. It lives with the central, since the page may be
-// gone by then, and goes with the next bind or that link.
-QPointer<QObject> &lateLinkGuard()
-{
-    static QPointer<QObject> guard;
-    return guard;
-}
-
-} // namespace
-
-void SearchAndBindViewController::beginBind()
-{
-    delete lateLinkGuard().data();
-    m_lastWatchBefore = UserDefaults::standardUserDefaults().objectForKey(PreferenceKeys::LastWatch);
-}
-
-void SearchAndBindViewController::bindFailed()
-{
-    if (!m_lastWatchBefore)
-        return;
-    const QVariant before = *m_lastWatchBefore;
-    writeLastWatch(before);
-    BleCentral &central = BleCentral::sharedInstanse();
-    if (central.connectedDevice() == m_touchedBle)
-        return; // the link is up: the central wrote last_watch already
-    delete lateLinkGuard().data();
-    auto *guard = new QObject(&central);
-    lateLinkGuard() = guard;
-    const QString peripheral = m_touchedBle;
-    NotificationCenter::defaultCenter().addObserver(guard, NotificationNames::BleConnected, [guard, before, peripheral](const Notification &) {
-        if (BleCentral::sharedInstanse().connectedDevice() == peripheral)
-            writeLastWatch(before);
-        NotificationCenter::defaultCenter().removeObserver(guard);
-        guard->deleteLater();
-    });
-}
-
-void SearchAndBindViewController::setCurrentDeviceMac(const QString &mac)
-{
-    const HttpRequest request = ServiceRequest::get(QStringLiteral("register.do"), QStringLiteral("appsetcurrentmac"),
-                                                    {{QStringLiteral("devicemac"), mac},
-                                                     {QStringLiteral("qzuserid"), QString::number(ServiceRequest::userId())}});
-    // The answer changes nothing: the device is current on the phone already.
-    // No page context: the page closes at once and the request must still go.
-    ServiceRequest::send(request, nullptr, [](const HttpResult &) {});
+    ProgressHUD::showSuccessWithStatus(text);
+    dismissViewController(true);
 }

@@ -46,6 +46,13 @@ QJsonObject profileReply(qint64 errCode)
             {"data", QJsonArray()}, {"currentMac", ""}};
 }
 
+QJsonObject withField(const QString &key, const QJsonValue &value)
+{
+    QJsonObject reply = profileReply(0);
+    reply.insert(key, value);
+    return reply;
+}
+
 class LoginTest : public AccountPagesFixture
 {
 protected:
@@ -135,6 +142,9 @@ TEST_F(LoginTest, EachReplyStoresShowsAndSubmitsWhatItShould)
         {"HTTP 500", SimReply::text("{}", 500), false, nullptr, true},
         {"not JSON", SimReply::text("<html>busy</html>"), false, nullptr, true},
         {"no answer", SimReply::hanging(), false, nullptr, true},
+        {"UserId abc", SimReply::json(withField("UserId", "abc")), false, nullptr, true},
+        {"UserId -1", SimReply::json(withField("UserId", -1)), false, nullptr, true},
+        {"currentMac ../../x", SimReply::json(withField("currentMac", "../../x")), false, nullptr, true},
     };
     shortenTimeouts(300);
     host.preloadJson(kPush, kSubmit, {{"RetCode", 0}});
@@ -268,6 +278,26 @@ TEST_F(LoginTest, TheDemoAccountLogsInThroughTheHostWithItsBand)
     EXPECT_TRUE(TestEnvironment::waitUntil(
         [&] { return host.state().push.clientIds.value(userId) == QStringLiteral("client"); }));
     EXPECT_TRUE(TestEnvironment::waitUntil([&] { return defaults().contains(PreferenceKeys::ClinetSubmited); }));
+}
+
+TEST_F(LoginTest, ASecondTapWhileTheLoginRunsSendsNothing)
+{
+    SimReply::Responder answer;
+    host.preload(kRegister, kLogin, SimReply::later([&](SimReply::Responder responder) { answer = std::move(responder); }));
+    host.preloadJson(kPush, kSubmit, {{"RetCode", 0}});
+    type(phone(), QStringLiteral("13800000000"));
+    type(password(), QStringLiteral("secret"));
+    tap(page->loginButton());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
+    tap(page->loginButton());
+    EXPECT_TRUE(toasts().isEmpty());
+    answer(SimReply::json(profileReply(0)));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return presentedShell() != nullptr; }));
+    // The client ids go out after the login's reply: a second login sent
+    // at the second tap would have reached the host before them.
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo(kPush, kSubmit).size() == 2; }));
+    EXPECT_EQ(host.requestsTo(kRegister, kLogin).size(), 1);
+    EXPECT_EQ(shellsMade, 1);
 }
 
 TEST_F(LoginTest, TheForgottenPasswordLinkOpensTheResetFlow)

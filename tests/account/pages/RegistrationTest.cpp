@@ -1,3 +1,4 @@
+#include "account/RegistrationFlow.h"
 #include "account/pages/RegisterViewController.h"
 #include "account/pages/WBLoginView.h"
 #include "account/pages/WBLoginViewController.h"
@@ -223,6 +224,8 @@ TEST_F(RegistrationTest, ARegistrationReplyStoresOnlyWhatItCarries)
         tap(step->registerButton());
         ASSERT_TRUE(TestEnvironment::waitUntil(
             [&] { return host.requestsTo(kRegister, QStringLiteral("appphonenew")).size() > before; }));
+        // The button takes the next tap once this reply was handled.
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !step->flow()->isBusy(); }));
         TestEnvironment::waitUntil([&] { return !c.shell || presentedShell(); });
         EXPECT_EQ(defaults().contains(PreferenceKeys::UserId), c.stored);
         EXPECT_EQ(presentedShell() != nullptr, c.shell);

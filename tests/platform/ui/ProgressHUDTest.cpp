@@ -1,4 +1,6 @@
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TabBarController.h"
 #include "tests/support/PieceFixture.h"
 
 #include <QPushButton>
@@ -104,4 +106,59 @@ TEST_F(ProgressHUDTest, TheSharedLookIsKeptForEveryHUD)
     EXPECT_GE(box.height(), 75 + 17 + 2 * 18);
     EXPECT_NEAR(box.center().x(), window->width() / 2.0, 0.5);
     EXPECT_NEAR(box.center().y(), window->height() / 2.0, 0.5);
+}
+
+TEST_F(ProgressHUDTest, AWaitingHUDGoesWithThePageThatShowedItAndAMarkStaysItsTime)
+{
+    auto *root = new ViewController;
+    auto *stack = new NavigationController(root);
+    auto *other = new ViewController;
+    auto *tabs = new TabBarController;
+    tabs->setViewControllers({stack, other});
+    window->setRootViewController(tabs);
+    ASSERT_TRUE(waitUntilAppeared(window));
+
+    // A page reads from the band, and the user goes back before it answers.
+    stack->pushViewController(new ViewController, false);
+    ProgressHUD::showWithStatus(QStringLiteral("正在读取信息\n请将手环靠近手机"));
+    stack->popToRootViewControllerAnimated(false);
+    time.advance(ProgressHUD::kFadeMs);
+    EXPECT_EQ(ProgressHUD::current(), nullptr);
+
+    // The same for a tab left while its page waits.
+    ProgressHUD::showText(QStringLiteral("loading"));
+    tabs->setSelectedIndex(1);
+    time.advance(ProgressHUD::kFadeMs);
+    EXPECT_EQ(ProgressHUD::current(), nullptr);
+
+    // A mark does not belong to a page: it stays its time.
+    ProgressHUD::showWithStatus(QStringLiteral("设置中"));
+    ProgressHUD::showSuccessWithStatus(QStringLiteral("设置成功"));
+    tabs->setSelectedIndex(0);
+    time.advance(ProgressHUD::displayDurationMs(QStringLiteral("设置成功")) - 1);
+    ASSERT_NE(ProgressHUD::current(), nullptr);
+    EXPECT_EQ(ProgressHUD::current()->mode(), ProgressHUD::Success);
+}
+
+TEST_F(ProgressHUDTest, AMarkIsNotDismissedBeforeItsTimeAndALaterMarkWaitsForIt)
+{
+    const QString saved = QStringLiteral("设置成功");
+    const QString late = QStringLiteral("设置超时");
+    ProgressHUD::showSuccessWithStatus(saved);
+    // The alarm list's re-read dismisses the HUD it showed.
+    ProgressHUD::dismiss();
+    time.advance(ProgressHUD::kFadeMs + 10);
+    ASSERT_NE(ProgressHUD::current(), nullptr);
+    EXPECT_FALSE(ProgressHUD::current()->isDismissing());
+
+    ProgressHUD::showErrorWithStatus(late);
+    EXPECT_EQ(ProgressHUD::current()->status(), saved);
+    time.advance(ProgressHUD::displayDurationMs(saved) - ProgressHUD::kFadeMs - 10);
+    ASSERT_NE(ProgressHUD::current(), nullptr);
+    EXPECT_EQ(ProgressHUD::current()->mode(), ProgressHUD::Error);
+    EXPECT_EQ(ProgressHUD::current()->status(), late);
+    time.advance(ProgressHUD::displayDurationMs(late) - 1);
+    EXPECT_FALSE(ProgressHUD::current()->isDismissing());
+    time.advance(1 + ProgressHUD::kFadeMs);
+    EXPECT_EQ(ProgressHUD::current(), nullptr);
 }

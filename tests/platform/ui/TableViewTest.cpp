@@ -1,3 +1,4 @@
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
@@ -18,6 +19,8 @@ class Rows : public TableView::DataSource, public TableView::Delegate
 {
 public:
     QList<int> counts{20};
+    // When set, the one section's rows, by the text their cells show.
+    QStringList items;
     QString reuseIdentifier = QStringLiteral("row");
     std::function<qreal(const IndexPath &)> rowHeight;
     std::function<qreal(int)> headerHeight;
@@ -27,7 +30,10 @@ public:
     QSet<TableViewCell *> made;
 
     int numberOfSections(TableView *) override { return int(counts.size()); }
-    int numberOfRows(TableView *, int section) override { return counts.at(section); }
+    int numberOfRows(TableView *, int section) override
+    {
+        return items.isEmpty() ? counts.at(section) : int(items.size());
+    }
     QString titleForHeader(TableView *, int section) override { return titles.value(section); }
     qreal heightForRow(TableView *, const IndexPath &path) override { return rowHeight ? rowHeight(path) : -1; }
     qreal heightForHeader(TableView *, int section) override { return headerHeight ? headerHeight(section) : -1; }
@@ -40,7 +46,8 @@ public:
             cell = new TableViewCell(TableViewCell::StyleValue1, reuseIdentifier);
             made.insert(cell);
         }
-        cell->textLabel()->setText(QStringLiteral("%1.%2").arg(path.section).arg(path.row));
+        cell->textLabel()->setText(items.isEmpty() ? QStringLiteral("%1.%2").arg(path.section).arg(path.row)
+                                                   : items.value(path.row));
         return cell;
     }
 };
@@ -163,6 +170,57 @@ TEST_F(TableViewTest, AReloadHandsTheShownCellsOutAgain)
     EXPECT_EQ(int(rows.made.size()), made);
     EXPECT_EQ(shownTexts(), (QStringList{"0.0", "0.1", "0.2"}));
     EXPECT_EQ(table->visibleCells().size(), 3);
+}
+
+TEST_F(TableViewTest, InsertedAndDeletedRowsLeaveTheOtherRowsWithTheirCellsAndSelection)
+{
+    for (int i = 0; i < 30; ++i)
+        rows.items << QStringLiteral("item %1").arg(i);
+    showTable();
+    table->selectRow({0, 3});
+    TableViewCell *third = table->cellForRow({0, 3});
+    const int askedBefore = rows.asked;
+
+    // A feed gains two rows at the top and one further down.
+    rows.items.insert(0, QStringLiteral("new a"));
+    rows.items.insert(1, QStringLiteral("new b"));
+    rows.items.insert(5, QStringLiteral("new c"));
+    table->insertRows({{0, 5}, {0, 0}, {0, 1}});
+    EXPECT_EQ(shownTexts().mid(0, 8), (QStringList{"new a", "new b", "item 0", "item 1", "item 2", "new c", "item 3", "item 4"}));
+    EXPECT_EQ(rows.asked - askedBefore, 3) << "only the new rows are asked for";
+    EXPECT_EQ(table->cellForRow({0, 6}), third);
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 6}));
+    EXPECT_EQ(table->rectForRow({0, 6}).top(), 6 * 44);
+    EXPECT_EQ(table->contentHeight(), 33 * 44);
+
+    // A comment list loses the selected row and one before it.
+    rows.items.removeAt(6);
+    rows.items.removeAt(1);
+    table->deleteRows({{0, 1}, {0, 6}});
+    EXPECT_EQ(shownTexts().mid(0, 6), (QStringList{"new a", "item 0", "item 1", "item 2", "new c", "item 4"}));
+    EXPECT_FALSE(table->indexPathForSelectedRow().isValid());
+    EXPECT_EQ(table->visibleCells().size(), table->indexPathsForVisibleRows().size());
+    EXPECT_EQ(table->indexPathForRowAt(QPoint(10, 64 + 5 * 44 + 2)), (IndexPath{0, 5}));
+    EXPECT_EQ(table->contentHeight(), 31 * 44);
+    for (const IndexPath &path : table->indexPathsForVisibleRows())
+        EXPECT_EQ(table->cellForRow(path)->geometry().top(), 64 + path.row * 44) << path.row;
+}
+
+TEST_F(TableViewTest, RowsScrolledUnderTheTranslucentBarAreNotDrawnThrough)
+{
+    rows.counts = {40};
+    showTable();
+    nav->navigationBar()->setBarTintColor(QColor(217, 59, 25));
+    const QPoint inBar(Screen::width() - 20, 40);
+    const QColor atRest = window->grab().toImage().pixelColor(inBar);
+
+    table->setContentOffset(QPointF(0, 300));
+    for (TableViewCell *cell : table->visibleCells())
+        cell->setBackgroundColor(Qt::black);
+    ASSERT_TRUE(table->indexPathForRowAt(inBar).isValid()) << "a row lies under the bar";
+    EXPECT_EQ(window->grab().toImage().pixelColor(inBar), atRest);
+    // Below the bar the rows are drawn.
+    EXPECT_EQ(window->grab().toImage().pixelColor(Screen::width() - 20, 200), QColor(Qt::black));
 }
 
 TEST_F(TableViewTest, ATapSelectsItsRowAndADragSelectsNothing)

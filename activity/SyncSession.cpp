@@ -1,0 +1,118 @@
+#include "activity/SyncSession.h"
+
+#include "activity/StepExchange.h"
+#include "app/NotificationNames.h"
+#include "app/PreferenceKeys.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Timer.h"
+#include "platform/core/UserDefaults.h"
+#include "watchlink/BleCentral.h"
+#include "watchlink/BleCommunicator.h"
+
+namespace {
+
+UserDefaults &defaults()
+{
+    return UserDefaults::standardUserDefaults();
+}
+
+} // namespace
+
+SyncSession::SyncSession(StepExchange *exchange, QObject *parent)
+    : QObject(parent)
+    , m_exchange(exchange)
+    , m_wait(new Timer(this))
+{
+    m_wait->setSingleShot(true);
+    m_wait->setInterval(kSyncTimeoutMs);
+    connect(m_wait, &Timer::timeout, this, &SyncSession::waitEnded);
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addMainThreadObserver(this, NotificationNames::SyncData, [this](const Notification &) { finish(); });
+    center.addMainThreadObserver(this, NotificationNames::BleTransmitting, [this](const Notification &) { dataArrived(); });
+    center.addMainThreadObserver(this, NotificationNames::BlePoweredOn, [this](const Notification &) { blePoweredOn(); });
+}
+
+SyncSession::~SyncSession()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void SyncSession::setTimeoutMs(int ms)
+{
+    m_wait->setInterval(ms);
+}
+
+void SyncSession::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+bool SyncSession::start()
+{
+    if (!defaults().contains(PreferenceKeys::CurrentDeviceInfo))
+        return false;
+    // One wait per session: a new start restarts it, so the wait of an
+    // earlier attempt can never end this one.
+    m_dataThisAttempt = false;
+    m_wait->start();
+    startLink();
+    return true;
+}
+
+void SyncSession::startLink()
+{
+    setState(State::Syncing);
+    BleCentral &central = BleCentral::sharedInstanse();
+    central.setIsScaning(false);
+    central.setSyncFinished(false);
+    central.stopScan();
+    central.setConnectReason(ConnectReasonSync, this);
+    central.startScan();
+}
+
+void SyncSession::dataArrived()
+{
+    m_dataThisAttempt = true;
+    // Data keeps a waiting sync alive; with no wait running there is none to extend.
+    if (m_wait->isActive())
+        m_wait->start();
+}
+
+void SyncSession::waitEnded()
+{
+    emit timedOut();
+    BleCentral &central = BleCentral::sharedInstanse();
+    central.setSyncFinished(true);
+    central.stopScan();
+    central.disconnectToPeripheral(central.connectedDevice());
+    if (central.connectReason() == ConnectReasonSync)
+        finish();
+    else
+        setState(State::Idle);
+}
+
+void SyncSession::finish()
+{
+    m_wait->stop();
+    // The count of this attempt: one that heard nothing synced nothing,
+    // whatever the communicator still holds from an earlier sync.
+    const int records = m_dataThisAttempt ? BleCentral::sharedInstanse().bleCommunicator()->syncRecords() : 0;
+    m_dataThisAttempt = false;
+    setState(State::Idle);
+    emit ended(records);
+    m_exchange->downLoadStepDataWithStartTime(defaults().integerForKey(PreferenceKeys::SyncTime), 0,
+                                              StepExchange::kDownloadLimit);
+}
+
+void SyncSession::blePoweredOn()
+{
+    BleCentral &central = BleCentral::sharedInstanse();
+    if (central.connectReason() != ConnectReasonSync)
+        return;
+    central.stopScan();
+    central.setConnectReason(ConnectReasonSync, this);
+    central.startScan();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QWidget;
+class Timer;
+
+// The timed messages of a window: a HUD's success or error mark and the
+// toasts. Each stays its time; one that comes while a message that it would
+// cover is still up waits until that one has had its time, and then shows
+// for its own. Marks share one HUD, so a mark waits for an earlier mark as
+// well as for toasts; toasts sit apart from each other and wait for marks only.
+class TransientMessages : public QObject
+{
+    Q_OBJECT
+public:
+    enum Kind { Mark, Toast };
+
+    // Runs `show` now or when the messages before it have had their time;
+    // `show` returns how many milliseconds its message stays. Nothing runs
+    // once `context` is gone.
+    static void show(QWidget *window, Kind kind, QObject *context, std::function<int()> show);
+    // The window's message of that kind went before its time (a HUD that
+    // turned to another state): what waited for it may show.
+    static void ended(QWidget *window, Kind kind);
+
+private:
+    struct Pending
+    {
+        Kind kind;
+        QPointer<QObject> context;
+        std::function<int()> show;
+    };
+
+    explicit TransientMessages(QWidget *window);
+    static TransientMessages *of(QWidget *window);
+    qint64 freeAt(Kind kind) const;
+    void showWaiting();
+
+    qint64 m_markEnds = 0;
+    qint64 m_toastEnds = 0;
+    QList<Pending> m_waiting;
+    Timer *m_timer;
+};

@@ -1,0 +1,154 @@
+// The bind flow without a page: the simulated band on the link, the
+// simulated service host for "isbind" and "appbinddevice".
+#include "app/NotificationNames.h"
+#include "app/PreferenceKeys.h"
+#include "platform/core/ManualTime.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "tests/support/ServiceHostTest.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/watchlink/BandFixture.h"
+#include "watchlink/BindFlow.h"
+#include "watchlink/WatchFrameBuilder.h"
+
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+const QString kKeyBand = QStringLiteral("F4A1B2C3D4E5");  // "Q7R": waits for the key press
+const QString kLiteBand = QStringLiteral("F4A1B2C3D4F2"); // "Pacelet-Lite": binds at once
+const QString kEarlierBand = QStringLiteral("F4000000AAAA");
+constexpr qint64 kUser = 10001;
+
+class BindFlowTest : public ServiceHostTest
+{
+protected:
+    void SetUp() override
+    {
+        ServiceHostTest::SetUp();
+        defaults().setInteger(kUser, PreferenceKeys::UserId);
+        defaults().setObject(kEarlierBand, PreferenceKeys::LastWatch);
+    }
+
+    void TearDown() override
+    {
+        delete owner;
+        band.reset();
+        BleCentral::resetForTesting();
+        ServiceHostTest::TearDown();
+    }
+
+    // A flow owned by a stand-in page that found the one band nearby and
+    // took it.
+    void startOn(const QString &name, const QString &mac, int keyPress)
+    {
+        SimBand::Config config;
+        config.name = name;
+        config.mac = mac;
+        config.bindAnswer = keyPress;
+        band = std::make_unique<BandFixture>(config);
+        owner = new QObject;
+        flow = new BindFlow(owner);
+        flow->search();
+        flow->startSearchWait();
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return flow->devices().size() == 1; }));
+        time.advance(BindFlow::kSearchWaitMs);
+    }
+
+    bool bindRequestSent() const
+    {
+        return band->band->received().contains(QString::fromLatin1(WatchFrameBuilder::bindRequestFromUserDefaults().toHex()));
+    }
+
+    static UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
+
+    ManualTime time;
+    std::unique_ptr<BandFixture> band;
+    QObject *owner = nullptr;
+    QPointer<BindFlow> flow;
+};
+
+} // namespace
+
+TEST_F(BindFlowTest, EveryFailurePathPutsTheEarlierLastWatchBack)
+{
+    enum class Host { Binds, Refuses, Down };
+    const struct
+    {
+        const char *name;
+        QString bandName;
+        QString mac;
+        int keyPress;
+        Host host;
+        bool userStops;
+        BindFlow::Failure failure;
+    } cases[] = {
+        {"refused on the band", "Q7R", kKeyBand, 0, Host::Binds, false, BindFlow::Failure::BandRefused},
+        {"timed out on the band", "Q7R", kKeyBand, 2, Host::Binds, false, BindFlow::Failure::BandTimedOut},
+        {"the band never answers", "Q7R", kKeyBand, 5, Host::Binds, false, BindFlow::Failure::TimedOut},
+        {"the user stops", "Q7R", kKeyBand, 5, Host::Binds, true, BindFlow::Failure::Stopped},
+        {"key press, host refuses", "Q7R", kKeyBand, 1, Host::Refuses, false, BindFlow::Failure::Refused},
+        {"key press, host down", "Q7R", kKeyBand, 1, Host::Down, false, BindFlow::Failure::Network},
+        {"at once, host refuses", "Pacelet-Lite", kLiteBand, 1, Host::Refuses, false, BindFlow::Failure::Refused},
+        {"at once, host down", "Pacelet-Lite", kLiteBand, 1, Host::Down, false, BindFlow::Failure::Network},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.host == Host::Refuses)
+            host.preloadJson("register.do", "appbinddevice", {{"RetCode", 6}});
+        else if (c.host == Host::Down)
+            host.preload("register.do", "appbinddevice", SimReply::text("down", 503));
+        startOn(c.bandName, c.mac, c.keyPress);
+        QSignalSpy failed(flow.data(), &BindFlow::failed);
+        if (c.keyPress == 5) {
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return flow->isBindTimerRunning(); }));
+            if (c.userStops)
+                flow->stop();
+            else
+                time.advance(BindFlow::kBindTimeoutMs);
+        }
+        if (!c.userStops) {
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !failed.isEmpty(); }));
+            EXPECT_EQ(failed.first().at(0).value<BindFlow::Failure>(), c.failure);
+            EXPECT_EQ(flow->state(), BindFlow::State::Failed);
+        }
+        // The chosen band's link came up (the central names it in last_watch
+        // then), before or after the end.
+        ASSERT_TRUE(band->waitFor(NotificationNames::BleConnected));
+        EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), kEarlierBand);
+        EXPECT_FALSE(defaults().contains(PreferenceKeys::CurrentDeviceInfo));
+    }
+}
+
+TEST_F(BindFlowTest, ABindThatMakesTheBandCurrentKeepsIt)
+{
+    startOn("Q7R", kKeyBand, 1);
+    QSignalSpy bound(flow.data(), &BindFlow::bound);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !bound.isEmpty(); }));
+    EXPECT_EQ(flow->state(), BindFlow::State::Bound);
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), kKeyBand);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("register.do", "appsetcurrentmac").size() == 1; }));
+}
+
+TEST_F(BindFlowTest, AFlowWhoseOwnerGoesMidLinkSendsNothingMoreToTheBand)
+{
+    // The owner goes the moment the chosen band's link is up, before the
+    // band reports it ready for the bind request.
+    QObject watcher;
+    NotificationCenter::defaultCenter().addObserver(&watcher, NotificationNames::BleConnected, [&](const Notification &) {
+        delete owner;
+        owner = nullptr;
+    });
+    startOn("Q7R", kKeyBand, 1);
+    ASSERT_TRUE(band->waitFor(NotificationNames::CardDisconnect)); // the link dropped
+    EXPECT_TRUE(flow.isNull());
+    EXPECT_FALSE(bindRequestSent());
+    EXPECT_EQ(band->central().connectReason(), ConnectReasonNone);
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), kEarlierBand);
+    EXPECT_EQ(host.requestsTo("register.do", "appbinddevice").size(), 0);
+    NotificationCenter::defaultCenter().removeObserver(&watcher);
+}

@@ -1,0 +1,315 @@
+#include "watchlink/BindFlow.h"
+
+#include "app/AdvertisedNameTable.h"
+#include "app/NotificationNames.h"
+#include "app/PreferenceKeys.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Timer.h"
+#include "platform/core/UserDefaults.h"
+#include "service/ServiceRequest.h"
+#include "watchlink/BleCentral.h"
+#include "watchlink/CurrentDevice.h"
+#include "watchlink/IsBindReply.h"
+#include "watchlink/WatchlinkRequests.h"
+
+namespace {
+
+const QString kNetworkError = QStringLiteral("网络请求错误");
+
+void writeLastWatch(const QVariant &value)
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    if (value.isValid())
+        defaults.setObject(value, PreferenceKeys::LastWatch);
+    else
+        defaults.removeObjectForKey(PreferenceKeys::LastWatch);
+}
+
+} // namespace
+
+BindFlow::BindFlow(QObject *parent)
+    : QObject(parent)
+    , m_searchWait(new Timer(this))
+    , m_bindTimer(new Timer(this))
+{
+    m_searchWait->setSingleShot(true);
+    m_searchWait->setInterval(kSearchWaitMs);
+    connect(m_searchWait, &Timer::timeout, this, &BindFlow::searchWaitEnded);
+    m_bindTimer->setSingleShot(true);
+    m_bindTimer->setInterval(kBindTimeoutMs);
+    connect(m_bindTimer, &Timer::timeout, this, &BindFlow::bindTimedOut);
+
+    m_devices = BleCentral::sharedInstanse().searchedDevice();
+    NotificationCenter &centre = NotificationCenter::defaultCenter();
+    centre.addObserver(this, NotificationNames::BlePoweredOn, [this](const Notification &) { blePoweredOn(); });
+    for (const QString &name : {NotificationNames::RejectNotification, NotificationNames::SuccessNotification,
+                                NotificationNames::TimeOutNotification})
+        centre.addObserver(this, name, [this, name](const Notification &) { bandAnswered(name); });
+    // A later start of the band's wait replaces the running timer.
+    centre.addObserver(this, NotificationNames::BindStartTimeNotification, [this](const Notification &) { m_bindTimer->start(); });
+}
+
+BindFlow::~BindFlow()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    const bool lateLinkPending = !m_lateLinkGuard.isNull();
+    if (lateLinkPending)
+        NotificationCenter::defaultCenter().removeObserver(m_lateLinkGuard);
+    const bool unbound = m_lastWatchBefore && m_state != State::Bound;
+    if (unbound)
+        writeLastWatch(*m_lastWatchBefore);
+    BleCentral *central = BleCentral::existing();
+    if (!central || (!unbound && !lateLinkPending))
+        return;
+    // A link still coming up would name the band in last_watch after the
+    // flow is gone, and one waiting for the key would bind it: drop both.
+    const bool linked = central->connectedDevice() == m_chosen.peripheralId;
+    if (linked && m_state != State::WaitingForBand)
+        return;
+    central->forgetSearchedDevice(m_chosen.peripheralId);
+    central->disconnectToPeripheral(m_chosen.peripheralId);
+}
+
+void BindFlow::setSearchWaitMs(int ms)
+{
+    m_searchWait->setInterval(ms);
+}
+
+void BindFlow::setBindTimeoutMs(int ms)
+{
+    m_bindTimer->setInterval(ms);
+}
+
+bool BindFlow::isBindTimerRunning() const
+{
+    return m_bindTimer->isActive();
+}
+
+void BindFlow::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void BindFlow::search()
+{
+    BleCentral &central = BleCentral::sharedInstanse();
+    central.disconnectToPeripheral(central.connectedDevice());
+    central.setConnectReason(ConnectReasonNone);
+    // While the flow lists devices, a scan must not connect the bound one.
+    central.setIsScaning(true);
+    central.justScan();
+    if (m_observingScan)
+        return;
+    m_observingScan = true;
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::BleSearched,
+                                                    [this](const Notification &) { bleSearched(); });
+}
+
+void BindFlow::startSearchWait()
+{
+    setState(State::Searching);
+    m_searchWait->start();
+}
+
+void BindFlow::searchAgain()
+{
+    startSearchWait();
+    BleCentral &central = BleCentral::sharedInstanse();
+    if (!central.connectedDevice().isEmpty())
+        central.disconnectToPeripheral(central.connectedDevice());
+    central.stopScan();
+    m_devices.clear();
+    emit devicesChanged();
+    central.justScan();
+}
+
+void BindFlow::searchWaitEnded()
+{
+    const bool only = m_devices.size() == 1;
+    setState(State::Listing);
+    if (only)
+        start(m_devices.first(), BindReplyOutcome::Path::Single);
+    emit searchEnded(only);
+}
+
+void BindFlow::bleSearched()
+{
+    const QList<SearchedDeviceEntry> found = BleCentral::sharedInstanse().searchedDevice();
+    if (found.isEmpty())
+        return;
+    m_devices = found;
+    emit devicesChanged();
+}
+
+void BindFlow::blePoweredOn()
+{
+    BleCentral &central = BleCentral::sharedInstanse();
+    if (central.connectReason() == ConnectReasonNone)
+        central.justScan();
+    else if (central.connectReason() == ConnectReasonBind)
+        central.startScan();
+}
+
+void BindFlow::choose(int row)
+{
+    if (row < 0 || row >= m_devices.size())
+        return;
+    start(m_devices.at(row), BindReplyOutcome::Path::List);
+}
+
+void BindFlow::stop()
+{
+    BleCentral::sharedInstanse().stopScan();
+    m_searchWait->stop();
+    m_bindTimer->stop();
+    restoreLastWatch();
+    setState(State::Idle);
+}
+
+void BindFlow::start(const SearchedDeviceEntry &entry, BindReplyOutcome::Path path)
+{
+    // The MAC and the peripheral come from the same entry, and the central
+    // is told which MAC to bind, so the band connected is the band bound.
+    m_chosen = entry;
+    BleCentral::sharedInstanse().setWillBindDeviceMac(chosenMac());
+    checkBind(path);
+}
+
+void BindFlow::checkBind(BindReplyOutcome::Path path)
+{
+    setState(State::CheckingHost);
+    ServiceRequest::send(WatchlinkRequests::isBind(chosenMac()), this, [this, path](const HttpResult &result) {
+        if (!result.ok()) {
+            fail(Failure::Network, kNetworkError);
+            return;
+        }
+        const IsBindReply::Outcome outcome = IsBindReply::judge(result.json, ServiceRequest::userId());
+        if (outcome != IsBindReply::Outcome::Free) {
+            fail(Failure::NotFree, IsBindReply::text(outcome));
+            return;
+        }
+        if (AdvertisedNameTable::isKeyPressBindFamily(m_chosen.name))
+            startKeyPressBind();
+        else
+            startImmediateBind(path);
+    });
+}
+
+void BindFlow::startKeyPressBind()
+{
+    beginBind();
+    setState(State::WaitingForBand);
+    BleCentral &central = BleCentral::sharedInstanse();
+    central.setConnectReason(ConnectReasonBind, this);
+    central.connectToPeripheral(m_chosen.peripheralId);
+}
+
+void BindFlow::startImmediateBind(BindReplyOutcome::Path path)
+{
+    beginBind();
+    // The reason stays ConnectReasonNone: the link carries no frames.
+    BleCentral::sharedInstanse().connectToPeripheral(m_chosen.peripheralId);
+    sendBind(path);
+}
+
+void BindFlow::bandAnswered(const QString &name)
+{
+    m_bindTimer->stop();
+    BleCentral &central = BleCentral::sharedInstanse();
+    if (name == NotificationNames::RejectNotification) {
+        m_connectFlag = 0;
+        central.disconnectToPeripheral(m_chosen.peripheralId);
+        fail(Failure::BandRefused, QStringLiteral("您已拒绝设备连接"));
+    } else if (name == NotificationNames::SuccessNotification) {
+        m_connectFlag = 1;
+        central.disconnectToPeripheral(m_chosen.peripheralId);
+        sendBind(BindReplyOutcome::Path::KeyPress);
+    } else {
+        m_connectFlag = 2;
+        fail(Failure::BandTimedOut, QStringLiteral("蓝牙连接超时"));
+    }
+}
+
+void BindFlow::bindTimedOut()
+{
+    fail(Failure::TimedOut, QStringLiteral("操作超时"));
+}
+
+void BindFlow::sendBind(BindReplyOutcome::Path path)
+{
+    setState(State::Binding);
+    ServiceRequest::send(WatchlinkRequests::bindDevice(chosenMac()), this, [this, path](const HttpResult &result) {
+        if (!result.ok()) {
+            fail(Failure::Network, kNetworkError);
+            return;
+        }
+        bindReplied(path, result.json);
+    });
+}
+
+void BindFlow::bindReplied(BindReplyOutcome::Path path, const QJsonObject &reply)
+{
+    const QString model = AdvertisedNameTable::deviceNameModel(m_chosen.name);
+    const BindReplyOutcome outcome = BindReplyOutcome::forReply(path, reply, model);
+    switch (outcome.action) {
+    case BindReplyOutcome::Action::MakeCurrent:
+        WatchlinkRequests::announceCurrentMac(outcome.record.value(QStringLiteral("Mac")).toString());
+        CurrentDevice::makeCurrent(outcome.record, model);
+        break;
+    case BindReplyOutcome::Action::StoreRecord:
+        CurrentDevice::storeRecord(outcome.record);
+        break; // bound, but not current: last_watch names the current device
+    case BindReplyOutcome::Action::Nothing:
+        break;
+    }
+    if (outcome.action == BindReplyOutcome::Action::MakeCurrent)
+        m_lastWatchBefore.reset();
+    if (outcome.success) {
+        if (outcome.action != BindReplyOutcome::Action::MakeCurrent)
+            restoreLastWatch();
+        setState(State::Bound);
+        emit bound(outcome.text);
+    } else {
+        fail(Failure::Refused, outcome.text);
+    }
+}
+
+void BindFlow::fail(Failure failure, const QString &text)
+{
+    restoreLastWatch();
+    setState(State::Failed);
+    emit failed(failure, text);
+}
+
+void BindFlow::beginBind()
+{
+    delete m_lateLinkGuard.data();
+    m_lastWatchBefore = UserDefaults::standardUserDefaults().objectForKey(PreferenceKeys::LastWatch);
+}
+
+void BindFlow::restoreLastWatch()
+{
+    if (!m_lastWatchBefore)
+        return;
+    const QVariant before = *m_lastWatchBefore;
+    writeLastWatch(before);
+    if (BleCentral::sharedInstanse().connectedDevice() != m_chosen.peripheralId)
+        guardLateLink(before);
+}
+
+void BindFlow::guardLateLink(const QVariant &before)
+{
+    delete m_lateLinkGuard.data();
+    auto *guard = new QObject(this);
+    m_lateLinkGuard = guard;
+    const QString peripheral = m_chosen.peripheralId;
+    NotificationCenter::defaultCenter().addObserver(guard, NotificationNames::BleConnected, [guard, before, peripheral](const Notification &) {
+        if (BleCentral::sharedInstanse().connectedDevice() == peripheral)
+            writeLastWatch(before);
+        NotificationCenter::defaultCenter().removeObserver(guard);
+        guard->deleteLater();
+    });
+}
