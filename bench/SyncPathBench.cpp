@@ -197,7 +197,7 @@ int main(int argc, char **argv)
     RatioReporter reporter("BM_SyncPath", "BM_StoreInPackets",
                            "sync path / the same 1440 records stored one durable transaction per packet", kTargetRatio);
     reporter.addRatio("BM_SyncPathQtBluez", "BM_SyncPathSocket", "Qt Bluetooth over the BlueZ peer / simulated socket path");
-    BleCommunicator::setStepRecordSink(std::make_shared<StoreStepRecordSink>());
+    BleCentral::setCollaborators({std::make_shared<StoreStepRecordSink>(), {}, {}, {}});
     return runBenchmarksWithRatio(argc, argv, reporter, [] {
         BleCentral::resetForTesting();
         WatchDataManager::resetForTesting();

@@ -51,6 +51,8 @@ struct MemoryPreferences : LinkPreferences
 
 int reason = ConnectReasonSync;
 qint64 logBytes = 0;
+const auto sink = std::make_shared<CountingSink>();
+const auto preferences = std::make_shared<MemoryPreferences>();
 
 } // namespace
 
@@ -62,8 +64,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static QTemporaryDir home(QFileInfo::exists(QStringLiteral("/dev/shm")) ? QStringLiteral("/dev/shm/pacelet-fuzz-XXXXXX")
                                                        : QDir::tempPath() + QStringLiteral("/pacelet-fuzz-XXXXXX"));
     Sandbox::setHome(home.path());
-    BleCommunicator::setStepRecordSink(std::make_shared<CountingSink>());
-    BleCommunicator::setPreferences(std::make_shared<MemoryPreferences>());
     WBLogSingleton::sharedSingleTon().setSink([](const QByteArray &entries) { logBytes += entries.size(); });
     return 0;
 }
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         [] { return reason; },
         [] {},
         [] {},
-    });
+    }, LinkCollaborators{sink, preferences, {}, {}});
     // The first byte picks the connect reason, so every link-ready action runs.
     reason = data[0] % (ConnectReasonClosePairing + 2);
     size_t at = 1;

@@ -1,8 +1,6 @@
 #include "shell/AppDelegate.h"
 
 #include "account/pages/WBViewController.h"
-#include "app/NotificationNames.h"
-#include "app/NotificationPayload.h"
 #include "app/PreferenceKeys.h"
 #include "app/RegionTable.h"
 #include "shell/PageRouteTable.h"
@@ -12,33 +10,32 @@
 #include "account/QQAuthorizationCallback.h"
 #include "account/TencentSingleTon.h"
 #include "app/WBLogSingleton.h"
-#include "platform/services/QQClient.h"
+#include "platform/core/Configuration.h"
+#include "platform/core/Sandbox.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/services/ApplicationServices.h"
+#include "platform/services/CrashReporter.h"
+#include "platform/services/ShareClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/HanFont.h"
-#include "service/CloudUploadToken.h"
-#include "service/ServiceRequest.h"
-#include "platform/services/ApplicationServices.h"
-#include "platform/core/BackgroundQueue.h"
-#include "platform/core/Configuration.h"
-#include "platform/core/Localized.h"
-#include "platform/core/Timer.h"
-#include "watchlink/CheckDeviceVersionUpdate.h"
-#include "platform/services/CrashReporter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PageRoutes.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/ProgressHUD.h"
-#include "platform/services/ShareClient.h"
-#include "platform/core/Sandbox.h"
-#include "platform/core/UserDefaults.h"
+#include "shell/UrlRouter.h"
+#include "shell/UserLogUpload.h"
+#include "shell/WBTabBarController.h"
+#include "watchlink/BleCentral.h"
+#include "watchlink/CheckDeviceVersionUpdate.h"
+#include "watchlink/StoreStepRecordSink.h"
+#include "watchlink/pages/FirmwareProgressPresenter.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -75,21 +72,13 @@ qint64 payloadCode(const QByteArray &payload)
     return QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("Code")).toInteger();
 }
 
-// Whether the firmware progress look is set up for the running transfer.
-std::atomic_bool hudStyled{false};
-
-const QString kMainTable = QStringLiteral("Main");
-
-void onMainQueue(std::function<void()> work)
-{
-    QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
-}
-
 } // namespace
 
 AppDelegate::AppDelegate(QObject *parent)
     : QObject(parent)
+    , m_logUpload(new UserLogUpload(this))
 {
+    connect(m_logUpload, &UserLogUpload::ended, this, &AppDelegate::userLogUploadEnded);
 }
 
 AppDelegate::~AppDelegate()
@@ -124,23 +113,14 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
     HanFont::preferSimplifiedChinese();
     m_window = new AppWindow;
     m_window->setAttribute(Qt::WA_DeleteOnClose);
-    // The wearable link shows its few status texts in the window's HUD.
-    BleCommunicator::setStatusPresenter([](const QString &status) { ProgressHUD::showWithStatus(status); });
-    // What a sync brings from the wearable is kept in the local store.
-    BleCommunicator::setStepRecordSink(std::make_shared<StoreStepRecordSink>());
-    // A version report asks the service for newer firmware; an image that
-    // cannot be used says so in the HUD.
-    BleCommunicator::setFirmwareCheck(&CheckDeviceVersionUpdate::checkInBackground);
-    CheckDeviceVersionUpdate::setFailurePresenter([](const QString &status) { ProgressHUD::showErrorWithStatus(status); });
+    setUpLink();
     parseXMLFile();
     // Pages open other subsystems' pages, and login and registration the
     // tab shell, through the routes.
     PageRouteTable::fill(PageRoutes::shared());
     chooseRootPage();
-    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::UpdateRom,
-                                                    [this](const Notification &n) { updateRom(n); });
-    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::UpdateRomFailed,
-                                                    [this](const Notification &) { updateRomFailed(); });
+    if (!m_firmwareProgress)
+        m_firmwareProgress = new FirmwareProgressPresenter(this);
     QPalette palette = m_window->palette();
     palette.setColor(QPalette::Window, Qt::white);
     m_window->setPalette(palette);
@@ -171,6 +151,20 @@ void AppDelegate::setUpSharing()
     share.registerApp(Configuration::value(QStringLiteral("share.appKey")));
     share.connectChatService(Configuration::value(QStringLiteral("chat.appId")),
                              Configuration::value(QStringLiteral("chat.appSecret")));
+}
+
+void AppDelegate::setUpLink()
+{
+    LinkCollaborators link;
+    // What a sync brings from the wearable is kept in the local store.
+    link.recordSink = std::make_shared<StoreStepRecordSink>();
+    // A version report asks the service for newer firmware; an image that
+    // cannot be used says so in the HUD.
+    link.firmwareCheck = &CheckDeviceVersionUpdate::checkInBackground;
+    CheckDeviceVersionUpdate::setFailurePresenter([](const QString &status) { ProgressHUD::showErrorWithStatus(status); });
+    // The wearable link shows its few status texts in the window's HUD.
+    link.statusPresenter = [](const QString &status) { ProgressHUD::showWithStatus(status); };
+    BleCentral::setCollaborators(std::move(link));
 }
 
 void AppDelegate::parseXMLFile()
@@ -228,69 +222,6 @@ void AppDelegate::installCrashReporter()
     // The reporter installed next is the one that records crashes.
     installTerminateHandler();
     CrashReporter::shared().install(Configuration::value(QStringLiteral("crash.appId")));
-}
-
-void AppDelegate::updateRom(const Notification &notification)
-{
-    // Called on the transfer's background thread: it only reads the value,
-    // flips the flag and queues the drawing on the main thread. No object
-    // reads as 0, the start of a transfer; an object that is no number is
-    // no progress at all.
-    float progress = 0.0f;
-    if (notification.object.isValid()) {
-        const std::optional<float> posted = NotificationPayload::romProgress(notification);
-        if (!posted)
-            return;
-        progress = *posted;
-    }
-    const bool wasStyled = hudStyled.exchange(true);
-    if (progress == 0.0f || !wasStyled)
-        onMainQueue([] { Timer::singleShot(qApp, kRomLookDelayMs, &AppDelegate::applyRomProgressLook); });
-    const QString status = romProgressText(progress);
-    onMainQueue([progress, status] { ProgressHUD::showProgress(progress, status); });
-    if (progress == 1.0f) {
-        hudStyled = false;
-        const QString done = Localized::text(QStringLiteral("success"), kMainTable);
-        onMainQueue([done] { ProgressHUD::showSuccessWithStatus(done); });
-    }
-}
-
-void AppDelegate::updateRomFailed()
-{
-    // The link went before the last piece: the display ends rather than
-    // standing at its last value.
-    hudStyled = false;
-    const QString status = Localized::text(QStringLiteral("updateRomFailed"), kMainTable);
-    onMainQueue([status] { ProgressHUD::showErrorWithStatus(status); });
-}
-
-QString AppDelegate::romProgressText(float progress)
-{
-    return QStringLiteral("%1 %2%")
-        .arg(Localized::text(QStringLiteral("更新固件中"), kMainTable))
-        .arg(double(progress) * 100, 0, 'f', 1);
-}
-
-void AppDelegate::applyRomProgressLook()
-{
-    const QColor darkGray = QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3);
-    ProgressHUD::Appearance &look = ProgressHUD::appearance();
-    look.statusColor = darkGray;
-    // Points are the window's logical pixels.
-    QFont font;
-    font.setPixelSize(17);
-    look.statusFont = font;
-    look.circleForegroundColor = darkGray;
-    QColor track = darkGray;
-    track.setAlphaF(0.3f);
-    look.circleBackgroundColor = track;
-    look.circleFillColor = Qt::transparent;
-    look.backgroundColor = QColor::fromRgbF(0.9f, 0.9f, 0.9f, 0.9f);
-    look.backgroundTintColor = Qt::white;
-    look.successColor = darkGray;
-    look.errorColor = darkGray;
-    look.circleSize = 75;
-    look.lineWidth = 2;
 }
 
 void AppDelegate::applicationDidBecomeActive()
@@ -391,61 +322,17 @@ void AppDelegate::pushClientDidReceivePayload(const QString &payloadId, const QS
 
 void AppDelegate::uploadUserLog()
 {
-    // The file is read on a worker thread (it may be several megabytes); the
-    // upload starts from the main thread, where its replies arrive.
-    const QPointer<AppDelegate> self(this);
-    BackgroundQueue::start([self] {
-        const qint64 userId = ServiceRequest::userId();
-        const QByteArray log = WBLogSingleton::sharedSingleTon().readLog(userId);
-        QMetaObject::invokeMethod(qApp, [self, userId, log] {
-            if (self)
-                self->startLogUpload(userId, log);
-        }, Qt::QueuedConnection);
-    });
-}
-
-void AppDelegate::startLogUpload(qint64 userId, const QByteArray &log)
-{
-    // No log, nothing to upload.
-    if (log.isEmpty()) {
-        emit userLogUploadEnded(false);
-        return;
-    }
-    CloudUploadToken::upload(CloudUploadToken::logFile(userId, log), this,
-                             [this](const CloudUploadToken::Outcome &outcome) { emit userLogUploadEnded(outcome.ok()); });
+    m_logUpload->request();
 }
 
 bool AppDelegate::openURL(const QUrl &url, const QString &sourceApplication, const QVariant &annotation)
 {
-    Q_UNUSED(sourceApplication)
-    Q_UNUSED(annotation)
-    if (QQAuthorizationCallback::isCallback(QString::fromUtf8(url.toEncoded())))
-        return openQQAnswer(url);
-    return ShareClient::shared().handleOpenUrl(url);
-}
-
-bool AppDelegate::openQQAnswer(const QUrl &url)
-{
-    QQClient &qq = TencentSingleTon::getinstance().tencentOAuth();
-    // Only the answer to an authorisation this app started may change the
-    // QQ keys; anything else is someone else's URL.
-    if (!qq.isAuthorizationPending()) {
-        WBLogSingleton::sharedSingleTon().writeLog(QStringLiteral(" QQ callback refused: no authorisation pending \n"));
-        return false;
-    }
-    const QString text = QString::fromUtf8(url.toEncoded());
-    UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    if (QQAuthorizationCallback::carriesToken(text) && !defaults.contains(PreferenceKeys::UserId))
-        (new AlertView(QStringLiteral("登录后即可完成QQ健康绑定"), QString(), QStringLiteral("确定"), {}))->show();
-    QQAuthorizationCallback::store(text, defaults);
-    return qq.handleOpenUrl(url);
+    return UrlRouter::openURL(url, sourceApplication, annotation);
 }
 
 bool AppDelegate::handleOpenURL(const QUrl &url)
 {
-    if (QQAuthorizationCallback::isCallback(QString::fromUtf8(url.toEncoded())))
-        return TencentSingleTon::getinstance().tencentOAuth().handleOpenUrl(url);
-    return ShareClient::shared().handleOpenUrl(url);
+    return UrlRouter::handleOpenURL(url);
 }
 
 void AppDelegate::getClientId()

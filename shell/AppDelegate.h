@@ -14,13 +14,14 @@
 #include <functional>
 
 
-struct Notification;
+class FirmwareProgressPresenter;
+class UserLogUpload;
 
-// The application delegate: launch, the life-cycle events, and the end point
-// of three outside channels: remote notifications and the push client (each
-// payload uploads the user log), and URLs opened into the app (the QQ
-// authorisation's answer, the chat service's callbacks). Lives for the whole
-// process.
+// The application delegate: the launch sequence, the life-cycle events, and
+// the end point of three outside channels, each handed on: remote
+// notifications and the push client (each payload asks UserLogUpload for an
+// upload of the user log), and URLs opened into the app (UrlRouter). Lives
+// for the whole process.
 class AppDelegate : public QObject, public PushClientDelegate, public RemoteNotificationDelegate
 {
     Q_OBJECT
@@ -63,14 +64,11 @@ public:
     void pushClientDidReceivePayload(const QString &payloadId, const QString &taskId, const QString &messageId,
                                      const QString &appId) override;
 
-    // Uploads the current user's log file to cloud storage, reading it off
-    // the main thread; userLogUploadEnded tells how it went.
+    // Uploads the current user's log file to cloud storage (UserLogUpload);
+    // userLogUploadEnded tells how each upload went.
     void uploadUserLog();
 
-    // The newer URL entry: a QQ answer ("tencent...") stores the QQ keys and
-    // is handed to the QQ authorisation, but only while the app waits for
-    // one; anything else goes to the sharing client. The older entry only
-    // asks the clients. Both answer whether the URL was taken.
+    // The two URL entries, answered by UrlRouter.
     bool openURL(const QUrl &url, const QString &sourceApplication, const QVariant &annotation);
     bool handleOpenURL(const QUrl &url);
 
@@ -81,13 +79,6 @@ public:
     static QString deviceTokenText(const QString &description);
     // "HH:mm:ss" in local time.
     static QString formateTime(const QDateTime &date);
-    // The firmware progress text: the localized "更新固件中" and the percent
-    // with one decimal ("更新固件中 12.3%").
-    static QString romProgressText(float progress);
-    // The look of the firmware progress display, set on the HUD's shared
-    // appearance a moment after a transfer starts.
-    static constexpr int kRomLookDelayMs = 100;
-    static void applyRomProgressLook();
 
     QString deviceToken() const { return m_deviceToken; }
     QString clientId() const { return m_clientId; }
@@ -95,23 +86,23 @@ public:
     int lastPayloadIndex() const { return m_lastPayloadIndex; }
 
 signals:
-    // The log upload started by a payload ended: `stored` when the cloud
-    // storage took the file.
+    // A log upload asked for by a payload ended: `stored` when the cloud
+    // storage took the file. Payloads that came during an upload are served
+    // by the next one, so a burst ends in fewer uploads than payloads.
     void userLogUploadEnded(bool stored);
 
 private:
     void writeBodyDefaults();
     void setUpSharing();
+    void setUpLink();
     void parseXMLFile();
     void chooseRootPage();
     void startPushClient();
     void registerRemoteNotification();
     void installCrashReporter();
-    void updateRom(const Notification &notification);
-    void updateRomFailed();
-    void startLogUpload(qint64 userId, const QByteArray &log);
-    bool openQQAnswer(const QUrl &url);
 
+    UserLogUpload *m_logUpload;
+    FirmwareProgressPresenter *m_firmwareProgress = nullptr;
     QPointer<AppWindow> m_window;
     QPointer<WBTabBarController> m_wbTab;
     QString m_deviceToken;

@@ -1,16 +1,36 @@
 #include "shell/OpenUrlChannel.h"
 
+#include "app/WBLogSingleton.h"
 #include "platform/core/Configuration.h"
 #include "platform/core/Sandbox.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
 const QByteArray kTaken = "taken\n";
 const QByteArray kRefused = "refused\n";
+
+constexpr QFileDevice::Permissions kOthersAccess = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                   | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+bool isPrivateFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && info.ownerId() == OpenUrlChannel::currentUser() && !(info.permissions() & kOthersAccess);
+}
+
+bool peerIs(const QLocalSocket &socket, uint owner)
+{
+    const std::optional<uint> peer = OpenUrlChannel::peerOwner(socket.socketDescriptor());
+    return peer && *peer == owner;
+}
 
 } // namespace
 
@@ -21,17 +41,32 @@ OpenUrlChannel::OpenUrlChannel(QObject *parent)
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server.nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            if (!peerIs(*socket, m_trustedOwner)) {
+                WBLogSingleton::sharedSingleTon().writeLog(QStringLiteral(" URL channel: a peer of another user was refused \n"));
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
             readFrom(socket);
         }
     });
 }
 
+QString OpenUrlChannel::socketFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && isPrivateFolder(runtime))
+        return QDir(runtime).absolutePath();
+    return Sandbox::home();
+}
+
 QString OpenUrlChannel::serverName()
 {
     // One channel per home folder, so separate data folders run side by side.
     const QByteArray home = QDir(Sandbox::home()).canonicalPath().toUtf8();
-    return QStringLiteral("pacelet-") + QString::fromLatin1(QCryptographicHash::hash(home, QCryptographicHash::Sha256).toHex().left(16));
+    return socketFolder() + QStringLiteral("/pacelet-")
+           + QString::fromLatin1(QCryptographicHash::hash(home, QCryptographicHash::Sha256).toHex().left(16));
 }
 
 bool OpenUrlChannel::accepts(const QUrl &url)
@@ -45,11 +80,30 @@ bool OpenUrlChannel::accepts(const QUrl &url)
     return !chatAppId.isEmpty() && scheme == chatAppId.toLower();
 }
 
-bool OpenUrlChannel::sendToRunningInstance(const QUrl &url, int timeoutMs)
+uint OpenUrlChannel::currentUser()
+{
+    return uint(::geteuid());
+}
+
+std::optional<uint> OpenUrlChannel::peerOwner(qintptr socketDescriptor)
+{
+    if (socketDescriptor < 0)
+        return std::nullopt;
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials)
+        return std::nullopt;
+    return uint(credentials.uid);
+}
+
+bool OpenUrlChannel::sendToRunningInstance(const QUrl &url, int timeoutMs, uint trustedOwner)
 {
     QLocalSocket socket;
     socket.connectToServer(serverName());
     if (!socket.waitForConnected(timeoutMs))
+        return false;
+    // Whoever listens there gets the URL's token: it must be this user's app.
+    if (!peerIs(socket, trustedOwner))
         return false;
     socket.write(url.toEncoded() + '\n');
     if (!socket.waitForBytesWritten(timeoutMs))
@@ -63,14 +117,22 @@ bool OpenUrlChannel::sendToRunningInstance(const QUrl &url, int timeoutMs)
 bool OpenUrlChannel::listen(std::function<void(const QUrl &)> handler)
 {
     m_handler = std::move(handler);
+    const QString name = serverName();
     // Listening would take the name over from an instance that runs.
     QLocalSocket probe;
-    probe.connectToServer(serverName());
-    if (probe.waitForConnected(kSendTimeoutMs))
+    probe.connectToServer(name);
+    if (probe.waitForConnected(kSendTimeoutMs)) {
+        m_error = QStringLiteral("another instance listens on %1").arg(name);
         return false;
+    }
     // A name left behind by an instance that ended without closing it.
-    QLocalServer::removeServer(serverName());
-    return m_server.listen(serverName());
+    QLocalServer::removeServer(name);
+    if (!m_server.listen(name)) {
+        m_error = QStringLiteral("cannot listen on %1: %2").arg(name, m_server.errorString());
+        return false;
+    }
+    m_error.clear();
+    return true;
 }
 
 void OpenUrlChannel::readFrom(QLocalSocket *socket)

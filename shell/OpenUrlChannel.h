@@ -5,11 +5,15 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 // How `pacelet --open-url URL` reaches the app: a running instance listens on
 // a local socket of this user and home folder; a later start sends it the
 // URL and exits. Only the app's two callback schemes travel this way: the QQ
-// authorisation's ("tencent...") and the chat service's (its app id).
+// authorisation's ("tencent...") and the chat service's (its app id). The URL
+// may carry a token, so the socket lives in a folder of the user's alone, is
+// owner-only, and each side checks that the other runs as the same user
+// before a URL goes over.
 class OpenUrlChannel : public QObject
 {
     Q_OBJECT
@@ -19,21 +23,37 @@ public:
 
     explicit OpenUrlChannel(QObject *parent = nullptr);
 
-    // The socket name for the current home folder.
+    // The folder of the socket: the user's runtime folder (XDG_RUNTIME_DIR)
+    // when it is a folder of this user's alone, else the app's home folder.
+    static QString socketFolder();
+    // The socket's path for the current home folder.
     static QString serverName();
     static bool accepts(const QUrl &url);
+    // The user this process runs as: the one owner a peer may have.
+    static uint currentUser();
+    // The user a connected local socket's peer runs as; nothing when the
+    // system cannot tell.
+    static std::optional<uint> peerOwner(qintptr socketDescriptor);
     // Hands the URL to the running instance and waits for its answer; false
-    // when no instance listens or it refused the URL. Blocks: for use
+    // when no instance listens, the one listening is not `trustedOwner`'s
+    // (the URL is then not sent) or it refused the URL. Blocks: for use
     // before the event loop runs.
-    static bool sendToRunningInstance(const QUrl &url, int timeoutMs = kSendTimeoutMs);
+    static bool sendToRunningInstance(const QUrl &url, int timeoutMs = kSendTimeoutMs,
+                                      uint trustedOwner = currentUser());
 
     // Starts listening; each accepted URL is handed to `handler` on this
-    // object's thread. False when another instance listens already.
+    // object's thread. False when another instance listens already or the
+    // socket cannot be made; errorString() says why.
     bool listen(std::function<void(const QUrl &)> handler);
+    QString errorString() const { return m_error; }
+    // Only peers running as this user are heard (tests name another).
+    void setTrustedOwner(uint owner) { m_trustedOwner = owner; }
 
 private:
     void readFrom(class QLocalSocket *socket);
 
     QLocalServer m_server;
     std::function<void(const QUrl &)> m_handler;
+    uint m_trustedOwner = currentUser();
+    QString m_error;
 };

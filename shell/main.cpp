@@ -48,7 +48,10 @@ int main(int argc, char *argv[])
     }
     AppDelegate delegate;
     OpenUrlChannel channel;
-    channel.listen([&delegate](const QUrl &received) { delegate.openURL(received, QString(), QVariant()); });
+    // Without the channel the app runs on, but URLs from later starts do not reach it.
+    if (!channel.listen([&delegate](const QUrl &received) { delegate.openURL(received, QString(), QVariant()); }))
+        std::fprintf(stderr, "pacelet: callback URLs from later starts will not reach this instance: %s\n",
+                     qPrintable(channel.errorString()));
     delegate.followApplicationState();
     delegate.applicationDidFinishLaunching();
     if (!url.isEmpty())

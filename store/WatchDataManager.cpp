@@ -24,6 +24,18 @@
 
 namespace {
 
+// The store is the user's alone: made owner-only before SQLite creates it
+// (its journals take the store's mode), and narrowed where an older start
+// left it open to others.
+void keepPrivate(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        file.open(QIODevice::WriteOnly, Sandbox::kOwnerOnlyFile);
+    else
+        file.setPermissions(Sandbox::kOwnerOnlyFile);
+}
+
 QMutex instanceLock;
 // Never released at exit: no static destructor may reach Qt's SQL layer
 // after it is gone. The application's post routine closes it.
@@ -454,6 +466,7 @@ StoreSchema::Result WatchDataManager::openAt(const QString &path)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
+        keepPrivate(path);
         if (!db.open()) {
             result.cause = db.lastError().text();
         } else {

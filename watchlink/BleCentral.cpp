@@ -32,6 +32,13 @@ void post(const QString &name)
     NotificationCenter::defaultCenter().post(name);
 }
 
+// Guarded by instanceLock.
+LinkCollaborators &collaboratorsSlot()
+{
+    static LinkCollaborators collaborators;
+    return collaborators;
+}
+
 QString storedWatchMac()
 {
     return UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch);
@@ -54,6 +61,20 @@ BleCentral &BleCentral::sharedInstanse()
         Q_UNUSED(closesWithTheApp)
     }
     return *instance;
+}
+
+void BleCentral::setCollaborators(LinkCollaborators collaborators)
+{
+    QMutexLocker locker(&instanceLock);
+    collaboratorsSlot() = std::move(collaborators);
+    if (instance)
+        instance->m_communicator->setCollaborators(collaboratorsSlot());
+}
+
+LinkCollaborators BleCentral::collaborators()
+{
+    QMutexLocker locker(&instanceLock);
+    return collaboratorsSlot();
 }
 
 void BleCentral::resetForTesting()
@@ -103,7 +124,7 @@ void BleCentral::setSyncFinished(bool finished)
 }
 
 BleCentral::BleCentral()
-    : m_communicator(std::make_unique<BleCommunicator>(makeLink()))
+    : m_communicator(std::make_unique<BleCommunicator>(makeLink(), collaboratorsSlot()))
 {
     m_retryTimer.setSingleShot(true);
     m_retryTimer.setInterval(kWriteRetryDelayMs);

@@ -2,6 +2,7 @@
 
 #include "platform/ble/BleBackend.h"
 #include "watchlink/ConnectReason.h"
+#include "watchlink/LinkCollaborators.h"
 #include "watchlink/SearchedDeviceEntry.h"
 #include "watchlink/WatchLink.h"
 
@@ -48,6 +49,13 @@ public:
     // The central when one was made, else null (for owners going away late,
     // which must not make a new one).
     static BleCentral *existing();
+
+    // What the link needs from the app, handed over once by the app shell
+    // (tests and tools hand their own): the central in use and every later
+    // one give them to their communicator. A reset keeps them, as it keeps
+    // the backend factory.
+    static void setCollaborators(LinkCollaborators collaborators);
+    static LinkCollaborators collaborators();
 
     // Operations pages call.
     void justScan();

@@ -19,35 +19,6 @@
 
 namespace {
 
-std::function<void(const QString &)> &statusPresenter()
-{
-    static std::function<void(const QString &)> presenter;
-    return presenter;
-}
-
-std::shared_ptr<StepRecordSink> &sinkSlot()
-{
-    static std::shared_ptr<StepRecordSink> sink;
-    return sink;
-}
-
-BleCommunicator::FirmwareCheck &firmwareCheckSlot()
-{
-    static const bool registered = (ServiceRegistry::add("BleCommunicator firmware check", [] {
-                                        BleCommunicator::setFirmwareCheck({});
-                                    }),
-                                    true);
-    Q_UNUSED(registered)
-    static BleCommunicator::FirmwareCheck check;
-    return check;
-}
-
-std::shared_ptr<LinkPreferences> &preferencesSlot()
-{
-    static std::shared_ptr<LinkPreferences> preferences = std::make_shared<UserDefaultsLinkPreferences>();
-    return preferences;
-}
-
 void post(const QString &name)
 {
     NotificationCenter::defaultCenter().post(name);
@@ -55,9 +26,10 @@ void post(const QString &name)
 
 } // namespace
 
-BleCommunicator::BleCommunicator(WatchLink link)
+BleCommunicator::BleCommunicator(WatchLink link, LinkCollaborators collaborators)
     : m_link(std::move(link))
 {
+    setCollaborators(std::move(collaborators));
     m_partialFrameTimer.setSingleShot(true);
     m_partialFrameTimer.setInterval(DefaultPartialFrameTimeoutMs);
     connect(&m_partialFrameTimer, &Timer::timeout, this, &BleCommunicator::dropStalePartialFrame);
@@ -78,40 +50,27 @@ BleCommunicator::BleCommunicator(WatchLink link)
 
 BleCommunicator::~BleCommunicator() = default;
 
-void BleCommunicator::setStatusPresenter(std::function<void(const QString &)> presenter)
+void BleCommunicator::setCollaborators(LinkCollaborators collaborators)
 {
-    statusPresenter() = std::move(presenter);
-}
-
-void BleCommunicator::setStepRecordSink(std::shared_ptr<StepRecordSink> sink)
-{
-    sinkSlot() = std::move(sink);
-}
-
-void BleCommunicator::setPreferences(std::shared_ptr<LinkPreferences> preferences)
-{
-    preferencesSlot() = preferences ? std::move(preferences) : std::make_shared<UserDefaultsLinkPreferences>();
+    m_collaborators = std::move(collaborators);
+    if (!m_collaborators.preferences)
+        m_collaborators.preferences = std::make_shared<UserDefaultsLinkPreferences>();
 }
 
 LinkPreferences &BleCommunicator::preferences() const
 {
-    return *preferencesSlot();
+    return *m_collaborators.preferences;
 }
 
 StepRecordSink *BleCommunicator::stepRecordSink() const
 {
-    return sinkSlot().get();
-}
-
-void BleCommunicator::setFirmwareCheck(FirmwareCheck check)
-{
-    firmwareCheckSlot() = std::move(check);
+    return m_collaborators.recordSink.get();
 }
 
 void BleCommunicator::checkFirmware(const QString &mac, const QString &version, const QString &model) const
 {
-    if (firmwareCheckSlot())
-        firmwareCheckSlot()(mac, version, model);
+    if (m_collaborators.firmwareCheck)
+        m_collaborators.firmwareCheck(mac, version, model);
 }
 
 bool BleCommunicator::updaterom() const
@@ -217,8 +176,8 @@ void BleCommunicator::perform(LinkAction action)
         break;
     case LinkAction::BindRequest:
         sendBindRequest();
-        if (statusPresenter())
-            statusPresenter()(QStringLiteral("正在发送绑定请求\n请按手环上键绑定"));
+        if (m_collaborators.statusPresenter)
+            m_collaborators.statusPresenter(QStringLiteral("正在发送绑定请求\n请按手环上键绑定"));
         break;
     case LinkAction::SingleAlarmOn:
         sendAlarmnotificationopen();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "watchlink/LinkAction.h"
+#include "watchlink/LinkCollaborators.h"
 #include "watchlink/WatchDispatcher.h"
 #include "watchlink/WatchExchange.h"
 #include "watchlink/WatchFrameAssembler.h"
@@ -36,7 +37,7 @@ public:
     // A partial frame that gets no new bytes for this long is dropped.
     static constexpr int DefaultPartialFrameTimeoutMs = 2000;
 
-    explicit BleCommunicator(WatchLink link);
+    explicit BleCommunicator(WatchLink link, LinkCollaborators collaborators = {});
     ~BleCommunicator() override;
 
     // One value from FFF2 or FFF6, on the main thread.
@@ -94,19 +95,10 @@ public:
     // and its length are published together.
     std::optional<QByteArray> takeCardReply();
 
-    // Process-wide seams, set once by the app shell (tests and tools set their
-    // own). The status presenter shows a text in the progress HUD (the bind
-    // request shows one), so the link never reaches for a widget; the sink
-    // keeps the step records (without one nothing is stored or acknowledged);
-    // the preferences default to UserDefaults. The firmware check asks the
-    // service for a newer image for a version report (MAC, version text,
-    // model code; CheckDeviceVersionUpdate::checkInBackground in the app,
-    // nothing without one).
-    using FirmwareCheck = std::function<void(const QString &mac, const QString &version, const QString &model)>;
-    static void setFirmwareCheck(FirmwareCheck check);
-    static void setStatusPresenter(std::function<void(const QString &)> presenter);
-    static void setStepRecordSink(std::shared_ptr<StepRecordSink> sink);
-    static void setPreferences(std::shared_ptr<LinkPreferences> preferences);
+    // What the link needs from the app (LinkCollaborators); the central hands
+    // over the shell's.
+    void setCollaborators(LinkCollaborators collaborators);
+    const LinkCollaborators &collaborators() const { return m_collaborators; }
 
     // What the exchanges use.
     bool sendFrame(const QByteArray &frame) { return m_link.send && m_link.send(frame); }
@@ -134,6 +126,7 @@ private:
     void callAlertTick();
 
     WatchLink m_link;
+    LinkCollaborators m_collaborators;
     WatchFrameAssembler m_assembler;
     WatchDispatcher m_dispatcher;
     std::vector<std::unique_ptr<WatchExchange>> m_exchanges;

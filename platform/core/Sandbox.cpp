@@ -1,6 +1,8 @@
 #include "platform/core/Sandbox.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QSet>
 #include <QStandardPaths>
@@ -40,9 +42,21 @@ QString Sandbox::subfolder(const char *name)
 {
     const QString path = home() + QLatin1Char('/') + QLatin1String(name);
     QMutexLocker locker(&homeLock);
-    if (!madeFolders.contains(path) && QDir().mkpath(path))
+    if (!madeFolders.contains(path) && makePrivateFolder(path))
         madeFolders.insert(path);
     return path;
+}
+
+bool Sandbox::makePrivateFolder(const QString &path)
+{
+    const QString absolute = QDir(path).absolutePath();
+    if (QFileInfo(absolute).isDir())
+        return true;
+    const QString parent = QFileInfo(absolute).absolutePath();
+    if (parent != absolute && !makePrivateFolder(parent))
+        return false;
+    // Made, then narrowed before anything is written in it.
+    return (QDir().mkdir(absolute) || QFileInfo(absolute).isDir()) && QFile::setPermissions(absolute, kOwnerOnlyFolder);
 }
 
 QString Sandbox::documents() { return subfolder("Documents"); }
@@ -51,9 +65,11 @@ QString Sandbox::tmp() { return subfolder("tmp"); }
 
 QString Sandbox::writeProblem()
 {
+    if (!makePrivateFolder(home()) || !QFile::setPermissions(home(), kOwnerOnlyFolder))
+        return QStringLiteral("cannot make the folder %1").arg(home());
     for (const char *name : {"Documents", "Library", "tmp"}) {
         const QString folder = home() + QLatin1Char('/') + QLatin1String(name);
-        if (!QDir().mkpath(folder))
+        if (!makePrivateFolder(folder) || !QFile::setPermissions(folder, kOwnerOnlyFolder))
             return QStringLiteral("cannot make the folder %1").arg(folder);
         QTemporaryFile probe(folder + QStringLiteral("/.write-check-XXXXXX"));
         if (!probe.open() || probe.write("x", 1) != 1 || !probe.flush())

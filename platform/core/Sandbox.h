@@ -1,13 +1,20 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 
 // The app's iPhone-style home folder: Documents/, Library/ and tmp/ under one
 // root. The root is the folder named by PACELET_HOME, else the user's data
-// folder for the app. Tests point it at a fresh temporary folder.
+// folder for the app. Tests point it at a fresh temporary folder. Like a
+// phone's sandbox it is the user's alone: its folders are made owner-only
+// (0700), and the files that hold the user's data are made so too (0600).
 class Sandbox
 {
 public:
+    static constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    static constexpr QFileDevice::Permissions kOwnerOnlyFolder =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
     static QString home();
     static QString documents();
     static QString library();
@@ -18,8 +25,14 @@ public:
     static void setHome(const QString &root);
 
     // Why the home folder cannot keep the app's data (its folders cannot be
-    // made or a file cannot be written in them); empty when it can.
+    // made or a file cannot be written in them); empty when it can. Makes
+    // the home folder and its subfolders owner-only, also where an older
+    // start left them open to others.
     static QString writeProblem();
+
+    // Makes `path` and the folders missing above it, each owner-only; false
+    // when it cannot be made.
+    static bool makePrivateFolder(const QString &path);
 
 private:
     static QString subfolder(const char *name);

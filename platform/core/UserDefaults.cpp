@@ -302,12 +302,13 @@ bool UserDefaults::saveIfPending()
     if (!m_pending)
         return true;
     m_pending = false;
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    Sandbox::makePrivateFolder(QFileInfo(m_path).absolutePath());
     QJsonObject root;
     for (auto it = m_values.begin(); it != m_values.end(); ++it)
         root.insert(it.key(), encode(it.value()));
     QSaveFile file(m_path);
-    if (file.open(QIODevice::WriteOnly)) {
+    // The preferences hold tokens: the user's alone.
+    if (file.open(QIODevice::WriteOnly) && file.setPermissions(Sandbox::kOwnerOnlyFile)) {
         file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
         if (file.commit())
             return true;

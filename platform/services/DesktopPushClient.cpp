@@ -3,12 +3,15 @@
 #include "platform/core/Configuration.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/SharedService.h"
+#include "platform/core/Timer.h"
 #include "platform/net/HttpClient.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QTimer>
 #include <QUuid>
+
+#include <utility>
 
 PushClient &PushClient::shared() { return SharedService<PushClient, DesktopPushClient>::instance(); }
 void PushClient::setShared(std::unique_ptr<PushClient> client)
@@ -37,10 +40,17 @@ QString storedClientId()
 
 DesktopPushClient::DesktopPushClient()
     : m_context(std::make_unique<QObject>())
-    , m_retry(new QTimer(m_context.get()))
+    , m_retry(new Timer(m_context.get()))
+    , m_minInterval(new Timer(m_context.get()))
 {
     m_retry->setSingleShot(true);
-    QObject::connect(m_retry, &QTimer::timeout, m_context.get(), [this] { poll(); });
+    QObject::connect(m_retry, &Timer::timeout, m_context.get(), [this] { poll(); });
+    m_minInterval->setSingleShot(true);
+    m_minInterval->setInterval(kMinPollIntervalMs);
+    QObject::connect(m_minInterval, &Timer::timeout, m_context.get(), [this] {
+        if (std::exchange(m_pollWhenDue, false))
+            poll();
+    });
 }
 
 DesktopPushClient::~DesktopPushClient() = default;
@@ -80,9 +90,15 @@ void DesktopPushClient::detachDelegate(PushClientDelegate *delegate)
         m_delegate = nullptr;
 }
 
+bool DesktopPushClient::isWaitingToPoll() const
+{
+    return m_pollWhenDue || m_retry->isActive();
+}
+
 void DesktopPushClient::poll()
 {
     m_polling = true;
+    m_minInterval->start();
     QByteArray base = m_pushHost.toEncoded();
     while (base.endsWith('/'))
         base.chop(1);
@@ -103,16 +119,32 @@ void DesktopPushClient::pollEnded(bool ok, const QJsonObject &reply)
         if (!id.isEmpty())
             deliverPayload(id, entry.toObject().value(QStringLiteral("data")).toString().toUtf8());
     }
-    poll();
+    if (m_minInterval->isActive())
+        m_pollWhenDue = true;
+    else
+        poll();
 }
 
 void DesktopPushClient::deliverPayload(const QString &payloadId, const QByteArray &payload)
 {
-    if (!m_payloads.contains(payloadId))
-        m_payloadOrder.enqueue(payloadId);
-    m_payloads.insert(payloadId, payload);
-    while (m_payloadOrder.size() > kKeptPayloads)
-        m_payloads.remove(m_payloadOrder.dequeue());
+    keep(payloadId, payload);
     if (m_delegate)
         m_delegate->pushClientDidReceivePayload(payloadId, QString(), payloadId, m_appId);
+}
+
+void DesktopPushClient::keep(const QString &payloadId, const QByteArray &payload)
+{
+    if (m_payloads.contains(payloadId)) {
+        m_keptBytes -= m_payloads.take(payloadId).size();
+        m_payloadOrder.removeOne(payloadId);
+    }
+    // A payload larger than the whole budget is delivered but not kept.
+    if (payload.size() > kKeptPayloadBytes)
+        return;
+    while (!m_payloadOrder.isEmpty()
+           && (m_payloadOrder.size() >= kKeptPayloads || m_keptBytes + payload.size() > kKeptPayloadBytes))
+        m_keptBytes -= m_payloads.take(m_payloadOrder.dequeue()).size();
+    m_payloadOrder.enqueue(payloadId);
+    m_payloads.insert(payloadId, payload);
+    m_keptBytes += payload.size();
 }

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class QTimer;
+class Timer;
 
 // A desktop stands in for the phone's push service: it gives the app a
 // stable client id (kept in the sandbox) and reports it to the delegate,
@@ -22,8 +22,14 @@ public:
     static constexpr int kPollTimeoutMs = 30000;
     // After a failed poll the next one waits this long.
     static constexpr int kRetryDelayMs = 5000;
-    // Payloads kept for retrievePayloadById, newest last.
+    // A poll starts at least this long after the one before it started, so a
+    // host that answers at once (with payloads or without) is not polled in
+    // a tight loop.
+    static constexpr int kMinPollIntervalMs = 1000;
+    // Payloads kept for retrievePayloadById, newest last: at most this many,
+    // and at most this many bytes together (a larger one is not kept).
     static constexpr int kKeptPayloads = 64;
+    static constexpr qsizetype kKeptPayloadBytes = 1024 * 1024;
 
     DesktopPushClient();
     ~DesktopPushClient() override;
@@ -42,20 +48,27 @@ public:
     void deliverPayload(const QString &payloadId, const QByteArray &payload);
 
     bool isPolling() const { return m_polling; }
+    // The next poll waits for its time (after a failure or a quick answer).
+    bool isWaitingToPoll() const;
     void setRetryDelayMs(int ms) { m_retryDelayMs = ms; }
+    qsizetype keptPayloadBytes() const { return m_keptBytes; }
 
 private:
     void poll();
     void pollEnded(bool ok, const QJsonObject &reply);
+    void keep(const QString &payloadId, const QByteArray &payload);
 
-    std::unique_ptr<QObject> m_context; // owns poll completions and the retry timer
-    QTimer *m_retry = nullptr;
+    std::unique_ptr<QObject> m_context; // owns poll completions and the timers
+    Timer *m_retry = nullptr;
+    Timer *m_minInterval = nullptr; // runs from a poll's start for kMinPollIntervalMs
+    bool m_pollWhenDue = false;     // a poll ended early: the next starts when m_minInterval ends
     PushClientDelegate *m_delegate = nullptr;
     QString m_appId;
     QString m_clientId;
     QString m_deviceToken;
     QHash<QString, QByteArray> m_payloads;
     QQueue<QString> m_payloadOrder;
+    qsizetype m_keptBytes = 0;
     QUrl m_pushHost;
     bool m_polling = false;
     bool m_background = false;

@@ -1,6 +1,6 @@
-// The firmware progress display of the application delegate, fed as the
-// transfer feeds it (update_rom from a background thread), and the shell's
-// wiring of the firmware check.
+// The firmware progress display the application delegate sets up at launch,
+// fed as the transfer feeds it (update_rom from a background thread), and the
+// shell's wiring of the firmware check.
 #include "app/NotificationNames.h"
 #include "platform/core/ManualTime.h"
 #include "platform/core/NotificationCenter.h"
@@ -10,7 +10,9 @@
 #include "tests/support/OutsideServiceFakes.h"
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/TestEnvironment.h"
+#include "watchlink/BleCentral.h"
 #include "watchlink/BleCommunicator.h"
+#include "watchlink/pages/FirmwareProgressPresenter.h"
 #include "watchlink/WatchLink.h"
 
 #include <QThread>
@@ -55,7 +57,7 @@ TEST(FirmwareProgress, EachValueShowsThePercentWithOneDecimalAndTheEndShowsSucce
         EXPECT_EQ(hud()->status(), QString::fromUtf8(step.status));
         EXPECT_EQ(hud()->progress(), step.value);
     }
-    EXPECT_EQ(AppDelegate::romProgressText(1.0f), "更新固件中 100.0%");
+    EXPECT_EQ(FirmwareProgressPresenter::romProgressText(1.0f), "更新固件中 100.0%");
     postFromWorker(NotificationNames::UpdateRom, QVariant::fromValue(1.0f));
     ASSERT_NE(hud(), nullptr);
     EXPECT_EQ(hud()->mode(), ProgressHUD::Success);
@@ -72,7 +74,7 @@ TEST(FirmwareProgress, TheLookIsSetJustAfterTheFirstValueOfEachTransfer)
         ProgressHUD::resetAppearance();
         postFromWorker(NotificationNames::UpdateRom, QVariant::fromValue(first));
         EXPECT_NE(look.circleSize, 75) << "the first value is drawn before the look";
-        time.advance(AppDelegate::kRomLookDelayMs);
+        time.advance(FirmwareProgressPresenter::kRomLookDelayMs);
         EXPECT_EQ(look.circleSize, 75);
         EXPECT_EQ(look.lineWidth, 2);
         EXPECT_EQ(look.statusFont.pixelSize(), 17);
@@ -83,7 +85,7 @@ TEST(FirmwareProgress, TheLookIsSetJustAfterTheFirstValueOfEachTransfer)
         // Later values of the same transfer leave the look alone.
         ProgressHUD::resetAppearance();
         postFromWorker(NotificationNames::UpdateRom, QVariant::fromValue(0.75f));
-        time.advance(AppDelegate::kRomLookDelayMs);
+        time.advance(FirmwareProgressPresenter::kRomLookDelayMs);
         EXPECT_NE(look.circleSize, 75);
         postFromWorker(NotificationNames::UpdateRom, QVariant::fromValue(1.0f));
     }
@@ -118,7 +120,8 @@ TEST_F(FirmwareShellWiring, AVersionReportAsksTheServiceAndAnImageThatFailsItsCh
                                                written << QString::fromLatin1(frame.toHex());
                                                return true;
                                            },
-                                           [] { return 0; }, [] {}, [] {}});
+                                           [] { return 0; }, [] {}, [] {}},
+                                 BleCentral::collaborators());
     // The wearable's version report: firmware 12, model VT9.
     communicator.receivedDataHandler(QByteArray::fromHex("fe01000f271200030001000c565439"));
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return hud() && hud()->mode() == ProgressHUD::Error; }));

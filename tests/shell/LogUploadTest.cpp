@@ -4,6 +4,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/services/DesktopPushClient.h"
 #include "shell/AppDelegate.h"
+#include "shell/UserLogUpload.h"
 #include "tests/support/OutsideServiceFakes.h"
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/TestEnvironment.h"
@@ -120,6 +121,37 @@ TEST_F(LogUpload, WithoutALogFileNothingIsAskedOrSent)
     EXPECT_FALSE(deliver(R"({"Code":1})"));
     EXPECT_EQ(delegate.lastPayloadIndex(), 1);
     EXPECT_TRUE(host.requests().isEmpty());
+}
+
+// A burst of payloads does not read and upload the log once each: uploads
+// run one at a time, and the payloads that come during one are served by
+// the next, which reads the log as it is then.
+TEST_F(LogUpload, APayloadBurstUploadsOnceAndOnceMoreForWhatCameDuringIt)
+{
+    UserDefaults::standardUserDefaults().setInteger(10001, PreferenceKeys::UserId);
+    writeLogFile(10001, kLog);
+    QSignalSpy ended(&delegate, &AppDelegate::userLogUploadEnded);
+    const auto burst = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const QString id = QStringLiteral("p%1").arg(i);
+            fakes.push->payloads.insert(id, R"({"Code":1})");
+            delegate.pushClientDidReceivePayload(id, QStringLiteral("task"), QStringLiteral("msg"), QStringLiteral("app"));
+        }
+    };
+    burst(300);
+    // The first upload's end starts the second, for the 299 after it.
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return ended.size() == 1; }, 20000));
+    // More while the second upload runs: one more upload serves them.
+    burst(50);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return ended.size() == 3; }, 20000));
+    const auto *upload = delegate.findChild<UserLogUpload *>();
+    ASSERT_NE(upload, nullptr);
+    EXPECT_FALSE(upload->isRunning()) << "nothing is left to serve";
+    EXPECT_EQ(delegate.lastPayloadIndex(), 350);
+    EXPECT_EQ(host.requestsTo(QStringLiteral("log.do"), QStringLiteral("loguptoken")).size(), 3);
+    EXPECT_EQ(host.state().cloudObjects.size(), 3);
+    for (const QList<QVariant> &each : ended)
+        EXPECT_TRUE(each.first().toBool());
 }
 
 // The whole road on the desktop: the service host's push stand-in gets a

@@ -22,6 +22,7 @@
 #include "transit/pages/MyTrafficCardViewController.h"
 #include "watchlink/pages/DeviceListViewController.h"
 #include "watchlink/pages/RemainderViewController.h"
+#include "store/WatchDataManager.h"
 #include "tests/support/OutsideServiceFakes.h"
 #include "tests/support/ShownWindow.h"
 #include "tests/support/TestEnvironment.h"
@@ -356,4 +357,49 @@ TEST(StartupDeathTest, AnUncaughtExceptionPrintsItsMessageThenAborts)
             }
         },
         "the band answered nonsense");
+}
+
+// Like a phone's sandbox, the app's data is its user's alone: the folders
+// owner-only, and the store, the preferences (the QQ token among them) and
+// the user log readable by no other local user, whatever the umask.
+TEST(Startup, TheDataFolderAndTheUsersFilesAreOwnerOnly)
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("data/Pacelet"));
+    const QString testHome = Sandbox::home();
+    Sandbox::setHome(home);
+    UserDefaults::resetStandardUserDefaults();
+    WatchDataManager::resetForTesting();
+    ASSERT_TRUE(AppDelegate::prepareToLaunch().isEmpty());
+    defaults().setInteger(10001, PreferenceKeys::UserId);
+    defaults().setObject(QStringLiteral("QQTOKEN"), PreferenceKeys::QQAcessToken);
+    ASSERT_TRUE(defaults().synchronize());
+    WBLogSingleton::sharedSingleTon().writeLog(QStringLiteral(" launched \n"));
+    WBLogSingleton::sharedSingleTon().flush();
+    WatchDataManager::sharedInstanse().getTotoalDays(); // opens the store
+
+    const QFileDevice::Permissions folder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QFileDevice::Permissions file = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    // Qt reports the owner's bits twice (as "owner" and as "user").
+    const auto mode = [](const QString &path) {
+        return QFileInfo(path).permissions()
+               & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
+    const std::pair<QString, QFileDevice::Permissions> expected[] = {
+        {home, folder},
+        {Sandbox::documents(), folder},
+        {Sandbox::library(), folder},
+        {Sandbox::tmp(), folder},
+        {WatchDataManager::storePath(), file},
+        {Sandbox::library() + QStringLiteral("/Preferences/net.pacelet.Pacelet.json"), file},
+        {WBLogSingleton::logFilePath(10001), file},
+    };
+    for (const auto &[path, permissions] : expected) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(QFileInfo::exists(path));
+        EXPECT_EQ(mode(path), permissions);
+    }
+    WatchDataManager::resetForTesting();
+    UserDefaults::resetStandardUserDefaults();
+    Sandbox::setHome(testHome);
 }

@@ -1,5 +1,6 @@
 #include "app/PreferenceKeys.h"
 #include "app/WBLogSingleton.h"
+#include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AppWindow.h"
@@ -8,7 +9,11 @@
 #include "tests/support/OutsideServiceFakes.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -163,6 +168,131 @@ TEST(UrlCallbacks, ARunningInstanceReceivesUrlsFromALaterStart)
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refused.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     EXPECT_FALSE(refused.get());
     EXPECT_EQ(received, QList<QUrl>{QUrl("tencent1104567890://qzapp?accesstoken=A")});
+}
+
+// Sets XDG_RUNTIME_DIR for one scope and puts the test run's back.
+struct RuntimeFolder
+{
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    explicit RuntimeFolder(const QString &path)
+    {
+        if (path.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", path.toUtf8());
+    }
+    ~RuntimeFolder()
+    {
+        if (wasSet)
+            qputenv("XDG_RUNTIME_DIR", saved);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    }
+};
+
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// The callback URL carries the QQ token: its socket lives in a folder of the
+// user's alone (the runtime folder when it is private, else the app's home
+// folder), never under a name in the shared temporary folder.
+TEST(UrlCallbacks, TheChannelListensInAFolderOfTheUsersAlone)
+{
+    QTemporaryDir dir;
+    const QString privateRuntime = dir.filePath(QStringLiteral("run"));
+    const QString sharedRuntime = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkdir(privateRuntime) && QDir().mkdir(sharedRuntime));
+    QFile::setPermissions(privateRuntime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(sharedRuntime, QFileDevice::Permissions(0x7777));
+    const struct
+    {
+        const char *name;
+        QString runtime;
+        QString folder;
+    } cases[] = {
+        {"a private runtime folder", privateRuntime, privateRuntime},
+        {"a runtime folder open to others", sharedRuntime, Sandbox::home()},
+        {"a relative runtime folder", QStringLiteral("run"), Sandbox::home()},
+        {"no runtime folder", QString(), Sandbox::home()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RuntimeFolder runtime(c.runtime);
+        const QString name = OpenUrlChannel::serverName();
+        EXPECT_EQ(QFileInfo(name).absolutePath(), c.folder);
+        OpenUrlChannel channel;
+        ASSERT_TRUE(channel.listen([](const QUrl &) {})) << channel.errorString().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(name));
+        EXPECT_EQ(QFileInfo(name).permissions() & kOthers, QFileDevice::Permissions());
+        EXPECT_EQ(QFileInfo(c.folder).permissions() & kOthers, QFileDevice::Permissions());
+    }
+}
+
+// Each side checks that the other runs as this user before a URL goes over:
+// the app hears no other user's start, and a start hands its URL to no
+// other user's listener.
+TEST(UrlCallbacks, APeerOfAnotherUserGetsNoUrl)
+{
+    EXPECT_EQ(OpenUrlChannel::peerOwner(-1), std::nullopt);
+    const uint other = OpenUrlChannel::currentUser() + 1;
+    const QUrl url(QStringLiteral("tencent1104567890://qzapp?accesstoken=A"));
+    const auto sendLater = [url](uint trusted) {
+        return std::async(std::launch::async, [url, trusted] {
+            return OpenUrlChannel::sendToRunningInstance(url, OpenUrlChannel::kSendTimeoutMs, trusted);
+        });
+    };
+    const auto answered = [](std::future<bool> &sent) {
+        return TestEnvironment::waitUntil([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    };
+    QList<QUrl> received;
+    OpenUrlChannel channel;
+    ASSERT_TRUE(channel.listen([&](const QUrl &taken) { received << taken; }));
+
+    auto toAnotherUsersListener = sendLater(other);
+    ASSERT_TRUE(answered(toAnotherUsersListener));
+    EXPECT_FALSE(toAnotherUsersListener.get());
+
+    channel.setTrustedOwner(other);
+    auto fromAnotherUser = sendLater(OpenUrlChannel::currentUser());
+    ASSERT_TRUE(answered(fromAnotherUser));
+    EXPECT_FALSE(fromAnotherUser.get());
+    EXPECT_TRUE(received.isEmpty());
+
+    channel.setTrustedOwner(OpenUrlChannel::currentUser());
+    auto ownUser = sendLater(OpenUrlChannel::currentUser());
+    ASSERT_TRUE(answered(ownUser));
+    EXPECT_TRUE(ownUser.get());
+    EXPECT_EQ(received, QList<QUrl>{url});
+}
+
+// An app that cannot open its channel says so: URLs from later starts would
+// otherwise vanish without a word.
+TEST(UrlCallbacks, AChannelThatCannotOpenIsToldOnStandardError)
+{
+    QTemporaryDir dir;
+    // A private runtime folder whose path is too long for a local socket.
+    const QString runtime = dir.filePath(QString(120, QLatin1Char('r')));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("PACELET_HOME", dir.filePath("home"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("PACELET_CONFIG");
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral(PACELET_APP_PATH), {});
+    QByteArray err;
+    const bool told = TestEnvironment::waitUntil([&] {
+        err += app.readAllStandardError();
+        return err.contains("callback URLs") || app.state() == QProcess::NotRunning;
+    }, 60000);
+    app.kill();
+    app.waitForFinished();
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(err.contains("callback URLs from later starts will not reach this instance")) << err.constData();
+    EXPECT_TRUE(err.contains(runtime.toUtf8())) << err.constData();
 }
 
 TEST(UrlCallbacks, WithoutARunningInstanceNothingTakesTheUrl)

@@ -244,7 +244,9 @@ TEST(Central, LinkReadyUnderTheBindReasonSendsTheBindRequestAndShowsItsStatus)
 {
     BandFixture f;
     QStringList shown;
-    BleCommunicator::setStatusPresenter([&](const QString &status) { shown << status; });
+    LinkCollaborators collaborators = BleCentral::collaborators();
+    collaborators.statusPresenter = [&](const QString &status) { shown << status; };
+    BleCentral::setCollaborators(collaborators);
     UserDefaults &prefs = UserDefaults::standardUserDefaults();
     prefs.setInteger(70, PreferenceKeys::Weight);
     prefs.setInteger(170, PreferenceKeys::Height);
@@ -257,7 +259,6 @@ TEST(Central, LinkReadyUnderTheBindReasonSendsTheBindRequestAndShowsItsStatus)
     EXPECT_EQ(f.posted.value(NotificationNames::BindStartTimeNotification), 1);
     EXPECT_EQ(f.band->received().last(), QStringLiteral("fe0100100fa500640018004600aa01ff"));
     EXPECT_EQ(shown, QStringList{QStringLiteral("正在发送绑定请求\n请按手环上键绑定")});
-    BleCommunicator::setStatusPresenter({});
 }
 
 TEST(Central, ATransitCardLinkKeepsTheCardCharacteristic)

@@ -6,7 +6,6 @@
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/ConnectReason.h"
 #include "watchlink/StepRecordSink.h"
-#include "watchlink/StoreStepRecordSink.h"
 
 #include <QFile>
 
@@ -45,15 +44,13 @@ struct DirectLink
         [this] { return reason; },
         [this] { ++closed; },
         [this] { syncFinished = true; },
-    }};
+    }, LinkCollaborators{sink, {}, {}, {}}};
 
     DirectLink()
     {
-        BleCommunicator::setStepRecordSink(sink);
         for (const QString &name : {NotificationNames::SyncData, NotificationNames::SyncFinished, NotificationNames::PercentPost})
             NotificationCenter::defaultCenter().addObserver(&observer, name, [this, name](const Notification &) { posted << name; });
     }
-    ~DirectLink() { BleCommunicator::setStepRecordSink(std::make_shared<StoreStepRecordSink>()); }
 
     void feed(const QByteArray &bytes) { communicator.receivedDataHandler(bytes); }
 

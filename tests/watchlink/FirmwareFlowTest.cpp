@@ -32,7 +32,9 @@ protected:
     void SetUp() override
     {
         ServiceHostTest::SetUp();
-        BleCommunicator::setFirmwareCheck(&CheckDeviceVersionUpdate::checkInBackground);
+        LinkCollaborators collaborators = BleCentral::collaborators();
+        collaborators.firmwareCheck = &CheckDeviceVersionUpdate::checkInBackground;
+        BleCentral::setCollaborators(collaborators);
         SimFirmwareEndpoints::seedDemo(host);
         release = host.state().firmware.releases.value(QStringLiteral("VT9"));
         release.image = SimFirmwareState::image(13, kImageBytes);
@@ -48,7 +50,6 @@ protected:
 
     void TearDown() override
     {
-        BleCommunicator::setFirmwareCheck({});
         ServiceHostTest::TearDown();
     }
 

@@ -4,12 +4,23 @@
 // to a band that is not there (the test main's environment): the app's
 // default, Qt Bluetooth, would bind this process to the machine's system bus
 // for good, and the tests over the BlueZ-shaped peer need its private bus.
-#include "watchlink/BleCommunicator.h"
+#include "platform/core/ServiceRegistry.h"
+#include "watchlink/BleCentral.h"
 #include "watchlink/StoreStepRecordSink.h"
 
 namespace {
 
-// As the shell does: the sync's records go to the local store.
-const bool sinkSet = (BleCommunicator::setStepRecordSink(std::make_shared<StoreStepRecordSink>()), true);
+// As the shell does, the sync's records go to the local store; no test asks a
+// service for firmware or shows a status unless it says so.
+void setLinkCollaborators()
+{
+    BleCentral::setCollaborators({std::make_shared<StoreStepRecordSink>(), {}, {}, {}});
+}
+
+const bool registered = [] {
+    setLinkCollaborators();
+    ServiceRegistry::add("test link collaborators", &setLinkCollaborators);
+    return true;
+}();
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/ui/AppWindow.h"
 #include "shell/AppDelegate.h"
 #include "tools/screens/ShownWindow.h"
+#include "watchlink/pages/FirmwareProgressPresenter.h"
 
 namespace {
 
@@ -34,11 +35,11 @@ QWidget *launch(bool loggedIn, int tab)
 }
 
 // The Home tab while a firmware image goes to the band: the progress values
-// reach the delegate as the transfer posts them.
+// reach the launch's progress display as the transfer posts them.
 QWidget *firmwareUpdate(const QList<float> &values)
 {
     QWidget *window = launch(true, 0);
-    AppDelegate::applyRomProgressLook();
+    FirmwareProgressPresenter::applyRomProgressLook();
     for (const float value : values)
         NotificationCenter::defaultCenter().post(NotificationNames::UpdateRom, QVariant::fromValue(value));
     return window;
