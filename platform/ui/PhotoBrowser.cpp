@@ -139,11 +139,14 @@ bool PhotoBrowser::eventFilter(QObject *watched, QEvent *event)
         return false;
     case QEvent::MouseButtonRelease:
         // A single tap closes once it is clear no second tap follows.
-        if (QLineF(m_pressPoint, static_cast<QMouseEvent *>(event)->globalPosition()).length() < kTapSlop)
+        if (!m_endsDoubleTap
+            && QLineF(m_pressPoint, static_cast<QMouseEvent *>(event)->globalPosition()).length() < kTapSlop)
             m_closeTimer->start();
+        m_endsDoubleTap = false;
         return false;
     case QEvent::MouseButtonDblClick: {
         m_closeTimer->stop();
+        m_endsDoubleTap = true;
         const QPointF at = mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition());
         setZoomScale(m_zoom > 1 ? 1 : kZoomScale, at);
         return true;

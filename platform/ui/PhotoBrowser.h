@@ -59,4 +59,5 @@ private:
     int m_zoomedPage = -1;
     QPointF m_pressPoint;
     Timer *m_closeTimer;
+    bool m_endsDoubleTap = false;
 };

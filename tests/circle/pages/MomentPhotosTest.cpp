@@ -105,6 +105,8 @@ TEST_F(MomentPhotosTest, BrowserDoubleTapZoomsAndBack)
     QTest::mouseDClick(browser->imageViewAt(0), Qt::LeftButton, {}, QPoint(160, 284));
     EXPECT_EQ(browser->zoomScale(), PhotoBrowser::kZoomScale);
     EXPECT_EQ(browser->imageViewAt(0)->width(), 640);
+    time.advance(300);
+    EXPECT_NE(window->findChild<PhotoBrowser *>(), nullptr) << "a double tap does not close";
     QTest::mouseDClick(browser->imageViewAt(0), Qt::LeftButton, {}, QPoint(160, 284));
     EXPECT_EQ(browser->zoomScale(), 1);
     EXPECT_EQ(browser->imageViewAt(0)->geometry(), window->rect());
@@ -117,6 +119,29 @@ TEST_F(MomentPhotosTest, AlbumStripIsOneRow)
     strip->setPicUrls(pictures(6));
     EXPECT_EQ(strip->photoViews()[5]->geometry(), QRect(425, 0, 80, 80));
     EXPECT_EQ(WBStatusPhotosView::sizeWithPhotosCount(7), QSizeF(80, 165));
+}
+
+} // namespace
+
+#include "circle/pages/YMShowImageView.h"
+
+namespace {
+
+TEST_F(MomentPhotosTest, PagerStartsAtTheClickedPictureAndHandsBackOnATap)
+{
+    auto *pager = new YMShowImageView(QRect(0, 0, 320, 568), 9999 + 2, pictures(3));
+    int removed = 0;
+    pager->show(window.get(), [&removed] { ++removed; });
+    EXPECT_EQ(pager->currentPage(), 2);
+    auto *page = pager->findChildren<URLImageView *>().value(2);
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(160, 284));
+    time.advance(300);
+    EXPECT_EQ(removed, 1);
+    QTest::mouseDClick(page, Qt::LeftButton, {}, QPoint(160, 284));
+    EXPECT_EQ(pager->zoomScaleAt(2), YMShowImageView::kZoomDivisor);
+    time.advance(300);
+    EXPECT_EQ(removed, 1) << "a double tap is no single tap";
 }
 
 } // namespace
