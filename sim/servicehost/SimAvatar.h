@@ -8,6 +8,6 @@
 class SimAvatar
 {
 public:
-    static constexpr int kSize = 48;
+    static constexpr int kSize = 96;
     static QByteArray png(int index);
 };

@@ -218,10 +218,11 @@ SimReply users(ServiceHostSim &host)
     return SimReply::json({{QStringLiteral("users"), list}});
 }
 
-// The user's share of the generated day: from about half to one and a half.
+// The user's share of the generated day: from half to one and a half, the
+// first user (the demo account's neighbour in ids) at the whole day.
 double scaleOf(int index)
 {
-    return 0.5 + double((index * 37) % 100) / 100.0;
+    return 0.5 + double((index * 37 + 50) % 100) / 100.0;
 }
 
 } // namespace
