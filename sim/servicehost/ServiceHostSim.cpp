@@ -6,6 +6,7 @@
 #include "sim/servicehost/SimHttpConnection.h"
 #include "sim/servicehost/SimProfileEndpoints.h"
 #include "sim/servicehost/SimPushService.h"
+#include "sim/servicehost/SimRelativeEndpoints.h"
 #include "sim/servicehost/SimStepEndpoints.h"
 #include "sim/servicehost/SimUploadEndpoints.h"
 #include "sim/servicehost/SimWebEndpoints.h"
@@ -22,6 +23,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     SimAccountEndpoints::install(*this);
     SimDeviceEndpoints::install(*this);
     SimStepEndpoints::install(*this);
+    SimRelativeEndpoints::install(*this);
     SimWebEndpoints::install(*this);
     SimProfileEndpoints::install(*this);
     SimFirmwareEndpoints::install(*this);
