@@ -3,6 +3,7 @@
 #include "activity/pages/DayChartViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "ranking/pages/PaceletRankViewController.h"
 
 #include <functional>
 
@@ -20,6 +21,8 @@ const QList<Entry> &entries()
     static const QList<Entry> table = {
         {QStringLiteral("DayChartViewController"), DevelopmentPages::HomeTab,
          [] { return new DayChartViewController; }},
+        {QStringLiteral("PaceletRankViewController"), DevelopmentPages::RankingTab,
+         [] { return new PaceletRankViewController; }},
     };
     return table;
 }
