@@ -457,8 +457,9 @@ TEST_P(LinkScenario, ABandPeerLostMidSyncIsReachedByEverySyncAfter)
     ASSERT_TRUE(waitFor(NotificationNames::CardDisconnect));
     EXPECT_EQ(posted.value(NotificationNames::SyncFinished), 0);
     const qsizetype beforeLoss = storedRecords().size();
-    if (GetParam() == LinkBackend::Sim)
+    if (GetParam() == LinkBackend::Sim) {
         ASSERT_TRUE(restartPeerProcess());
+    }
 
     qsizetype synced = 0;
     for (int round = 1; round <= 2; ++round) {
