@@ -1,6 +1,7 @@
 #include "platform/core/BackgroundQueue.h"
 #include "platform/core/Localized.h"
 #include "shell/AppDelegate.h"
+#include "shell/DevelopmentPages.h"
 #include "shell/OpenUrlChannel.h"
 
 #include <QApplication>
@@ -11,9 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-// pacelet [--open-url URL]: starts the app. With --open-url, a QQ or
-// chat-service callback URL goes to the instance that runs already, or is
-// handled by this one once it has launched.
+// pacelet [--open-url URL] [--page NAME]: starts the app. With --open-url, a
+// QQ or chat-service callback URL goes to the instance that runs already, or
+// is handled by this one once it has launched. With --page (a development
+// switch) the tab shell, once it shows, opens a page no control opens.
 int main(int argc, char *argv[])
 {
     // A write to a closed socket must not end the process.
@@ -29,7 +31,17 @@ int main(int argc, char *argv[])
                                      QStringLiteral("Hands a QQ or chat-service callback URL to the app."),
                                      QStringLiteral("URL"));
     parser.addOption(openUrl);
+    const QCommandLineOption page(QStringLiteral("page"),
+                                  QStringLiteral("Opens a page that no control opens (development)."),
+                                  QStringLiteral("NAME"));
+    parser.addOption(page);
     parser.parse(QApplication::arguments());
+    const QString pageName = parser.value(page);
+    if (parser.isSet(page) && !DevelopmentPages::contains(pageName)) {
+        std::fprintf(stderr, "pacelet: unknown page \"%s\"; known pages: %s\n", qPrintable(pageName),
+                     qPrintable(DevelopmentPages::knownNames().join(QStringLiteral(", "))));
+        return 2;
+    }
     QUrl url;
     if (parser.isSet(openUrl)) {
         url = QUrl(parser.value(openUrl), QUrl::StrictMode);
@@ -56,6 +68,12 @@ int main(int argc, char *argv[])
     delegate.applicationDidFinishLaunching();
     if (!url.isEmpty())
         QTimer::singleShot(0, &delegate, [&delegate, url] { delegate.openURL(url, QString(), QVariant()); });
+    if (parser.isSet(page))
+        QTimer::singleShot(0, &delegate, [&delegate, pageName] {
+            if (!DevelopmentPages::open(delegate.wbTab(), pageName))
+                std::fprintf(stderr, "pacelet: --page needs a logged-in user; %s was not opened\n",
+                             qPrintable(pageName));
+        });
     const int status = QApplication::exec();
     // Background work ends before the delegate and the store it reports to.
     BackgroundQueue::waitForDone();

@@ -7,6 +7,7 @@
 #include "sim/servicehost/SimProfileEndpoints.h"
 #include "sim/servicehost/SimPushService.h"
 #include "sim/servicehost/SimRankEndpoints.h"
+#include "sim/servicehost/SimRelativeEndpoints.h"
 #include "sim/servicehost/SimStepEndpoints.h"
 #include "sim/servicehost/SimUploadEndpoints.h"
 #include "sim/servicehost/SimWebEndpoints.h"
@@ -23,6 +24,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     SimAccountEndpoints::install(*this);
     SimDeviceEndpoints::install(*this);
     SimStepEndpoints::install(*this);
+    SimRelativeEndpoints::install(*this);
     SimWebEndpoints::install(*this);
     SimProfileEndpoints::install(*this);
     SimFirmwareEndpoints::install(*this);

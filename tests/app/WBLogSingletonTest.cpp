@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
+#include "tests/support/LocalTimeZone.h"
 
 #include <QFile>
 #include <QSet>
@@ -16,29 +17,7 @@
 namespace {
 
 // The log's times are local wall-clock times; these tests run at UTC+8.
-class ShanghaiTime
-{
-public:
-    ShanghaiTime()
-        : m_had(qEnvironmentVariableIsSet("TZ"))
-        , m_old(qgetenv("TZ"))
-    {
-        qputenv("TZ", "Asia/Shanghai");
-        tzset();
-    }
-    ~ShanghaiTime()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
+using ShanghaiTime = LocalTimeZone;
 
 // 12:00:05 in Shanghai.
 const QDateTime kNoonInShanghai = QDateTime(QDate(2015, 6, 1), QTime(4, 0, 5), Qt::UTC);
