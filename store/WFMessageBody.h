@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 // One moment of the social circle as parsed from a moments reply.
 // `posterTime` is in milliseconds since 1970; `isFavour` says the user liked it.
@@ -16,4 +18,8 @@ struct WFMessageBody
     QString posterName;
     QString posterImgstr;
     bool isFavour = false;
+    // Picture URLs in reply order (empty without pictures) and the reply's
+    // like list as it came.
+    QStringList posterPostImage;
+    QVariantList posterFavour;
 };

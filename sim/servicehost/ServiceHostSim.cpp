@@ -6,6 +6,7 @@
 #include "sim/servicehost/SimHttpConnection.h"
 #include "sim/servicehost/SimProfileEndpoints.h"
 #include "sim/servicehost/SimPushService.h"
+#include "sim/servicehost/SimRankEndpoints.h"
 #include "sim/servicehost/SimStepEndpoints.h"
 #include "sim/servicehost/SimUploadEndpoints.h"
 #include "sim/servicehost/SimWebEndpoints.h"
@@ -25,6 +26,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     SimWebEndpoints::install(*this);
     SimProfileEndpoints::install(*this);
     SimFirmwareEndpoints::install(*this);
+    SimRankEndpoints::install(*this);
     // Last: it takes the client-id submission only when no group took it.
     SimPushService::install(*this);
 }

@@ -1,6 +1,7 @@
 #include "sim/servicehost/ServiceHostSim.h"
 #include "sim/servicehost/SimAccountEndpoints.h"
 #include "sim/servicehost/SimFirmwareEndpoints.h"
+#include "sim/servicehost/SimRankEndpoints.h"
 #include "sim/servicehost/SimRequestLine.h"
 #include "sim/servicehost/SimStepEndpoints.h"
 
@@ -47,7 +48,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption dripOption(QStringLiteral("drip"),
                                         QStringLiteral("Fault: write replies in pieces of BYTES, one every MS milliseconds."),
                                         QStringLiteral("BYTES:MS"));
+    const QCommandLineOption populationOption(QStringLiteral("population"),
+                                              QStringLiteral("Make N further accounts, each with a bound band and the "
+                                                             "step records of the last eight days and today, so that "
+                                                             "the rankings have others to rank."),
+                                              QStringLiteral("N"));
     parser.addOption(portOption);
+    parser.addOption(populationOption);
     parser.addOption(verboseOption);
     parser.addOption(demoOption);
     parser.addOption(keepAliveOption);
@@ -94,6 +101,14 @@ int main(int argc, char *argv[])
     if (parser.isSet(demoOption)) {
         SimStepEndpoints::seedDemo(host);
         SimFirmwareEndpoints::seedDemo(host);
+    }
+    if (parser.isSet(populationOption)) {
+        const int population = parser.value(populationOption).toInt(&ok);
+        if (!ok || population < 0 || population > 100000) {
+            std::fprintf(stderr, "pacelet-service-sim: bad --population \"%s\"\n", qPrintable(parser.value(populationOption)));
+            return 2;
+        }
+        SimRankEndpoints::seedPopulation(host, population);
     }
     if (parser.isSet(verboseOption)) {
         host.setRequestObserver([](const SimRequest &request) {

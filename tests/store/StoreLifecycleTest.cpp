@@ -273,7 +273,7 @@ TEST(StoreSchemaUpgrade, AnOlderStoreIsUpgradedInPlaceInOneTransactionKeepingEve
 TEST(StoreLifecycle, RecordsSurviveARelaunch)
 {
     ASSERT_TRUE(store().insertCoreData({step(kStart, kStart + kMinute)}));
-    ASSERT_TRUE(store().insertMomentDataAfterDownLoad({WFMessageBody{5, 6, kStart, 1, 0, 0, "t", "n", "i", true}}));
+    ASSERT_TRUE(store().insertMomentDataAfterDownLoad({WFMessageBody{5, 6, kStart, 1, 0, 0, "t", "n", "i", true, {}, {}}}));
 
     WatchDataManager::resetForTesting();
 
