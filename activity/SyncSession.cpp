@@ -54,6 +54,9 @@ bool SyncSession::start()
 {
     if (!defaults().contains(PreferenceKeys::CurrentDeviceInfo))
         return false;
+    // A card operation holds the link: taking it would cut the card off mid-APDU.
+    if (BleCentral::sharedInstanse().busyTask() == BleCentral::Task::Card)
+        return false;
     // One wait per session: a new start restarts it, so the wait of an
     // earlier attempt can never end this one.
     m_dataThisAttempt = false;

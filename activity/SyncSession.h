@@ -31,7 +31,7 @@ public:
     State state() const { return m_state; }
 
     // A new attempt with its own wait; false (and nothing starts) without a
-    // current device.
+    // current device or while a card operation holds the link.
     bool start();
     // Scans for the bound band under the sync reason again, keeping the
     // running wait (the navigation bar's button).

@@ -11,6 +11,7 @@
 #include "app/WBLogSingleton.h"
 #include "platform/core/Sandbox.h"
 #include "watchlink/BleCommunicator.h"
+#include "watchlink/CardTunnelExchange.h"
 #include "watchlink/ConnectReason.h"
 #include "watchlink/LinkPreferences.h"
 #include "watchlink/StepRecordSink.h"
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         require(link.bufferedBytes() >= 0 && link.bufferedBytes() <= int(WatchReceiveBufferSize));
         at += take;
     }
-    link.takeCardReply();
+    link.cardTunnel().takeReply();
     link.linkClosed();
     return 0;
 }

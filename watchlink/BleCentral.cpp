@@ -7,6 +7,7 @@
 #include "platform/core/ServiceRegistry.h"
 #include "platform/core/UserDefaults.h"
 #include "watchlink/BleCommunicator.h"
+#include "watchlink/CardTunnelExchange.h"
 #include "watchlink/ConnectReasonTable.h"
 #include "watchlink/LinkLog.h"
 
@@ -113,6 +114,19 @@ void BleCentral::reasonOwnerGone()
     // Frames not yet begun were queued for the owner's task: none goes out.
     if (!m_queue.empty())
         m_queue.erase(m_queue.begin() + (m_inFlight > 0 ? 1 : 0), m_queue.end());
+    // A card operation waiting on the band stops at once: nothing answers it now.
+    if (m_task == Task::Card) {
+        m_task = Task::None;
+        m_communicator->cardTunnel().linkClosed();
+    }
+}
+
+void BleCentral::setCardTaskRunning(bool running)
+{
+    if (running)
+        m_task = Task::Card;
+    else if (m_task == Task::Card)
+        m_task = Task::None;
 }
 
 void BleCentral::setSyncFinished(bool finished)
@@ -533,6 +547,12 @@ void BleCentral::closenotification()
         m_subscribed.remove(kRecvCharacteristic);
         m_manager->setNotifyValue(m_connectedDevice, kRecvCharacteristic, false);
     }
+}
+
+void BleCentral::openTrafficCardnotification()
+{
+    if (m_manager && !m_connectedDevice.isEmpty() && m_characteristics.contains(kCardCharacteristic))
+        m_manager->setNotifyValue(m_connectedDevice, kCardCharacteristic, true);
 }
 
 void BleCentral::closeTrafficCardnotification()

@@ -68,6 +68,9 @@ public:
     bool bleSendData(const QByteArray &frame);
     void bleSendControlData(const QByteArray &data);
     void closenotification();
+    // Switch notifications on FFF6 on or off (the card's APDU handler opens
+    // the channel with the first); nothing without the card characteristic.
+    void openTrafficCardnotification();
     void closeTrafficCardnotification();
     void closeIncomingNotification();
     void sendnotificationopen();
@@ -93,8 +96,11 @@ public:
     void setIsScaning(bool scanning) { m_isScaning = scanning; }
     // The task the link is busy with, set and cleared by the exchanges and
     // flows that run it; pages read it.
-    enum class Task { None, Sync };
+    enum class Task { None, Sync, Card };
     Task busyTask() const { return m_task; }
+    // A card operation holds the link from the channel's opening to its
+    // closing; the reason's owner going ends it too.
+    void setCardTaskRunning(bool running);
     // True while no sync runs on the link.
     bool syncFinished() const { return m_task != Task::Sync; }
     void setSyncFinished(bool finished);

@@ -5,6 +5,7 @@
 #include "platform/core/ServiceRegistry.h"
 #include "watchlink/AlarmExchange.h"
 #include "watchlink/BindExchange.h"
+#include "watchlink/CardTunnelExchange.h"
 #include "watchlink/ConnectReasonTable.h"
 #include "watchlink/FirmwareTransferExchange.h"
 #include "watchlink/HandshakeExchange.h"
@@ -44,8 +45,8 @@ BleCommunicator::BleCommunicator(WatchLink link, LinkCollaborators collaborators
     addExchange(std::make_unique<VersionReportExchange>(
         *this, [this](quint16 sequence, const QString &model) { return m_firmware->offer(sequence, model); }));
     addExchange(std::make_unique<AlarmExchange>(*this));
+    m_cardTunnel = addExchange(std::make_unique<CardTunnelExchange>());
     attachLinkReady();
-    attachCardTunnel();
 }
 
 BleCommunicator::~BleCommunicator() = default;
@@ -200,24 +201,6 @@ void BleCommunicator::perform(LinkAction action)
         sendCloseBlePeidui();
         break;
     }
-}
-
-void BleCommunicator::attachCardTunnel()
-{
-    m_dispatcher.on(WatchCmdCardReady, [this](const WatchFrame &) { m_resetok.store(1); });
-    m_dispatcher.on(WatchCmdCardApduReply, [this](const WatchFrame &frame) {
-        QMutexLocker locker(&m_cardLock);
-        m_cardReply = frame.body;
-    });
-    m_dispatcher.on(WatchCmdCardDebugData, [](const WatchFrame &) { LinkLog::write(QStringLiteral("vazev++meet debug data section")); });
-}
-
-std::optional<QByteArray> BleCommunicator::takeCardReply()
-{
-    QMutexLocker locker(&m_cardLock);
-    std::optional<QByteArray> reply;
-    reply.swap(m_cardReply);
-    return reply;
 }
 
 bool BleCommunicator::sendBindRequest()

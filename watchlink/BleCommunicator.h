@@ -10,15 +10,13 @@
 #include "platform/core/Timer.h"
 
 #include <QByteArray>
-#include <QMutex>
 #include <QObject>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
+class CardTunnelExchange;
 class FirmwareTransferExchange;
 class LinkPreferences;
 class StepRecordSink;
@@ -28,8 +26,7 @@ class StepSyncExchange;
 // notifies into frames (WatchFrameAssembler), routes them by command id and
 // packet type (WatchDispatcher) to the exchanges that own each multi-step
 // conversation, runs the connect reason's link actions, turns control
-// answers into notifications, and keeps the card tunnel's reply for the APDU
-// handler. It writes through the link's callbacks, never holding the central.
+// answers into notifications; the card tunnel is one of its exchanges. It writes through the link's callbacks, never holding the central.
 class BleCommunicator : public QObject
 {
     Q_OBJECT
@@ -88,12 +85,8 @@ public:
     // Runs a connect reason's action (ConnectReasonTable).
     void perform(LinkAction action);
 
-    // Card tunnel state, read by the APDU handler on its own thread.
-    int resetok() const { return m_resetok.load(); }
-    void setResetok(int value) { m_resetok.store(value); }
-    // Takes the last reply body, if one arrived since the last take; the body
-    // and its length are published together.
-    std::optional<QByteArray> takeCardReply();
+    // The card channel: its state and the reply the APDU handler waits for.
+    CardTunnelExchange &cardTunnel() const { return *m_cardTunnel; }
 
     // What the link needs from the app (LinkCollaborators); the central hands
     // over the shell's.
@@ -122,7 +115,6 @@ private:
     void onFrame(const WatchFrame &frame);
     void dropStalePartialFrame();
     void attachLinkReady();
-    void attachCardTunnel();
     void callAlertTick();
 
     WatchLink m_link;
@@ -137,7 +129,5 @@ private:
     bool m_gotCallNotification = false;
     bool m_ledOn = false;
     unsigned m_timerFireCount = CallAlertTicks;
-    std::atomic_int m_resetok{0};
-    mutable QMutex m_cardLock;
-    std::optional<QByteArray> m_cardReply;
+    CardTunnelExchange *m_cardTunnel = nullptr;
 };

@@ -22,6 +22,8 @@ struct BandRecord
 namespace BandFrames {
 
 constexpr int kHeadSize = 8;
+// The card channel notifies its frames in pieces of this size.
+constexpr int kCardChunk = 20;
 
 enum Command : quint16 {
     CardApdu = 1,

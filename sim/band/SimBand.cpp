@@ -30,6 +30,7 @@ const QList<QByteArray> kHostileFrames = {
 SimBand::SimBand(const Config &config, QObject *parent)
     : SimPeripheral(QStringLiteral("band-") + config.mac.toLower(), parent)
     , m_config(config)
+    , m_secureElement(config.secureElement)
     , m_firmware(m_config.firmware, [this](const QByteArray &frame) { send(frame); }, [this] { return nextSequence(); },
                  [this](qint16 version) { m_config.firmwareVersion = version; })
 {
@@ -72,8 +73,21 @@ void SimBand::sendRaw(const QByteArray &bytes)
     notify(kRecv, bytes);
 }
 
+void SimBand::sendCard(const QByteArray &frame)
+{
+    for (int at = 0; at < frame.size(); at += BandFrames::kCardChunk)
+        notify(kCard, frame.mid(at, BandFrames::kCardChunk));
+}
+
 void SimBand::onSubscriptionChanged(const QString &characteristic, bool subscribed)
 {
+    if (characteristic == kCard) {
+        m_cardIncoming.clear();
+        m_cardOpen = subscribed && !m_config.silent && !m_config.cardNoReady;
+        if (m_cardOpen)
+            sendCard(BandFrames::frame(BandFrames::CardReady, 0, QByteArray()));
+        return;
+    }
     if (characteristic != kRecv || !subscribed || m_config.silent)
         return;
     m_phase = Phase::AwaitAuth;
@@ -86,6 +100,8 @@ void SimBand::onDisconnected()
     // What was sent and not acknowledged stays with the band for next time.
     m_phase = Phase::Idle;
     m_incoming.clear();
+    m_cardIncoming.clear();
+    m_cardOpen = false;
     m_pending.clear();
     m_firmware.linkLost();
 }
@@ -106,23 +122,65 @@ QString SimBand::onWrite(const QString &characteristic, const QByteArray &value)
         return QStringLiteral("write not permitted");
     if (m_config.silent)
         return QString();
+    if (characteristic == kCard)
+        reassemble(m_cardIncoming, value, &SimBand::handleCardFrame);
+    else
+        reassemble(m_incoming, value, &SimBand::handleFrame);
+    return QString();
+}
+
+void SimBand::reassemble(QByteArray &incoming, const QByteArray &value, void (SimBand::*handle)(const QByteArray &))
+{
     // The app writes frames in pieces; join them by the head's length.
-    m_incoming += value;
-    while (m_incoming.size() >= BandFrames::kHeadSize) {
+    incoming += value;
+    while (incoming.size() >= BandFrames::kHeadSize) {
         BandFrames::Head head;
-        if (!BandFrames::readHead(m_incoming, &head) || head.length < BandFrames::kHeadSize || head.length > kMaxIncoming) {
-            m_complaints.append(QStringLiteral("bad head %1").arg(QString::fromLatin1(m_incoming.left(8).toHex())));
-            m_incoming.clear();
+        if (!BandFrames::readHead(incoming, &head) || head.length < BandFrames::kHeadSize || head.length > kMaxIncoming) {
+            m_complaints.append(QStringLiteral("bad head %1").arg(QString::fromLatin1(incoming.left(8).toHex())));
+            incoming.clear();
             break;
         }
-        if (m_incoming.size() < head.length)
+        if (incoming.size() < head.length)
             break;
-        const QByteArray frame = m_incoming.left(head.length);
-        m_incoming.remove(0, head.length);
+        const QByteArray frame = incoming.left(head.length);
+        incoming.remove(0, head.length);
         m_received.append(QString::fromLatin1(frame.toHex()));
-        handleFrame(frame);
+        (this->*handle)(frame);
     }
-    return QString();
+}
+
+void SimBand::handleCardFrame(const QByteArray &frame)
+{
+    BandFrames::Head head;
+    BandFrames::readHead(frame, &head);
+    switch (head.command) {
+    case BandFrames::CardApdu: {
+        if (m_config.cardDropMidApdu) {
+            dropLink();
+            return;
+        }
+        QByteArray reply = m_secureElement.process(frame.mid(BandFrames::kHeadSize));
+        if (m_config.cardSilent)
+            return;
+        if (m_config.cardLongReply > reply.size())
+            reply = QByteArray(m_config.cardLongReply - reply.size(), char(0xA5)) + reply;
+        const QByteArray answer = BandFrames::frame(BandFrames::CardApduReply, 0, reply);
+        if (m_config.cardReplyDelayMs > 0)
+            Timer::singleShot(this, m_config.cardReplyDelayMs, [this, answer] { sendCard(answer); });
+        else
+            sendCard(answer);
+        break;
+    }
+    case BandFrames::CardClose:
+        m_cardOpen = false;
+        break;
+    case BandFrames::CardReadDebug:
+        sendCard(BandFrames::frame(BandFrames::CardDebugData, 0, QByteArray::fromHex("00")));
+        break;
+    default:
+        m_complaints.append(QStringLiteral("unknown card command %1").arg(head.command));
+        break;
+    }
 }
 
 void SimBand::handleFrame(const QByteArray &frame)

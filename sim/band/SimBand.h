@@ -2,6 +2,7 @@
 
 #include "sim/band/BandAlarmTable.h"
 #include "sim/band/BandFrames.h"
+#include "sim/band/SimSecureElement.h"
 #include "sim/band/SimFirmwareReceiver.h"
 #include "sim/blehost/SimPeripheral.h"
 
@@ -47,6 +48,13 @@ public:
                                      // sent again whole (on the app's Timer, so tests advance it)
         bool silent = false;         // never answers anything
         SimFirmwareReceiver::Options firmware; // how it asks for an offered image
+        // The card channel on FFF6 and the secure element behind it.
+        SimSecureElement::Config secureElement;
+        bool cardNoReady = false;     // no card-ready frame when FFF6 is subscribed
+        bool cardSilent = false;      // APDUs get no reply
+        int cardReplyDelayMs = 0;     // replies come this late (on the app's Timer)
+        bool cardDropMidApdu = false; // the link drops when an APDU arrives
+        int cardLongReply = 0;        // replies are padded to this many bytes (beyond 258)
     };
 
     explicit SimBand(const Config &config, QObject *parent = nullptr);
@@ -69,6 +77,9 @@ public:
     // Protocol mistakes of the app that the band noticed.
     QStringList complaints() const { return m_complaints + m_firmware.complaints(); }
     SimFirmwareReceiver &firmware() { return m_firmware; }
+    SimSecureElement &secureElement() { return m_secureElement; }
+    // Whether the app opened the card channel (card-ready sent, not closed).
+    bool cardChannelOpen() const { return m_cardOpen; }
 
     // Record packets sent, resends and cut ones included.
     int packetsSent() const { return m_packetsSent; }
@@ -87,6 +98,10 @@ private:
 
     void send(const QByteArray &frame);
     void handleFrame(const QByteArray &frame);
+    // Joins one characteristic's written pieces into frames by the head's length.
+    void reassemble(QByteArray &incoming, const QByteArray &value, void (SimBand::*handle)(const QByteArray &));
+    void handleCardFrame(const QByteArray &frame);
+    void sendCard(const QByteArray &frame);
     void handleData(const BandFrames::Head &head, const QByteArray &body);
     void handleControl(const QByteArray &body);
     void startSync(const QByteArray &body);
@@ -100,6 +115,9 @@ private:
     Phase m_phase = Phase::Idle;
     quint16 m_sequence = 0;
     QByteArray m_incoming;
+    QByteArray m_cardIncoming;
+    SimSecureElement m_secureElement;
+    bool m_cardOpen = false;
     QList<BandRecord> m_records;
     bool m_recordsSet = false;
     qint64 m_syncedUpTo = 0;      // end of the last acknowledged record

@@ -6,6 +6,7 @@
 #include "watchlink/AlarmManager.h"
 #include "watchlink/BleCentral.h"
 #include "watchlink/BleCommunicator.h"
+#include "watchlink/CardTunnelExchange.h"
 
 #include <QSignalSpy>
 
@@ -112,13 +113,13 @@ TEST(Communicator, TheCardReplyIsTakenOnceWithItsOwnLength)
 {
     Feed f;
     f.feed("fe0100080064000000");
-    EXPECT_EQ(f.communicator.resetok(), 1);
+    EXPECT_EQ(f.communicator.cardTunnel().resetok(), 1);
     f.feed("fe0100140065000001020304050607080910119000");
-    const auto reply = f.communicator.takeCardReply();
+    const auto reply = f.communicator.cardTunnel().takeReply();
     ASSERT_TRUE(reply.has_value());
     // The body is what the head's length says; the trailing byte is not part of it.
     EXPECT_EQ(reply->toHex(), "010203040506070809101190");
-    EXPECT_FALSE(f.communicator.takeCardReply().has_value());
+    EXPECT_FALSE(f.communicator.cardTunnel().takeReply().has_value());
 }
 
 TEST(Communicator, APartialFrameThatGetsNoNewBytesForAWhileIsDroppedAndLogged)

@@ -1,0 +1,143 @@
+#include "tests/transit/CardLinkFixture.h"
+
+#include "platform/core/ManualTime.h"
+
+namespace {
+
+const QByteArray kSelectIssuerDomain = QByteArray::fromHex("00A4040008A000000151000000");
+const QByteArray kGetCplc = QByteArray::fromHex("80CA9F7F00");
+const char *const kDebugFrame = "fe01000800040000";
+
+} // namespace
+
+TEST(WBApduHandler, CarriesAnApduAsACardFrameAndReturnsTheCardsAnswer)
+{
+    CardLinkFixture c;
+    ASSERT_TRUE(c.connect());
+    EXPECT_TRUE(c.handler->isConnect());
+    EXPECT_EQ(c.f.central().busyTask(), BleCentral::Task::Card);
+
+    const auto reply = c.handle(QByteArray::fromHex("00A4040000"));
+    EXPECT_TRUE(c.f.band->received().contains(QLatin1String("fe01000d0001000000a4040000")));
+    EXPECT_EQ(CardLinkFixture::bytes(reply).toHex(), "6a82") << "no application has an empty name";
+    EXPECT_EQ(CardLinkFixture::bytes(c.handle(kSelectIssuerDomain)).toHex(), "9000");
+
+    c.onWorker<bool>([&] {
+        c.handler->disConnect();
+        return true;
+    });
+    EXPECT_FALSE(c.handler->isConnect());
+    EXPECT_TRUE(c.bandReceived("fe01000800020000"));
+    EXPECT_EQ(c.f.central().busyTask(), BleCentral::Task::None);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !c.f.band->cardChannelOpen(); }));
+
+    // The channel opens again for the next card operation.
+    ASSERT_TRUE(c.connect());
+    EXPECT_EQ(CardLinkFixture::bytes(c.handle(kSelectIssuerDomain)).toHex(), "9000");
+}
+
+TEST(WBApduHandler, ConnectWithoutTheCardCharacteristicAnswersNoAndSendsNothing)
+{
+    BandFixture f;
+    f.bindTo(f.band->config().mac);
+    f.powerUp();
+    auto handler = WBApduHandler::sharedInstance();
+    bool connected = true;
+    std::atomic_bool done = false;
+    std::thread worker([&] {
+        connected = handler->connect();
+        done = true;
+    });
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return done.load(); }, 5000));
+    worker.join();
+    EXPECT_FALSE(connected);
+    EXPECT_TRUE(f.band->received().isEmpty());
+    EXPECT_EQ(f.central().busyTask(), BleCentral::Task::None);
+}
+
+TEST(WBApduHandler, NoCardReadySendsTheDebugFrameAndLeavesTheChannelClosed)
+{
+    SimBand::Config config = CardLinkFixture::issuedBand();
+    config.cardNoReady = true;
+    CardLinkFixture c(config, {50, 2000, 0});
+    EXPECT_FALSE(c.connect());
+    EXPECT_TRUE(c.bandReceived(kDebugFrame));
+    EXPECT_FALSE(c.handler->isConnect());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return c.f.central().busyTask() == BleCentral::Task::None; }));
+}
+
+TEST(WBApduHandler, ALinkDroppedDuringAnApduEndsTheWaitAtOnce)
+{
+    SimBand::Config config = CardLinkFixture::issuedBand();
+    config.cardDropMidApdu = true;
+    // The reply wait is far longer than the test allows: only the link's end can stop it.
+    CardLinkFixture c(config, {2000, 600000, 0});
+    ASSERT_TRUE(c.connect());
+    EXPECT_FALSE(c.handle(kSelectIssuerDomain, 5000).has_value());
+    EXPECT_FALSE(c.handler->isConnect());
+}
+
+TEST(WBApduHandler, TheCardPageGoingEndsAWaitingApdu)
+{
+    SimBand::Config config = CardLinkFixture::issuedBand();
+    config.cardSilent = true;
+    CardLinkFixture c(config, {2000, 600000, 0});
+    ASSERT_TRUE(c.connect());
+    std::optional<FMData> reply = FMData{1};
+    std::atomic_bool done = false;
+    std::thread worker([&] {
+        reply = c.handler->handle(FMData(kSelectIssuerDomain.begin(), kSelectIssuerDomain.end()));
+        done = true;
+    });
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return c.f.band->received().size() > 0 && !c.f.band->secureElement().commands().isEmpty(); }, 5000));
+    c.page.reset();
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return done.load(); }, 5000));
+    worker.join();
+    EXPECT_FALSE(reply.has_value());
+    EXPECT_EQ(c.f.central().busyTask(), BleCentral::Task::None);
+}
+
+TEST(WBApduHandler, ATimedOutApdusLateReplyNeverAnswersTheNextOne)
+{
+    ManualTime time;
+    SimBand::Config config = CardLinkFixture::issuedBand();
+    config.cardReplyDelayMs = 1000;
+    CardLinkFixture c(config, {2000, 50, 0});
+    ASSERT_TRUE(c.connect());
+    // Without the issuer domain selected the card refuses GET CPLC: 69 85.
+    EXPECT_FALSE(c.handle(kGetCplc).has_value());
+    EXPECT_TRUE(c.bandReceived(kDebugFrame));
+
+    time.advance(1000);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return c.tunnel().hasReply(); }, 5000));
+    c.f.band->config().cardReplyDelayMs = 0;
+    c.handler->setWaits({2000, 5000, 0});
+    EXPECT_EQ(CardLinkFixture::bytes(c.handle(kSelectIssuerDomain)).toHex(), "9000");
+}
+
+TEST(WBApduHandler, AReplyLongerThanAnyApduAnswerComesWhole)
+{
+    SimBand::Config config = CardLinkFixture::issuedBand();
+    config.cardLongReply = 300;
+    CardLinkFixture c(config);
+    ASSERT_TRUE(c.connect());
+    const QByteArray reply = CardLinkFixture::bytes(c.handle(kSelectIssuerDomain));
+    EXPECT_EQ(reply.size(), 300);
+    EXPECT_EQ(reply.right(2).toHex(), "9000");
+}
+
+TEST(WBApduHandler, OnTheGuiThreadHandleAndConnectFailAtOnce)
+{
+    CardLinkFixture c;
+    const int frames = int(c.f.band->received().size());
+    EXPECT_FALSE(c.handler->connect());
+    EXPECT_FALSE(c.handler->handle(FMData(kSelectIssuerDomain.begin(), kSelectIssuerDomain.end())).has_value());
+    EXPECT_EQ(c.f.band->received().size(), frames);
+}
+
+TEST(WBApduHandler, TheLogGetsHeadsLengthsAndStatusWordsNotCardData)
+{
+    EXPECT_EQ(WBApduHandler::describeCommand(QByteArray::fromHex("805200000B20261213103000AABBCCDD")),
+              QStringLiteral("80 52 00 00 (16 bytes)"));
+    EXPECT_EQ(WBApduHandler::describeReply(QByteArray::fromHex("00002710000000009000")), QStringLiteral("90 00 (10 bytes)"));
+}
