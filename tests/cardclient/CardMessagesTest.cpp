@@ -34,18 +34,20 @@ class CardMessages : public CardMessageFixture
 
 TEST_F(CardMessages, BuildersWriteTheirItemsInOrder)
 {
+    // Whole strings moved in: GCC 12 at -O3 misreads a literal assigned
+    // to a string as an overlapping copy.
     FM_USER_INFO user;
     user.userType = 2;
-    user.userName = "u";
-    user.password = "p";
-    user.mail = "m";
-    user.realName = "r";
+    user.userName = std::string("u");
+    user.password = std::string("p");
+    user.mail = std::string("m");
+    user.realName = std::string("r");
     user.certType = 1;
-    user.certNo = "c";
+    user.certNo = std::string("c");
     FM_USER_INFO bare;
     bare.userType = 2;
-    bare.userName = "u";
-    bare.password = "p";
+    bare.userName = std::string("u");
+    bare.password = std::string("p");
 
     FM_ISSUE_APPLY issue;
     issue.cardAppType = 1;
@@ -133,8 +135,8 @@ TEST_F(CardMessages, BuildersWriteTheirItemsInOrder)
 TEST_F(CardMessages, ArgumentsOutsideTheirLimitsBuildNothing)
 {
     FM_USER_INFO longExtra;
-    longExtra.userName = "u";
-    longExtra.password = "p";
+    longExtra.userName = std::string("u");
+    longExtra.password = std::string("p");
     longExtra.extra = std::string(21, 'x');
     FM_ISSUE_APPLY noActCode;
     noActCode.seid.assign(hex("5E"));
