@@ -8,7 +8,7 @@
 
 #include <functional>
 
-struct HttpResult;
+class HttpResult;
 
 // The Home tab's exchange of step records with the service host: the
 // download of what the host holds for the bound device since the last sync

@@ -731,8 +731,11 @@ bool WatchDataManager::insertProvinceRankListData(const QList<ProvinceDayRank> &
 {
     return write([&] {
         return runForEach(m_db,
+                          // A province keeps one row per day: a day asked for again adds nothing.
                           QStringLiteral("INSERT INTO Province_Rank (province_id, province_name, active_level,"
-                                         " rank_time, rank, like_num, create_time) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                         " rank_time, rank, like_num, create_time) SELECT ?, ?, ?, ?, ?, ?, ?"
+                                         " WHERE NOT EXISTS (SELECT 1 FROM Province_Rank WHERE province_id = ?"
+                                         " AND province_name IS ? AND rank_time = ?)"),
                           ranks, [](QSqlQuery &query, const ProvinceDayRank &rank) {
                               query.bindValue(0, rank.provinceId);
                               query.bindValue(1, textOrNull(rank.provinceName));
@@ -741,6 +744,9 @@ bool WatchDataManager::insertProvinceRankListData(const QList<ProvinceDayRank> &
                               query.bindValue(4, rank.rank);
                               query.bindValue(5, rank.likeNum);
                               query.bindValue(6, rank.createTime);
+                              query.bindValue(7, rank.provinceId);
+                              query.bindValue(8, textOrNull(rank.provinceName));
+                              query.bindValue(9, rank.rankTime);
                               return true;
                           });
     });
@@ -752,6 +758,14 @@ QList<Province_Rank> WatchDataManager::selectProvinceDayRankList(qint64 startTim
                                  " AND active_level > 0 ORDER BY province_name DESC")
                       .arg(kProvinceColumns),
                   {startTime, endTime}, readProvince);
+}
+
+qint64 WatchDataManager::countProvinceRankRows(qint64 startTime, qint64 endTime)
+{
+    const QList<qint64> count =
+        select(QStringLiteral("SELECT COUNT(*) FROM Province_Rank WHERE rank_time > ? AND rank_time < ?"),
+               {startTime, endTime}, +[](const QSqlQuery &query) { return query.value(0).toLongLong(); });
+    return count.value(0);
 }
 
 // Tables kept by a subsystem

@@ -109,13 +109,15 @@ public:
     QList<Step_Picture> getPicUrlDataWithDeviceMac(const QString &deviceMac, qint64 startTime);
 
     // Day ranks (the first that arrives for a day is kept) and the province
-    // ranking (every insert adds rows). Selections are strictly inside the
+    // ranking (one row per province and day, the first kept). Selections are strictly inside the
     // range; provinces with activity 0 are left out, names descending.
     bool checkUserRankExist(qint64 rankTime);
     bool insertUserRankListData(const QList<UserDayRank> &ranks);
     QList<Day_Rank> selectUserDayRankList(qint64 startTime, qint64 endTime);
     bool insertProvinceRankListData(const QList<ProvinceDayRank> &ranks);
     QList<Province_Rank> selectProvinceDayRankList(qint64 startTime, qint64 endTime);
+    // Province rows strictly inside the range, whatever their activity.
+    qint64 countProvinceRankRows(qint64 startTime, qint64 endTime);
 
     // The store's one connection for tables a subsystem keeps itself
     // (circle/MomentCache): `body` runs in one transaction, rolled back when

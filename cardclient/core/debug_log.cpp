@@ -103,8 +103,15 @@ void debug_dump_msg(const char *label, const uint8_t *bytes, int32_t count)
     if (bytes && count > 0) {
         const std::span<const uint8_t> message(bytes, static_cast<size_t>(count));
         appendHex(line, message.first(std::min<size_t>(kCodeLength, message.size())));
-        if (message.size() > kCodeLength && !maskedItems(message.subspan(kCodeLength), line))
-            line = "(" + std::to_string(count) + " bytes)";
+        if (message.size() > kCodeLength && !maskedItems(message.subspan(kCodeLength), line)) {
+            // Appended piece by piece: GCC 12 at -O3 reads `"(" + std::string`
+            // and an assign over the hex-filled line as overlapping copies
+            // (-Wrestrict).
+            std::string size = "(";
+            size += std::to_string(count);
+            size += " bytes)";
+            line.swap(size);
+        }
     }
     writeLine(label, line);
 }

@@ -19,7 +19,8 @@ QByteArray storedDeviceToken()
     }
     QByteArray token(DesktopApplicationServices::kDeviceTokenBytes, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(token.data()), token.size() / 4);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // It identifies this install to the push service: the owner's alone.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate, Sandbox::kOwnerOnlyFile))
         file.write(token.toHex());
     return token;
 }

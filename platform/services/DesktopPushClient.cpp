@@ -31,7 +31,8 @@ QString storedClientId()
             return id;
     }
     const QString id = QUuid::createUuid().toString(QUuid::Id128);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // It identifies this install to the push service: the owner's alone.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate, Sandbox::kOwnerOnlyFile))
         file.write(id.toLatin1());
     return id;
 }

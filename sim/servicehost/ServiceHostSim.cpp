@@ -7,6 +7,7 @@
 #include "sim/servicehost/SimHttpConnection.h"
 #include "sim/servicehost/SimProfileEndpoints.h"
 #include "sim/servicehost/SimPushService.h"
+#include "sim/servicehost/SimRankEndpoints.h"
 #include "sim/servicehost/SimStepEndpoints.h"
 #include "sim/servicehost/SimUploadEndpoints.h"
 #include "sim/servicehost/SimWebEndpoints.h"
@@ -27,6 +28,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     SimProfileEndpoints::install(*this);
     SimFirmwareEndpoints::install(*this);
     SimMomentEndpoints::install(*this);
+    SimRankEndpoints::install(*this);
     // Last: it takes the client-id submission only when no group took it.
     SimPushService::install(*this);
 }

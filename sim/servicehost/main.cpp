@@ -2,6 +2,7 @@
 #include "sim/servicehost/SimAccountEndpoints.h"
 #include "sim/servicehost/SimFirmwareEndpoints.h"
 #include "sim/servicehost/SimMomentEndpoints.h"
+#include "sim/servicehost/SimRankEndpoints.h"
 #include "sim/servicehost/SimRequestLine.h"
 #include "sim/servicehost/SimStepEndpoints.h"
 
@@ -48,7 +49,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption dripOption(QStringLiteral("drip"),
                                         QStringLiteral("Fault: write replies in pieces of BYTES, one every MS milliseconds."),
                                         QStringLiteral("BYTES:MS"));
+    const QCommandLineOption populationOption(QStringLiteral("population"),
+                                              QStringLiteral("Make N further accounts, each with a bound band and the "
+                                                             "step records of the last eight days and today, so that "
+                                                             "the rankings have others to rank."),
+                                              QStringLiteral("N"));
     parser.addOption(portOption);
+    parser.addOption(populationOption);
     parser.addOption(verboseOption);
     parser.addOption(demoOption);
     parser.addOption(keepAliveOption);
@@ -96,6 +103,14 @@ int main(int argc, char *argv[])
         SimStepEndpoints::seedDemo(host);
         SimFirmwareEndpoints::seedDemo(host);
         SimMomentEndpoints::seedDemo(host);
+    }
+    if (parser.isSet(populationOption)) {
+        const int population = parser.value(populationOption).toInt(&ok);
+        if (!ok || population < 0 || population > 100000) {
+            std::fprintf(stderr, "pacelet-service-sim: bad --population \"%s\"\n", qPrintable(parser.value(populationOption)));
+            return 2;
+        }
+        SimRankEndpoints::seedPopulation(host, population);
     }
     if (parser.isSet(verboseOption)) {
         host.setRequestObserver([](const SimRequest &request) {

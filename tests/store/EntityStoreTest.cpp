@@ -97,7 +97,7 @@ TEST(RankStore, KeepsTheFirstRankOfADayAndSelectsStrictlyInsideTheRange)
     EXPECT_EQ(week[1].rank, 5);
 }
 
-TEST(RankStore, ProvinceRankingGrowsWithEveryInsertAndLeavesOutInactiveProvinces)
+TEST(RankStore, ProvinceRankingKeepsOneRowPerProvinceAndDayAndLeavesOutInactiveProvinces)
 {
     const QList<ProvinceDayRank> ranking{
         {1, 80, kStart, 1, 10, 1700000000, QStringLiteral("北京")},
@@ -112,8 +112,8 @@ TEST(RankStore, ProvinceRankingGrowsWithEveryInsertAndLeavesOutInactiveProvinces
     for (const Province_Rank &row : store().selectProvinceDayRankList(kStart - 1, kStart + 1))
         names.append(row.province_name);
     // Names descend by code point: 北 (U+5317) before 上 (U+4E0A).
-    EXPECT_EQ(names, (QStringList{"北京", "北京", "上海", "上海"}));
-    EXPECT_EQ(countRows("Province_Rank"), 8);
+    EXPECT_EQ(names, (QStringList{"北京", "上海"}));
+    EXPECT_EQ(countRows("Province_Rank"), 4);
 }
 
 TEST(StoreLogout, DeleteAllDataKeepsOnlyTheMomentsCache)

@@ -27,11 +27,15 @@ struct BandFixture
     QMap<QString, int> posted;
     QList<int> percents;
 
-    explicit BandFixture(SimBand::Config config = SimBand::Config())
+    // `socketName` names the host's socket; a band started again on an
+    // earlier fixture's name is the band process coming back.
+    explicit BandFixture(SimBand::Config config = SimBand::Config(), QString socketName = QString())
         : band(new SimBand(config, &host))
     {
         host.addPeripheral(band);
-        EXPECT_TRUE(host.listen(QStringLiteral("pacelet-link-") + QUuid::createUuid().toString(QUuid::Id128)));
+        if (socketName.isEmpty())
+            socketName = QStringLiteral("pacelet-link-") + QUuid::createUuid().toString(QUuid::Id128);
+        EXPECT_TRUE(host.listen(socketName));
         const QString name = host.serverName();
         BleBackend::setFactory([name] { return std::make_unique<SimBleBackend>(name); });
         using namespace NotificationNames;

@@ -81,7 +81,47 @@ protected:
         ASSERT_TRUE(rig->isReady()) << rig->error().toStdString();
     }
 
-    void TearDown() override { rig.reset(); }
+    void TearDown() override
+    {
+        rig.reset();
+        if (peer) {
+            BleCentral::resetForTesting();
+            BleBackend::setFactory({});
+            peer->terminate();
+            peer->waitForFinished(kWaitMs);
+        }
+    }
+
+    // Runs the band's peer as a process of its own, as scripts/run does, in
+    // place of the rig, and points the central's backend at it.
+    void startPeerProcess(QStringList arguments)
+    {
+        rig.reset(); // the process brings its own band
+        if (GetParam() == LinkBackend::Sim) {
+            const QString where = QStringLiteral("pacelet-band-proc-") + QUuid::createUuid().toString(QUuid::Id128);
+            peerProgram = QStringLiteral(PACELET_BAND_SIM);
+            arguments << "--socket" << where;
+            BleBackend::setFactory([where] { return std::make_unique<SimBleBackend>(where); });
+        } else {
+            QString error;
+            const QString where = BluezPeerThread::usePrivateSystemBus(&error);
+            ASSERT_FALSE(where.isEmpty()) << error.toStdString();
+            peerProgram = QStringLiteral(PACELET_BLUEZ_SIM);
+            arguments << "--bus" << where;
+            BleBackend::setFactory([] { return std::make_unique<QtBleBackend>(); });
+        }
+        peerArguments = arguments;
+        UserDefaults::standardUserDefaults().setObject(kMac, PreferenceKeys::LastWatch);
+        ASSERT_TRUE(restartPeerProcess());
+    }
+
+    // Starts the peer's process (again) where it served; true once it says where.
+    bool restartPeerProcess()
+    {
+        peer = std::make_unique<QProcess>();
+        peer->start(peerProgram, peerArguments);
+        return peer->waitForReadyRead(kWaitMs);
+    }
 
     BleCentral &central() { return BleCentral::sharedInstanse(); }
 
@@ -132,6 +172,9 @@ protected:
     static constexpr int kWaitMs = 30000;
 
     std::unique_ptr<LinkRig> rig;
+    std::unique_ptr<QProcess> peer;
+    QString peerProgram;
+    QStringList peerArguments;
     QObject observer;
     QMap<QString, int> posted;
     QList<int> percents;
@@ -379,37 +422,54 @@ TEST_P(LinkScenario, TheAdapterSwitchedOffMidSyncLosesNothingAndStoresNothingTwi
 // local socket, or pacelet-bluez-sim on the private system bus.
 TEST_P(LinkScenario, TheBandsPeerRunsAsAProcessOfItsOwn)
 {
-    rig.reset(); // the process brings its own band
-    QString where;
     // Two days: with one, a run in the first minute after midnight would find
     // the band holding no record yet.
-    QStringList arguments{"--days", "2", "--packet-delay", "0"};
-    QString program;
-    if (GetParam() == LinkBackend::Sim) {
-        where = QStringLiteral("pacelet-band-proc-") + QUuid::createUuid().toString(QUuid::Id128);
-        program = QStringLiteral(PACELET_BAND_SIM);
-        arguments << "--socket" << where;
-        BleBackend::setFactory([where] { return std::make_unique<SimBleBackend>(where); });
-    } else {
-        QString error;
-        where = BluezPeerThread::usePrivateSystemBus(&error);
-        ASSERT_FALSE(where.isEmpty()) << error.toStdString();
-        program = QStringLiteral(PACELET_BLUEZ_SIM);
-        arguments << "--bus" << where;
-        BleBackend::setFactory([] { return std::make_unique<QtBleBackend>(); });
-    }
-    QProcess peer;
-    peer.start(program, arguments);
-    ASSERT_TRUE(peer.waitForReadyRead(kWaitMs)) << "the peer says where it serves";
-    UserDefaults::standardUserDefaults().setObject(kMac, PreferenceKeys::LastWatch);
+    startPeerProcess({"--days", "2", "--packet-delay", "0"});
     powerUp();
     startWith(ConnectReasonSync);
     EXPECT_TRUE(waitFor(NotificationNames::SyncFinished));
     EXPECT_GT(storedRecords().size(), 0);
-    BleCentral::resetForTesting();
-    BleBackend::setFactory({});
-    peer.terminate();
-    peer.waitForFinished(kWaitMs);
+}
+
+// The band goes out of reach mid-sync and comes back, as by hand with
+// scripts/run: pacelet-band-sim killed and started again on its socket, or
+// pacelet-bluez-sim told to drop the link. Every sync after reaches it; one
+// whose start went out on a link that answers nothing would wait out the
+// step sync's silence instead.
+TEST_P(LinkScenario, ABandPeerLostMidSyncIsReachedByEverySyncAfter)
+{
+    startPeerProcess({"--days", "3"});
+    bool lost = false;
+    QObject loser;
+    NotificationCenter::defaultCenter().addObserver(&loser, NotificationNames::PercentPost, [&](const Notification &) {
+        if (std::exchange(lost, true))
+            return;
+        if (GetParam() == LinkBackend::Sim) {
+            peer->kill();
+            peer->waitForFinished(kWaitMs);
+        } else {
+            peer->write("drop\n");
+        }
+    });
+    powerUp();
+    central().bleCommunicator()->setSyncSilenceTimeoutMs(10 * kWaitMs);
+    startWith(ConnectReasonSync);
+    ASSERT_TRUE(waitFor(NotificationNames::CardDisconnect));
+    EXPECT_EQ(posted.value(NotificationNames::SyncFinished), 0);
+    const qsizetype beforeLoss = storedRecords().size();
+    if (GetParam() == LinkBackend::Sim)
+        ASSERT_TRUE(restartPeerProcess());
+
+    qsizetype synced = 0;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        powerUpAgain();
+        startWith(ConnectReasonSync);
+        ASSERT_TRUE(waitFor(NotificationNames::SyncFinished, round)) << "the sync reached the band";
+        synced = storedRecords().size();
+        EXPECT_GT(synced, beforeLoss);
+    }
+    EXPECT_EQ(storedRecords().size(), synced) << "the second sync found nothing new";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LinkScenario, testing::Values(LinkBackend::Sim, LinkBackend::Qt),

@@ -2,6 +2,7 @@
 
 #include "app/NotificationNames.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Timer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHUD.h"
@@ -17,7 +18,11 @@
 
 AlarmSettingViewController::AlarmSettingViewController(QWidget *parent)
     : ViewController(parent)
+    , m_readTimer(new Timer(this))
 {
+    m_readTimer->setSingleShot(true);
+    m_readTimer->setInterval(kReadTimeoutMs);
+    connect(m_readTimer, &Timer::timeout, this, &AlarmSettingViewController::readTimedOut);
 }
 
 void AlarmSettingViewController::viewDidLoad()
@@ -58,14 +63,24 @@ void AlarmSettingViewController::initSubViews()
 
 void AlarmSettingViewController::readAlarm()
 {
+    m_readTimer->start();
     BleCentral &central = BleCentral::sharedInstanse();
     central.stopScan();
     central.setConnectReason(ConnectReasonReadAlarms, this);
     central.startScan();
 }
 
+void AlarmSettingViewController::readTimedOut()
+{
+    BleCentral &central = BleCentral::sharedInstanse();
+    central.stopScan();
+    central.disconnectToPeripheral(central.connectedDevice());
+    ProgressHUD::showErrorWithStatus(QStringLiteral("读取超时\n请将手环靠近手机后重试"));
+}
+
 void AlarmSettingViewController::handleReadAlarm()
 {
+    m_readTimer->stop();
     ProgressHUD::dismiss();
     if (AlarmManager::sharedInstance().alarmArr().isEmpty()) {
         OMGToast::showWithText(QStringLiteral("没有设置闹钟"));

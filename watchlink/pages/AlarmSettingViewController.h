@@ -6,18 +6,23 @@
 #include <QPointer>
 #include <QStringList>
 
+class Timer;
+
 // "闹钟设置": reads the wearable's alarms over the link (reason ReadAlarms)
 // and lists five rows, "闹钟一" to "闹钟五", each with the time and repeat
 // days of the alarm at its position. A row opens the editor for its alarm;
 // rows past the alarms the wearable sent show "--:--" and "未打开" and open
 // nothing. The link stays open for the editor; " 返回 " drops it and returns
-// to the root page of the stack.
+// to the root page of the stack. A read that brings no list within
+// kReadTimeoutMs ends: the search stops, the link drops and an error HUD
+// says so, so the page never waits for an answer that cannot come.
 class AlarmSettingViewController : public ViewController, private TableView::DataSource, private TableView::Delegate
 {
     Q_OBJECT
 public:
     static constexpr int kRows = 5;
     static constexpr int kTableHeight = 480;
+    static constexpr int kReadTimeoutMs = 15000;
 
     explicit AlarmSettingViewController(QWidget *parent = nullptr);
 
@@ -25,6 +30,8 @@ public:
     TableView *middleTableView() const { return m_middleTableView; }
     // Whether a read has brought at least one alarm.
     bool hasData() const { return m_hasData; }
+    // Runs from the read's start until the list arrives or the read times out.
+    Timer *readTimer() const { return m_readTimer; }
 
 protected:
     void viewDidLoad() override;
@@ -35,6 +42,7 @@ private:
     void readAlarm();
     void handleReadAlarm();
     void handleBlePoweredOn();
+    void readTimedOut();
     void backViewController();
 
     int numberOfRows(TableView *, int) override { return kRows; }
@@ -45,4 +53,5 @@ private:
     QStringList m_alarmTitleArr;
     bool m_hasData = false;
     QPointer<TableView> m_middleTableView;
+    Timer *m_readTimer;
 };

@@ -233,6 +233,14 @@ TEST_F(HomeSyncDropped, ALinkDroppedMidSyncEndsTheAttemptWithWhatCame)
     EXPECT_FALSE(page->refreshHeader()->isRefreshing());
     EXPECT_TRUE(shownTexts().contains(toast(40)));
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.state().steps.recordCount() == 40; }));
+
+    // The band is back in reach: the next pull-down reaches it and brings the rest.
+    band.band->config().dropAfterPackets = -1;
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->stepExchange()->pendingRequests() == 0; }));
+    page->refreshHeader()->beginRefreshing();
+    ASSERT_TRUE(band.waitFor(NotificationNames::SyncData, 1, 10000)) << "the sync after the lost link reached the band";
+    EXPECT_EQ(band.band->acknowledgedRecords(), 60);
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return shownTexts().contains(toast(20)); }));
 }
 
 } // namespace

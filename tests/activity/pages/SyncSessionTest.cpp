@@ -80,6 +80,27 @@ TEST_F(SyncSessionTest, ASyncAfterALinkLostMidSyncReachesTheBand)
     EXPECT_EQ(session->state(), SyncSession::State::Idle);
 }
 
+TEST_F(SyncSessionTest, ASyncAfterTheBandProcessCameBackOnItsSocketReachesTheBand)
+{
+    startBand(SimBand::Config());
+    const QString socketName = band->host.serverName();
+    QSignalSpy ended(session.get(), &SyncSession::ended);
+    ASSERT_TRUE(session->start());
+    ASSERT_TRUE(TestEnvironment::waitUntil([this] { return band->band->acknowledgedRecords() > 0; }));
+
+    // The band's process goes away mid-sync; the wait ends the attempt.
+    band.reset();
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return !BleCentral::sharedInstanse().blepoweron(); }));
+    time.advance(SyncSession::kSyncTimeoutMs);
+    ASSERT_EQ(ended.count(), 1);
+
+    // It comes back on the same socket, and the next sync reaches it.
+    band = std::make_unique<BandFixture>(SimBand::Config(), socketName);
+    ASSERT_TRUE(session->start());
+    ASSERT_TRUE(band->waitFor(NotificationNames::SyncData, 1, 10000)) << "the sync after the band came back reached it";
+    EXPECT_EQ(band->band->acknowledgedRecords(), band->band->heldRecords().size());
+}
+
 TEST_F(SyncSessionTest, ASessionWithoutACurrentDeviceStartsNothing)
 {
     startBand(SimBand::Config());

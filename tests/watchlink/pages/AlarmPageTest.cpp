@@ -329,7 +329,7 @@ TEST_F(AlarmPage, BluetoothBackOnMakesTheListReadAgain)
     push(new AlarmSettingViewController);
     rig->setPoweredOn(false);
     ASSERT_TRUE(TestEnvironment::waitUntil([] { return BleCentral::sharedInstanse().centralManager() == nullptr; }, kWaitMs));
-    EXPECT_EQ(hud(), QStringLiteral("正在读取信息\n请将手环靠近手机")) << "no time-out";
+    EXPECT_EQ(hud(), QStringLiteral("正在读取信息\n请将手环靠近手机")) << "the read waits its time";
     rig->onBand([](SimBand &band) { band.setAdvertising(true); });
     rig->setPoweredOn(true);
     // The central is rebuilt on a start; its BlePoweredOn makes the page scan.
@@ -410,4 +410,22 @@ TEST_F(AlarmPage, TheSingleAlarmPageTimesOutWithoutAFrame)
     EXPECT_EQ(hud(), QStringLiteral("设置超时"));
     EXPECT_EQ(hudMode(), ProgressHUD::Error);
     EXPECT_EQ(nav->topViewController(), page);
+}
+
+TEST_F(AlarmPage, AReadTheBandNeverAnswersEndsWithItsTimeOut)
+{
+    ManualTime time;
+    rig->onBand([](SimBand &band) { band.config().silent = true; });
+    auto *page = new AlarmSettingViewController;
+    push(page);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bandLinked(); }, kWaitMs));
+    time.advance(AlarmSettingViewController::kReadTimeoutMs - 1);
+    EXPECT_EQ(hud(), QStringLiteral("正在读取信息\n请将手环靠近手机"));
+    time.advance(1);
+    EXPECT_EQ(hud(), QStringLiteral("读取超时\n请将手环靠近手机后重试"));
+    EXPECT_EQ(hudMode(), ProgressHUD::Error);
+    EXPECT_FALSE(page->readTimer()->isActive());
+    EXPECT_TRUE(waitUntilUnlinked()) << "the read gives the link up";
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_EQ(row(page, 0)->timeLabel()->text(), QStringLiteral("--:--"));
 }

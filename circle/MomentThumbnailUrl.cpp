@@ -1,0 +1,6 @@
+#include "circle/MomentThumbnailUrl.h"
+
+QString MomentThumbnailUrl::forPicture(const QString &pictureUrl)
+{
+    return QStringLiteral("%1?%2").arg(pictureUrl, QLatin1String(kImageQuery));
+}

@@ -1,0 +1,38 @@
+#include "ranking/RankingReply.h"
+
+#include "ranking/RankRecords.h"
+#include "service/ServiceResult.h"
+
+#include <QJsonArray>
+
+namespace {
+
+template <typename Record, typename Make>
+std::optional<QList<Record>> entries(const HttpResult &result, Make make)
+{
+    if (!result.ok() || ServiceResult::read(result.json) != RetCodeOk)
+        return std::nullopt;
+    QList<Record> records;
+    for (const QJsonValue &entry : result.json.value(QStringLiteral("data")).toArray()) {
+        if (entry.isObject())
+            records.append(make(entry.toObject()));
+    }
+    return records;
+}
+
+} // namespace
+
+std::optional<QList<QZUser>> RankingReply::appRank(const HttpResult &result)
+{
+    return entries<QZUser>(result, QZUser::initRankWithDic);
+}
+
+std::optional<QList<UserDayRank>> RankingReply::userDayRanks(const HttpResult &result)
+{
+    return entries<UserDayRank>(result, RankRecords::userDayRankWithDic);
+}
+
+std::optional<QList<ProvinceDayRank>> RankingReply::provinceDayRanks(const HttpResult &result)
+{
+    return entries<ProvinceDayRank>(result, RankRecords::provinceDayRankWithDic);
+}

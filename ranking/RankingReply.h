@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/net/HttpClient.h"
+#include "ranking/QZUser.h"
+#include "store/ProvinceDayRank.h"
+#include "store/UserDayRank.h"
+
+#include <QList>
+
+#include <optional>
+
+// Judges the ranking's replies: a reply counts only when it arrived as JSON
+// with "RetCode" 0 (a missing code reads 0); its "data" entries that are
+// objects become records, anything else in "data" is passed over.
+class RankingReply
+{
+public:
+    static std::optional<QList<QZUser>> appRank(const HttpResult &result);
+    static std::optional<QList<UserDayRank>> userDayRanks(const HttpResult &result);
+    static std::optional<QList<ProvinceDayRank>> provinceDayRanks(const HttpResult &result);
+};

@@ -1,0 +1,46 @@
+#include "ranking/RankingRequests.h"
+
+#include "platform/core/Clock.h"
+#include "ranking/Utils.h"
+#include "service/ServiceRequest.h"
+
+#include <QTimeZone>
+
+namespace {
+
+const QString kRegisterPath = QStringLiteral("register.do");
+const QString kRankPath = QStringLiteral("rank.do");
+
+QString userIdText()
+{
+    return QString::number(ServiceRequest::userId());
+}
+
+HttpRequest windowRequest(const QString &method, qint64 startMs, qint64 endMs)
+{
+    return ServiceRequest::get(kRankPath, method,
+                               {{QStringLiteral("qzuserid"), userIdText()},
+                                {QStringLiteral("startSearchTime"), QString::number(startMs)},
+                                {QStringLiteral("endSearchTime"), QString::number(endMs)}});
+}
+
+} // namespace
+
+HttpRequest RankingRequests::appRank(const QDate &day)
+{
+    const QDateTime end(day, QTime(23, 59, 59), Clock::now().timeZone());
+    return ServiceRequest::get(kRegisterPath, QStringLiteral("apprank"),
+                               {{QStringLiteral("qzuserid"), userIdText()},
+                                {QStringLiteral("begintime"), QString::number(Utils::midnightMs(day))},
+                                {QStringLiteral("endtime"), QString::number(end.toSecsSinceEpoch() * 1000)}});
+}
+
+HttpRequest RankingRequests::userDayRank(qint64 startMs, qint64 endMs)
+{
+    return windowRequest(QStringLiteral("getuserdayrank"), startMs, endMs);
+}
+
+HttpRequest RankingRequests::provinceDayRank(qint64 startMs, qint64 endMs)
+{
+    return windowRequest(QStringLiteral("allprovincedayrank"), startMs, endMs);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/net/HttpClient.h"
+
+#include <QDate>
+
+// The ranking's requests to the service host, all GETs with the own user id.
+class RankingRequests
+{
+public:
+    // register.do "apprank": everybody's steps of `day`, from its midnight
+    // to 23:59:59 in milliseconds.
+    static HttpRequest appRank(const QDate &day);
+    // rank.do "getuserdayrank" / "allprovincedayrank" over a window in
+    // milliseconds.
+    static HttpRequest userDayRank(qint64 startMs, qint64 endMs);
+    static HttpRequest provinceDayRank(qint64 startMs, qint64 endMs);
+};

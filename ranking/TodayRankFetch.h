@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ranking/QZUser.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+
+// Fetches today's ranking of all users (register.do "apprank"). The
+// throttled fetch of the Ranking tab and the share card goes out only when
+// the snapshot is at least kRefreshIntervalS old (or dated after now, as
+// after the clock was set back) and keeps the own place as the snapshot when
+// the reply lists the own user; the list page's fetch has no throttle and
+// writes nothing. Every reply with "RetCode" 0 is announced, own user found
+// or not.
+class TodayRankFetch : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 kRefreshIntervalS = 601;
+
+    explicit TodayRankFetch(QObject *parent = nullptr);
+
+    // The throttled fetch; false when the throttle held it back.
+    bool downloadtodayrank();
+    // The list page's fetch.
+    void downloadWithoutSnapshot();
+
+signals:
+    // A reply with "RetCode" 0; `users` in the reply's order.
+    void completed(const QList<QZUser> &users);
+
+private:
+    void send(bool keepSnapshot);
+    static void keepOwnPlace(const QList<QZUser> &users, qint64 ownId, const QDateTime &askedAt);
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ranking/RankChartGeometry.h"
+
+#include <QWidget>
+
+// The week chart of the Ranking tab: the own daily place as a red polyline
+// over a grey grid with the pass line, today on the right, each day's date
+// and beaten percent near the top.
+class RankView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RankView(QWidget *parent = nullptr);
+
+    // The week, newest first; the caller asks for a redraw.
+    void initRankList(const QList<UserDayRank> &rankList);
+    QList<UserDayRank> rankList() const { return m_rankList; }
+    QList<DayText> dayStrList() const { return m_dayStrList; }
+    QString fixText() const { return m_fixText; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QList<UserDayRank> m_rankList;
+    QList<ExPoint> m_ownLineList;
+    QList<ExLine> m_lineList;
+    QList<DayText> m_dayStrList;
+    QString m_fixText;
+};

@@ -1,0 +1,156 @@
+#include "app/PreferenceKeys.h"
+#include "platform/core/UserDefaults.h"
+#include "ranking/TodayRankFetch.h"
+#include "ranking/TodayRankSnapshot.h"
+#include "tests/ranking/RankingFixtures.h"
+#include "tests/support/ServiceHostTest.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QUrlQuery>
+
+using namespace RankingFixtures;
+
+namespace {
+
+constexpr qint64 kOwnId = 10001;
+
+QJsonObject entry(qint64 id, qint64 steps)
+{
+    return {{"UserId", id}, {"TodaySteps", steps}, {"Nickname", QStringLiteral("u%1").arg(id)},
+            {"headImgUrl", "http://h/a.png"}};
+}
+
+// `count` users with falling steps, the own user at `ownIndex` (none when -1).
+QJsonArray ranking(int count, int ownIndex)
+{
+    QJsonArray data;
+    for (int i = 0; i < count; ++i)
+        data.append(entry(i == ownIndex ? kOwnId : 20000 + i, 50000 - i * 1000));
+    return data;
+}
+
+class TodayRankFetchTest : public ServiceHostTest
+{
+protected:
+    void SetUp() override
+    {
+        ServiceHostTest::SetUp();
+        fixClock();
+        UserDefaults::standardUserDefaults().setInteger(kOwnId, PreferenceKeys::UserId);
+    }
+
+    void reply(const QJsonArray &data, qint64 retCode = 0)
+    {
+        host.preloadJson("register.do", "apprank", QJsonObject{{"RetCode", retCode}, {"data", data}});
+    }
+
+    TodayRankFetch fetch;
+};
+
+} // namespace
+
+TEST_F(TodayRankFetchTest, ThrottleMeasuresWholeSecondsFromTheLastSnapshot)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 snapshotAgeS;
+        bool sends;
+    };
+    const Case cases[] = {{"600 s", 600, false}, {"601 s", 601, true}, {"in the future", -30, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSnapshot(1, 1, 0, kNow.addSecs(-c.snapshotAgeS));
+        EXPECT_EQ(fetch.downloadtodayrank(), c.sends);
+    }
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("register.do", "apprank").size() == 2; }));
+}
+
+TEST_F(TodayRankFetchTest, AsksForTodaysBoundsInOrder)
+{
+    reply({});
+    QSignalSpy done(&fetch, &TodayRankFetch::completed);
+    ASSERT_TRUE(fetch.downloadtodayrank());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return done.count() == 1; }));
+    const QList<SimRequest> sent = host.requestsTo("register.do", "apprank");
+    ASSERT_EQ(sent.size(), 1);
+    const qint64 begin = midnight(0);
+    const qint64 end = begin + (23 * 3600 + 59 * 60 + 59) * 1000LL;
+    EXPECT_EQ(sent.first().rawQuery,
+              QStringLiteral("method=apprank&qzuserid=10001&begintime=%1&endtime=%2").arg(begin).arg(end));
+}
+
+TEST_F(TodayRankFetchTest, KeepsTheOwnPlaceOnlyWhenTheReplyListsTheOwnUser)
+{
+    struct Case
+    {
+        const char *name;
+        QJsonArray data;
+        qint64 rank, total, miss, percent;
+    };
+    const Case cases[] = {
+        {"the leader", ranking(5, 0), 1, 5, 0, 80},
+        {"alone", ranking(1, 0), 1, 1, 0, 0},
+        {"index 9 of 40", ranking(40, 9), 10, 40, 9000, 75},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults::standardUserDefaults().removeObjectForKey(PreferenceKeys::Ranktime);
+        reply(c.data);
+        QSignalSpy done(&fetch, &TodayRankFetch::completed);
+        ASSERT_TRUE(fetch.downloadtodayrank());
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return done.count() == 1; }));
+        const TodayRankSnapshot snapshot = TodayRankSnapshot::read();
+        EXPECT_EQ(snapshot.ranktime, kNow);
+        EXPECT_EQ(snapshot.rank, c.rank);
+        EXPECT_EQ(snapshot.ranktotal, c.total);
+        EXPECT_EQ(snapshot.rankmiss, c.miss);
+        EXPECT_EQ(TodayRankSnapshot::beatenPercent(snapshot.rank, snapshot.ranktotal), c.percent);
+    }
+}
+
+TEST_F(TodayRankFetchTest, AReplyWithoutTheOwnUserOrDataKeepsTheSnapshotAndStillCompletes)
+{
+    const QDateTime earlier = kNow.addSecs(-3600);
+    for (const QJsonArray &data : {ranking(3, -1), QJsonArray()}) {
+        writeSnapshot(4, 9, 120, earlier);
+        reply(data);
+        QSignalSpy done(&fetch, &TodayRankFetch::completed);
+        ASSERT_TRUE(fetch.downloadtodayrank());
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return done.count() == 1; }));
+        const TodayRankSnapshot snapshot = TodayRankSnapshot::read();
+        EXPECT_EQ(snapshot.ranktime, earlier);
+        EXPECT_EQ(snapshot.rank, 4);
+        EXPECT_EQ(snapshot.ranktotal, 9);
+    }
+}
+
+TEST_F(TodayRankFetchTest, AFailedReplyNeitherWritesNorCompletes)
+{
+    reply(ranking(3, 0), 1);
+    QSignalSpy done(&fetch, &TodayRankFetch::completed);
+    ASSERT_TRUE(fetch.downloadtodayrank());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("register.do", "apprank").size() == 1; }));
+    // A later, successful fetch completes once: the failed one did not.
+    host.clearPreloads();
+    reply(ranking(2, -1));
+    fetch.downloadWithoutSnapshot();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return done.count() == 1; }));
+    TestEnvironment::processEvents();
+    EXPECT_EQ(done.count(), 1);
+    EXPECT_FALSE(UserDefaults::standardUserDefaults().contains(PreferenceKeys::Ranktime));
+}
+
+TEST_F(TodayRankFetchTest, TheListFetchIgnoresTheThrottleAndWritesNoSnapshot)
+{
+    writeSnapshot(2, 2, 5, kNow.addSecs(-10));
+    reply(ranking(4, 3));
+    QSignalSpy done(&fetch, &TodayRankFetch::completed);
+    fetch.downloadWithoutSnapshot();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return done.count() == 1; }));
+    EXPECT_EQ(done.first().first().value<QList<QZUser>>().size(), 4);
+    EXPECT_EQ(TodayRankSnapshot::read().rank, 2);
+    EXPECT_EQ(TodayRankSnapshot::read().ranktime, kNow.addSecs(-10));
+}
