@@ -9,7 +9,7 @@ void YMTextData::setMessageBody(const WFMessageBody &body)
 {
     messageBody = body;
     showImageArray = body.posterPostImage;
-    favourArray = body.posterFavour;
+    favourArray = body.posterFavour.toVariantList();
     showShuoShuo = body.posterContent;
     hasFavour = body.isFavour;
 }

@@ -2,7 +2,7 @@
 
 #include "circle/LinkRangeItem.h"
 #include "circle/MomentTypesetter.h"
-#include "store/WFMessageBody.h"
+#include "circle/WFMessageBody.h"
 
 #include <QList>
 #include <QString>

@@ -29,11 +29,6 @@ void AppStoreHost::stepPictureChanged()
     NotificationCenter::defaultCenter().post(NotificationNames::CellImage);
 }
 
-void AppStoreHost::momentsCached()
-{
-    NotificationCenter::defaultCenter().post(NotificationNames::InsertDone);
-}
-
 void AppStoreHost::storeStartedAfresh()
 {
     // The next download asks for everything since the beginning.

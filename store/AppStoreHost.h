@@ -13,6 +13,5 @@ public:
     qint64 userId() const override;
     void stepRecordsDownloaded(qint64 dayPages) override;
     void stepPictureChanged() override;
-    void momentsCached() override;
     void storeStartedAfresh() override;
 };

@@ -3,7 +3,7 @@
 #include <QString>
 
 // Everything the store takes from the rest of the app and tells it back: the
-// two preferences it reads and the four changes it announces. The store
+// two preferences it reads and the three changes it announces. The store
 // calls it on its own thread, never inside a transaction, so an
 // implementation may use the store again.
 class StoreHost
@@ -21,8 +21,6 @@ public:
     virtual void stepRecordsDownloaded(qint64 dayPages) = 0;
     // A step picture's address was set or added.
     virtual void stepPictureChanged() = 0;
-    // Downloaded moments went into the moments cache.
-    virtual void momentsCached() = 0;
     // A damaged or newer file was moved aside and the store began afresh:
     // what the service holds must come down again from the start.
     virtual void storeStartedAfresh() = 0;

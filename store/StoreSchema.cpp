@@ -6,17 +6,17 @@
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 // SQLite's result codes for a damaged file and for one that is no database.
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteNotADatabase = 26;
 
-// The tables are the entities of the model, the columns their attributes.
+// The tables of version 1, the entities of the model, the columns their
+// attributes; a new file gets them and then every step of migrations().
 // MAC columns compare without regard to case. The unique indexes carry the
 // duplicate rules of the inserts (same start and end of any device, one day
-// rank per day, one moment per id, one picture per address, one device per
-// MAC). Moment_Like and Momet_Comment belong to the model but no operation
-// uses them yet.
+// rank per day, one moment per id, one device per MAC). Moment_Like and
+// Momet_Comment belong to the model but no operation uses them yet.
 const char *const kTables[] = {
     "CREATE TABLE Watch_Data (create_time INTEGER, device_mac TEXT COLLATE NOCASE, end_time INTEGER,"
     " server_id INTEGER, start_time INTEGER, step_type INTEGER, steps INTEGER)",
@@ -79,7 +79,18 @@ int StoreSchema::currentVersion() { return kSchemaVersion; }
 QList<StoreSchema::Migration> StoreSchema::migrations()
 {
     // Each change of the tables raises kSchemaVersion and adds its step here.
-    return {};
+    return {
+        // A picture address may belong to several moments: Moment_Pic is
+        // keyed by moment and address together. Every row is kept.
+        {1,
+         {QStringLiteral("CREATE TABLE Moment_Pic_v2 (moments_id INTEGER, pic_url TEXT, pic_index INTEGER,"
+                         " UNIQUE (moments_id, pic_url))"),
+          QStringLiteral("INSERT OR IGNORE INTO Moment_Pic_v2 (moments_id, pic_url, pic_index)"
+                         " SELECT moments_id, pic_url, pic_index FROM Moment_Pic"),
+          QStringLiteral("DROP TABLE Moment_Pic"),
+          QStringLiteral("ALTER TABLE Moment_Pic_v2 RENAME TO Moment_Pic"),
+          QStringLiteral("CREATE INDEX Moment_Pic_moment ON Moment_Pic (moments_id)")}},
+    };
 }
 
 StoreSchema::Result StoreSchema::prepare(const QSqlDatabase &db)

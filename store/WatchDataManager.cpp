@@ -140,30 +140,6 @@ Province_Rank readProvince(const QSqlQuery &query)
     return row;
 }
 
-const QString kMomentColumns = QStringLiteral("moments_id, qz_user_id, text_content, create_time, nick_name,"
-                                              " header_image_url, level_up, comment_count, like_count, liked");
-
-Moment readMoment(const QSqlQuery &query)
-{
-    Moment row;
-    row.moments_id = query.value(0).toLongLong();
-    row.qz_user_id = query.value(1).toLongLong();
-    row.text_content = query.value(2).toString();
-    row.create_time = query.value(3).toLongLong();
-    row.nick_name = query.value(4).toString();
-    row.header_image_url = query.value(5).toString();
-    row.level_up = query.value(6).toLongLong();
-    row.comment_count = query.value(7).toLongLong();
-    row.like_count = query.value(8).toLongLong();
-    row.liked = query.value(9).toBool();
-    return row;
-}
-
-QString readPicUrl(const QSqlQuery &query)
-{
-    return query.value(0).toString();
-}
-
 bool prepare(QSqlQuery &query, const QString &sql)
 {
     if (query.prepare(sql))
@@ -792,83 +768,19 @@ qint64 WatchDataManager::countProvinceRankRows(qint64 startTime, qint64 endTime)
     return count.value(0);
 }
 
-// Moments cache
+// Tables kept by a subsystem
 
-bool WatchDataManager::insertMomentDataAfterDownLoad(const QList<WFMessageBody> &moments)
+bool WatchDataManager::writeTables(const std::function<bool(QSqlDatabase &)> &body)
 {
-    const bool stored = write([&] {
-        return runForEach(m_db,
-                          QStringLiteral("INSERT OR IGNORE INTO Moment (moments_id, qz_user_id, text_content,"
-                                         " nick_name, create_time, header_image_url, level_up, comment_count,"
-                                         " like_count, liked) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                          moments, [](QSqlQuery &query, const WFMessageBody &moment) {
-                              query.bindValue(0, moment.posterMomentId);
-                              query.bindValue(1, moment.posterQzUserId);
-                              query.bindValue(2, textOrNull(moment.posterContent));
-                              query.bindValue(3, textOrNull(moment.posterName));
-                              query.bindValue(4, moment.posterTime);
-                              query.bindValue(5, textOrNull(moment.posterImgstr));
-                              query.bindValue(6, moment.posterLeveal);
-                              query.bindValue(7, moment.commentCount);
-                              query.bindValue(8, moment.favorCount);
-                              query.bindValue(9, moment.isFavour);
-                              return true;
-                          });
-    });
-    host()->momentsCached();
-    return stored;
+    return write([&] { return body(m_db); });
 }
 
-QList<Moment> WatchDataManager::getMomentData()
+bool WatchDataManager::readTables(const std::function<void(QSqlDatabase &)> &body)
 {
-    // Ties in create_time fall back to the later insert, the same way in the
-    // selection and the trim.
-    const QString newest = QStringLiteral("ORDER BY create_time DESC, rowid DESC LIMIT %1").arg(MomentCacheSize);
-    const QList<Moment> moments =
-        select(QStringLiteral("SELECT %1 FROM Moment %2").arg(kMomentColumns, newest), {}, readMoment);
-    const QList<qint64> count =
-        select(QStringLiteral("SELECT COUNT(*) FROM Moment"), {}, +[](const QSqlQuery &query) { return query.value(0).toLongLong(); });
-    if (!count.isEmpty() && count.first() > MomentCacheSize) {
-        write([&] {
-            return exec(QStringLiteral("DELETE FROM Moment WHERE rowid NOT IN (SELECT rowid FROM Moment %1)")
-                            .arg(newest));
-        });
-    }
-    return moments;
-}
-
-bool WatchDataManager::updateMomentDtaWithMomentID(qint64 momentId, qint64 likeCount, qint64 commentCount)
-{
-    return write([&] {
-        return exec(QStringLiteral("UPDATE Moment SET like_count = ?, comment_count = ? WHERE moments_id = ?"),
-                    {likeCount, commentCount, momentId});
-    });
-}
-
-bool WatchDataManager::updateZanStatusWithMomentID(qint64 momentId, bool isFavour)
-{
-    return write([&] {
-        return exec(QStringLiteral("UPDATE Moment SET liked = ? WHERE moments_id = ?"), {isFavour, momentId});
-    });
-}
-
-bool WatchDataManager::deleteMomentdataWithMomentID(qint64 momentId)
-{
-    return write([&] { return exec(QStringLiteral("DELETE FROM Moment WHERE moments_id = ?"), {momentId}); });
-}
-
-bool WatchDataManager::insertPicUrlDataWithPicUrl(const QString &picUrl, qint64 momentId, int index)
-{
-    return write([&] {
-        return exec(QStringLiteral("INSERT OR IGNORE INTO Moment_Pic (moments_id, pic_url, pic_index) VALUES (?, ?, ?)"),
-                    {momentId, textOrNull(picUrl), index});
-    });
-}
-
-QStringList WatchDataManager::getPicUrlArrWithMomentID(qint64 momentId)
-{
-    return select(QStringLiteral("SELECT pic_url FROM Moment_Pic WHERE moments_id = ? ORDER BY pic_index, rowid"),
-                  {momentId}, readPicUrl);
+    if (!ensureOpen())
+        return false;
+    body(m_db);
+    return true;
 }
 
 bool WatchDataManager::deleteAllData()

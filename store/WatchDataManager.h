@@ -2,7 +2,6 @@
 
 #include "store/Day_Rank.h"
 #include "store/Device_Data.h"
-#include "store/Moment.h"
 #include "store/ProvinceDayRank.h"
 #include "store/Province_Rank.h"
 #include "store/Step_Picture.h"
@@ -10,7 +9,6 @@
 #include "store/StoreIntegrityCheck.h"
 #include "store/StoreSchema.h"
 #include "store/UserDayRank.h"
-#include "store/WFMessageBody.h"
 #include "store/WatchDataCondition.h"
 #include "store/Watch_Data.h"
 
@@ -50,8 +48,6 @@ public:
     static constexpr qint64 StepTimeFloor = 1262278861000;
     // The Home tab shows at most this many day pages, and at least one.
     static constexpr qint64 MaxDayPages = 50;
-    // The moments cache keeps this many, newest first.
-    static constexpr int MomentCacheSize = 30;
 
     static WatchDataManager &sharedInstanse();
     // Closes the store so that the next use opens the current sandbox's file.
@@ -123,17 +119,12 @@ public:
     // Province rows strictly inside the range, whatever their activity.
     qint64 countProvinceRankRows(qint64 startTime, qint64 endTime);
 
-    // Moments cache. A moment already cached is not updated by the insert,
-    // which posts insertDone. getMomentData returns the newest
-    // MomentCacheSize and deletes the older ones. A picture address is stored
-    // once, under the first moment that names it.
-    bool insertMomentDataAfterDownLoad(const QList<WFMessageBody> &moments);
-    QList<Moment> getMomentData();
-    bool updateMomentDtaWithMomentID(qint64 momentId, qint64 likeCount, qint64 commentCount);
-    bool updateZanStatusWithMomentID(qint64 momentId, bool isFavour);
-    bool deleteMomentdataWithMomentID(qint64 momentId);
-    bool insertPicUrlDataWithPicUrl(const QString &picUrl, qint64 momentId, int index);
-    QStringList getPicUrlArrWithMomentID(qint64 momentId);
+    // The store's one connection for tables a subsystem keeps itself
+    // (circle/MomentCache): `body` runs in one transaction, rolled back when
+    // it returns false; false also when the store cannot be used.
+    bool writeTables(const std::function<bool(QSqlDatabase &)> &body);
+    // Runs `body` with the open connection; false when the store cannot be used.
+    bool readTables(const std::function<void(QSqlDatabase &)> &body);
 
     // Logout: empties every table but the moments cache.
     bool deleteAllData();

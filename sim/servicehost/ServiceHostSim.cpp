@@ -3,6 +3,7 @@
 #include "sim/servicehost/SimAccountEndpoints.h"
 #include "sim/servicehost/SimDeviceEndpoints.h"
 #include "sim/servicehost/SimFirmwareEndpoints.h"
+#include "sim/servicehost/SimMomentEndpoints.h"
 #include "sim/servicehost/SimHttpConnection.h"
 #include "sim/servicehost/SimProfileEndpoints.h"
 #include "sim/servicehost/SimPushService.h"
@@ -28,6 +29,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     SimWebEndpoints::install(*this);
     SimProfileEndpoints::install(*this);
     SimFirmwareEndpoints::install(*this);
+    SimMomentEndpoints::install(*this);
     SimRankEndpoints::install(*this);
     // Last: it takes the client-id submission only when no group took it.
     SimPushService::install(*this);

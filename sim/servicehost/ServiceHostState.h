@@ -3,6 +3,7 @@
 #include "sim/servicehost/SimAccounts.h"
 #include "sim/servicehost/SimDeviceBindings.h"
 #include "sim/servicehost/SimFirmwareState.h"
+#include "sim/servicehost/SimMoments.h"
 #include "sim/servicehost/SimPushState.h"
 #include "sim/servicehost/SimSteps.h"
 
@@ -51,6 +52,7 @@ public:
     // Which account holds which device and its current one.
     SimDeviceBindings devices;
     SimFirmwareState firmware;
+    SimMoments moments;
     // Feedback texts as each user sent them, oldest first.
     QHash<qint64, QStringList> feedback;
 

@@ -1,6 +1,7 @@
 #include "sim/servicehost/ServiceHostSim.h"
 #include "sim/servicehost/SimAccountEndpoints.h"
 #include "sim/servicehost/SimFirmwareEndpoints.h"
+#include "sim/servicehost/SimMomentEndpoints.h"
 #include "sim/servicehost/SimRankEndpoints.h"
 #include "sim/servicehost/SimRequestLine.h"
 #include "sim/servicehost/SimStepEndpoints.h"
@@ -101,6 +102,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(demoOption)) {
         SimStepEndpoints::seedDemo(host);
         SimFirmwareEndpoints::seedDemo(host);
+        SimMomentEndpoints::seedDemo(host);
     }
     if (parser.isSet(populationOption)) {
         const int population = parser.value(populationOption).toInt(&ok);

@@ -116,78 +116,6 @@ TEST(RankStore, ProvinceRankingKeepsOneRowPerProvinceAndDayAndLeavesOutInactiveP
     EXPECT_EQ(countRows("Province_Rank"), 4);
 }
 
-WFMessageBody moment(qint64 id, qint64 time)
-{
-    WFMessageBody body;
-    body.posterMomentId = id;
-    body.posterQzUserId = 77;
-    body.posterTime = time;
-    body.posterLeveal = 3;
-    body.commentCount = 1;
-    body.favorCount = 2;
-    body.posterContent = QStringLiteral("跑了五公里");
-    body.posterName = QStringLiteral("小鹿");
-    body.posterImgstr = QStringLiteral("http://a/1.png");
-    return body;
-}
-
-TEST(MomentStore, KeepsTheThirtyNewestMoments)
-{
-    QList<WFMessageBody> moments;
-    for (qint64 id = 1; id <= 35; ++id)
-        moments.append(moment(id, kStart + id * 1000));
-    PostCounter inserted(NotificationNames::InsertDone);
-    ASSERT_TRUE(store().insertMomentDataAfterDownLoad(moments));
-
-    const QList<Moment> cached = store().getMomentData();
-    ASSERT_EQ(cached.size(), 30);
-    EXPECT_EQ(cached.first().moments_id, 35);
-    EXPECT_EQ(cached.last().moments_id, 6);
-    EXPECT_EQ(countRows("Moment"), 30);
-    EXPECT_EQ(inserted.count(), 1);
-
-    const Moment expected{35, 77, QStringLiteral("跑了五公里"), kStart + 35000, QStringLiteral("小鹿"),
-                          QStringLiteral("http://a/1.png"), 3, 1, 2, false};
-    EXPECT_EQ(cached.first(), expected);
-}
-
-TEST(MomentStore, CachedMomentsChangeOnlyThroughTheirUpdates)
-{
-    ASSERT_TRUE(store().insertMomentDataAfterDownLoad({moment(1, kStart), moment(2, kStart + 1)}));
-    WFMessageBody changed = moment(1, kStart);
-    changed.favorCount = 50;
-    PostCounter inserted(NotificationNames::InsertDone);
-    ASSERT_TRUE(store().insertMomentDataAfterDownLoad({changed}));
-    EXPECT_EQ(inserted.count(), 1);
-    EXPECT_EQ(store().getMomentData().last().like_count, 2);
-
-    ASSERT_TRUE(store().updateMomentDtaWithMomentID(1, 9, 4));
-    ASSERT_TRUE(store().updateZanStatusWithMomentID(1, true));
-    Moment first = store().getMomentData().last();
-    EXPECT_EQ(first.like_count, 9);
-    EXPECT_EQ(first.comment_count, 4);
-    EXPECT_TRUE(first.liked);
-
-    ASSERT_TRUE(store().deleteMomentdataWithMomentID(1));
-    const QList<Moment> left = store().getMomentData();
-    ASSERT_EQ(left.size(), 1);
-    EXPECT_EQ(left[0].moments_id, 2);
-}
-
-TEST(MomentStore, StoresEachPictureAddressOnceInPositionOrder)
-{
-    ASSERT_TRUE(store().insertPicUrlDataWithPicUrl("http://p/b.png", 1, 1));
-    ASSERT_TRUE(store().insertPicUrlDataWithPicUrl("http://p/a.png", 1, 0));
-    ASSERT_TRUE(store().insertPicUrlDataWithPicUrl("http://p/a.png", 2, 0));
-
-    EXPECT_EQ(store().getPicUrlArrWithMomentID(1), (QStringList{"http://p/a.png", "http://p/b.png"}));
-    EXPECT_TRUE(store().getPicUrlArrWithMomentID(2).isEmpty());
-
-    // Deleting the moment leaves its pictures.
-    ASSERT_TRUE(store().deleteMomentdataWithMomentID(1));
-    EXPECT_EQ(store().getPicUrlArrWithMomentID(1).size(), 2);
-}
-
 TEST(StoreLogout, DeleteAllDataKeepsOnlyTheMomentsCache)
 {
     ASSERT_TRUE(store().insertCoreData({step(kStart, kStart + 1)}));
@@ -195,15 +123,18 @@ TEST(StoreLogout, DeleteAllDataKeepsOnlyTheMomentsCache)
     ASSERT_TRUE(store().insertUserRankListData({dayRank(kStart, 1)}));
     ASSERT_TRUE(store().insertProvinceRankListData({{1, 80, kStart, 1, 10, 0, "北京"}}));
     ASSERT_TRUE(store().updateWatchDtaWithStartTime(kStart, kMac, "http://p/1.png"));
-    ASSERT_TRUE(store().insertMomentDataAfterDownLoad({moment(1, kStart)}));
-    ASSERT_TRUE(store().insertPicUrlDataWithPicUrl("http://p/m.png", 1, 0));
+    ASSERT_TRUE(store().writeTables([](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        return query.exec("INSERT INTO Moment (moments_id, create_time) VALUES (1, 5)")
+            && query.exec("INSERT INTO Moment_Pic (moments_id, pic_url, pic_index) VALUES (1, 'http://p/m.png', 1)");
+    }));
 
     ASSERT_TRUE(store().deleteAllData());
 
     for (const char *table : {"Watch_Data", "Device_Data", "Day_Rank", "Province_Rank", "Step_Picture"})
         EXPECT_EQ(countRows(table), 0) << table;
-    EXPECT_EQ(store().getMomentData().size(), 1);
-    EXPECT_EQ(store().getPicUrlArrWithMomentID(1), QStringList{"http://p/m.png"});
+    EXPECT_EQ(countRows("Moment"), 1);
+    EXPECT_EQ(countRows("Moment_Pic"), 1);
 }
 
 } // namespace

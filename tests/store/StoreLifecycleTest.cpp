@@ -273,14 +273,13 @@ TEST(StoreSchemaUpgrade, AnOlderStoreIsUpgradedInPlaceInOneTransactionKeepingEve
 TEST(StoreLifecycle, RecordsSurviveARelaunch)
 {
     ASSERT_TRUE(store().insertCoreData({step(kStart, kStart + kMinute)}));
-    ASSERT_TRUE(store().insertMomentDataAfterDownLoad({WFMessageBody{5, 6, kStart, 1, 0, 0, "t", "n", "i", true, {}, {}}}));
+    ASSERT_TRUE(store().insertDeviceInfo({{DeviceRecord::MacKey, kMac}, {DeviceRecord::DeviceModelKey, "VT9"}}));
 
     WatchDataManager::resetForTesting();
 
     EXPECT_EQ(store().qureStepDataWithPredicate(WatchDataCondition()),
               QList<Watch_Data>{step(kStart, kStart + kMinute)});
-    ASSERT_EQ(store().getMomentData().size(), 1);
-    EXPECT_TRUE(store().getMomentData()[0].liked);
+    EXPECT_EQ(store().qureDeviceData().size(), 1);
 }
 
 // Collects Qt warnings (a connection used from the wrong thread, a
@@ -422,9 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PostingOperation{"RefreshHomePage", NotificationNames::RefreshHomePage,
                                      [] { store().insertCoreDataAfterDownLoad({step(kStart, kStart + 1)}); }},
                     PostingOperation{"CellImage", NotificationNames::CellImage,
-                                     [] { store().updateWatchDtaWithStartTime(kStart, kMac, "http://p/1.png"); }},
-                    PostingOperation{"InsertDone", NotificationNames::InsertDone,
-                                     [] { store().insertMomentDataAfterDownLoad({WFMessageBody{}}); }}),
+                                     [] { store().updateWatchDtaWithStartTime(kStart, kMac, "http://p/1.png"); }}),
     [](const testing::TestParamInfo<PostingOperation> &info) { return std::string(info.param.name); });
 
 } // namespace
@@ -440,7 +437,6 @@ public:
     qint64 userId() const override { return 77; }
     void stepRecordsDownloaded(qint64 dayPages) override { announced << QStringLiteral("days %1").arg(dayPages); }
     void stepPictureChanged() override { announced << QStringLiteral("picture"); }
-    void momentsCached() override { announced << QStringLiteral("moments"); }
     void storeStartedAfresh() override { announced << QStringLiteral("afresh"); }
 
     QStringList announced;
@@ -455,7 +451,6 @@ TEST(StoreHost, PreferencesAndAnnouncementsGoThroughTheHost)
 
     ASSERT_TRUE(store().insertCoreDataAfterDownLoad({step(kStart, kStart + kMinute, kMac)}));
     ASSERT_TRUE(store().updateWatchDtaWithStartTime(kStart, kMac, "http://p/1.png"));
-    ASSERT_TRUE(store().insertMomentDataAfterDownLoad({WFMessageBody{}}));
 
     EXPECT_EQ(store().selectDataWithStartTime(kStart - 1, kStart + 2 * kMinute, kOtherMac).size(), 1)
         << "downloaded records go under the host's bound device";
@@ -463,7 +458,7 @@ TEST(StoreHost, PreferencesAndAnnouncementsGoThroughTheHost)
     ASSERT_EQ(pictures.size(), 1);
     EXPECT_EQ(pictures[0].qz_user_id, 77);
     EXPECT_EQ(host->announced,
-              (QStringList{QStringLiteral("days %1").arg(WatchDataManager::MaxDayPages), "picture", "moments"}));
+              (QStringList{QStringLiteral("days %1").arg(WatchDataManager::MaxDayPages), "picture"}));
     EXPECT_EQ(refresh.count() + picture.count(), 0) << "the store posts nothing itself";
 
     WatchDataManager::setHost(nullptr);

@@ -1,0 +1,68 @@
+#include "circle/CircleRequests.h"
+
+#include "circle/MomentExtraRecord.h"
+#include "service/ServiceRequest.h"
+
+namespace {
+
+const QString kUserKey = QStringLiteral("qzUserId");
+
+QString ownUserId()
+{
+    return QString::number(ServiceRequest::userId());
+}
+
+HttpRequest momentCall(const QString &method, qint64 momentId)
+{
+    return ServiceRequest::get(CircleRequests::MomentsPath, method,
+                               {{QStringLiteral("momentid"), QString::number(momentId)}, {kUserKey, ownUserId()}});
+}
+
+} // namespace
+
+MomentWindow CircleRequests::refreshWindow(qint64 firstMomentTime, qint64 nowMs)
+{
+    if (firstMomentTime != 0)
+        return {firstMomentTime, MomentSearchDirection::MomentSearchNewer, NewerMomentsLimit};
+    return {nowMs, MomentSearchDirection::MomentSearchOlder, FeedPageSize};
+}
+
+MomentWindow CircleRequests::moreWindow(qint64 lastPosterTime)
+{
+    return {lastPosterTime, MomentSearchDirection::MomentSearchOlder, FeedPageSize};
+}
+
+HttpRequest CircleRequests::getMoments(const MomentWindow &window)
+{
+    return ServiceRequest::get(MomentsPath, QStringLiteral("getmoments"),
+                               {{kUserKey, ownUserId()},
+                                {QStringLiteral("searchtime"), QString::number(window.searchTime)},
+                                {QStringLiteral("direction"), QString::number(int(window.direction))},
+                                {QStringLiteral("downloadlimit"), QString::number(window.downloadLimit)}});
+}
+
+HttpRequest CircleRequests::getMomentsExtra(const QList<qint64> &momentIds)
+{
+    return ServiceRequest::jsonPost(MomentsPath, QStringLiteral("getmomentsextra"), {{kUserKey, ownUserId()}},
+                                    MomentExtraRecord::requestBody(momentIds));
+}
+
+HttpRequest CircleRequests::getTopShow()
+{
+    return ServiceRequest::get(MomentsPath, QStringLiteral("gettopshow"));
+}
+
+HttpRequest CircleRequests::likeMoment(qint64 momentId, bool like)
+{
+    return momentCall(like ? QStringLiteral("likemoment") : QStringLiteral("unlikemoment"), momentId);
+}
+
+HttpRequest CircleRequests::check(qint64 momentId)
+{
+    return momentCall(QStringLiteral("check"), momentId);
+}
+
+HttpRequest CircleRequests::delMoments(qint64 momentId)
+{
+    return momentCall(QStringLiteral("delmoments"), momentId);
+}

@@ -1,0 +1,224 @@
+#include "sim/servicehost/SimMomentEndpoints.h"
+
+#include "sim/servicehost/ServiceHostSim.h"
+#include "sim/servicehost/SimAccountEndpoints.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QJsonArray>
+#include <QPainter>
+
+namespace {
+
+const QString kPath = QStringLiteral("moments.do");
+
+SimReply code(int retCode)
+{
+    return SimReply::json({{QStringLiteral("RetCode"), retCode}});
+}
+
+// The asking user: any numeric qzUserId.
+std::optional<qint64> asker(const SimRequest &request)
+{
+    bool ok = false;
+    const qint64 id = request.queryValue(QStringLiteral("qzUserId")).toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+QJsonObject momentJson(const SimMoments::Moment &moment, qint64 viewer)
+{
+    QJsonArray likes;
+    for (qint64 liker : moment.likers)
+        likes.append(QJsonObject{{QStringLiteral("qzUserId"), liker}});
+    QJsonArray comments;
+    for (qint64 i = 0; i < moment.commentCount; ++i) {
+        comments.append(QJsonObject{{QStringLiteral("CommentId"), moment.id * 100 + i},
+                                    {QStringLiteral("FromNickname"), QStringLiteral("路人")},
+                                    {QStringLiteral("textContent"), QStringLiteral("加油！")},
+                                    {QStringLiteral("createTime"), moment.createTime + (i + 1) * 60000},
+                                    {QStringLiteral("replycommentid"), 0}});
+    }
+    QJsonArray pictures;
+    for (const QString &url : moment.pictures)
+        pictures.append(QJsonObject{{QStringLiteral("picUrl"), url}});
+    return {{QStringLiteral("momentsId"), moment.id},
+            {QStringLiteral("qzUserId"), moment.userId},
+            {QStringLiteral("Nickname"), moment.nickname},
+            {QStringLiteral("headImgUrl"), moment.headImgUrl},
+            {QStringLiteral("textContent"), moment.text},
+            {QStringLiteral("createTime"), moment.createTime},
+            {QStringLiteral("level"), moment.level},
+            {QStringLiteral("Liked"), moment.likers.contains(viewer)},
+            {QStringLiteral("like"), likes},
+            {QStringLiteral("comment"), comments},
+            {QStringLiteral("pic"), pictures}};
+}
+
+SimReply getMoments(ServiceHostSim &host, const SimRequest &request)
+{
+    const auto viewer = asker(request);
+    bool timeOk = false, directionOk = false, limitOk = false;
+    const qint64 searchTime = request.queryValue(QStringLiteral("searchtime")).toLongLong(&timeOk);
+    const int direction = request.queryValue(QStringLiteral("direction")).toInt(&directionOk);
+    const qint64 limit = request.queryValue(QStringLiteral("downloadlimit")).toLongLong(&limitOk);
+    if (!viewer || !timeOk || !directionOk || !limitOk || (direction != 1 && direction != 2) || limit < 0)
+        return code(1);
+    QJsonArray moments;
+    for (const SimMoments::Moment &moment : host.state().moments.window(searchTime, direction, limit))
+        moments.append(momentJson(moment, *viewer));
+    return SimReply::json({{QStringLiteral("RetCode"), 0}, {QStringLiteral("moments"), moments}});
+}
+
+SimReply getMomentsExtra(ServiceHostSim &host, const SimRequest &request)
+{
+    const auto viewer = asker(request);
+    if (!viewer || request.verb != "POST")
+        return code(1);
+    SimMoments &all = host.state().moments;
+    QJsonArray data;
+    for (const QJsonValue &value : request.json().value(QStringLiteral("data")).toArray()) {
+        const qint64 id = value.toObject().value(QStringLiteral("MomentsId")).toInteger();
+        const SimMoments::Moment *moment = all.find(id);
+        const bool gone = !moment || moment->deleted || moment->hidden;
+        data.append(QJsonObject{{QStringLiteral("MomentsId"), id},
+                                {QStringLiteral("Deleted"), gone ? 1 : 0},
+                                {QStringLiteral("Likecount"), gone ? 0 : qint64(moment->likers.size())},
+                                {QStringLiteral("Commentcount"), gone ? 0 : moment->commentCount}});
+    }
+    return SimReply::json({{QStringLiteral("RetCode"), 0},
+                           {QStringLiteral("unreadCount"), all.unread.value(*viewer)},
+                           {QStringLiteral("data"), data}});
+}
+
+SimReply getTopShow(ServiceHostSim &host)
+{
+    QJsonArray data;
+    for (const SimMoments::Pinned &item : host.state().moments.pinned) {
+        data.append(QJsonObject{{QStringLiteral("title"), item.title},
+                                {QStringLiteral("link"), item.link},
+                                {QStringLiteral("showType"), item.showType}});
+    }
+    return SimReply::json({{QStringLiteral("RetCode"), 0}, {QStringLiteral("data"), data}});
+}
+
+// A call on one moment by a numeric user: `act` says whether it may.
+SimReply onMoment(ServiceHostSim &host, const SimRequest &request,
+                  const std::function<bool(SimMoments::Moment &, qint64 user)> &act)
+{
+    const auto user = asker(request);
+    bool ok = false;
+    const qint64 id = request.queryValue(QStringLiteral("momentid")).toLongLong(&ok);
+    SimMoments::Moment *moment = ok ? host.state().moments.find(id) : nullptr;
+    if (!user || !moment || moment->deleted)
+        return code(1);
+    return code(act(*moment, *user) ? 0 : 1);
+}
+
+QByteArray pictureBytes(int seed)
+{
+    QImage image(480, 360, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const QColor base = QColor::fromHsv((seed * 47) % 360, 120, 220);
+    QLinearGradient gradient(0, 0, 480, 360);
+    gradient.setColorAt(0, base.lighter(130));
+    gradient.setColorAt(1, base.darker(130));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(QPen(QColor(255, 255, 255, 160), 8));
+    painter.drawEllipse(QPoint(160 + seed * 23 % 160, 180), 90, 90);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 80);
+    return bytes;
+}
+
+} // namespace
+
+void SimMomentEndpoints::install(ServiceHostSim &host)
+{
+    host.addHandler(kPath, QStringLiteral("getmoments"), [&host](const SimRequest &r) { return getMoments(host, r); });
+    host.addHandler(kPath, QStringLiteral("getmomentsextra"),
+                    [&host](const SimRequest &r) { return getMomentsExtra(host, r); });
+    host.addHandler(kPath, QStringLiteral("gettopshow"), [&host](const SimRequest &) { return getTopShow(host); });
+    host.addHandler(kPath, QStringLiteral("likemoment"), [&host](const SimRequest &r) {
+        return onMoment(host, r, [](SimMoments::Moment &m, qint64 user) { m.likers.insert(user); return true; });
+    });
+    host.addHandler(kPath, QStringLiteral("unlikemoment"), [&host](const SimRequest &r) {
+        return onMoment(host, r, [](SimMoments::Moment &m, qint64 user) { m.likers.remove(user); return true; });
+    });
+    host.addHandler(kPath, QStringLiteral("check"), [&host](const SimRequest &r) {
+        return onMoment(host, r, [&host](SimMoments::Moment &m, qint64 user) {
+            if (!host.state().moments.admins.contains(user))
+                return false;
+            m.hidden = true;
+            return true;
+        });
+    });
+    host.addHandler(kPath, QStringLiteral("delmoments"), [&host](const SimRequest &r) {
+        return onMoment(host, r, [](SimMoments::Moment &m, qint64 user) {
+            if (m.userId != user)
+                return false;
+            m.deleted = true;
+            return true;
+        });
+    });
+}
+
+void SimMomentEndpoints::seedDemo(ServiceHostSim &host, const QDateTime &now)
+{
+    SimAccountEndpoints::seedDemo(host);
+    const SimAccounts::Account *demo = host.state().accounts.find(SimAccountEndpoints::kDemoPhoneNumber);
+    const qint64 demoId = demo ? demo->userId : 0;
+    struct Poster
+    {
+        qint64 userId;
+        QString nickname;
+        qint64 level;
+    };
+    const QList<Poster> posters = {{demoId, QStringLiteral("迅鹿用户"), 3},
+                                   {20001, QStringLiteral("晨跑的小鹿"), 7},
+                                   {20002, QStringLiteral("江边散步"), 4},
+                                   {20003, QStringLiteral("马拉松老王"), 12},
+                                   {20004, QStringLiteral("Lily"), 2}};
+    const QStringList texts = {
+        QStringLiteral("今天走了12000步[1]，天气真好！"),
+        QStringLiteral("早上五公里打卡，配速 5'30\"[22]"),
+        QStringLiteral("周末一起去爬山吗？报名电话 13912345678"),
+        QStringLiteral("新买的跑鞋到了，详情看 http://www.example.com/shoes [5][5]"),
+        QStringLiteral("连续30天达成目标，奖励自己一顿火锅"),
+        QStringLiteral("雨天只能在家做拉伸了[12]"),
+        QStringLiteral("夜跑的人越来越多，江边的灯很美。坚持运动，身体才是革命的本钱。"
+                       "今天顺便记录一下：热身十分钟，慢跑四十分钟，拉伸十五分钟。"),
+    };
+    SimMoments &moments = host.state().moments;
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    int picture = 0;
+    // About three moments a day over five weeks, the newest an hour ago.
+    for (int i = 0; i < 100; ++i) {
+        const Poster &poster = posters[i % posters.size()];
+        SimMoments::Moment moment;
+        moment.userId = poster.userId;
+        moment.nickname = poster.nickname;
+        moment.level = poster.level;
+        moment.headImgUrl = host.urlFor(QStringLiteral("cloud/avatar-%1.jpg").arg(poster.userId));
+        moment.text = texts[i % texts.size()];
+        moment.createTime = nowMs - 3600000LL - i * 8LL * 3600000LL - (i * 7919 % 3600) * 1000LL;
+        for (int p = 0; p < (i * 5) % 7; ++p) {
+            const QString key = QStringLiteral("cloud/moment-%1.jpg").arg(++picture);
+            host.state().files.insert(key, pictureBytes(picture));
+            moment.pictures.append(host.urlFor(key));
+        }
+        for (int l = 0; l < i % 6; ++l)
+            moment.likers.insert(20001 + l);
+        moment.commentCount = i % 4;
+        moments.add(moment);
+    }
+    for (const Poster &poster : posters)
+        host.state().files.insert(QStringLiteral("cloud/avatar-%1.jpg").arg(poster.userId), pictureBytes(int(poster.userId % 97)));
+    moments.pinned = {{QStringLiteral("迅鹿跑团周末活动报名"), host.webHostUrl().toString() + QStringLiteral("web/h5-index.jsp"), 1},
+                      {QStringLiteral("步数挑战赛即将开始"), QString(), 2},
+                      {QStringLiteral("敬请期待"), QString(), 3}};
+    moments.unread.insert(demoId, 2);
+}

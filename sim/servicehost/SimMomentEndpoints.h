@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDateTime>
+
+class ServiceHostSim;
+
+// "moments.do": getmoments (searchtime, direction, downloadlimit),
+// getmomentsextra (counts, unreadCount and Deleted of the named moments),
+// gettopshow, likemoment and unlikemoment (any numeric qzUserId), check (an
+// administrator hides a moment) and delmoments (the poster deletes it).
+// The state is ServiceHostState::moments.
+class SimMomentEndpoints
+{
+public:
+    static void install(ServiceHostSim &host);
+    // Some weeks of moments from several users, pinned items of the three
+    // types, and the demo account's own moments.
+    static void seedDemo(ServiceHostSim &host, const QDateTime &now = QDateTime::currentDateTime());
+};
