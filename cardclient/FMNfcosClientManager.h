@@ -3,6 +3,7 @@
 #include "cardclient/FMActivity.h"
 #include "cardclient/FMBusinessOrder.h"
 #include "cardclient/FMData.h"
+#include "cardclient/FMCardAppInfo.h"
 #include "cardclient/FMExternalApduHandler.h"
 #include "cardclient/FMLoginInfo.h"
 #include "cardclient/FMMainOrder.h"
@@ -13,6 +14,9 @@
 #include "cardclient/FMVersionInfo.h"
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -91,8 +95,37 @@ public:
     std::optional<std::vector<FMActivity>> queryActivitiesByCardAppType(int64_t cardAppType,
                                                                         const std::string &companyCode);
 
+    // Reads of the secure element through the APDU handler, without the
+    // platform. Each opens the channel, reads and always closes it again,
+    // and raises FMBusinessException with the reason of what failed. The
+    // card application type is accepted and not used.
+    FMData getSeidForFmshChip();
+    // None when the application's answer is too short to hold the number.
+    std::optional<FMData> getAppNo(int64_t cardAppType);
+    // Balance minus overdraft limit, fen.
+    int64_t getBalance(int64_t cardAppType);
+    std::string getFaceIDWithCardAppType(int64_t cardAppType);
+    std::vector<FMCardAppRecord> getCardAppRecordsWithCardAppType(int64_t cardAppType);
+    // Bit 0: number and printed number; bit 1: balance; bit 2: records.
+    FMCardAppInfo getCardAppInfoByType(int flags, int64_t cardAppType);
+    // 1, 3, 4 or 5.
+    int getCardAppState(int64_t cardAppType);
+    static FMData getRnd8Bytes();
+    // The "now" the card state is judged against (tests fix it).
+    static void setCardStateClock(std::function<std::time_t()> now);
+
+    // Decoders of the card's files.
+    static std::string getDateTimeFile07Bytes(const FMData &bytes);
+    static int get07TradeTypeByte(uint8_t code);
+    static FMCardAppRecord getRecordBytes(const FMData &record, const std::map<std::string, int> &cache);
+    static int get18TradeTypeBytes(uint8_t terminalType, uint8_t formerType);
+
 private:
     FMNfcosClientManager() = default;
+
+    // Runs `read` with the channel open, closing it whatever happens.
+    template <typename Read>
+    auto withChannel(Read read) -> decltype(read(std::declval<FMExternalApduHandler &>()));
 
     // Raises FMBusinessException for a nonzero core code.
     static void check(int code);

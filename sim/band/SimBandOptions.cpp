@@ -29,7 +29,7 @@ SimBandOptions::SimBandOptions(QCommandLineParser &parser)
 {
     parser.addOptions({m_name, m_mac, m_model, m_firmware, m_days, m_fixture, m_extra, m_delay, m_v1, m_drop, m_loseAck,
                        m_stray, m_silent, m_cut, m_resend, m_keyPress, m_keyPressDelay, m_extraBand,
-                       m_romChunk, m_romShuffle, m_romPastEnd});
+                       m_romChunk, m_romShuffle, m_romPastEnd, m_seIssued, m_seBalance, m_seSeid, m_seMaterial});
 }
 
 SimBand::Config SimBandOptions::config(QString *error) const
@@ -56,6 +56,20 @@ SimBand::Config SimBandOptions::config(QString *error) const
     config.firmware.chunk = m_parser.value(m_romChunk).toInt();
     config.firmware.shuffle = m_parser.isSet(m_romShuffle);
     config.firmware.askPastEnd = m_parser.isSet(m_romPastEnd);
+    config.secureElement.issued = m_parser.isSet(m_seIssued);
+    config.secureElement.balance = m_parser.value(m_seBalance).toLongLong();
+    if (m_parser.isSet(m_seSeid)) {
+        const QByteArray seid = QByteArray::fromHex(m_parser.value(m_seSeid).toLatin1());
+        if (seid.size() != 8)
+            *error = QStringLiteral("--se-seid takes 16 hexadecimal digits");
+        config.secureElement.seid = seid;
+    }
+    if (m_parser.isSet(m_seMaterial)) {
+        QFile file(m_parser.value(m_seMaterial));
+        if (!file.open(QIODevice::ReadOnly))
+            *error = QStringLiteral("cannot read %1").arg(file.fileName());
+        config.secureElement.loadKey = QByteArray::fromHex(file.readLine().trimmed());
+    }
     return config;
 }
 

@@ -46,6 +46,10 @@ private:
     const QCommandLineOption m_romChunk{"rom-chunk", "Bytes asked per firmware piece.", "n", "256"};
     const QCommandLineOption m_romShuffle{"rom-shuffle", "Ask the firmware pieces out of order."};
     const QCommandLineOption m_romPastEnd{"rom-past-end", "Once, ask for a firmware piece past the image's end."};
+    const QCommandLineOption m_seIssued{"se-issued", "The card's transit application is issued."};
+    const QCommandLineOption m_seBalance{"se-balance", "The card's balance in fen.", "FEN", "0"};
+    const QCommandLineOption m_seSeid{"se-seid", "The secure element's SEID, 16 hexadecimal digits.", "HEX"};
+    const QCommandLineOption m_seMaterial{"se-material", "A file whose first line is the load key in hexadecimal.", "FILE"};
     const QCommandLineOption m_resend{"resend", "Send a record packet again after ms without its acknowledgement.", "ms",
                                       "-1"};
     const QCommandLineOption m_keyPress{"key-press", "The key press that answers a bind request: accept, reject, timeout or none.",

@@ -1,0 +1,140 @@
+#include "tests/transit/CardLinkFixture.h"
+
+#include "cardclient/FMBusinessException.h"
+#include "cardclient/FMCardTools.h"
+#include "cardclient/FMEnumerations.h"
+#include "cardclient/FMNfcosClientManager.h"
+
+namespace {
+
+FMNfcosClientManager &manager()
+{
+    return FMNfcosClientManager::sharedInstance();
+}
+
+// Runs a card read on a worker thread; the reason it raised, or "".
+struct CardRead : CardLinkFixture
+{
+    using CardLinkFixture::CardLinkFixture;
+
+    CardRead(SimBand::Config config = issuedBand())
+        : CardLinkFixture(config)
+    {
+        manager().setApduHandler(handler);
+    }
+    ~CardRead() { manager().setApduHandler(nullptr); }
+
+    template <typename T>
+    std::pair<T, std::string> read(const std::function<T()> &work)
+    {
+        return onWorker<std::pair<T, std::string>>([&]() -> std::pair<T, std::string> {
+            try {
+                return {work(), ""};
+            } catch (const FMBusinessException &e) {
+                return {T{}, e.errorMessage()};
+            }
+        });
+    }
+};
+
+QByteArray hexOf(const FMData &data)
+{
+    return QByteArray(reinterpret_cast<const char *>(data.data()), qsizetype(data.size())).toHex();
+}
+
+} // namespace
+
+TEST(CardReads, TheBandsCardGivesItsSeidNumberBalanceAndPrintedNumber)
+{
+    SimBand::Config config = CardLinkFixture::issuedBand();
+    config.secureElement.seid = QByteArray::fromHex("0011223344556677");
+    config.secureElement.uid = QByteArray::fromHex("0000000C");
+    config.secureElement.overdraftLimit = 500;
+    CardRead c(config);
+    EXPECT_EQ(hexOf(c.read<FMData>([] { return manager().getSeidForFmshChip(); }).first), "0011223344556677");
+    const auto appNo = c.read<std::optional<FMData>>([] { return manager().getAppNo(1); });
+    ASSERT_TRUE(appNo.first.has_value()) << appNo.second;
+    EXPECT_EQ(hexOf(*appNo.first), "3101000012345678");
+    EXPECT_EQ(c.read<int64_t>([] { return manager().getBalance(1); }).first, 10000 - 500);
+    EXPECT_EQ(c.read<std::string>([] { return manager().getFaceIDWithCardAppType(1); }).first, "51200000000");
+    // Each read released the channel for the next.
+    EXPECT_FALSE(c.handler->isConnect());
+    EXPECT_EQ(c.f.central().busyTask(), BleCentral::Task::None);
+}
+
+TEST(CardReads, AnUnissuedCardFailsEachReadWithItsOwnReasonAndState1)
+{
+    CardRead c(SimBand::Config{});
+    EXPECT_EQ(c.read<std::optional<FMData>>([] { return manager().getAppNo(1); }).second, "选择ADF失败");
+    EXPECT_EQ(c.read<int64_t>([] { return manager().getBalance(1); }).second, "选择应用失败");
+    EXPECT_EQ(c.read<std::string>([] { return manager().getFaceIDWithCardAppType(1); }).second, "选择ADF失败");
+    EXPECT_EQ(c.read<int>([] { return manager().getCardAppState(1); }).first, 1);
+    EXPECT_FALSE(c.handler->isConnect());
+}
+
+TEST(CardReads, RecordsComeInRecordOrderWithOnlineRechargesFromTheTradeFile)
+{
+    CardRead c;
+    SimSecureElement &card = c.f.band->secureElement();
+    auto detail = [](const char *hex) { return QByteArray::fromHex(hex); };
+    // serial, balance after, amount, transaction type, terminal (type at 12), date, time
+    card.setRecords0018({detail("0003" "002710" "000003E8" "02" "000000000000" "20261201" "083000"),
+                         detail("0002" "FFFF9C" "00000064" "06" "000009000000" "20261130" "181500"),
+                         detail("0001" "0186A0" "00000032" "02" "000000000000" "20261129" "070000")});
+    QByteArray trade(16, '\0');
+    trade[0] = char(0x03);
+    trade.replace(10, 5, SimSecureElement::packDateTime(QByteArray::fromHex("20261201083000")));
+    card.setRecords0007({trade});
+    const auto records = c.read<std::vector<FMCardAppRecord>>([] { return manager().getCardAppRecordsWithCardAppType(1); });
+    ASSERT_EQ(records.first.size(), 3u) << records.second;
+    EXPECT_EQ(records.first[0].tradeNo, 3);
+    EXPECT_EQ(records.first[0].tradeType, FMTradeTypeOnlineRecharge) << "the trade file's entry overrides";
+    EXPECT_EQ(records.first[0].amount, 1000);
+    EXPECT_EQ(records.first[0].balance, 10000);
+    EXPECT_EQ(records.first[0].tradeDate, "20261201");
+    EXPECT_EQ(records.first[1].balance, -100);
+    EXPECT_EQ(records.first[1].tradeType, FMTradeTypeBus);
+    EXPECT_EQ(records.first[2].balance, 100000);
+    EXPECT_EQ(records.first[2].tradeType, FMTradeTypeOfflineRecharge) << "a load without a trade file entry";
+}
+
+TEST(CardReads, TheGuardRaisesWithoutClosingAChannelItNeverOpened)
+{
+    CardRead c;
+    manager().setApduHandler(nullptr);
+    EXPECT_EQ(c.read<int64_t>([] { return manager().getBalance(1); }).second, "ApduHandler通信适配为空");
+    manager().setApduHandler(c.handler);
+    ASSERT_TRUE(c.connect());
+    const int frames = int(c.f.band->received().size());
+    EXPECT_EQ(c.read<int64_t>([] { return manager().getBalance(1); }).second, "ApduHandler正在忙，请关闭通道后再尝试");
+    EXPECT_EQ(c.f.band->received().size(), frames) << "no close frame for a busy channel";
+    EXPECT_TRUE(c.handler->isConnect());
+}
+
+TEST(CardReads, CardStatesFromTheStateCommandAndTheLoadProbe)
+{
+    FMNfcosClientManager::setCardStateClock([] { return std::time_t(1765584000); }); // 2025-12-13
+    const struct
+    {
+        const char *state;
+        int expected;
+    } cases[] = {{"0120991231", 5}, {"0120000101", 4}, {"0020991231", 4}, {"", 5 /* the probe's 93 02 */}};
+    CardRead c;
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.state);
+        c.f.band->secureElement().config().cardState = QByteArray::fromHex(row.state);
+        EXPECT_EQ(c.read<int>([] { return manager().getCardAppState(1); }).first, row.expected);
+    }
+    FMNfcosClientManager::setCardStateClock({});
+}
+
+TEST(CardReads, PrintedNumbersAndPackedDates)
+{
+    EXPECT_EQ(FMCardTools::getSptccFaceIDUid({0x00, 0x00, 0x00, 0x0C}), "51200000000");
+    EXPECT_EQ(FMCardTools::getSptccFaceIDUid({0x00, 0x00, 0x00, 0x00}), "00000000000");
+    EXPECT_EQ(FMCardTools::getSptccFaceIDUid({}), "");
+    const QByteArray packed = SimSecureElement::packDateTime(QByteArray::fromHex("20261231235958"));
+    EXPECT_EQ(FMNfcosClientManager::getDateTimeFile07Bytes(FMData(packed.begin(), packed.end())), "20261231235958");
+    EXPECT_EQ(FMNfcosClientManager::get18TradeTypeBytes(0x00, 0x02), FMTradeTypeOfflineRecharge);
+    EXPECT_EQ(FMNfcosClientManager::get18TradeTypeBytes(0x00, 0x06), FMTradeTypeUnlabeled14);
+}
