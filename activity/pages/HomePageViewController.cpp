@@ -175,7 +175,7 @@ void HomePageViewController::initSubViews()
     paging->setContentSize(QSize(w * n, 0));
     paging->setContentOffset(QPointF(w * (n - 1), 0));
     // Set after the offset, so building the pages runs no page change.
-    paging->setScrollCallback([this] { scrollViewDidScroll(); });
+    paging->setScrollCallback([this] { dayPagesDidScroll(); });
     paging->setBounces(false);
     paging->setPagingEnabled(true);
     for (int i = 0; i < n; ++i) {
@@ -241,10 +241,10 @@ void HomePageViewController::refreshHomePge()
         table->reloadData();
     // Today's page is settled now even where the offset did not move (a
     // rebuilt page set starts there): its title and state follow.
-    scrollViewDidScroll();
+    dayPagesDidScroll();
 }
 
-void HomePageViewController::scrollViewDidScroll()
+void HomePageViewController::dayPagesDidScroll()
 {
     const int w = Screen::width();
     const qint64 x = qint64(m_bigScrollView->contentOffset().x());

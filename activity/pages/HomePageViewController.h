@@ -102,7 +102,7 @@ private:
     void observeNotifications();
     void judgeAndinitSubViews();
     void initSubViews();
-    void scrollViewDidScroll();
+    void dayPagesDidScroll();
     int daysBackOf(TableView *table) const;
     const DayFigures &figuresFor(int daysBack);
     TableViewCell *headerCell(int daysBack);
