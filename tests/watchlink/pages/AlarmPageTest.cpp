@@ -212,14 +212,14 @@ TEST_F(AlarmPage, ASaveWritesIndexMaskAndPickerTimeAndReadsTheListAgain)
         {"picker untouched", 1, [](NewMyAlarmController *) {}, {1, 0x00, 12, 30}, {"闹钟二", "12:30", "未打开"}},
         {"on, Sunday added, 06:05",
          2,
-         [this](NewMyAlarmController *e) {
+         [](NewMyAlarmController *e) {
              tap(e->dayButton(Sun)); // 0x07 -> 0x05: Sunday chosen
              e->timePicker()->selectRow(6, 0);
              e->timePicker()->selectRow(5, 1);
          },
          {2, 0x05, 6, 5},
          {"闹钟三", "06:05", "周日周一周二周三周四周五"}},
-        {"switched on from off", 4, [this](NewMyAlarmController *e) { tap(e->alarmSwitch()); }, {4, 0x01, 6, 45},
+        {"switched on from off", 4, [](NewMyAlarmController *e) { tap(e->alarmSwitch()); }, {4, 0x01, 6, 45},
          {"闹钟五", "06:45", "每天"}},
     };
     for (const auto &c : cases) {
