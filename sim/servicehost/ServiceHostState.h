@@ -5,6 +5,7 @@
 #include "sim/servicehost/SimFirmwareState.h"
 #include "sim/servicehost/SimMoments.h"
 #include "sim/servicehost/SimPushState.h"
+#include "sim/servicehost/SimRelations.h"
 #include "sim/servicehost/SimSteps.h"
 
 #include <QByteArray>
@@ -53,6 +54,8 @@ public:
     SimDeviceBindings devices;
     SimFirmwareState firmware;
     SimMoments moments;
+    // Follows, relatives and relative messages.
+    SimRelations relations;
     // Feedback texts as each user sent them, oldest first.
     QHash<qint64, QStringList> feedback;
 
