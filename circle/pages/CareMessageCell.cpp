@@ -12,9 +12,8 @@ CareMessageCell::CareMessageCell(const QString &reuseIdentifier, QWidget *parent
     const int textTop = careLbel()->geometry().bottom() + 1;
     m_careTextLbel = PeopleViews::label(contentView(), QRect(80, textTop, 150, 50), 15, Qt::black);
     m_careTextLbel->setWordWrap(true);
-    // Two lines at most: the label is two lines high and clips the rest.
+    // Two lines fit the label; it clips what follows.
     m_careTextLbel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_careTextLbel->setFixedHeight(2 * PeopleViews::lineHeight(15) + 2);
     m_careHimBtn = PeopleViews::pictureButton(contentView(), QRect(80, textTop + 50 + 20, 150, 40), QStringLiteral("关爱Ta"),
                                               QStringLiteral("careHimBtnD_icon"), QStringLiteral("careHimBtnT_icon"));
 }

@@ -25,6 +25,8 @@ void MyCodeViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     setTitle(QStringLiteral("我的二维码"));
+    // The card and its scroll view start below the navigation bar.
+    setEdgesForExtendedLayout(EdgeNone);
     setBackgroundColor(Qt::white);
     initSubViews();
 }

@@ -48,6 +48,8 @@ void RelativeFriendsDetailController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     getRelativeFriendsData();
+    // The card and its scroll view start below the navigation bar.
+    setEdgesForExtendedLayout(EdgeNone);
     setBackgroundColor(Qt::white);
     setTitle(QStringLiteral("亲友详情"));
     layoutSubViews();
