@@ -3,6 +3,7 @@
 #include "sim/servicehost/SimAccounts.h"
 #include "sim/servicehost/SimDeviceBindings.h"
 #include "sim/servicehost/SimFirmwareState.h"
+#include "sim/servicehost/SimGame.h"
 #include "sim/servicehost/SimMoments.h"
 #include "sim/servicehost/SimPushState.h"
 #include "sim/servicehost/SimSteps.h"
@@ -53,6 +54,8 @@ public:
     SimDeviceBindings devices;
     SimFirmwareState firmware;
     SimMoments moments;
+    // The one current step competition.
+    SimGame game;
     // Feedback texts as each user sent them, oldest first.
     QHash<qint64, QStringList> feedback;
 
