@@ -1,7 +1,10 @@
 #pragma once
 
 #include "platform/ui/TableViewCell.h"
+#include "ranking/EliminatereUser.h"
 #include "ranking/QZUser.h"
+#include "ranking/SemifinalUser.h"
+#include "ranking/pages/RankRowParts.h"
 
 class QLabel;
 class URLImageView;
@@ -13,11 +16,17 @@ class RankItemCell : public TableViewCell
 {
     Q_OBJECT
 public:
-    static constexpr int kRowHeight = 78;
+    static constexpr int kRowHeight = RankRowParts::kRowHeight;
 
     explicit RankItemCell(const QString &reuseIdentifier = QString(), QWidget *parent = nullptr);
 
     void setQZUser(const QZUser &user, int index, bool isMe);
+    // A participant of a competition's qualifying round or final: the same
+    // row with the participant's steps.
+    void setEliminatere(const EliminatereUser &user, int index, bool isMe);
+    // A semifinal pair's row: avatar, nickname and steps only; medal, place
+    // number and own mark are hidden whatever the index and flag.
+    void Semifinal(const SemifinalUser &user, int index, bool isMe);
 
     URLImageView *order() const { return m_order; }
     QLabel *textOrder() const { return m_textOrder; }
@@ -34,6 +43,7 @@ public:
 private:
     void initSubView();
     void setPlace(int index);
+    void setRow(const QString &avatarUrl, const QString &nickname, qint64 steps);
 
     URLImageView *m_order = nullptr;
     QLabel *m_textOrder = nullptr;
