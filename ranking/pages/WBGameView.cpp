@@ -138,7 +138,7 @@ WBGameView::RoundButton WBGameView::roundButton(int x, int y, const QString &cap
     round.caption->setGeometry(kInnerInset, below(round.down, kCaptionGap), kInnerWidth,
                                QFontMetrics(round.caption->font()).height());
     round.caption->setStyleSheet(
-        QStringLiteral("background-color: rgb(200, 200, 200); color: white; border-radius: 5px;"));
+        QStringLiteral("background-color: rgb(170, 170, 170); color: white; border-radius: 5px;"));
     return round;
 }
 
