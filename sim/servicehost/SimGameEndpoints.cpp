@@ -13,9 +13,7 @@ constexpr int kRetCodeNoAward = 1;
 constexpr int kRetCodeRefused = 2;
 constexpr qint32 kEnrolment = 1;
 constexpr qint32 kQualifying = 2;
-constexpr qint32 kPointsRound1 = 3;
 constexpr qint32 kPointsRound3 = 5;
-constexpr qint32 kSemifinal = 6;
 constexpr qint32 kFinal = 7;
 constexpr qint32 kOver = 8;
 
