@@ -2,52 +2,29 @@
 
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarController.h"
 #include "ranking/GameRankFetch.h"
 #include "ranking/pages/GameUserCell.h"
-#include "ranking/pages/RankRowParts.h"
 #include "service/ServiceRequest.h"
 
 GameRankViewController::GameRankViewController(QWidget *parent)
-    : ViewController(parent)
+    : RankListViewController(parent)
     , m_fetch(new GameRankFetch(this))
 {
     connect(m_fetch, &GameRankFetch::completed, this, [this](const QList<GameUser> &users) {
         m_userList = users;
-        m_tableView->reloadData();
+        tableView()->reloadData();
     });
 }
 
 void GameRankViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    if (NavigationController *nav = navigationController()) {
+    if (NavigationController *nav = navigationController())
         nav->navigationBar()->setTranslucent(true);
-        nav->navigationBar()->setTintColor(Qt::white);
-    }
-    setBackgroundColor(Qt::white);
-    setTitle(GameStage::liveRankingTitle(0));
+    setUpPage(GameStage::liveRankingTitle(0));
     m_gameStatus = GameStage::GameStageEnrolment;
     initview();
     downloadgameuserlist();
-}
-
-void GameRankViewController::viewWillAppear(bool animated)
-{
-    ViewController::viewWillAppear(animated);
-    if (TabBarController *tabs = tabBarController())
-        tabs->tabBar()->hide();
-}
-
-void GameRankViewController::initview()
-{
-    m_tableView = new TableView(QRect(0, 0, Screen::width(), Screen::height()), TableView::Plain, this);
-    m_tableView->setDataSource(this);
-    m_tableView->setDelegate(this);
-    m_tableView->setAllowsSelection(false);
-    m_tableView->setTableFooterView(new QWidget);
 }
 
 void GameRankViewController::downloadgameuserlist()
@@ -73,14 +50,4 @@ TableViewCell *GameRankViewController::cellForRow(TableView *table, const IndexP
     const qint64 ownId = ServiceRequest::userId();
     cell->setGameUser(user, indexPath.row, m_gameStatus, ownId != 0 && user.qzUserId == ownId);
     return cell;
-}
-
-qreal GameRankViewController::heightForRow(TableView *, const IndexPath &)
-{
-    return RankRowParts::kRowHeight;
-}
-
-qreal GameRankViewController::heightForHeader(TableView *, int)
-{
-    return 0;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
 #include "ranking/GameStage.h"
 #include "ranking/GameUser.h"
+#include "ranking/pages/RankListViewController.h"
 
 #include <optional>
 
@@ -13,7 +12,7 @@ class GameRankFetch;
 // avatar, nickname and the stage's value, the own row marked. The
 // competition comes from the competition page's cache; without one the page
 // stays empty, titled "实时排行榜", and asks for nothing. Fetched once.
-class GameRankViewController : public ViewController, public TableView::DataSource, public TableView::Delegate
+class GameRankViewController : public RankListViewController
 {
     Q_OBJECT
 public:
@@ -21,25 +20,19 @@ public:
 
     explicit GameRankViewController(QWidget *parent = nullptr);
 
-    TableView *tableView() const { return m_tableView; }
     // Absent until the first successful reply.
     const std::optional<QList<GameUser>> &userList() const { return m_userList; }
     qint32 mGameStatus() const { return m_gameStatus; }
 
     int numberOfRows(TableView *table, int section) override;
     TableViewCell *cellForRow(TableView *table, const IndexPath &indexPath) override;
-    qreal heightForRow(TableView *table, const IndexPath &indexPath) override;
-    qreal heightForHeader(TableView *table, int section) override;
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
 
 private:
-    void initview();
     void downloadgameuserlist();
 
-    TableView *m_tableView = nullptr;
     GameRankFetch *m_fetch = nullptr;
     std::optional<QList<GameUser>> m_userList;
     qint32 m_gameStatus = GameStage::GameStageEnrolment;

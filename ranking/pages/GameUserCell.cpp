@@ -3,40 +3,27 @@
 #include "platform/ui/URLImageView.h"
 #include "ranking/GameStage.h"
 #include "ranking/pages/RankRowParts.h"
-#include "ui/Frame.h"
 
 #include <QLabel>
 
-using namespace RankRowParts;
-
 namespace {
 
+// Each piece 6 right of the one before: medal 50, avatar 50, nickname 100.
 constexpr int kGap = 6;
-
-int rightOf(const QWidget *view)
-{
-    return int(Frame::right(view)) + kGap;
-}
+constexpr int kSide = 50;
+constexpr int kAvatarX = 5 + kSide + kGap;
+constexpr int kNicknameX = kAvatarX + kSide + kGap;
+constexpr int kValueX = kNicknameX + 100 + kGap;
 
 } // namespace
 
 GameUserCell::GameUserCell(const QString &reuseIdentifier, QWidget *parent)
-    : TableViewCell(StyleDefault, reuseIdentifier, parent)
+    : RankRowCell(reuseIdentifier,
+                  Frames{QRect(5, 14, kSide, kSide), QRect(5, 0, RankRowParts::kRowHeight, RankRowParts::kRowHeight),
+                         QRect(kAvatarX, 14, kSide, kSide), QRect(kNicknameX, 0, 100, RankRowParts::kRowHeight),
+                         QRect(kValueX, 0, 30, 30), QRect(kValueX, 0, 100, RankRowParts::kRowHeight)},
+                  parent)
 {
-    initSubView();
-}
-
-void GameUserCell::initSubView()
-{
-    QWidget *content = contentView();
-    m_orderImage = medalFor(0);
-    m_order = picture(content, QRect(5, 14, 50, 50), m_orderImage);
-    m_textOrder = label(content, QRect(5, 0, kRowHeight, kRowHeight));
-    m_avatar = RankRowParts::avatar(content, QRect(rightOf(m_order), 14, 50, 50));
-    m_nickname = label(content, QRect(rightOf(m_avatar), 0, 100, kRowHeight));
-    m_me = picture(content, QRect(rightOf(m_nickname), 0, 30, 30), kOwnMark);
-    m_steps = label(content, QRect(rightOf(m_nickname), 0, 100, kRowHeight));
-    m_me->raise();
 }
 
 QString GameUserCell::valueText(const GameUser &user, qint32 status)
@@ -50,10 +37,8 @@ QString GameUserCell::valueText(const GameUser &user, qint32 status)
 
 void GameUserCell::setGameUser(const GameUser &user, int index, qint32 status, bool isMe)
 {
-    loadAvatar(m_avatar, user.headImgUrl);
-    m_nickname->setText(user.nickName);
-    m_steps->setVisible(status >= GameStage::GameStageQualifying);
-    m_steps->setText(valueText(user, status));
-    setPlace(m_order, m_textOrder, m_orderImage, index);
-    m_me->setVisible(isMe);
+    setRow(user.headImgUrl, user.nickName, valueText(user, status));
+    steps()->setVisible(status >= GameStage::GameStageQualifying);
+    setPlace(index);
+    me()->setVisible(isMe);
 }
