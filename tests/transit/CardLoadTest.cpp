@@ -1,42 +1,17 @@
-#include "tests/cardclient/CardTestSetup.h"
 #include "tests/cardclient/RaisedError.h"
-#include "tests/transit/CardLinkFixture.h"
+#include "tests/transit/CardPlatformRig.h"
 
 #include "cardclient/FMEnumerations.h"
-#include "cardclient/FMNfcosClientManager.h"
-#include "cardclient/core/nfcos.h"
-#include "sim/cardplatform/CardPlatformSim.h"
-#include "sim/cardplatform/business/SimCardBusiness.h"
 
 namespace {
 
-FMNfcosClientManager &manager()
-{
-    return FMNfcosClientManager::sharedInstance();
-}
-
-const CardPlatformMaterial &material()
-{
-    static const CardPlatformMaterial made = CardPlatformMaterial::generate();
-    return made;
-}
-
-// The card platform in process on a loopback port and the app's card client
-// pointed at it, loading onto the in-process band's card through the real
-// APDU tunnel. The band's card checks loads under `cardKey`.
-class CardLoad : public CardClientTest
+// A platform user signed in, loading onto the band's card.
+class CardLoad : public CardPlatformRig
 {
 protected:
     void start(const std::vector<uint8_t> &cardKey)
     {
-        SimBand::Config band = CardLinkFixture::issuedBand();
-        band.secureElement.loadKey = QByteArray(reinterpret_cast<const char *>(cardKey.data()), qsizetype(cardKey.size()));
-        link = std::make_unique<CardLinkFixture>(band);
-        ASSERT_TRUE(sim.listen());
-        ASSERT_TRUE(sim.writeConfig(dir.path()));
-        manager().setConfigurationFiles(dir.file(CardPlatformMaterial::kConfigFileName),
-                                        dir.file(CardPlatformMaterial::kKeyFileName));
-        manager().setApduHandler(link->handler);
+        CardPlatformRig::start(cardKey);
         const FMLoginInfo login = onWorker<FMLoginInfo>([] {
             if (manager().loginWithUserName("5e1d0001", "pw").result == 1000) {
                 FMUserInfo user;
@@ -50,29 +25,13 @@ protected:
         ASSERT_EQ(login.result, 0);
     }
 
-    void TearDown() override
-    {
-        if (link)
-            onWorker<bool>([] { return !session_signed_in() || manager().logout() == 0; });
-        manager().setApduHandler(nullptr);
-        CardClientTest::TearDown();
-        sim.stop();
-    }
-
-    template <typename T>
-    T onWorker(const std::function<T()> &work)
-    {
-        return link->onWorker<T>(work, 20000);
-    }
-
     // A recharge order of the signed-in user, paid through the payment plugin.
     FMData paidRecharge(int64_t amount)
     {
         appNo = onWorker<FMData>([] { return manager().getAppNo(1).value_or(FMData()); });
         const FMMainOrder order = onWorker<FMMainOrder>(
             [&] { return manager().applyPayWithAmount(amount, FMPayChannelUnionPay, appNo, FMCardAppTypeSptcc); });
-        auto state = sim.lockState();
-        EXPECT_TRUE(SimCardBusiness::of(sim).markPaid(order.payOrders.at(0).thirdPayInfo));
+        business([&](SimCardBusiness &b) { EXPECT_TRUE(b.markPaid(order.payOrders.at(0).thirdPayInfo)); });
         return order.businessOrders.at(0).order;
     }
 
@@ -84,13 +43,6 @@ protected:
         });
     }
 
-    int64_t balance()
-    {
-        return onWorker<int64_t>([] { return manager().getBalance(1); });
-    }
-
-    CardPlatformSim sim{material()};
-    std::unique_ptr<CardLinkFixture> link;
     FMData appNo;
 };
 
@@ -101,7 +53,7 @@ TEST_F(CardLoad, APaidRechargeLoadsOntoTheBandsCardOnceAndTheBalanceShowsIt)
     const FMData order = paidRecharge(2000);
     EXPECT_EQ(load(order), 0);
     EXPECT_EQ(balance(), 12000);
-    SimSecureElement &card = link->f.band->secureElement();
+    SimSecureElement &card = CardPlatformRig::card();
     ASSERT_EQ(card.records0018().size(), 1);
     EXPECT_EQ(card.records0018()[0].mid(5, 4).toHex(), "000007d0") << "the amount in the detail record";
     ASSERT_EQ(card.records0007().size(), 1);
@@ -118,7 +70,7 @@ TEST_F(CardLoad, ACardUnderAnotherKeyRefusesTheMac2AndKeepsItsBalance)
     const FMData order = paidRecharge(2000);
     EXPECT_EQ(load(order), 1107);
     EXPECT_EQ(balance(), 10000);
-    SimSecureElement &card = link->f.band->secureElement();
+    SimSecureElement &card = CardPlatformRig::card();
     EXPECT_TRUE(card.records0018().isEmpty());
     EXPECT_TRUE(card.records0007().isEmpty());
     const auto answers = sim.scriptAnswers();

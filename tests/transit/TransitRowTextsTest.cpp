@@ -1,3 +1,4 @@
+#include "transit/TrafficRecordSteps.h"
 #include "transit/TransitRowTexts.h"
 
 #include <gtest/gtest.h>
@@ -134,4 +135,31 @@ TEST(TradeQueryCell, BalancesKeepTheirSignAndTheLogLineIsLiteral)
     EXPECT_EQ(TransitRowTexts::balanceText(-100), "余额-1.00元");
     EXPECT_EQ(TransitRowTexts::balanceText(-5), "余额-0.05元");
     EXPECT_EQ(TransitRowTexts::tradeLogLine(-100), QStringLiteral("vu++交易记录余额-100 \n"));
+}
+
+TEST(RechargeRecords, ATapLoadsPaidAndFailedOrdersUnderTheLimitAndSettlesUnknownOnes)
+{
+    const struct
+    {
+        qint64 state;
+        TrafficRecordSteps::Tap tap;
+    } taps[] = {{1, TrafficRecordSteps::Tap::Nothing}, {2, TrafficRecordSteps::Tap::Load},
+                {3, TrafficRecordSteps::Tap::Nothing}, {4, TrafficRecordSteps::Tap::Load},
+                {5, TrafficRecordSteps::Tap::Settle},  {6, TrafficRecordSteps::Tap::Nothing},
+                {13, TrafficRecordSteps::Tap::Nothing}, {99, TrafficRecordSteps::Tap::Nothing}};
+    for (const auto &row : taps)
+        EXPECT_EQ(TrafficRecordSteps::tapFor(row.state), row.tap) << row.state;
+
+    const struct
+    {
+        qint64 amountFen;
+        float loaded;
+        float balance;
+        bool exceeds;
+    } limits[] = {{15000, 100, 800, true}, {10000, 0, 900, false}, {10001, 0, 900, true}, {20000, 0, 900, true},
+                  {6000, 0, 950, true},    {0, 0, 1000, false}};
+    for (const auto &row : limits) {
+        SCOPED_TRACE(testing::Message() << row.amountFen << " + " << row.loaded << " + " << row.balance);
+        EXPECT_EQ(TrafficRecordSteps::exceedsLimit(row.amountFen, row.loaded, row.balance), row.exceeds);
+    }
 }
