@@ -3,6 +3,7 @@
 #include "sim/servicehost/SimAccountEndpoints.h"
 #include "sim/servicehost/SimDeviceEndpoints.h"
 #include "sim/servicehost/SimFirmwareEndpoints.h"
+#include "sim/servicehost/SimGameEndpoints.h"
 #include "sim/servicehost/SimMomentEndpoints.h"
 #include "sim/servicehost/SimHttpConnection.h"
 #include "sim/servicehost/SimProfileEndpoints.h"
@@ -35,6 +36,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     SimFirmwareEndpoints::install(*this);
     SimMomentEndpoints::install(*this);
     SimRankEndpoints::install(*this);
+    SimGameEndpoints::install(*this);
     // Last: it takes the client-id submission only when no group took it.
     SimPushService::install(*this);
 }

@@ -3,6 +3,7 @@
 #include "sim/servicehost/SimAccounts.h"
 #include "sim/servicehost/SimDeviceBindings.h"
 #include "sim/servicehost/SimFirmwareState.h"
+#include "sim/servicehost/SimGame.h"
 #include "sim/servicehost/SimMoments.h"
 #include "sim/servicehost/SimPushState.h"
 #include "sim/servicehost/SimRelations.h"
@@ -54,8 +55,13 @@ public:
     SimDeviceBindings devices;
     SimFirmwareState firmware;
     SimMoments moments;
+<<<<<<< HEAD
     // Follows, relatives and relative messages.
     SimRelations relations;
+=======
+    // The one current step competition.
+    SimGame game;
+>>>>>>> main
     // Feedback texts as each user sent them, oldest first.
     QHash<qint64, QStringList> feedback;
 

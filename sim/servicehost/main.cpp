@@ -1,6 +1,7 @@
 #include "sim/servicehost/ServiceHostSim.h"
 #include "sim/servicehost/SimAccountEndpoints.h"
 #include "sim/servicehost/SimFirmwareEndpoints.h"
+#include "sim/servicehost/SimGameEndpoints.h"
 #include "sim/servicehost/SimMomentEndpoints.h"
 #include "sim/servicehost/SimRelativeEndpoints.h"
 #include "sim/servicehost/SimRankEndpoints.h"
@@ -56,7 +57,12 @@ int main(int argc, char *argv[])
                                                              "step records of the last eight days and today, so that "
                                                              "the rankings have others to rank."),
                                               QStringLiteral("N"));
+    const QCommandLineOption gameStageOption(QStringLiteral("game-stage"),
+                                             QStringLiteral("Start the current step competition at stage N (1 enrolment "
+                                                            "to 8 over; default 1); sim/game?stage=N moves it."),
+                                             QStringLiteral("N"));
     parser.addOption(portOption);
+    parser.addOption(gameStageOption);
     parser.addOption(populationOption);
     parser.addOption(verboseOption);
     parser.addOption(demoOption);
@@ -119,6 +125,15 @@ int main(int argc, char *argv[])
             return 2;
         }
         SimRankEndpoints::seedPopulation(host, population);
+    }
+    if (parser.isSet(gameStageOption)) {
+        const int stage = parser.value(gameStageOption).toInt(&ok);
+        if (!ok || !host.state().game.isStage(stage)) {
+            std::fprintf(stderr, "pacelet-service-sim: bad --game-stage \"%s\" (1 to 8)\n",
+                         qPrintable(parser.value(gameStageOption)));
+            return 2;
+        }
+        SimGameEndpoints::start(host, stage);
     }
     if (parser.isSet(verboseOption)) {
         host.setRequestObserver([](const SimRequest &request) {
