@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
+#include <QRegularExpression>
 
 namespace {
 
@@ -135,6 +136,26 @@ QByteArray pictureBytes(int seed)
 }
 
 } // namespace
+
+QByteArray SimMomentEndpoints::thumbnail(const QByteArray &picture, const QByteArray &rawQuery)
+{
+    static const QRegularExpression crop(QStringLiteral("^imageView2/1/w/(\\d{1,4})/h/(\\d{1,4})(/|$)"));
+    const QRegularExpressionMatch match = crop.match(QString::fromLatin1(rawQuery));
+    QImage image;
+    if (!match.hasMatch() || !image.loadFromData(picture))
+        return {};
+    const QSize size(match.captured(1).toInt(), match.captured(2).toInt());
+    if (size.isEmpty())
+        return {};
+    const QImage scaled = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QImage cropped = scaled.copy((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2,
+                                       size.width(), size.height());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    cropped.save(&buffer, "JPG", 90);
+    return bytes;
+}
 
 void SimMomentEndpoints::install(ServiceHostSim &host)
 {
