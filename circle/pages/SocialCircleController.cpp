@@ -6,8 +6,10 @@
 #include "circle/pages/CircleHeaderCell.h"
 #include "circle/pages/CirclePageFactory.h"
 #include "circle/pages/PinnedCell.h"
+#include "circle/pages/YMShowImageView.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/URLImageView.h"
 #include "ui/OMGToast.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QUrl>
 
@@ -29,6 +32,7 @@ const QColor kGapColor = QColor::fromRgbF(0.906f, 0.906f, 0.906f);
 constexpr qreal kSectionGap = 10;
 constexpr int kPublishFromRight = 80;
 constexpr int kPublishFromBottom = 170;
+constexpr int kViewerFadeMs = 500;
 
 QString ownUserId()
 {
@@ -280,7 +284,42 @@ void SocialCircleController::didAdminButtonClicked(QAbstractButton *, const Inde
 
 void SocialCircleController::showImageViewWithImageViews(const QList<QWidget *> &imageViews, int byClickWhich)
 {
-    // No row sends this: the photo grid opens the photo browser itself.
-    Q_UNUSED(imageViews)
-    Q_UNUSED(byClickWhich)
+    // No row sends this (the photo grid opens the photo browser itself); it
+    // shows the pictures of `imageViews` in the pager over a black page.
+    QStringList urls;
+    for (QWidget *view : imageViews)
+        if (auto *image = qobject_cast<URLImageView *>(view))
+            urls << image->imageURL().toString();
+    if (TabBarController *tabs = tabBarController())
+        tabs->tabBar()->hide();
+    auto *black = new QWidget(this);
+    black->setGeometry(rect());
+    black->setAutoFillBackground(true);
+    black->setPalette(QPalette(Qt::black));
+    black->show();
+    auto *viewer = new YMShowImageView(rect(), byClickWhich + YMShowImageView::kClickBase, urls, this);
+    const QPointer<QWidget> blackView(black);
+    const QPointer<QWidget> viewerView(viewer);
+    viewer->show(this, [this, blackView, viewerView] {
+        auto *blackFade = new QGraphicsOpacityEffect(blackView.data());
+        auto *viewerFade = new QGraphicsOpacityEffect(viewerView.data());
+        if (blackView)
+            blackView->setGraphicsEffect(blackFade);
+        if (viewerView)
+            viewerView->setGraphicsEffect(viewerFade);
+        Animator::animate(
+            this, 1, 0, kViewerFadeMs, QEasingCurve::Linear,
+            [blackView, viewerView](qreal alpha) {
+                for (const QPointer<QWidget> &view : {blackView, viewerView})
+                    if (view && view->graphicsEffect())
+                        static_cast<QGraphicsOpacityEffect *>(view->graphicsEffect())->setOpacity(alpha);
+            },
+            [this, blackView, viewerView] {
+                if (TabBarController *tabs = tabBarController())
+                    tabs->tabBar()->show();
+                delete blackView.data();
+                if (viewerView)
+                    viewerView->deleteLater();
+            });
+    });
 }

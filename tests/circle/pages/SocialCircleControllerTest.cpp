@@ -1,5 +1,6 @@
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
+#include "app/WBLogSingleton.h"
 #include "circle/CircleFeed.h"
 #include "circle/MomentCache.h"
 #include "circle/MomentRecord.h"
@@ -8,6 +9,10 @@
 #include "circle/pages/PinnedCell.h"
 #include "circle/pages/SocialCircleCell.h"
 #include "circle/pages/SocialCircleController.h"
+#include "circle/pages/WFHudView.h"
+#include "circle/pages/WFTextView.h"
+#include "circle/pages/YMShowImageView.h"
+#include "platform/core/ManualTime.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
@@ -24,6 +29,8 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ToastsOnScreen.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -165,6 +172,10 @@ TEST_F(SocialCircleControllerPage, AFirstStartAsksForTheNewest30AndACachesTheNew
     EXPECT_EQ(query.queryItemValue("downloadlimit"), "30");
     EXPECT_EQ(shownTexts().size(), 30);
     EXPECT_EQ(defaults().integerForKey(PreferenceKeys::FirstMomentTime), kNowMs - 60000);
+    const QString log = QString::fromUtf8(WBLogSingleton::sharedSingleTon().readLog(kOwnId));
+    EXPECT_TRUE(log.contains(" 下载圈子链接 http://")) << log.toStdString();
+    EXPECT_TRUE(log.contains(" 下载圈子个数 30 \n"));
+    EXPECT_TRUE(log.contains("圈子第一条数据name用户20002Content第1条"));
 
     // Forty newer moments: all are cached, the newest 30 stay and show.
     postMoments(40, -40);
@@ -383,6 +394,56 @@ TEST_F(SocialCircleControllerPage, AvatarsOpenTheOwnOrThePostersHomePage)
     TestEnvironment::processEvents();
     QTest::mouseClick(momentCell(0)->userHeaderImage(), Qt::LeftButton);
     EXPECT_EQ(topPage()->title(), "个人主页");
+}
+
+TEST_F(SocialCircleControllerPage, ALinkTapHighlightsTheLinkAndALongPressCopiesTheMomentText)
+{
+    postMoments(1);
+    moments().moments[0].text = QStringLiteral("电话13912345678[em:3:]");
+    showPage();
+    SocialCircleCell *cell = momentCell(0);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->ymShuoshuoArray().size(), 1);
+    WFTextView *text = cell->ymShuoshuoArray().first();
+    ManualTime time(kNow);
+    QSignalSpy clicks(text, &WFTextView::clickWFCoretext);
+    // Well inside the number, on the first line.
+    const QPoint onNumber(70, 12);
+    QTest::mouseClick(text, Qt::LeftButton, {}, onNumber);
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_EQ(clicks.first().first().toString(), "13912345678");
+    EXPECT_FALSE(text->selectionViews().isEmpty());
+    time.advance(WFTextView::kFlashMs);
+
+    QTest::mousePress(text, Qt::LeftButton, {}, QPoint(5, 12));
+    time.advance(WFTextView::kLongPressMs);
+    EXPECT_NE(text->overlay(), nullptr);
+    QTest::mouseRelease(text, Qt::LeftButton, {}, QPoint(5, 12));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "电话13912345678[em:3:]");
+    ASSERT_NE(window->findChild<WFHudView *>(), nullptr);
+    EXPECT_EQ(window->findChild<WFHudView *>()->msg(), "复制成功");
+    time.advance(WFHudView::kTotalDurationMs);
+}
+
+TEST_F(SocialCircleControllerPage, TheImageViewerShowsThePicturesOverBlackUntilATap)
+{
+    showPage();
+    URLImageView first, second;
+    first.setImageWithURL(QUrl(host.urlFor("cloud/a.jpg")));
+    second.setImageWithURL(QUrl(host.urlFor("cloud/b.jpg")));
+    ManualTime time(kNow);
+    page->showImageViewWithImageViews({&first, &second}, 1);
+    YMShowImageView *viewer = page->findChild<YMShowImageView *>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->geometry(), page->rect());
+    EXPECT_EQ(viewer->currentPage(), 1);
+
+    QWidget *shown = viewer->childAt(viewer->rect().center());
+    ASSERT_NE(shown, nullptr);
+    QTest::mouseClick(shown, Qt::LeftButton, {}, shown->rect().center());
+    time.advance(YMShowImageView::kDoubleTapMs + 600);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(page->findChild<YMShowImageView *>(), nullptr);
 }
 
 } // namespace
