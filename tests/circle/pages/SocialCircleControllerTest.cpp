@@ -224,7 +224,7 @@ TEST_F(SocialCircleControllerPage, RowHeightsComeFromTheMeasuredRowsElse380)
 
 TEST_F(SocialCircleControllerPage, PinnedItemsOpenWebPagesShowAToastOrDoNothing)
 {
-    moments().pinned = {{QStringLiteral("春季健步走"), QStringLiteral("http://127.0.0.1:9/walk"), 1},
+    moments().pinned = {{QStringLiteral("<b>春季</b>健步走"), QStringLiteral("http://127.0.0.1:9/walk"), 1},
                         {QStringLiteral("积分商城"), QString(), 2},
                         {QStringLiteral("公告"), QStringLiteral("http://127.0.0.1:9/notice"), 3},
                         {QStringLiteral("脚本"), QStringLiteral("javascript:alert(1)"), 1}};
@@ -234,7 +234,8 @@ TEST_F(SocialCircleControllerPage, PinnedItemsOpenWebPagesShowAToastOrDoNothing)
     ASSERT_EQ(table->numberOfRows(SocialCircleController::PinnedSection), 4);
     auto *cell = qobject_cast<PinnedCell *>(table->cellForRow({SocialCircleController::PinnedSection, 0}));
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->contentLabel()->text(), "春季健步走");
+    EXPECT_EQ(cell->contentLabel()->text(), "<b>春季</b>健步走");
+    EXPECT_EQ(cell->contentLabel()->textFormat(), Qt::PlainText);
 
     for (int row : {2, 3}) {
         page->didSelectRow(table, {SocialCircleController::PinnedSection, row});
@@ -249,7 +250,14 @@ TEST_F(SocialCircleControllerPage, PinnedItemsOpenWebPagesShowAToastOrDoNothing)
     page->didSelectRow(table, {SocialCircleController::PinnedSection, 0});
     auto *browser = qobject_cast<BrowserViewController *>(topPage());
     ASSERT_NE(browser, nullptr);
-    EXPECT_EQ(browser->title(), "春季健步走");
+    EXPECT_EQ(browser->title(), "<b>春季</b>健步走");
+    // The service's title shows as it stands, tags included.
+    QLabel *title = nullptr;
+    for (QLabel *label : window->findChildren<QLabel *>())
+        if (label->text() == browser->title() && label->isVisible())
+            title = label;
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
     EXPECT_EQ(browser->urlString(), "http://127.0.0.1:9/walk");
 }
 
