@@ -29,6 +29,10 @@ QJsonArray momentsOf(const HttpResult &result)
 
 CircleFeed::CircleFeed(MomentWidthMeasure measure, QObject *parent) : QObject(parent), m_measure(std::move(measure))
 {
+}
+
+void CircleFeed::observeNotifications()
+{
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.addMainThreadObserver(this, NotificationNames::InsertDone, [this](const Notification &) { getDataFromDB(); });
     center.addMainThreadObserver(this, NotificationNames::RefreshCircle, [this](const Notification &) { requestData(); });

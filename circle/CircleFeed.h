@@ -34,6 +34,9 @@ public:
     explicit CircleFeed(MomentWidthMeasure measure, QObject *parent = nullptr);
 
     void setListWidth(qreal width) { m_listWidth = width; }
+    // From now on insertDone rebuilds the rows and refreshCircle refreshes,
+    // for the life of the feed (the page starts this once its view exists).
+    void observeNotifications();
 
     const QList<WFMessageBody> &contentDataSource() const { return m_contentDataSource; }
     const QList<YMTextData> &tableDataSource() const { return m_tableDataSource; }

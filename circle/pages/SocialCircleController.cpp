@@ -65,6 +65,7 @@ void SocialCircleController::viewDidLoad()
     connect(m_feed, &CircleFeed::message, this, [](const QString &text) { OMGToast::showWithText(text); });
 
     initTableView();
+    m_feed->observeNotifications();
     m_feed->getDataFromDB();
     initPublishButton();
     // The first refresh runs as soon as the table is on screen.

@@ -145,6 +145,12 @@ TEST_F(SocialCircleControllerPage, TheCacheShowsBeforeAnyRequestThenNewerMoments
     cache.storeFeedReply(cached);
     const qint64 first = cached.first().posterTime;
 
+    // The tab's page is made at start-up and loads when first shown: until
+    // then a refreshCircle (a moment published from Home) asks for nothing.
+    NotificationCenter::defaultCenter().post(NotificationNames::RefreshCircle);
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(host.requestsTo("moments.do").isEmpty());
+
     page->loadViewIfNeeded();
     EXPECT_EQ(shownTexts(), QStringList({"缓存0", "缓存1"}));
     EXPECT_TRUE(host.requestsTo("moments.do").isEmpty());
