@@ -22,6 +22,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PullToRefreshHeader.h"
 #include "platform/ui/PullUpRefreshFooter.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/URLImageView.h"
 #include "sim/servicehost/ServiceHostSim.h"
 #include "tests/support/ServiceHostTest.h"
@@ -458,6 +460,31 @@ TEST_F(SocialCircleControllerPage, TheImageViewerShowsThePicturesOverBlackUntilA
     time.advance(YMShowImageView::kDoubleTapMs + 600);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(page->findChild<YMShowImageView *>(), nullptr);
+}
+
+TEST_F(SocialCircleControllerPage, TheWebPageHidesTheTabBarAndTheFeedShowsItAgain)
+{
+    moments().pinned = {{QStringLiteral("活动"), host.urlFor("web/h5-index.jsp"), 1}};
+    QSignalSpy counts(page->feed(), &CircleFeed::countsRefreshed);
+    auto *nav = new NavigationController(page);
+    auto *tabs = new TabBarController;
+    tabs->setViewControllers({nav});
+    window->setRootViewController(tabs);
+    ASSERT_TRUE(showUntilAppeared(window));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return counts.size() == 1 && !page->feed()->pinnedDataArr().isEmpty(); }));
+
+    page->didSelectRow(page->myTableView(), {SocialCircleController::PinnedSection, 0});
+    auto *browser = qobject_cast<BrowserViewController *>(nav->topViewController());
+    ASSERT_NE(browser, nullptr);
+    TestEnvironment::processEvents();
+    EXPECT_FALSE(tabs->isTabBarVisible());
+    nav->popViewControllerAnimated(false);
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(tabs->isTabBarVisible());
+
+    // The publish button acts on touch down.
+    QTest::mousePress(page->publishButton(), Qt::LeftButton);
+    EXPECT_EQ(nav->topViewController()->title(), "发表动态");
 }
 
 } // namespace
