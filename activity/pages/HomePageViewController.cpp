@@ -5,6 +5,7 @@
 #include "activity/StepExchange.h"
 #include "activity/pages/NewHomePageDataCell.h"
 #include "activity/pages/NoneDataCell.h"
+#include "activity/pages/ShareViewController.h"
 #include "activity/pages/WBHomePageHeadCell.h"
 #include "activity/pages/WBHomeWithSleepCell.h"
 #include "app/NotificationNames.h"
@@ -23,6 +24,8 @@
 #include "platform/ui/PagingScrollView.h"
 #include "platform/ui/PullToRefreshHeader.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/URLImageView.h"
 #include "store/WatchDataManager.h"
 #include "ui/OMGToast.h"
@@ -93,6 +96,8 @@ void HomePageViewController::observeNotifications()
 void HomePageViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
+    if (TabBarController *tabs = tabBarController())
+        tabs->tabBar()->show();
     m_profile->compareTimeAndRefreshMyInfo();
     // A page left open across midnight moves to the new day when it next
     // comes on screen.
@@ -323,7 +328,13 @@ TableViewCell *HomePageViewController::headerCell(int daysBack)
 
 void HomePageViewController::handleNavigationShare()
 {
-    // The share card opens from here once it exists.
+    const int daysBack = daysBackOf(m_currentTableView);
+    const DayFigures &figures = figuresFor(daysBack);
+    auto *share = new ShareViewController;
+    share->setCurrenttime(ShareViewController::momentOfDay(HomeDayFigures::day(daysBack)));
+    share->setSteps(qint32(figures.steps.totalSteps()));
+    share->setCal(qint32(figures.steps.calory));
+    pushPage(share);
 }
 
 // Sync

@@ -327,5 +327,9 @@
         <source>save</source>
         <translation>保存</translation>
     </message>
+    <message id="beat_user">
+        <source>beat_user</source>
+        <translation>击败了全国的用户</translation>
+    </message>
 </context>
 </TS>
