@@ -157,3 +157,13 @@ PACELET_SCREEN("home-share-card")
     settle(window);
     return window;
 }
+
+PACELET_SCREEN("home-photo-source")
+{
+    QWidget *window = nullptr;
+    HomePageViewController *home = launchHome(&window);
+    window->show();
+    home->setCellBGImage();
+    settle(window);
+    return window;
+}
