@@ -9,6 +9,8 @@
 #include "sim/servicehost/SimProfileEndpoints.h"
 #include "sim/servicehost/SimPushService.h"
 #include "sim/servicehost/SimRankEndpoints.h"
+#include "sim/servicehost/SimFollowEndpoints.h"
+#include "sim/servicehost/SimHomePageEndpoints.h"
 #include "sim/servicehost/SimRelativeEndpoints.h"
 #include "sim/servicehost/SimStepEndpoints.h"
 #include "sim/servicehost/SimUploadEndpoints.h"
@@ -27,6 +29,8 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     SimDeviceEndpoints::install(*this);
     SimStepEndpoints::install(*this);
     SimRelativeEndpoints::install(*this);
+    SimFollowEndpoints::install(*this);
+    SimHomePageEndpoints::install(*this);
     SimWebEndpoints::install(*this);
     SimProfileEndpoints::install(*this);
     SimFirmwareEndpoints::install(*this);

@@ -6,6 +6,7 @@
 #include "sim/servicehost/SimGame.h"
 #include "sim/servicehost/SimMoments.h"
 #include "sim/servicehost/SimPushState.h"
+#include "sim/servicehost/SimRelations.h"
 #include "sim/servicehost/SimSteps.h"
 
 #include <QByteArray>
@@ -54,8 +55,13 @@ public:
     SimDeviceBindings devices;
     SimFirmwareState firmware;
     SimMoments moments;
+<<<<<<< HEAD
+    // Follows, relatives and relative messages.
+    SimRelations relations;
+=======
     // The one current step competition.
     SimGame game;
+>>>>>>> main
     // Feedback texts as each user sent them, oldest first.
     QHash<qint64, QStringList> feedback;
 

@@ -3,12 +3,14 @@
 #include "sim/servicehost/SimFirmwareEndpoints.h"
 #include "sim/servicehost/SimGameEndpoints.h"
 #include "sim/servicehost/SimMomentEndpoints.h"
+#include "sim/servicehost/SimRelativeEndpoints.h"
 #include "sim/servicehost/SimRankEndpoints.h"
 #include "sim/servicehost/SimRequestLine.h"
 #include "sim/servicehost/SimStepEndpoints.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 
 #include <csignal>
 #include <cstdio>
@@ -105,10 +107,16 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "pacelet-service-sim: cannot listen on port %u: %s\n", port, qPrintable(host.errorString()));
         return 1;
     }
+    QString demoCard;
     if (parser.isSet(demoOption)) {
         SimStepEndpoints::seedDemo(host);
         SimFirmwareEndpoints::seedDemo(host);
         SimMomentEndpoints::seedDemo(host);
+        const qint64 cardUser = SimRelativeEndpoints::seedDemo(host);
+        // The second demo user's card, so that adding a relative can be walked.
+        const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("pacelet-demo-card-%1.png").arg(cardUser));
+        if (cardUser != 0 && SimRelativeEndpoints::writeCard(cardUser, path))
+            demoCard = path;
     }
     if (parser.isSet(populationOption)) {
         const int population = parser.value(populationOption).toInt(&ok);
@@ -140,6 +148,8 @@ int main(int argc, char *argv[])
         std::fflush(stdout);
     });
     std::printf("pacelet-service-sim listening on %s\n", qPrintable(host.baseUrl().toString()));
+    if (!demoCard.isEmpty())
+        std::printf("pacelet-service-sim qr-card %s\n", qPrintable(demoCard));
     std::fflush(stdout);
     return QCoreApplication::exec();
 }

@@ -1,5 +1,5 @@
-#include "activity/pages/ChartViewDelegate.h"
-#include "activity/pages/DateByItemView.h"
+#include "ui/ChartViewDelegate.h"
+#include "ui/DateByItemView.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,7 +1,6 @@
-#include "activity/pages/DateByItemView.h"
+#include "ui/DateByItemView.h"
 
-#include "activity/pages/ChartViewDelegate.h"
-#include "activity/pages/HomeRowStyle.h"
+#include "ui/ChartViewDelegate.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -114,7 +113,9 @@ void DateByItemView::paintEvent(QPaintEvent *)
     painter.setTransform(chartTransform());
     painter.setClipRect(QRect(0, 0, paintedWidth(), scrollRect().height()));
     painter.translate(0, DateBarChart::kContentTop - m_offset);
-    painter.setFont(HomeRowStyle::system(kLabelFontSize));
+    QFont labelFont;
+    labelFont.setPixelSize(kLabelFontSize);
+    painter.setFont(labelFont);
     for (int i = 0; i < m_chart.count(); ++i) {
         const QRectF label = DateBarChart::labelRect(i);
         painter.save();

@@ -1,12 +1,20 @@
-#include "tests/activity/ActivityFixtures.h"
-
-#include "activity/DateBarChart.h"
+#include "ui/DateBarChart.h"
 
 #include <gtest/gtest.h>
 
-using namespace ActivityFixtures;
+#include <string>
 
 namespace {
+
+// Names each case of a table by its `name`.
+struct CaseName
+{
+    template <typename Case>
+    std::string operator()(const testing::TestParamInfo<Case> &info) const
+    {
+        return info.param.name;
+    }
+};
 
 struct ChartCase
 {

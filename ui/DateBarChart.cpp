@@ -1,4 +1,4 @@
-#include "activity/DateBarChart.h"
+#include "ui/DateBarChart.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "activity/DateBarChart.h"
+#include "ui/DateBarChart.h"
 
 #include <QColor>
 #include <QPointer>
