@@ -55,13 +55,10 @@ public:
     SimDeviceBindings devices;
     SimFirmwareState firmware;
     SimMoments moments;
-<<<<<<< HEAD
     // Follows, relatives and relative messages.
     SimRelations relations;
-=======
     // The one current step competition.
     SimGame game;
->>>>>>> main
     // Feedback texts as each user sent them, oldest first.
     QHash<qint64, QStringList> feedback;
 
