@@ -343,5 +343,9 @@
         <source>Next_up</source>
         <translation>下期预告</translation>
     </message>
+    <message id="beat_user">
+        <source>beat_user</source>
+        <translation>击败了全国的用户</translation>
+    </message>
 </context>
 </TS>

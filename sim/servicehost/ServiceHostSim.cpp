@@ -109,8 +109,11 @@ SimReply ServiceHostSim::handle(const SimRequest &request)
     if (const auto handler = m_handlers.constFind(key); handler != m_handlers.constEnd())
         return (*handler)(request);
     if (request.verb == "GET") {
-        if (const auto file = m_state.files.constFind(request.path); file != m_state.files.constEnd())
+        if (const auto file = m_state.files.constFind(request.path); file != m_state.files.constEnd()) {
+            if (const QByteArray thumbnail = SimMomentEndpoints::thumbnail(*file, request.rawQuery); !thumbnail.isEmpty())
+                return SimReply::text(thumbnail, 200, "image/jpeg");
             return SimReply::text(*file, 200, "application/octet-stream");
+        }
     }
     return SimReply::text("no endpoint " + request.path.toUtf8() + " method " + request.methodValue().toUtf8(), 404,
                           "text/plain");
