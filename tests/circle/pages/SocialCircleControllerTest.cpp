@@ -409,7 +409,7 @@ TEST_F(SocialCircleControllerPage, AvatarsOpenTheOwnOrThePostersHomePage)
     qobject_cast<NavigationController *>(window->rootViewController())->popViewControllerAnimated(false);
     TestEnvironment::processEvents();
     QTest::mouseClick(momentCell(0)->userHeaderImage(), Qt::LeftButton);
-    EXPECT_EQ(topPage()->title(), "个人主页");
+    EXPECT_EQ(topPage()->title(), "TA的主页");
 }
 
 TEST_F(SocialCircleControllerPage, ALinkTapHighlightsTheLinkAndALongPressCopiesTheMomentText)
