@@ -74,7 +74,8 @@ CardPeers *startPeers(QObject *owner)
                                                     [peers](const Notification &) { peers->linked = true; });
     BleCentral::resetForTesting();
     BleCentral &central = BleCentral::sharedInstanse();
-    QTest::qWaitFor([&] { return central.blepoweron(); }, kWaitMs);
+    if (!QTest::qWaitFor([&] { return central.blepoweron(); }, kWaitMs))
+        qWarning("no Bluetooth power");
     central.setConnectReason(ConnectReasonTransitCard, peers);
     central.startScan();
     if (!QTest::qWaitFor([peers] { return peers->linked; }, kWaitMs))
