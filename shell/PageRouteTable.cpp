@@ -2,6 +2,7 @@
 
 #include "app/PageRouteNames.h"
 #include "circle/pages/MyFriendsViewController.h"
+#include "circle/pages/PublishDynamicViewController.h"
 #include "platform/ui/PageRoutes.h"
 #include "ranking/pages/RankViewController.h"
 #include "shell/WBTabBarController.h"
@@ -25,6 +26,11 @@ void PageRouteTable::fill(PageRoutes &routes)
 {
     routes.add(PageRouteNames::LoggedInShell, plain<WBTabBarController>());
     routes.add(PageRouteNames::MyFriends, plain<MyFriendsViewController>());
+    routes.add(PageRouteNames::PublishDynamic, [](const PageRoutes::Arguments &arguments) -> ViewController * {
+        auto *page = new PublishDynamicViewController;
+        page->setImagePath(arguments.value(QStringLiteral("imagePath")).toString());
+        return page;
+    });
     routes.add(PageRouteNames::Rank, plain<RankViewController>());
     routes.add(PageRouteNames::MyTrafficCard, plain<MyTrafficCardViewController>());
     routes.add(PageRouteNames::DeviceList, plain<DeviceListViewController>());

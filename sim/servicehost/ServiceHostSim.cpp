@@ -4,6 +4,7 @@
 #include "sim/servicehost/SimDeviceEndpoints.h"
 #include "sim/servicehost/SimFirmwareEndpoints.h"
 #include "sim/servicehost/SimMomentEndpoints.h"
+#include "sim/servicehost/SimMomentReplyEndpoints.h"
 #include "sim/servicehost/SimHttpConnection.h"
 #include "sim/servicehost/SimProfileEndpoints.h"
 #include "sim/servicehost/SimPushService.h"
@@ -30,6 +31,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     SimProfileEndpoints::install(*this);
     SimFirmwareEndpoints::install(*this);
     SimMomentEndpoints::install(*this);
+    SimMomentReplyEndpoints::install(*this);
     SimRankEndpoints::install(*this);
     // Last: it takes the client-id submission only when no group took it.
     SimPushService::install(*this);
