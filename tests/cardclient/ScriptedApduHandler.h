@@ -3,9 +3,9 @@
 #include "cardclient/FMExternalApduHandler.h"
 
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // An APDU handler that stands in for the band's card: each command gets the
@@ -17,7 +17,13 @@ public:
     void answer(const FMData &prefix, std::optional<FMData> response)
     {
         std::lock_guard lock(m_lock);
-        m_answers[prefix] = std::move(response);
+        for (auto &[known, answer] : m_answers) {
+            if (known == prefix) {
+                answer = std::move(response);
+                return;
+            }
+        }
+        m_answers.emplace_back(prefix, std::move(response));
     }
 
     void disConnect() override
@@ -66,5 +72,7 @@ public:
 private:
     mutable std::mutex m_lock;
     std::vector<FMData> commands;
-    std::map<FMData, std::optional<FMData>> m_answers;
+    // A list, not a map: GCC 12 at -O3 misreads the ordering of byte vectors
+    // as an oversized memcmp, and the longest matching prefix wins anyway.
+    std::vector<std::pair<FMData, std::optional<FMData>>> m_answers;
 };

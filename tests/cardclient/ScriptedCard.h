@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <string>
 #include <vector>
 
 // A card behind the reader callbacks: each command gets the next of the
@@ -16,7 +17,7 @@ class ScriptedCard
 public:
     void answer(const std::vector<uint8_t> &command, std::vector<std::vector<uint8_t>> responses)
     {
-        m_answers[command] = std::deque<std::vector<uint8_t>>(responses.begin(), responses.end());
+        m_answers[key(command)] = std::deque<std::vector<uint8_t>>(responses.begin(), responses.end());
     }
 
     void install()
@@ -24,7 +25,7 @@ public:
         reader_set_transmit_callback([this](int length, const uint8_t *command, int *responseLength, uint8_t *response) {
             const std::vector<uint8_t> sent(command, command + length);
             commands.push_back(sent);
-            auto found = m_answers.find(sent);
+            auto found = m_answers.find(key(sent));
             if (found == m_answers.end() || found->second.empty())
                 return 1;
             const std::vector<uint8_t> reply = found->second.front();
@@ -47,5 +48,9 @@ public:
     int disconnects = 0;
 
 private:
-    std::map<std::vector<uint8_t>, std::deque<std::vector<uint8_t>>> m_answers;
+    // Keyed by the command's bytes as a string: GCC 12 at -O3 misreads the
+    // ordering of byte vectors as an oversized memcmp.
+    static std::string key(const std::vector<uint8_t> &command) { return std::string(command.begin(), command.end()); }
+
+    std::map<std::string, std::deque<std::vector<uint8_t>>> m_answers;
 };
