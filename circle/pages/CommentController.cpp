@@ -5,7 +5,7 @@
 #include "circle/MomentsReply.h"
 #include "circle/pages/CircleNavigationStyle.h"
 #include "circle/pages/CommentCell.h"
-#include "circle/pages/CircleMomentRow.h"
+#include "circle/pages/SocialCircleCell.h"
 #include "circle/pages/YMReplyInputView.h"
 #include "platform/ui/PageRoutes.h"
 #include "platform/ui/PullToRefreshHeader.h"
@@ -91,7 +91,15 @@ qreal CommentController::heightForRow(TableView *, const IndexPath &indexPath)
     return CommentCell::kRowHeight;
 }
 
-TableViewCell *CommentController::momentRow() { return CircleMomentRow::make(m_textData); }
+TableViewCell *CommentController::momentRow()
+{
+    // The moment alone, without its buttons, made anew for each ask.
+    auto *cell = new SocialCircleCell;
+    cell->setActionsHidden(true);
+    cell->setYMViewWith(m_textData);
+    cell->setBackgroundColor(Qt::white);
+    return cell;
+}
 
 TableViewCell *CommentController::cellForRow(TableView *table, const IndexPath &indexPath)
 {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 
+class QByteArray;
 class ServiceHostSim;
 
 // "moments.do": getmoments (searchtime, direction, downloadlimit),
@@ -16,6 +17,10 @@ class SimMomentEndpoints
 {
 public:
     static void install(ServiceHostSim &host);
+    // A stored picture asked for with the storage service's image query
+    // "imageView2/1/w/W/h/H...": the picture cropped to W × H about its
+    // centre, as JPEG. Empty for any other query, or bytes that are no picture.
+    static QByteArray thumbnail(const QByteArray &picture, const QByteArray &rawQuery);
     // Some weeks of moments from several users, pinned items of the three
     // types, and the demo account's own moments.
     // A moment record as the moment lists send it, `Liked` for `viewer`.
