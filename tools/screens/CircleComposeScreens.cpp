@@ -9,6 +9,8 @@
 #include "circle/pages/DSComposePhotosView.h"
 #include "circle/pages/DSTextView.h"
 #include "circle/pages/MessageController.h"
+#include "circle/pages/MyAllTopicsViewController.h"
+#include "circle/UserMoments.h"
 #include "circle/pages/PublishDynamicViewController.h"
 #include "platform/core/Clock.h"
 #include "platform/core/UserDefaults.h"
@@ -130,6 +132,18 @@ PACELET_SCREEN("circle-messages")
     AppWindow *window = pushed(page, host);
     if (!QTest::qWaitFor([page] { return !page->messageDataArr().isEmpty(); }, kWaitMs))
         qWarning("the notices did not arrive");
+    finish(window);
+    return window;
+}
+
+PACELET_SCREEN("circle-user-moments")
+{
+    ServiceHostSim *host = demoHost();
+    auto *page = new MyAllTopicsViewController;
+    page->setUserID(QStringLiteral("20001"));
+    AppWindow *window = pushed(page, host);
+    if (!QTest::qWaitFor([page] { return !page->moments()->tableDataSource().isEmpty(); }, kWaitMs))
+        qWarning("the moments did not arrive");
     finish(window);
     return window;
 }
