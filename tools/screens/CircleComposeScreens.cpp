@@ -53,7 +53,8 @@ AppWindow *pushed(ViewController *page, ServiceHostSim *host)
     window->setRootViewController(nav);
     showUntilAppeared(window);
     nav->pushViewController(page, false);
-    QTest::qWaitFor([page] { return page->isAppeared(); }, kWaitMs);
+    if (!QTest::qWaitFor([page] { return page->isAppeared(); }, kWaitMs))
+        qWarning("the page never appeared");
     if (host)
         host->setParent(window);
     return window;
