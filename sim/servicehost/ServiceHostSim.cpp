@@ -7,6 +7,7 @@
 #include "sim/servicehost/SimHttpConnection.h"
 #include "sim/servicehost/SimProfileEndpoints.h"
 #include "sim/servicehost/SimPushService.h"
+#include "sim/servicehost/SimQQEndpoints.h"
 #include "sim/servicehost/SimRankEndpoints.h"
 #include "sim/servicehost/SimRelativeEndpoints.h"
 #include "sim/servicehost/SimStepEndpoints.h"
@@ -31,6 +32,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     SimFirmwareEndpoints::install(*this);
     SimMomentEndpoints::install(*this);
     SimRankEndpoints::install(*this);
+    SimQQEndpoints::install(*this);
     // Last: it takes the client-id submission only when no group took it.
     SimPushService::install(*this);
 }

@@ -5,6 +5,7 @@
 #include "sim/servicehost/SimFirmwareState.h"
 #include "sim/servicehost/SimMoments.h"
 #include "sim/servicehost/SimPushState.h"
+#include "sim/servicehost/SimQQ.h"
 #include "sim/servicehost/SimSteps.h"
 
 #include <QByteArray>
@@ -53,6 +54,8 @@ public:
     SimDeviceBindings devices;
     SimFirmwareState firmware;
     SimMoments moments;
+    // The QQ open API's tokens and reports.
+    SimQQ qq;
     // Feedback texts as each user sent them, oldest first.
     QHash<qint64, QStringList> feedback;
 

@@ -146,9 +146,30 @@ public:
         return taken;
     }
 
+    QString accessToken() const override { return token; }
+    void setAccessToken(const QString &t) override { token = t; }
+    QString openId() const override { return openid; }
+    void setOpenId(const QString &id) override { openid = id; }
+    QDateTime expirationDate() const override { return expiry; }
+    void setDelegate(QQClientDelegate *d) override { delegate = d; }
+
+    // The platform's outcomes, as its callbacks deliver them.
+    void completeLogin(const QString &t, const QString &id, const QDateTime &expires)
+    {
+        token = t;
+        openid = id;
+        expiry = expires;
+        if (delegate)
+            delegate->tencentDidLogin();
+    }
+
     bool pending = false;
     QStringList calls;
     QStringList handled;
+    QString token;
+    QString openid;
+    QDateTime expiry;
+    QQClientDelegate *delegate = nullptr;
 };
 
 // Installs one recording fake of each kind and keeps pointers to them.
