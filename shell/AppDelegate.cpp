@@ -15,12 +15,14 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/services/ApplicationServices.h"
 #include "platform/services/CrashReporter.h"
+#include "platform/services/DesktopPaymentPlugin.h"
 #include "platform/services/ShareClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/HanFont.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PageRoutes.h"
+#include "platform/ui/PaymentDialog.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/ProgressHUD.h"
 #include "shell/UrlRouter.h"
@@ -110,6 +112,7 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
 {
     writeBodyDefaults();
     setUpSharing();
+    setUpPayment();
     HanFont::preferSimplifiedChinese();
     m_window = new AppWindow;
     m_window->setAttribute(Qt::WA_DeleteOnClose);
@@ -151,6 +154,20 @@ void AppDelegate::setUpSharing()
     share.registerApp(Configuration::value(QStringLiteral("share.appKey")));
     share.connectChatService(Configuration::value(QStringLiteral("chat.appId")),
                              Configuration::value(QStringLiteral("chat.appSecret")));
+}
+
+void AppDelegate::setUpPayment()
+{
+    // The desktop's payment plugin asks in a small dialog over the paying page.
+    DesktopPaymentPlugin::setDialog([](QObject *presenter, const QString &number,
+                                       std::function<void(DesktopPaymentPlugin::Choice)> chosen) {
+        auto *page = qobject_cast<QWidget *>(presenter);
+        PaymentDialog::show(page, number, [chosen](PaymentDialog::Button button) {
+            chosen(button == PaymentDialog::Pay    ? DesktopPaymentPlugin::Choice::Pay
+                   : button == PaymentDialog::Fail ? DesktopPaymentPlugin::Choice::Fail
+                                                   : DesktopPaymentPlugin::Choice::Cancel);
+        });
+    });
 }
 
 void AppDelegate::setUpLink()

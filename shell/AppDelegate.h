@@ -94,6 +94,7 @@ signals:
 private:
     void writeBodyDefaults();
     void setUpSharing();
+    void setUpPayment();
     void setUpLink();
     void parseXMLFile();
     void chooseRootPage();

@@ -3,9 +3,11 @@
 #include "sim/servicehost/SimAccounts.h"
 #include "sim/servicehost/SimDeviceBindings.h"
 #include "sim/servicehost/SimFirmwareState.h"
+#include "sim/servicehost/SimGame.h"
 #include "sim/servicehost/SimMoments.h"
 #include "sim/servicehost/SimPushState.h"
 #include "sim/servicehost/SimQQ.h"
+#include "sim/servicehost/SimRelations.h"
 #include "sim/servicehost/SimSteps.h"
 
 #include <QByteArray>
@@ -56,6 +58,10 @@ public:
     SimMoments moments;
     // The QQ open API's tokens and reports.
     SimQQ qq;
+    // Follows, relatives and relative messages.
+    SimRelations relations;
+    // The one current step competition.
+    SimGame game;
     // Feedback texts as each user sent them, oldest first.
     QHash<qint64, QStringList> feedback;
 

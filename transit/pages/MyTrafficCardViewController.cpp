@@ -1,6 +1,397 @@
 #include "transit/pages/MyTrafficCardViewController.h"
 
-MyTrafficCardViewController::MyTrafficCardViewController(QWidget *parent)
-    : PlaceholderViewController(QStringLiteral("我的交通卡"), parent)
+#include "app/NotificationNames.h"
+#include "app/PreferenceKeys.h"
+#include "app/WBLogSingleton.h"
+#include "platform/core/Configuration.h"
+#include "platform/core/Localized.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/services/PaymentPlugin.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "transit/TransitCardFlow.h"
+#include "transit/TransitCardTools.h"
+#include "transit/pages/WBRechargeView.h"
+#include "ui/Frame.h"
+#include "ui/OMGToast.h"
+#include "watchlink/BleCentral.h"
+#include "watchlink/ConnectReason.h"
+
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+
+const QString kTitle = QStringLiteral("我的交通卡");
+const QColor kBarTint = QColor::fromRgbF(0.85f, 0.23f, 0.10f, 1.0f);
+constexpr int kNavigationBottom = 64;
+constexpr int kCityLabelWidth = 150;
+
+QFont systemFont(int pixels, bool bold = false)
 {
+    QFont font;
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+int lineHeight(const QFont &font)
+{
+    return QFontMetrics(font).height();
+}
+
+QLabel *whiteLabel(const QString &text, const QFont &font, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    return label;
+}
+
+// The card picture inside the header, drawn from its image.
+class ImageView : public QWidget
+{
+public:
+    ImageView(const QString &imageName, QWidget *parent)
+        : QWidget(parent)
+        , m_imageName(imageName)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.drawPixmap(rect(), Images::imageNamed(m_imageName, size()));
+    }
+
+private:
+    QString m_imageName;
+};
+
+void writeLog(const QString &text)
+{
+    WBLogSingleton::sharedSingleTon().writeLog(text);
+}
+
+} // namespace
+
+MyTrafficCardViewController::MyTrafficCardViewController(QWidget *parent)
+    : ViewController(parent)
+    , m_flow(new TransitCardFlow(this))
+{
+    m_flow->setLastWatch(UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch));
+}
+
+MyTrafficCardViewController::~MyTrafficCardViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+QString MyTrafficCardViewController::balanceHtml(float yuan)
+{
+    const QString text = TransitCardTools::balanceText(yuan);
+    return QStringLiteral("<span style=\"font-family: Helvetica; font-weight: bold; font-size: 40px;\">%1</span>"
+                          "<span style=\"font-family: Arial; font-weight: bold; font-style: italic; font-size: 18px;\">元</span>")
+        .arg(text.chopped(1));
+}
+
+void MyTrafficCardViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    ProgressHUD::showWithStatus(QStringLiteral("正在查询卡片信息"));
+    buildNavigation();
+    connectFlow();
+    observe();
+    BleCentral &central = BleCentral::sharedInstanse();
+    central.setConnectReason(ConnectReasonTransitCard, this);
+    central.startScan();
+    buildViews();
+}
+
+void MyTrafficCardViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    if (TabBarController *tabs = tabBarController())
+        tabs->tabBar()->hide();
+    if (NavigationController *nav = navigationController()) {
+        nav->navigationBar()->setBarTintColor(kBarTint);
+        nav->navigationBar()->setTintColor(Qt::white);
+        nav->navigationBar()->setTitleTextAttributes(Qt::white, systemFont(18));
+    }
+    if (UserDefaults::standardUserDefaults().boolForKey(PreferenceKeys::RefreshFlag)) {
+        ProgressHUD::showSuccessWithStatus(QStringLiteral("刷新余额中"));
+        m_flow->refreshBalance();
+    }
+}
+
+void MyTrafficCardViewController::buildNavigation()
+{
+    setTitle(kTitle);
+    setBackgroundColor(Qt::white);
+    navigationItem()->setLeftBarButtonItem(
+        BarButtonItem::withTitle(QStringLiteral(" 返回 "), [this] { PopViewController(); }, QStringLiteral("back")));
+}
+
+void MyTrafficCardViewController::observe()
+{
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    // The steps post these from the card worker; the next step starts here.
+    const QList<QPair<QString, int>> steps = {{NotificationNames::Vazev88, 88},
+                                              {NotificationNames::Vazev100, 100},
+                                              {NotificationNames::Vazev101, 101},
+                                              {NotificationNames::Vazev1002, 1002}};
+    for (const auto &[name, code] : steps)
+        center.addMainThreadObserver(this, name, [this, code = code](const Notification &) { sendMessageCode(code); });
+    center.addMainThreadObserver(this, NotificationNames::CardConnect, [this](const Notification &) {
+        setTitle(kTitle + QStringLiteral("(已连接)"));
+        writeLog(QStringLiteral("vu+交通卡+蓝牙已连接 \n"));
+        m_flow->queryStatus();
+    });
+    center.addMainThreadObserver(this, NotificationNames::CardDisconnect, [this](const Notification &) {
+        ProgressHUD::dismiss();
+        setTitle(kTitle + QStringLiteral("(未连接)"));
+    });
+    center.addMainThreadObserver(this, NotificationNames::BlePoweredOn, [](const Notification &) {
+        BleCentral &central = BleCentral::sharedInstanse();
+        if (central.connectReason() != ConnectReasonTransitCard)
+            return;
+        QObject *owner = central.connectReasonOwner();
+        central.stopScan();
+        central.setConnectReason(ConnectReasonTransitCard, owner);
+        central.startScan();
+    });
+    center.addMainThreadObserver(this, NotificationNames::BackToHomePageNotification, [this](const Notification &) {
+        BleCentral::sharedInstanse().dropCentralManager();
+        ProgressHUD::dismiss();
+        OMGToast::showWithText(QStringLiteral("请打开蓝牙"));
+        leave();
+    });
+}
+
+void MyTrafficCardViewController::connectFlow()
+{
+    connect(m_flow, &TransitCardFlow::hudShown, this, [](const QString &text) { ProgressHUD::showWithStatus(text); });
+    connect(m_flow, &TransitCardFlow::hudSucceeded, this,
+            [](const QString &text) { ProgressHUD::showSuccessWithStatus(text); });
+    connect(m_flow, &TransitCardFlow::hudFailed, this, [](const QString &text) { ProgressHUD::showErrorWithStatus(text); });
+    connect(m_flow, &TransitCardFlow::hudDismissed, this, [] { ProgressHUD::dismiss(); });
+    connect(m_flow, &TransitCardFlow::toastShown, this, [](const QString &text) { OMGToast::showWithText(text); });
+    connect(m_flow, &TransitCardFlow::balanceShown, this, [this](float yuan) { m_balance->setText(balanceHtml(yuan)); });
+    connect(m_flow, &TransitCardFlow::faceNumberShown, this,
+            [this](const QString &face) { m_cardIDLabel->setText(QStringLiteral("卡面号 ") + face); });
+    connect(m_flow, &TransitCardFlow::activateButtonVisible, this,
+            [this](bool visible) { m_buttonActivate->setVisible(visible); });
+    connect(m_flow, &TransitCardFlow::rechargePanelRemoved, this, [this] {
+        if (m_recharegeView) {
+            m_recharegeView->hide();
+            m_recharegeView->deleteLater();
+        }
+    });
+    connect(m_flow, &TransitCardFlow::paymentStartRequested, this, [this](const QString &number) {
+        writeLog(QStringLiteral("银联支付++ \n"));
+        const bool started = PaymentPlugin::shared().startPay(
+            number, QStringLiteral("00"), this, [page = QPointer(this)](const std::optional<QString> &result) {
+                if (page)
+                    page->paymentFinished(result);
+            });
+        writeLog(TransitCardTools::fill(QStringLiteral("银联支付++结果%ld \n"), {QString::number(started ? 1 : 0)}));
+    });
+    connect(m_flow, &TransitCardFlow::closeRequested, this, [this] { PopViewController(); });
+}
+
+void MyTrafficCardViewController::buildViews()
+{
+    const int w = Screen::width();
+    const int headerHeight = w * 208 / 353;
+    auto *header = new ImageView(QStringLiteral("traffic_card_header_bg"), this);
+    header->setGeometry(0, kNavigationBottom, w, headerHeight);
+    m_upimageView = header;
+    auto *picture = new ImageView(QStringLiteral("traffic_card_header_image"), header);
+    picture->setGeometry(10, 10, w - 20, headerHeight - 20);
+    const int pictureWidth = w - 20;
+
+    auto *icon = new ImageView(QStringLiteral("traffic_location_icon"), picture);
+    icon->setGeometry(5, 10, 20, 20);
+    const QFont font14 = systemFont(14);
+    auto *city = whiteLabel(QStringLiteral("上海市"), font14, picture);
+    city->setGeometry(int(Frame::right(icon)) + 5, 10, kCityLabelWidth, lineHeight(font14));
+    m_cardIDLabel = whiteLabel(QStringLiteral("卡面号 ------"), font14, picture);
+    m_cardIDLabel->setObjectName(QStringLiteral("cardIDLabel"));
+    m_cardIDLabel->setGeometry(pictureWidth / 2, 10, pictureWidth / 2, lineHeight(font14));
+    auto *balanceTitle = whiteLabel(QStringLiteral("账户余额"), font14, picture);
+    balanceTitle->setGeometry(20, int(Frame::buttom(city)) + 30, 80, lineHeight(font14));
+    m_balance = whiteLabel(QString(), systemFont(40, true), picture);
+    m_balance->setObjectName(QStringLiteral("balance"));
+    m_balance->setTextFormat(Qt::RichText);
+    m_balance->setText(QStringLiteral("<span style=\"font-size: 40px; font-weight: bold;\">-----</span>"
+                                      "<span style=\"font-size: 18px; font-weight: bold; font-style: italic;\">元</span>"));
+    m_balance->setGeometry(20, int(Frame::buttom(balanceTitle)) + 10, 200, lineHeight(systemFont(40, true)));
+
+    const int top = kNavigationBottom + headerHeight + 20;
+    const int gap = (w - 3 * kRoundButtonSize) / 6;
+    const QList<std::tuple<int, QString, QString, QString>> buttons = {
+        {TransitButtonRecharge, QStringLiteral("traffic_rechargeD_icon"), QStringLiteral("traffic_rechargeT_icon"),
+         QStringLiteral("空中充值")},
+        {TransitButtonRechargeQuery, QStringLiteral("traffic_queryD_icon"), QStringLiteral("traffic_queryT_icon"),
+         QStringLiteral("充值查询")},
+        {TransitButtonTradeRecords, QStringLiteral("traffic_historyD_icon"), QStringLiteral("traffic_historyT_icon"),
+         QStringLiteral("交易记录")}};
+    int x = gap;
+    for (int i = 0; i < buttons.size(); ++i) {
+        const auto &[tag, normal, selected, title] = buttons[i];
+        auto *button = new Button(this);
+        button->setObjectName(QStringLiteral("roundButton%1").arg(tag));
+        button->setGeometry(x, top, kRoundButtonSize, kRoundButtonSize);
+        button->setBackgroundImage(normal, Button::Normal);
+        button->setBackgroundImage(selected, Button::Selected);
+        connect(button, &Button::clicked, this, [this, tag = tag] { handleBtnRecharge(tag); });
+        m_roundButtons << button;
+        x += kRoundButtonSize + 2 * gap;
+        auto *label = new QLabel(title, this);
+        label->setFont(systemFont(15));
+        label->setAlignment(Qt::AlignCenter);
+        label->setGeometry(i * w / 3, top + kRoundButtonSize + 10, w / 3, lineHeight(systemFont(15)));
+    }
+
+    m_buttonActivate = new Button(this);
+    m_buttonActivate->setObjectName(QStringLiteral("buttonActivate"));
+    m_buttonActivate->setGeometry(10, Screen::height() - 60, w - 20, 50);
+    m_buttonActivate->setText(QStringLiteral("立即激活"));
+    m_buttonActivate->setTitleColor(Qt::white);
+    m_buttonActivate->setBackgroundImage(QStringLiteral("traffic_rechargeBtnD_icon"), Button::Normal);
+    m_buttonActivate->setBackgroundImage(QStringLiteral("traffic_rechargeBtnT_icon"), Button::Selected);
+    connect(m_buttonActivate, &Button::clicked, this, &MyTrafficCardViewController::handleBtnActivate);
+}
+
+Button *MyTrafficCardViewController::roundButton(int tag) const
+{
+    const int index = tag - TransitButtonRecharge;
+    return m_roundButtons.value(index);
+}
+
+bool MyTrafficCardViewController::cardLinked() const
+{
+    return BleCentral::sharedInstanse().hasCardCharacteristic();
+}
+
+void MyTrafficCardViewController::handleBtnRecharge(int tag)
+{
+    if (!cardLinked()) {
+        OMGToast::showWithText(QStringLiteral("蓝牙未连接"));
+        return;
+    }
+    if (m_flow->mcardStatus() != TransitCardFlow::TransitCardStatusOpened) {
+        OMGToast::showWithText(QStringLiteral("卡片未激活请先激活"));
+        return;
+    }
+    switch (tag) {
+    case TransitButtonRecharge: NotificationCenter::defaultCenter().post(NotificationNames::Vazev1002); break;
+    // The order and trade-record lists come with their own page.
+    case TransitButtonRechargeQuery:
+    case TransitButtonTradeRecords:
+    default: break;
+    }
+}
+
+void MyTrafficCardViewController::handleBtnActivate()
+{
+    if (!cardLinked()) {
+        OMGToast::showWithText(QStringLiteral("蓝牙未连接"));
+        return;
+    }
+    switch (m_flow->mcardStatus()) {
+    case TransitCardFlow::TransitCardStatusNotOpened: {
+        OMGToast::showWithText(QStringLiteral("卡片未激活"));
+        const QString message =
+            QStringLiteral("开卡将产生费用,该费用已预付给相关的管理部门,开卡后无法退还.开卡后如果发生退货,"
+                           "我们将从退货款中扣除30元开卡费.开卡前务必确认您的地区处于我们公交卡功能覆盖范围之内,"
+                           "请查看说明书,也可以与我们客服(")
+            + Configuration::value(QStringLiteral("transit.serviceNumber")) + QStringLiteral(")联系.");
+        auto *alert = new AlertView(QStringLiteral("注意"), message, Localized::text("cancel"), {Localized::text("sure")});
+        alert->setObjectName(QStringLiteral("feeNotice"));
+        alert->setClickedHandler([page = QPointer(this)](int index) {
+            if (page)
+                page->feeNoticeClicked(index);
+        });
+        alert->showInView(this);
+        break;
+    }
+    case TransitCardFlow::TransitCardStatusOpened: OMGToast::showWithText(QStringLiteral("您的卡已经开通")); break;
+    default: break;
+    }
+}
+
+void MyTrafficCardViewController::feeNoticeClicked(int index)
+{
+    if (index == 0)
+        return;
+    ProgressHUD::showWithStatus(QStringLiteral("正在开卡请耐心等待"));
+    m_flow->excuteWithCode(TransitCardFlow::TransitStepOpenCard);
+}
+
+void MyTrafficCardViewController::sendMessageCode(int code)
+{
+    switch (code) {
+    case 88: m_flow->excuteWithCode(TransitCardFlow::TransitStepRefreshBalance); break;
+    case 100: m_flow->excuteWithCode(TransitCardFlow::TransitStepBalanceThenCard); break;
+    case 101: m_flow->excuteWithCode(TransitCardFlow::TransitStepShowCard); break;
+    case 1002: showRechargePanel(); break;
+    default: break;
+    }
+}
+
+void MyTrafficCardViewController::showRechargePanel()
+{
+    m_buttonActivate->hide();
+    const int top = int(Frame::buttom(m_upimageView));
+    auto *panel = new WBRechargeView(QRect(0, top, Screen::width(), Screen::height() - top), this);
+    connect(panel->buttonRecharge(), &Button::clicked, this, [this, panel] { handleBtnRechargeNow(panel->chosenAmount()); });
+    panel->setDetailTitleArr({QStringLiteral("上海公共交通卡股份有限公司"), m_flow->kamianhao()});
+    panel->show();
+    panel->raise();
+    m_recharegeView = panel;
+}
+
+void MyTrafficCardViewController::handleBtnRechargeNow(int amountYuan)
+{
+    const bool opened = m_flow->mcardStatus() == TransitCardFlow::TransitCardStatusOpened;
+    if (!opened)
+        m_buttonActivate->show();
+    if (cardLinked() && opened) {
+        ProgressHUD::showWithStatus(QStringLiteral("正在启动充值"));
+        m_flow->getExceptionOrders(amountYuan);
+    } else {
+        OMGToast::showWithText(cardLinked() ? QStringLiteral("卡片未激活") : QStringLiteral("蓝牙未连接"));
+    }
+}
+
+void MyTrafficCardViewController::paymentFinished(const std::optional<QString> &result)
+{
+    m_flow->paymentResult(result);
+}
+
+void MyTrafficCardViewController::PopViewController()
+{
+    ProgressHUD::dismiss();
+    leave();
+}
+
+void MyTrafficCardViewController::leave()
+{
+    if (NavigationController *nav = navigationController())
+        nav->popViewControllerAnimated(true);
+    BleCentral &central = BleCentral::sharedInstanse();
+    central.closeTrafficCardnotification();
+    central.disconnectToPeripheral(central.connectedDevice());
 }

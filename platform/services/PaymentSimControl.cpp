@@ -1,0 +1,53 @@
+#include "platform/services/PaymentSimControl.h"
+
+#include "platform/core/Configuration.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+constexpr int kAnswerTimeoutMs = 5000;
+
+} // namespace
+
+QString PaymentSimControl::address()
+{
+    return Configuration::value(QStringLiteral("payment.simControl"));
+}
+
+void PaymentSimControl::markPaid(const QString &transactionNumber, QObject *context, std::function<void(bool)> done)
+{
+    const QString where = address();
+    const qsizetype colon = where.lastIndexOf(QLatin1Char(':'));
+    bool portOk = false;
+    const quint16 port = colon > 0 ? where.mid(colon + 1).toUShort(&portOk) : 0;
+    // A number that could break the line protocol is not sent.
+    const bool plainNumber = !transactionNumber.isEmpty()
+        && std::all_of(transactionNumber.begin(), transactionNumber.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    if (!portOk || !plainNumber) {
+        QTimer::singleShot(0, context, [done] { done(false); });
+        return;
+    }
+    auto *socket = new QTcpSocket(context);
+    auto finished = std::make_shared<bool>(false);
+    auto finish = [socket, done, finished](bool paid) {
+        if (*finished)
+            return;
+        *finished = true;
+        socket->abort();
+        socket->deleteLater();
+        done(paid);
+    };
+    QObject::connect(socket, &QTcpSocket::connected, socket, [socket, transactionNumber] {
+        socket->write("paid " + transactionNumber.toLatin1() + "\n");
+    });
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, finish] {
+        if (socket->canReadLine())
+            finish(socket->readLine().trimmed() == "ok");
+    });
+    QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [finish] { finish(false); });
+    QTimer::singleShot(kAnswerTimeoutMs, socket, [finish] { finish(false); });
+    socket->connectToHost(QHostAddress(where.left(colon)), port);
+}

@@ -1,0 +1,86 @@
+#include "transit/CardWorker.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <future>
+#include <memory>
+#include <thread>
+
+TEST(CardWorker, RunsBlocksInOrderOnOneThreadAndAnswersOnTheGuiThread)
+{
+    CardWorker &worker = CardWorker::sharedInstance();
+    QObject first, second;
+    std::vector<int> ran; // written by the worker only, read after the last answer
+    std::vector<std::thread::id> threads;
+    std::vector<int> answered;
+    bool answersOnGui = true;
+
+    for (int i = 0; i < 6; ++i) {
+        QObject *page = i % 2 ? &second : &first;
+        worker.run<int>(
+            page,
+            [&, i] {
+                ran.push_back(i);
+                threads.push_back(std::this_thread::get_id());
+                EXPECT_TRUE(CardWorker::sharedInstance().isWorkerThread());
+                return i * 10;
+            },
+            [&](int result) {
+                answersOnGui = answersOnGui && QThread::currentThread() == QCoreApplication::instance()->thread();
+                answered.push_back(result);
+            });
+    }
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return answered.size() == 6; }));
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(answered, (std::vector<int>{0, 10, 20, 30, 40, 50}));
+    EXPECT_TRUE(answersOnGui);
+    EXPECT_FALSE(worker.isWorkerThread());
+    for (const auto &id : threads) {
+        EXPECT_EQ(id, threads.front());
+        EXPECT_NE(id, std::this_thread::get_id());
+    }
+}
+
+TEST(CardWorker, APageThatIsGoneReceivesNothingAndItsWaitingBlocksDoNotRun)
+{
+    CardWorker &worker = CardWorker::sharedInstance();
+    auto leaving = std::make_unique<QObject>();
+    QObject staying;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> started;
+    bool runningAnswered = false, waitingRan = false, stayingAnswered = false;
+
+    // The leaving page's first block is under way when the page goes.
+    worker.run(leaving.get(), [&] {
+        started.set_value();
+        released.wait();
+    }, [&] { runningAnswered = true; });
+    worker.run(leaving.get(), [&] { waitingRan = true; }, [] {});
+    worker.run(&staying, [] {}, [&] { stayingAnswered = true; });
+
+    started.get_future().wait();
+    leaving.reset();
+    release.set_value();
+
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return stayingAnswered; }));
+    TestEnvironment::processEvents();
+    EXPECT_FALSE(runningAnswered) << "the block ran to its end, but its page was gone";
+    EXPECT_FALSE(waitingRan);
+}
+
+TEST(CardWorker, ABlockThatThrowsCostsOnlyItself)
+{
+    CardWorker &worker = CardWorker::sharedInstance();
+    QObject page;
+    bool thrownAnswered = false, nextAnswered = false;
+    worker.run(&page, [] { throw std::runtime_error("the card went away"); }, [&] { thrownAnswered = true; });
+    worker.run(&page, [] {}, [&] { nextAnswered = true; });
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return nextAnswered; }));
+    EXPECT_FALSE(thrownAnswered);
+}

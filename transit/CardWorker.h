@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+// The one thread that runs every card-client block of every transit page.
+// The card client and the band's secure element take one operation at a
+// time, so blocks run in the order they were queued, each after the one
+// before has ended. A block's result comes back on the GUI thread, and only
+// while the page that queued it still exists: a page that is gone receives
+// nothing, and a block whose page went before it started does not run.
+class CardWorker
+{
+public:
+    static CardWorker &sharedInstance();
+
+    CardWorker();
+    ~CardWorker();
+    CardWorker(const CardWorker &) = delete;
+    CardWorker &operator=(const CardWorker &) = delete;
+
+    // Queues `work` for the worker thread; `done` then gets its result on
+    // the GUI thread while `receiver` lives. Called on the GUI thread.
+    template <typename T>
+    void run(QObject *receiver, std::function<T()> work, std::function<void(T)> done)
+    {
+        enqueue(receiver, [work = std::move(work), done = std::move(done)]() -> Delivery {
+            auto result = std::make_shared<T>(work());
+            if (!done)
+                return {};
+            return [done, result] { done(std::move(*result)); };
+        });
+    }
+    void run(QObject *receiver, std::function<void()> work, std::function<void()> done = {});
+
+    // True on the worker thread: card calls that must not block the GUI
+    // thread check it.
+    bool isWorkerThread() const;
+
+private:
+    using Delivery = std::function<void()>;
+    using Job = std::function<Delivery()>;
+    struct State;
+
+    void enqueue(QObject *receiver, Job job);
+
+    std::shared_ptr<State> m_state;
+};

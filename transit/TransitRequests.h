@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/net/HttpRequest.h"
+
+#include <QString>
+
+// The service host's transit calls: both are plain GETs of `traffic.do` that
+// bypass any cache, with the card-call time-out; the user id is not sent.
+class TransitRequests
+{
+public:
+    // Asks for the activation code of the card `seidHex` in the band `deviceMac`.
+    static HttpRequest newIssueRecord(const QString &deviceMac, const QString &seidHex);
+    // Tells the host that the card was opened.
+    static HttpRequest issueSuccess(const QString &deviceMac, const QString &seidHex);
+};
