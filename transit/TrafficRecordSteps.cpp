@@ -6,9 +6,9 @@
 #include "cardclient/FMEnumerations.h"
 #include "cardclient/FMNfcosClientManager.h"
 #include "platform/core/UserDefaults.h"
-#include "transit/CardSignIn.h"
 #include "transit/CardWorker.h"
 #include "transit/TransitRowTexts.h"
+#include "transit/TransitSignIn.h"
 
 #include <optional>
 
@@ -31,14 +31,21 @@ QString text(const std::string &s)
     return QString::fromStdString(s);
 }
 
-// What a sign-in failure shows on the record page, by step.
+// A log line of a step; the record steps leave some texts out.
+void logStep(const QString &line)
+{
+    if (!line.isEmpty())
+        log(line);
+}
+
+// The sign-in of a record step: its log texts, which failures it goes on
+// after, and what each failure shows.
 struct SignInMessages
 {
-    CardSignIn::Rules rules;
+    TransitSignIn::Texts texts;
+    TransitSignIn::GoOn goOn;
     QString registerFailed;
     QString loginFailed;
-    // Whether the HUD goes before the first two messages (the third always dismisses it).
-    bool dismissFirst = true;
     QString secondFailed;
 };
 
@@ -46,35 +53,44 @@ SignInMessages signInOf(TrafficRecordSteps::Step step)
 {
     switch (step) {
     case TrafficRecordSteps::SettleUnsolved:
-        return {{{QStringLiteral("vu+充值查询98+loginCheck前 \n"), QStringLiteral("vu+充值查询98+loginCheck后%1 \n"),
-                  QStringLiteral("vu+充值查询98+注册前 \n"), QStringLiteral("vu+充值查询98+注册后%1 \n"),
-                  QStringLiteral("vu+充值查询+login前 \n"), QStringLiteral("vu+充值查询+login后%1 \n")},
-                 true, true, false},
-                QStringLiteral("服务异常-注册失败"), QStringLiteral("服务异常-登录失败"), true, QStringLiteral("登录失败")};
+        return {{QStringLiteral("vu+充值查询98+loginCheck前 \n"), QStringLiteral("vu+充值查询98+loginCheck后%ld \n"),
+                 QStringLiteral("vu+充值查询98+注册前 \n"), QStringLiteral("vu+充值查询98+注册后%ld \n"),
+                 QStringLiteral("vu+充值查询+login前 \n"), QStringLiteral("vu+充值查询+login后%ld \n")},
+                {true, true},
+                QStringLiteral("服务异常-注册失败"), QStringLiteral("服务异常-登录失败"), QStringLiteral("登录失败")};
     case TrafficRecordSteps::RetryRecharge:
-        return {{{QString(), QString(), QString(), QString(), QStringLiteral("vu+充值查询+login前 \n"),
-                  QStringLiteral("vu+充值查询+login后%1 \n")},
-                 false, true, false},
-                QStringLiteral("服务异常-注册失败"), QStringLiteral("服务异常-登录失败"), true,
-                QStringLiteral("订单处理失败(登录)")};
-    case TrafficRecordSteps::Refund:
-        return {{{}, false, false, true}, QString(), QString(), false, QStringLiteral("登录失败")};
+        return {{QString(), QString(), QString(), QString(), QStringLiteral("vu+充值查询+login前 \n"),
+                 QStringLiteral("vu+充值查询+login后%ld \n")},
+                {false, true},
+                QStringLiteral("服务异常-注册失败"), QStringLiteral("服务异常-登录失败"), QStringLiteral("订单处理失败(登录)")};
     default:
-        return {{{QStringLiteral("vu+充值查询+100logincheck前 \n"), QStringLiteral("vu+充值查询+100logincheck后 \n"),
-                  QStringLiteral("vu+充值查询+100注册前 \n"), QStringLiteral("vu+充值查询+100注册后%1 \n"),
-                  QStringLiteral("vu+充值查询+100login前 \n"), QStringLiteral("vu+充值查询+100login后%1 \n")},
-                 false, false, false},
-                QStringLiteral("服务异常-注册失败"), QStringLiteral("服务异常-登录失败"), false,
-                QStringLiteral("查询充值失败(登录)")};
+        return {{QStringLiteral("vu+充值查询+100logincheck前 \n"), QStringLiteral("vu+充值查询+100logincheck后 \n"),
+                 QStringLiteral("vu+充值查询+100注册前 \n"), QStringLiteral("vu+充值查询+100注册后%ld \n"),
+                 QStringLiteral("vu+充值查询+100login前 \n"), QStringLiteral("vu+充值查询+100login后%ld \n")},
+                {false, false},
+                QStringLiteral("服务异常-注册失败"), QStringLiteral("服务异常-登录失败"), QStringLiteral("查询充值失败(登录)")};
     }
 }
+
+// How the sign-in of a step went, on the worker.
+struct SignedIn
+{
+    TransitSignIn::Outcome outcome = TransitSignIn::Outcome::SecondLoginFailed;
+    TransitSignIn::Passed passed;
+    bool ok() const { return outcome == TransitSignIn::Outcome::SignedIn; }
+    // Stopped before the second sign-in.
+    bool ended() const
+    {
+        return outcome == TransitSignIn::Outcome::RegisterFailed || outcome == TransitSignIn::Outcome::LoginFailed;
+    }
+};
 
 } // namespace
 
 // What a block on the card worker brings back to the GUI thread.
 struct TrafficRecordSteps::Outcome
 {
-    CardSignIn::Result signIn;
+    SignedIn signIn;
     std::optional<FMBusinessException> error;
     std::vector<FMBusinessOrder> orders;
     std::vector<FMCardAppRecord> records;
@@ -122,10 +138,12 @@ void TrafficRecordSteps::run(Step step)
 namespace {
 
 // Signs in on the worker: the step's work runs only when it is signed in.
-bool signIn(TrafficRecordSteps::Step step, const std::string &user, CardSignIn::Result &result)
+bool signIn(TrafficRecordSteps::Step step, const std::string &user, SignedIn &result)
 {
-    result = CardSignIn::run(manager(), user, CardSignIn::accountPassword(), signInOf(step).rules);
-    return result.signedIn;
+    const SignInMessages messages = signInOf(step);
+    result.outcome = TransitSignIn::run(manager(), QString::fromStdString(user), messages.texts, logStep, messages.goOn,
+                                        &result.passed);
+    return result.ok();
 }
 
 } // namespace
@@ -146,11 +164,11 @@ void TrafficRecordSteps::loadOrders()
             if (out.error)
                 return showFailure(LoadOrders, *out.error);
             const SignInMessages messages = signInOf(LoadOrders);
-            if (out.signIn.registerFailed)
+            if (out.signIn.passed.registerFailed)
                 return emit toast(messages.registerFailed);
-            if (out.signIn.loginFailed)
+            if (out.signIn.passed.loginFailed)
                 return emit toast(messages.loginFailed);
-            if (!out.signIn.signedIn) {
+            if (!out.signIn.ok()) {
                 emit hud(Hud::Dismiss, QString());
                 return emit toast(messages.secondFailed);
             }
@@ -264,13 +282,13 @@ void TrafficRecordSteps::retryRecharge()
                 return showFailure(RetryRecharge, *out.error);
             const SignInMessages messages = signInOf(RetryRecharge);
             emit hud(Hud::Dismiss, QString());
-            if (out.signIn.registerFailed)
+            if (out.signIn.passed.registerFailed)
                 emit toast(messages.registerFailed);
-            if (out.signIn.loginFailed)
+            if (out.signIn.passed.loginFailed)
                 emit toast(messages.loginFailed);
-            if (out.signIn.ended)
+            if (out.signIn.ended())
                 return;
-            if (!out.signIn.signedIn)
+            if (!out.signIn.ok())
                 return emit toast(messages.secondFailed);
             if (out.result == 0)
                 return emit toast(QStringLiteral("订单处理失败"));
@@ -301,13 +319,13 @@ void TrafficRecordSteps::settleUnsolved()
             if (out.error)
                 return showFailure(SettleUnsolved, *out.error);
             const SignInMessages messages = signInOf(SettleUnsolved);
-            if (out.signIn.registerFailed || out.signIn.loginFailed)
+            if (out.signIn.passed.registerFailed || out.signIn.passed.loginFailed)
                 emit hud(Hud::Dismiss, QString());
-            if (out.signIn.registerFailed)
+            if (out.signIn.passed.registerFailed)
                 emit toast(messages.registerFailed);
-            if (out.signIn.loginFailed)
+            if (out.signIn.passed.loginFailed)
                 emit toast(messages.loginFailed);
-            if (!out.signIn.signedIn) {
+            if (!out.signIn.ok()) {
                 emit hud(Hud::Dismiss, QString());
                 return emit toast(messages.secondFailed);
             }
@@ -327,15 +345,17 @@ void TrafficRecordSteps::refund()
     const FMData mainOrder = m_touched.mainOrder;
     onWorker(
         [user, mainOrder](Outcome &out) {
-            if (!signIn(Refund, user, out.signIn))
+            // One sign-in, no registration.
+            if (manager().loginWithUserName(user, TransitSignIn::accountPassword()).result != 0)
                 return;
+            out.signIn.outcome = TransitSignIn::Outcome::SignedIn;
             out.result = manager().doRefundForOrder(mainOrder);
         },
         [this](const Outcome &out) {
             if (out.error)
                 return showFailure(Refund, *out.error);
-            if (!out.signIn.signedIn)
-                return emit toast(signInOf(Refund).secondFailed);
+            if (!out.signIn.ok())
+                return emit toast(QStringLiteral("登录失败"));
             emit toast(out.result == 0 ? QStringLiteral("退款成功") : QStringLiteral("退款失败"));
         });
 }

@@ -29,24 +29,6 @@ qint64 orderNumber(const FMData &order)
 
 } // namespace
 
-QString TransitRowTexts::dataTohexString(const FMData &data)
-{
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(data.data()), qsizetype(data.size())).toHex());
-}
-
-std::optional<FMData> TransitRowTexts::stringToByteData(const QString &hex)
-{
-    static const QString kDigits = QStringLiteral("0123456789abcdefABCDEF");
-    if (hex.size() % 2 != 0)
-        return std::nullopt;
-    for (const QChar c : hex) {
-        if (!kDigits.contains(c))
-            return std::nullopt;
-    }
-    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
-    return FMData(bytes.begin(), bytes.end());
-}
-
 QString TransitRowTexts::rechargeAmountText(qint64 amountFen)
 {
     return QStringLiteral("充值%1元").arg(yuan(amountFen));

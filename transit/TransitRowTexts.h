@@ -16,12 +16,6 @@ public:
     static inline const QString kExceptionIcon = QStringLiteral("traffic_card_exception_icon");
     static inline const QString kExpendIcon = QStringLiteral("traffic_card_expend_icon");
 
-    // Lower-case hexadecimal, two digits per byte; "" for no bytes.
-    static QString dataTohexString(const FMData &data);
-    // Hexadecimal text (two digits per byte, either case) as bytes; a text
-    // of odd length or with another character gives nothing.
-    static std::optional<FMData> stringToByteData(const QString &hex);
-
     // "充值100.00元".
     static QString rechargeAmountText(qint64 amountFen);
     // "yyyyMMdd" and "HHmmss" as "yyyy-MM-dd HH:mm:ss"; "" when they are no

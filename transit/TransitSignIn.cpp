@@ -14,6 +14,15 @@ std::string TransitSignIn::accountPassword()
 TransitSignIn::Outcome TransitSignIn::run(FMNfcosClientManager &facade, const QString &seidHex, const Texts &texts,
                                           const std::function<void(const QString &)> &log)
 {
+    return run(facade, seidHex, texts, log, GoOn(), nullptr);
+}
+
+TransitSignIn::Outcome TransitSignIn::run(FMNfcosClientManager &facade, const QString &seidHex, const Texts &texts,
+                                          const std::function<void(const QString &)> &log, const GoOn &goOn,
+                                          Passed *passed)
+{
+    Passed ignored;
+    Passed &failures = passed ? *passed : ignored;
     const std::string user = seidHex.toStdString();
     const std::string password = accountPassword();
     log(texts.loginBefore);
@@ -27,10 +36,13 @@ TransitSignIn::Outcome TransitSignIn::run(FMNfcosClientManager &facade, const QS
         log(texts.registerBefore);
         const int64_t registered = facade.registerUser(info);
         log(fill(texts.registerAfter, {QString::number(registered)}));
-        if (registered != 0)
+        failures.registerFailed = registered != 0;
+        if (failures.registerFailed && !goOn.afterRegisterFailure)
             return Outcome::RegisterFailed;
     } else if (first.result != 0) {
-        return Outcome::LoginFailed;
+        failures.loginFailed = true;
+        if (!goOn.afterLoginFailure)
+            return Outcome::LoginFailed;
     }
     log(texts.secondBefore);
     const FMLoginInfo second = facade.loginWithUserName(user, password);

@@ -27,6 +27,19 @@ public:
         QString loginBefore, loginAfter, registerBefore, registerAfter, secondBefore, secondAfter;
     };
 
+    // Which failures the step goes on after (to the second sign-in), and
+    // which of them it passed.
+    struct GoOn
+    {
+        bool afterRegisterFailure = false;
+        bool afterLoginFailure = false;
+    };
+    struct Passed
+    {
+        bool registerFailed = false;
+        bool loginFailed = false;
+    };
+
     static constexpr int64_t kNotRegistered = 1000;
     static constexpr int64_t kUserType = 2;
 
@@ -36,4 +49,8 @@ public:
     // Raises FMBusinessException as the facade does.
     static Outcome run(FMNfcosClientManager &facade, const QString &seidHex, const Texts &texts,
                        const std::function<void(const QString &)> &log);
+    // The same, going on to the second sign-in after the failures `goOn`
+    // names; `passed` tells which of them happened.
+    static Outcome run(FMNfcosClientManager &facade, const QString &seidHex, const Texts &texts,
+                       const std::function<void(const QString &)> &log, const GoOn &goOn, Passed *passed);
 };

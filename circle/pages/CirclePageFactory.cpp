@@ -2,6 +2,7 @@
 
 #include "circle/YMTextData.h"
 #include "circle/pages/BrowserViewController.h"
+#include "circle/pages/MyHomePageController.h"
 #include "ui/PlaceholderViewController.h"
 
 ViewController *CirclePageFactory::publishPage()
@@ -24,8 +25,10 @@ ViewController *CirclePageFactory::messagePage(int comeInFlag)
 
 ViewController *CirclePageFactory::homePage(const QString &userId, bool isMyHomePage)
 {
-    Q_UNUSED(userId)
-    return new PlaceholderViewController(isMyHomePage ? QStringLiteral("我的主页") : QStringLiteral("个人主页"));
+    auto *page = new MyHomePageController;
+    page->setUserID(userId);
+    page->setIsMyHomePage(isMyHomePage);
+    return page;
 }
 
 ViewController *CirclePageFactory::browserPage(const QString &title, const QString &urlString)

@@ -76,5 +76,7 @@ void MyCodeViewController::handleShareCodeBtn()
     QSaveFile file(sharedCardPath());
     if (!file.open(QIODevice::WriteOnly) || !card.save(&file, "PNG") || !file.commit())
         return;
-    ShareClient::shared().shareImage(QImage(sharedCardPath()), ShareClient::Scene::ChatFriend);
+    ShareContent content;
+    content.imagePath = sharedCardPath();
+    ShareClient::shared().shareContent(content, ShareClient::Scene::ChatFriend);
 }

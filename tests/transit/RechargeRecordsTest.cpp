@@ -4,6 +4,7 @@
 
 #include "app/PreferenceKeys.h"
 #include "cardclient/FMEnumerations.h"
+#include "cardclient/core/FM_MSG.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AppWindow.h"
@@ -101,7 +102,7 @@ protected:
     TrafficRechargeRecordController *page = nullptr;
 };
 
-TEST_F(RechargeRecords, TheFirstPageThenPagesFromTenAndAnEmptyPageChangesNothing)
+TEST_F(RechargeRecords, TheFirstPageThenPagesFromTenAndAnEmptyOrRefusedPageChangesNothing)
 {
     for (int i = 0; i < 12; ++i)
         addOrder(1000 + i, SimCardOrders::kSucceeded);
@@ -120,6 +121,19 @@ TEST_F(RechargeRecords, TheFirstPageThenPagesFromTenAndAnEmptyPageChangesNothing
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !page->footer()->isRefreshing(); }, 20000));
     EXPECT_EQ(page->steps()->pullTimes(), 2) << "an empty page asks the same range next time";
     EXPECT_EQ(page->talbeView()->numberOfRows(0), 12);
+
+    // A page the platform refuses leaves the list and the count as they were.
+    for (int i = 0; i < 9; ++i)
+        addOrder(3000 + i, SimCardOrders::kSucceeded);
+    business([](SimCardBusiness &b) { b.refuseNext(FM_MSG_ORDER_LIST_QUERY_1132, 0x1101); });
+    page->footer()->beginRefreshing();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !page->footer()->isRefreshing(); }, 20000));
+    EXPECT_EQ(page->steps()->pullTimes(), 2);
+    EXPECT_EQ(page->talbeView()->numberOfRows(0), 12);
+    // The next pull asks the same range again and gets its order.
+    page->footer()->beginRefreshing();
+    ASSERT_TRUE(rowsShown(13));
+    EXPECT_EQ(page->steps()->pullTimes(), 3);
 }
 
 TEST_F(RechargeRecords, ATappedPaidOrderLoadsOntoTheCardAndTheListComesAgain)

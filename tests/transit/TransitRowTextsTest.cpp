@@ -88,19 +88,12 @@ TEST(RechargeRecordCell, OnlyASucceededRechargeOffersAnInvoiceNotYetTaken)
     }
 }
 
-TEST(RechargeRecordCell, DatesAndHexadecimal)
+TEST(RechargeRecordCell, DatesReadAsTheyAreShownOrNotAtAll)
 {
     EXPECT_EQ(TransitRowTexts::tradeDateText("20261201", "083000"), "2026-12-01 08:30:00");
     EXPECT_EQ(TransitRowTexts::tradeDateText("FFFFFFFF", "FFFFFF"), "") << "an absent field is no date";
     EXPECT_EQ(TransitRowTexts::tradeDateText("20261301", "083000"), "");
     EXPECT_EQ(TransitRowTexts::tradeDateText("", ""), "");
-
-    EXPECT_EQ(TransitRowTexts::dataTohexString(bytes("0A0B10FF")), "0a0b10ff");
-    EXPECT_EQ(TransitRowTexts::dataTohexString({}), "");
-    EXPECT_EQ(TransitRowTexts::stringToByteData("0a0B10ff"), bytes("0A0B10FF"));
-    EXPECT_EQ(TransitRowTexts::stringToByteData(""), FMData());
-    EXPECT_FALSE(TransitRowTexts::stringToByteData("0a0").has_value());
-    EXPECT_FALSE(TransitRowTexts::stringToByteData("0g").has_value());
 }
 
 TEST(TradeQueryCell, KindsIconsAndAmountsByTradeType)

@@ -50,7 +50,7 @@ TEST_F(QrScan, TheOwnCardCarriesTheOwnIdAndSharesItsPicture)
     EXPECT_EQ(read->toUtf8(), page->payload());
 
     tap(page->shareButton());
-    EXPECT_EQ(fakes.share->calls, QStringList{"share"});
+    EXPECT_EQ(fakes.share->calls, QStringList{"share friend"});
     const QImage shared(MyCodeViewController::sharedCardPath());
     EXPECT_EQ(shared.size(), page->backView()->size() * shared.devicePixelRatio());
     EXPECT_TRUE(QrCodeReader::decode(shared)) << "the shared card still reads";

@@ -76,6 +76,8 @@ TEST_F(RelativeMessages, ApprovingSendsTheRowsUserAndReloadsTheList)
     host.state().relations.requestRelative(555, ownId, 0);
     host.state().relations.sendCare(777, ownId, "早点睡", 1);
     auto *page = open();
+    // The host has the request once it is sent; the list fills when its answer arrives.
+    TestEnvironment::waitUntil([&] { return names(page).size() == 2; });
     EXPECT_EQ(names(page), (QStringList{"用户777", "用户555"}));
     auto *request = qobject_cast<FriendsApplyMessageCell *>(page->myTableView()->cellForRow({0, 1}));
     ASSERT_TRUE(request);

@@ -6,6 +6,7 @@
 #include "circle/MomentRecord.h"
 #include "circle/pages/BrowserViewController.h"
 #include "circle/pages/CircleHeaderCell.h"
+#include "circle/pages/MyHomePageController.h"
 #include "circle/pages/PinnedCell.h"
 #include "circle/pages/SocialCircleCell.h"
 #include "circle/pages/SocialCircleController.h"
@@ -403,13 +404,28 @@ TEST_F(SocialCircleControllerPage, TheRefreshCircleNotificationRefreshesAndATime
 TEST_F(SocialCircleControllerPage, AvatarsOpenTheOwnOrThePostersHomePage)
 {
     postMoments(1, 1, kOtherId);
+    postMoments(1, 2, kOwnId);
     showPage();
+    const auto homePage = [&] { return qobject_cast<MyHomePageController *>(topPage()); };
     QTest::mouseClick(page->headercell()->headerImageView(), Qt::LeftButton);
-    EXPECT_EQ(topPage()->title(), "我的主页");
-    qobject_cast<NavigationController *>(window->rootViewController())->popViewControllerAnimated(false);
-    TestEnvironment::processEvents();
-    QTest::mouseClick(momentCell(0)->userHeaderImage(), Qt::LeftButton);
-    EXPECT_EQ(topPage()->title(), "个人主页");
+    ASSERT_NE(homePage(), nullptr);
+    EXPECT_EQ(homePage()->userID(), "10001");
+    EXPECT_TRUE(homePage()->isMyHomePage());
+
+    const struct
+    {
+        int row;
+        QString userId;
+        bool own;
+    } rows[] = {{0, "20002", false}, {1, "10001", true}};
+    for (const auto &row : rows) {
+        qobject_cast<NavigationController *>(window->rootViewController())->popToRootViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+        QTest::mouseClick(momentCell(row.row)->userHeaderImage(), Qt::LeftButton);
+        ASSERT_NE(homePage(), nullptr) << row.row;
+        EXPECT_EQ(homePage()->userID(), row.userId);
+        EXPECT_EQ(homePage()->isMyHomePage(), row.own);
+    }
 }
 
 TEST_F(SocialCircleControllerPage, ALinkTapHighlightsTheLinkAndALongPressCopiesTheMomentText)

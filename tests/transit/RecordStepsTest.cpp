@@ -1,0 +1,91 @@
+#include "tests/transit/CardPlatformRig.h"
+
+#include "cardclient/core/FM_MSG.h"
+#include "transit/TrafficRecordSteps.h"
+
+namespace {
+
+// The record steps against the card platform, without the page: what each
+// step shows, in order.
+class RecordSteps : public CardPlatformRig
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("PACELET_TRANSIT_ACCOUNTPASSWORD", "b41e07a9d2f63c58e0a1d7b94f26c30a");
+        start();
+        steps.setSeid(QStringLiteral("1234567890abcdef"));
+        QObject::connect(&steps, &TrafficRecordSteps::toast, [this](const QString &text) { shown << text; });
+        QObject::connect(&steps, &TrafficRecordSteps::hud, [this](TrafficRecordSteps::Hud kind, const QString &text) {
+            if (kind == TrafficRecordSteps::Hud::Dismiss)
+                shown << QStringLiteral("(dismissed)");
+            if (kind == TrafficRecordSteps::Hud::Error)
+                shown << QStringLiteral("(error) ") + text;
+        });
+    }
+
+    void TearDown() override
+    {
+        CardPlatformRig::TearDown();
+        qunsetenv("PACELET_TRANSIT_ACCOUNTPASSWORD");
+    }
+
+    QStringList runStep(TrafficRecordSteps::Step step)
+    {
+        shown.clear();
+        steps.run(step);
+        EXPECT_TRUE(TestEnvironment::waitUntil([this] { return !steps.isRunning(); }, 20000));
+        return shown;
+    }
+
+    int listQueries() const
+    {
+        int count = 0;
+        for (const auto &body : sim.requests())
+            count += body.size() >= 2 && (body[0] << 8 | body[1]) == FM_MSG_ORDER_LIST_QUERY_1132;
+        return count;
+    }
+
+    TrafficRecordSteps steps;
+    QStringList shown;
+};
+
+TEST_F(RecordSteps, AFailedSignInShowsEachStepsMessagesAndGoesOnOnlyWhereItsRulesSay)
+{
+    // The card's user is registered under another password: every sign-in fails.
+    onWorker<bool>([] {
+        FMUserInfo user;
+        user.userType = 2;
+        user.userName = "1234567890abcdef";
+        user.password = "another";
+        return manager().registerUser(user) == 0;
+    });
+    // The list stops at once and keeps its HUD.
+    EXPECT_EQ(runStep(TrafficRecordSteps::LoadOrders), QStringList{"服务异常-登录失败"});
+    // Loading and settling go on to the second sign-in, which fails as well.
+    EXPECT_EQ(runStep(TrafficRecordSteps::RetryRecharge),
+              (QStringList{"(dismissed)", "服务异常-登录失败", "订单处理失败(登录)"}));
+    EXPECT_EQ(runStep(TrafficRecordSteps::SettleUnsolved),
+              (QStringList{"(dismissed)", "服务异常-登录失败", "(dismissed)", "登录失败"}));
+    EXPECT_EQ(runStep(TrafficRecordSteps::Refund), QStringList{"登录失败"});
+    EXPECT_EQ(listQueries(), 0);
+}
+
+TEST_F(RecordSteps, ARaisedErrorIsShownInEachStepsOwnWords)
+{
+    const struct
+    {
+        TrafficRecordSteps::Step step;
+        const char *shown;
+    } cases[] = {{TrafficRecordSteps::LoadOrders, "(error) 异常id1007 用户已注册 "},
+                 {TrafficRecordSteps::RetryRecharge, "(error) 异常id1007 用户已注册"},
+                 {TrafficRecordSteps::SettleUnsolved, "(error) 异常id1007用户已注册"}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.step);
+        business([](SimCardBusiness &b) { b.refuseNext(FM_MSG_USER_REGISTER_1002, 0x1007); });
+        EXPECT_EQ(runStep(row.step), QStringList{QString::fromUtf8(row.shown)});
+    }
+    EXPECT_EQ(listQueries(), 0);
+}
+
+} // namespace
