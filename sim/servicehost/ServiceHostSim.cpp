@@ -9,6 +9,7 @@
 #include "sim/servicehost/SimHttpConnection.h"
 #include "sim/servicehost/SimProfileEndpoints.h"
 #include "sim/servicehost/SimPushService.h"
+#include "sim/servicehost/SimQQEndpoints.h"
 #include "sim/servicehost/SimRankEndpoints.h"
 #include "sim/servicehost/SimFollowEndpoints.h"
 #include "sim/servicehost/SimHomePageEndpoints.h"
@@ -38,6 +39,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     SimMomentEndpoints::install(*this);
     SimMomentReplyEndpoints::install(*this);
     SimRankEndpoints::install(*this);
+    SimQQEndpoints::install(*this);
     SimGameEndpoints::install(*this);
     // Last: it takes the client-id submission only when no group took it.
     SimPushService::install(*this);
