@@ -10,6 +10,7 @@
 #include "sim/servicehost/SimRankEndpoints.h"
 #include "sim/servicehost/SimRelativeEndpoints.h"
 #include "sim/servicehost/SimStepEndpoints.h"
+#include "sim/servicehost/SimTrafficEndpoints.h"
 #include "sim/servicehost/SimUploadEndpoints.h"
 #include "sim/servicehost/SimWebEndpoints.h"
 
@@ -31,6 +32,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     SimFirmwareEndpoints::install(*this);
     SimMomentEndpoints::install(*this);
     SimRankEndpoints::install(*this);
+    SimTrafficEndpoints::install(*this);
     // Last: it takes the client-id submission only when no group took it.
     SimPushService::install(*this);
 }

@@ -53,6 +53,8 @@ public:
     SimDeviceBindings devices;
     SimFirmwareState firmware;
     SimMoments moments;
+    // "traffic.do" "issuesucess" reports as (devicemac, seid), oldest first.
+    QList<QPair<QString, QString>> openedCards;
     // Feedback texts as each user sent them, oldest first.
     QHash<qint64, QStringList> feedback;
 
