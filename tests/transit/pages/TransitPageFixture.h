@@ -15,11 +15,15 @@
 #include "tests/support/ShownWindow.h"
 #include "tests/support/ToastsOnScreen.h"
 #include "tests/watchlink/BandFixture.h"
+#include "platform/ui/Button.h"
 #include "transit/TransitCardFlow.h"
+#include "transit/TransitCardTools.h"
+#include "transit/pages/WBRechargeView.h"
 #include "transit/WBApduHandler.h"
 #include "transit/pages/MyTrafficCardViewController.h"
 
 #include <QLabel>
+#include <QTest>
 #include <QTemporaryDir>
 
 // The card page in a shown window against the band with its secure element,
@@ -125,6 +129,59 @@ protected:
         look(SimCardBusiness::of(platform));
     }
     AlertView *shownAlert() const { return window->findChild<AlertView *>(); }
+
+    static constexpr const char *kSeidHex = "1234567890abcdef";
+
+    // Opens the page on an unopened card, opens the card through the fee
+    // notice, then gives it `fen` and shows that balance.
+    void openedCard(qint64 fen = 0)
+    {
+        open();
+        ASSERT_TRUE(waitForToast(QStringLiteral("您的卡未激活")));
+        QTest::mouseClick(page->buttonActivate(), Qt::LeftButton);
+        ASSERT_NE(shownAlert(), nullptr);
+        shownAlert()->dismissWithClickedButtonIndex(1);
+        ASSERT_TRUE(waitForHud(ProgressHUD::Success, QStringLiteral("开卡成功")));
+        ASSERT_TRUE(waitForBalance(QStringLiteral("0.00元")));
+        band->band->secureElement().config().balance = fen;
+        page->flow()->excuteWithCode(TransitCardFlow::TransitStepRefreshBalance);
+        ASSERT_TRUE(waitForBalance(TransitCardTools::balanceText(TransitCardTools::yuanOf(fen))));
+        ToastsOnScreen::clear(window);
+    }
+    // The amount panel with the `index`th amount picked.
+    WBRechargeView *panelWithAmount(int index)
+    {
+        if (!page->recharegeView())
+            QTest::mouseClick(page->roundButton(MyTrafficCardViewController::TransitButtonRecharge), Qt::LeftButton);
+        WBRechargeView *panel = page->recharegeView();
+        EXPECT_NE(panel, nullptr);
+        if (panel)
+            panel->chooseAmountAtIndex(index);
+        return panel;
+    }
+    // Picks the amount and presses "立即充值".
+    void rechargeNow(int index)
+    {
+        ToastsOnScreen::clear(window);
+        if (WBRechargeView *panel = panelWithAmount(index))
+            QTest::mouseClick(panel->buttonRecharge(), Qt::LeftButton);
+    }
+    // A paid recharge order of `yuan` that was never loaded.
+    void paidRecharge(uint32_t yuan)
+    {
+        business([&](SimCardBusiness &b) {
+            auto &main = b.orders.applyPay(kSeidHex, yuan * 100, 3, 1, "3101000012345678", 0, b.now());
+            b.markPaid(main.payOrders.at(0).thirdPayInfo);
+        });
+    }
+    // The card's recharge orders on the platform in one state.
+    size_t rechargeOrders(uint8_t state)
+    {
+        size_t count = 0;
+        business([&](SimCardBusiness &b) { count = b.orders.businessOrders(kSeidHex, state, 1, 1).size(); });
+        return count;
+    }
+    qint64 cardFen() const { return band->band->secureElement().balance(); }
 
     QTemporaryDir dir;
     CardPlatformSim platform{material()};
