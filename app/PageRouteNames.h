@@ -11,6 +11,8 @@ namespace PageRouteNames {
 // The four-tab shell that login and registration present.
 inline const QString LoggedInShell = QStringLiteral("shell/loggedIn");
 inline const QString MyFriends = QStringLiteral("circle/myFriends");
+// "album": the own album entries ("PicUrl", "AlbumId") the editor starts with.
+inline const QString EditMyInfo = QStringLiteral("account/editMyInfo");
 // "imagePath": a picture the new moment starts with (optional).
 inline const QString PublishDynamic = QStringLiteral("circle/publishDynamic");
 // "userId": whose home page; the own one when it is the logged-in user's.

@@ -11,6 +11,7 @@ void YMTextData::setMessageBody(const WFMessageBody &body)
     showImageArray = body.posterPostImage;
     favourArray = body.posterFavour.toVariantList();
     showShuoShuo = body.posterContent;
+    replyDataSource = body.posterReplies;
     hasFavour = body.isFavour;
 }
 

@@ -30,6 +30,7 @@ public:
     QStringList showImageArray; // empty: no photos
     QVariantList favourArray;
     QString showShuoShuo;
+    QList<ReplyInfoData> replyDataSource; // the moment's comments, in reply order
     bool hasFavour = false;
     QString completionShuoshuo;
     QList<LinkRangeItem> attributedDataShuoshuo;

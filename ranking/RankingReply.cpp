@@ -36,3 +36,8 @@ std::optional<QList<ProvinceDayRank>> RankingReply::provinceDayRanks(const HttpR
 {
     return entries<ProvinceDayRank>(result, RankRecords::provinceDayRankWithDic);
 }
+
+std::optional<QList<GameUser>> RankingReply::gameUsers(const HttpResult &result)
+{
+    return entries<GameUser>(result, GameUser::initWithDic);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/HttpClient.h"
+#include "ranking/GameUser.h"
 #include "ranking/QZUser.h"
 #include "store/ProvinceDayRank.h"
 #include "store/UserDayRank.h"
@@ -18,4 +19,6 @@ public:
     static std::optional<QList<QZUser>> appRank(const HttpResult &result);
     static std::optional<QList<UserDayRank>> userDayRanks(const HttpResult &result);
     static std::optional<QList<ProvinceDayRank>> provinceDayRanks(const HttpResult &result);
+    // A competition's live ranking; no "data" gives an empty list.
+    static std::optional<QList<GameUser>> gameUsers(const HttpResult &result);
 };

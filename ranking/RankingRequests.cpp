@@ -10,6 +10,7 @@ namespace {
 
 const QString kRegisterPath = QStringLiteral("register.do");
 const QString kRankPath = QStringLiteral("rank.do");
+const QString kGamePath = QStringLiteral("game.do");
 
 QString userIdText()
 {
@@ -43,4 +44,10 @@ HttpRequest RankingRequests::userDayRank(qint64 startMs, qint64 endMs)
 HttpRequest RankingRequests::provinceDayRank(qint64 startMs, qint64 endMs)
 {
     return windowRequest(QStringLiteral("allprovincedayrank"), startMs, endMs);
+}
+
+HttpRequest RankingRequests::userInGame(qint64 gameId)
+{
+    return ServiceRequest::get(kGamePath, QStringLiteral("getuseringame"),
+                               {{QStringLiteral("gameid"), QString::number(gameId)}});
 }

@@ -15,4 +15,7 @@ public:
     // milliseconds.
     static HttpRequest userDayRank(qint64 startMs, qint64 endMs);
     static HttpRequest provinceDayRank(qint64 startMs, qint64 endMs);
+    // game.do "getuseringame": a competition's live ranking. It names the
+    // competition only, no user.
+    static HttpRequest userInGame(qint64 gameId);
 };

@@ -3,6 +3,7 @@
 #include "activity/pages/DayChartViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "ranking/pages/GameRankViewController.h"
 #include "ranking/pages/PaceletRankViewController.h"
 
 #include <functional>
@@ -23,6 +24,8 @@ const QList<Entry> &entries()
          [] { return new DayChartViewController; }},
         {QStringLiteral("PaceletRankViewController"), DevelopmentPages::RankingTab,
          [] { return new PaceletRankViewController; }},
+        {QStringLiteral("GameRankViewController"), DevelopmentPages::RankingTab,
+         [] { return new GameRankViewController; }},
     };
     return table;
 }

@@ -1,39 +1,33 @@
 #include "transit/TransitSignIn.h"
 
-#include "cardclient/FMNfcosClientManager.h"
-#include "platform/core/Configuration.h"
-#include "transit/TransitCardTools.h"
+#include "transit/CardSignIn.h"
 
-using TransitCardTools::fill;
+namespace {
+
+// The card page's texts carry "%ld" where the sign-in puts the result.
+QString withResultField(QString text)
+{
+    return text.replace(QLatin1String("%ld"), QLatin1String("%1"));
+}
+
+} // namespace
 
 std::string TransitSignIn::accountPassword()
 {
-    return Configuration::value(QStringLiteral("transit.accountPassword")).toStdString();
+    return CardSignIn::accountPassword();
 }
 
 TransitSignIn::Outcome TransitSignIn::run(FMNfcosClientManager &facade, const QString &seidHex, const Texts &texts,
-                                          const std::function<void(const QString &)> &log)
+                                          const std::function<void(const QString &)> &)
 {
-    const std::string user = seidHex.toStdString();
-    const std::string password = accountPassword();
-    log(texts.loginBefore);
-    const FMLoginInfo first = facade.loginWithUserName(user, password);
-    log(fill(texts.loginAfter, {QString::number(first.result)}));
-    if (first.result == kNotRegistered) {
-        FMUserInfo info;
-        info.userType = kUserType;
-        info.userName = user;
-        info.password = password;
-        log(texts.registerBefore);
-        const int64_t registered = facade.registerUser(info);
-        log(fill(texts.registerAfter, {QString::number(registered)}));
-        if (registered != 0)
-            return Outcome::RegisterFailed;
-    } else if (first.result != 0) {
+    CardSignIn::Rules rules;
+    rules.texts = {withResultField(texts.loginBefore),  withResultField(texts.loginAfter),
+                   withResultField(texts.registerBefore), withResultField(texts.registerAfter),
+                   withResultField(texts.secondBefore), withResultField(texts.secondAfter)};
+    const CardSignIn::Result result = CardSignIn::run(facade, seidHex.toStdString(), accountPassword(), rules);
+    if (result.registerFailed)
+        return Outcome::RegisterFailed;
+    if (result.loginFailed)
         return Outcome::LoginFailed;
-    }
-    log(texts.secondBefore);
-    const FMLoginInfo second = facade.loginWithUserName(user, password);
-    log(fill(texts.secondAfter, {QString::number(second.result)}));
-    return second.result == 0 ? Outcome::SignedIn : Outcome::SecondLoginFailed;
+    return result.signedIn ? Outcome::SignedIn : Outcome::SecondLoginFailed;
 }

@@ -7,10 +7,11 @@
 
 class FMNfcosClientManager;
 
-// The card sign-in every transit step makes before it talks to the card
-// platform: the SEID (lower-case hex) is the user name, the account password
-// is the setting `transit.accountPassword`, a user the platform does not know
-// (1000) is registered as type 2, then the sign-in is made again.
+// The card page's form of the card sign-in (CardSignIn): the SEID
+// (lower-case hex) is the user name, the account password the setting
+// `transit.accountPassword`; a user the platform does not know (1000) is
+// registered as type 2, then the sign-in is made again. Every failure ends
+// the step; the outcome says which.
 class TransitSignIn
 {
 public:
@@ -27,13 +28,11 @@ public:
         QString loginBefore, loginAfter, registerBefore, registerAfter, secondBefore, secondAfter;
     };
 
-    static constexpr int64_t kNotRegistered = 1000;
-    static constexpr int64_t kUserType = 2;
-
     // The shipped setting; never logged.
     static std::string accountPassword();
 
-    // Raises FMBusinessException as the facade does.
+    // Raises FMBusinessException as the facade does. The texts go to the
+    // user log; "%ld" takes the call's result.
     static Outcome run(FMNfcosClientManager &facade, const QString &seidHex, const Texts &texts,
-                       const std::function<void(const QString &)> &log);
+                       const std::function<void(const QString &)> &log = {});
 };

@@ -17,6 +17,14 @@ void log(const QString &text)
     WBLogSingleton::sharedSingleTon().writeLog(text);
 }
 
+// An APDU's lines are held in memory, as a sync's per-packet lines are: a
+// file append per APDU would cost more than the APDU's round trip. The
+// channel's close line (writeLog) writes them out.
+void logApdu(const QString &text)
+{
+    WBLogSingleton::sharedSingleTon().writeLogBuffered(text);
+}
+
 bool onGuiThread()
 {
     const QCoreApplication *app = QCoreApplication::instance();
@@ -163,12 +171,12 @@ std::optional<FMData> WBApduHandler::handle(const FMData &command)
     const QByteArray apdu(reinterpret_cast<const char *>(command.data()), qsizetype(command.size()));
     const QString described = describeCommand(apdu);
     if (onGuiThread()) {
-        log(QStringLiteral(" vazev++apdu reciveData=%1 on the main thread  ").arg(described));
+        logApdu(QStringLiteral(" vazev++apdu reciveData=%1 on the main thread  ").arg(described));
         return std::nullopt;
     }
     const auto frame = WatchFrameBuilder::cardApdu(apdu);
     if (!frame) {
-        log(QStringLiteral(" vazev++apdu reciveData=%1 too long  ").arg(described));
+        logApdu(QStringLiteral(" vazev++apdu reciveData=%1 too long  ").arg(described));
         return std::nullopt;
     }
     const QByteArray bytes = frame.value();
@@ -189,10 +197,10 @@ std::optional<FMData> WBApduHandler::handle(const FMData &command)
                                     : CardTunnelExchange::Outcome::LinkEnded;
     switch (outcome) {
     case CardTunnelExchange::Outcome::Answered:
-        log(QStringLiteral(" vazev++apdu reciveData=%1 backData=%2  ").arg(described, describeReply(reply)));
+        logApdu(QStringLiteral(" vazev++apdu reciveData=%1 backData=%2  ").arg(described, describeReply(reply)));
         return FMData(reply.begin(), reply.end());
     case CardTunnelExchange::Outcome::LinkEnded:
-        log(QStringLiteral(" vazev++apdu reciveData=%1 blepoweron=%2  ").arg(described).arg(0));
+        logApdu(QStringLiteral(" vazev++apdu reciveData=%1 blepoweron=%2  ").arg(described).arg(0));
         return std::nullopt;
     case CardTunnelExchange::Outcome::TimedOut:
         break;

@@ -15,7 +15,6 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/URLImageView.h"
-#include "ui/PlaceholderViewController.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -224,6 +223,6 @@ void NewMyViewController::handleSettingBtn()
 
 void NewMyViewController::handleDetailPush()
 {
-    if (NavigationController *nav = navigationController())
-        nav->pushViewController(new PlaceholderViewController(QStringLiteral("我的主页")), true);
+    const qint64 ownId = defaults().integerForKey(PreferenceKeys::UserId);
+    PageRoutes::shared().push(this, PageRouteNames::UserHomePage, {{QStringLiteral("userId"), QString::number(ownId)}});
 }

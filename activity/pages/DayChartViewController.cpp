@@ -1,7 +1,7 @@
 #include "activity/pages/DayChartViewController.h"
 
 #include "activity/ActivityRequests.h"
-#include "activity/pages/DateByItemView.h"
+#include "ui/DateByItemView.h"
 #include "activity/pages/HomeRowStyle.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/Button.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "activity/DaySampleReply.h"
-#include "activity/pages/ChartViewDelegate.h"
+#include "ui/ChartViewDelegate.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>

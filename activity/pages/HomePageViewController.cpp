@@ -3,8 +3,10 @@
 #include "activity/HomeDayFigures.h"
 #include "activity/ProfileRefresh.h"
 #include "activity/StepExchange.h"
+#include "activity/StepPictureUpload.h"
 #include "activity/pages/NewHomePageDataCell.h"
 #include "activity/pages/NoneDataCell.h"
+#include "activity/pages/ShareViewController.h"
 #include "activity/pages/WBHomePageHeadCell.h"
 #include "activity/pages/WBHomeWithSleepCell.h"
 #include "app/NotificationNames.h"
@@ -16,18 +18,25 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/CrashReporter.h"
+#include "platform/core/Sandbox.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/LongPressRecognizer.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PageRoutes.h"
 #include "platform/ui/PagingScrollView.h"
+#include "platform/ui/PhotoPicker.h"
 #include "platform/ui/PullToRefreshHeader.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/URLImageView.h"
 #include "store/WatchDataManager.h"
 #include "ui/OMGToast.h"
 
 #include <QPushButton>
+#include <QSaveFile>
 
 namespace {
 
@@ -54,7 +63,10 @@ HomePageViewController::HomePageViewController(QWidget *parent)
     , m_exchange(new StepExchange(this))
     , m_sync(new SyncSession(m_exchange, this))
     , m_profile(new ProfileRefresh(this))
+    , m_pictures(new StepPictureUpload(this))
 {
+    connect(m_pictures, &StepPictureUpload::recorded, this,
+            [this](qint64 startTime) { pictureRecorded(startTime); });
     connect(m_sync, &SyncSession::timedOut, this, [this] { m_header->endRefreshing(); });
     connect(m_sync, &SyncSession::ended, this, &HomePageViewController::syncEnded);
 }
@@ -93,6 +105,8 @@ void HomePageViewController::observeNotifications()
 void HomePageViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
+    if (TabBarController *tabs = tabBarController())
+        tabs->tabBar()->show();
     m_profile->compareTimeAndRefreshMyInfo();
     // A page left open across midnight moves to the new day when it next
     // comes on screen.
@@ -185,6 +199,8 @@ void HomePageViewController::initSubViews()
         table->setSeparatorStyle(TableView::SeparatorNone);
         table->setDataSource(this);
         table->setDelegate(this);
+        auto *press = new LongPressRecognizer(table, [this, table](const QPoint &point) { handleLongPress(table, point); });
+        press->setMinimumPressDuration(kLongPressMs);
         paging->addSubview(table);
         m_tables.append(table);
     }
@@ -291,8 +307,11 @@ TableViewCell *HomePageViewController::cellForRow(TableView *table, const IndexP
         return none;
     }
     auto *cell = static_cast<NewHomePageDataCell *>(table->dequeueReusableCell(NewHomePageDataCell::kReuseIdentifier));
-    if (!cell)
+    if (!cell) {
         cell = new NewHomePageDataCell;
+        QWidget *button = cell->takePhotoBtn();
+        connect(cell->takePhotoBtn(), &QPushButton::pressed, this, [this, button] { handleTakePhoto(button); });
+    }
     // Pictures are taken for today's segments only.
     cell->takePhotoBtn()->setVisible(daysBack == 0);
     cell->setSelectionStyle(TableViewCell::SelectionStyleNone);
@@ -323,7 +342,86 @@ TableViewCell *HomePageViewController::headerCell(int daysBack)
 
 void HomePageViewController::handleNavigationShare()
 {
-    // The share card opens from here once it exists.
+    const int daysBack = daysBackOf(m_currentTableView);
+    const DayFigures &figures = figuresFor(daysBack);
+    auto *share = new ShareViewController;
+    share->setCurrenttime(ShareViewController::momentOfDay(HomeDayFigures::day(daysBack)));
+    share->setSteps(qint32(figures.steps.totalSteps()));
+    share->setCal(qint32(figures.steps.calory));
+    pushPage(share);
+}
+
+// Step pictures and the snapshot
+
+void HomePageViewController::handleTakePhoto(QWidget *sender)
+{
+    setCellBGImage();
+    const QPoint point = m_currentTableView->mapFromGlobal(sender->mapToGlobal(sender->rect().center()));
+    const IndexPath path = m_currentTableView->rect().contains(point) ? m_currentTableView->indexPathForRowAt(point)
+                                                                       : IndexPath{};
+    auto *cell = path.isValid() ? qobject_cast<NewHomePageDataCell *>(m_currentTableView->cellForRow(path)) : nullptr;
+    m_currentCellIndexPath = cell ? path : IndexPath{};
+    if (!cell) {
+        // No segment to attach a picture to: the sheet is offered, nothing is sent.
+        m_pictures->clearSegment();
+        return;
+    }
+    m_touchedCell = cell;
+    m_pictures->setSegment({cell->startTime(), defaults().stringForKey(PreferenceKeys::LastWatch)});
+}
+
+void HomePageViewController::setCellBGImage()
+{
+    auto *sheet = new ActionSheet(QStringLiteral("选择来源"), QStringLiteral("取消"), QString(),
+                                  {QStringLiteral("拍照"), QStringLiteral("从手机相册选择")});
+    sheet->setObjectName(QStringLiteral("photoSourceSheet"));
+    connect(sheet, &ActionSheet::clickedButtonAtIndex, this, &HomePageViewController::actionSheetClickedButtonAtIndex);
+    sheet->showInView(view());
+}
+
+void HomePageViewController::actionSheetClickedButtonAtIndex(int index)
+{
+    if (index != 0 && index != 1)
+        return;
+    PhotoPicker::Options options;
+    options.source = index == 0 ? PhotoPicker::Camera : PhotoPicker::PhotoLibrary;
+    options.allowsEditing = true;
+    PhotoPicker &picker = PhotoPicker::shared();
+    if (!picker.isSourceTypeAvailable(options.source))
+        return;
+    picker.pickPhotos(this, options, [self = QPointer<HomePageViewController>(this)](const QList<PhotoAsset> &chosen) {
+        if (self && !chosen.isEmpty())
+            self->m_pictures->pictureChosen(chosen.first().image);
+    });
+}
+
+void HomePageViewController::pictureRecorded(qint64 startTime)
+{
+    // The segment's row is redrawn where it shows now, whichever row the
+    // touch found then.
+    for (TableView *table : std::as_const(m_tables)) {
+        for (const IndexPath &path : table->indexPathsForVisibleRows()) {
+            auto *cell = qobject_cast<NewHomePageDataCell *>(table->cellForRow(path));
+            if (cell && cell->startTime() == startTime)
+                table->reloadRows({path});
+        }
+    }
+}
+
+void HomePageViewController::handleLongPress(TableView *table, const QPoint &point)
+{
+    if (table != m_currentTableView)
+        return;
+    const IndexPath path = table->indexPathForRowAt(point);
+    TableViewCell *cell = path.isValid() ? table->cellForRow(path) : nullptr;
+    if (!cell)
+        return;
+    m_touchedCell = cell;
+    const QString file = Sandbox::documents() + QLatin1Char('/') + kSnapshotFileName;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || !cell->grab().toImage().save(&out, "PNG") || !out.commit())
+        return;
+    PageRoutes::shared().push(this, PageRouteNames::PublishDynamic, {{QStringLiteral("imagePath"), file}});
 }
 
 // Sync

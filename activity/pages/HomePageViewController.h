@@ -5,6 +5,7 @@
 #include "activity/SyncSession.h"
 #include "platform/ui/PullToRefreshHeader.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
 
 #include <QHash>
@@ -14,6 +15,7 @@ struct Notification;
 class PagingScrollView;
 class ProfileRefresh;
 class StepExchange;
+class StepPictureUpload;
 class Timer;
 
 // The Home tab's root page: one table per stored day (at most 50) side by
@@ -77,6 +79,19 @@ public:
     qreal heightForRow(TableView *table, const IndexPath &indexPath) override;
     qreal heightForHeader(TableView *, int) override { return 0; }
 
+    // The photo button of a segment row, on touch down: the source sheet,
+    // and the touched row's segment taken for the picture.
+    void handleTakePhoto(QWidget *sender);
+    void setCellBGImage();
+    void actionSheetClickedButtonAtIndex(int index);
+    // A long press on a day table at `point` (the table's coordinates): the
+    // row there as a picture, opened in the moment publisher.
+    void handleLongPress(TableView *table, const QPoint &point);
+    StepPictureUpload *pictureUpload() const { return m_pictures; }
+    TableViewCell *touchedCell() const { return m_touchedCell; }
+    static constexpr int kLongPressMs = 1000;
+    static inline const QString kSnapshotFileName = QStringLiteral("homepageJieTu.jpg");
+
     // The first time the page comes into view without a bound device
     // (no last_watch), the device search page is presented.
     void checkfornodevice();
@@ -108,6 +123,7 @@ private:
     TableViewCell *headerCell(int daysBack);
 
     void handlePercentDisplay(const Notification &notification);
+    void pictureRecorded(qint64 startTime);
     void syncEnded(int records);
 
     static bool s_showingPastDay;
@@ -126,4 +142,7 @@ private:
     StepExchange *m_exchange;
     SyncSession *m_sync;
     ProfileRefresh *m_profile;
+    StepPictureUpload *m_pictures;
+    QPointer<TableViewCell> m_touchedCell;
+    IndexPath m_currentCellIndexPath;
 };

@@ -1,12 +1,65 @@
 #pragma once
 
-#include "ui/PlaceholderViewController.h"
+#include "circle/pages/BlurredMenuPanel.h"
+#include "circle/pages/HasNoFriendsView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
 
-// The relatives page of the social circle, opened from the My tab and the
-// grid My page. Until the circle's own pages arrive it shows its title only.
-class MyFriendsViewController : public PlaceholderViewController
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+
+#include <optional>
+
+// The relatives list ("我的亲友"): one row per relative with today's steps;
+// a row opens the relative's detail page. The bar button's menu scans a
+// relative's card, shows the own card and opens the relative messages; its
+// picture tells whether unread messages exist. Refreshed on each appearance.
+class MyFriendsViewController : public ViewController, public TableView::DataSource, public TableView::Delegate
 {
     Q_OBJECT
 public:
+    static inline const QString NoCodeText = QStringLiteral("请选择含有二维码的图片");
+
     explicit MyFriendsViewController(QWidget *parent = nullptr);
+
+    const QList<QJsonObject> &myRelativeFriendsArr() const { return m_myRelativeFriendsArr; }
+    TableView *myTableView() const { return m_myTableView; }
+    Button *messageBtn() const { return m_messageBtn; }
+    HasNoFriendsView *noFriendsVeiw() const { return m_noFriendsVeiw; }
+    BlurredMenuPanel *menu() const { return m_effectview; }
+    // Whether unread messages exist, once getunread has answered.
+    std::optional<bool> hasUnread() const { return m_hasUnread; }
+
+    void handleNavigaionRightItem();
+    void handleNavigaionCancel();
+    void handleAddFriendsBtn();
+    void handleMycodeBtn();
+    void handlePushMessageViewController();
+
+    int numberOfRows(TableView *table, int section) override;
+    TableViewCell *cellForRow(TableView *table, const IndexPath &indexPath) override;
+    qreal heightForRow(TableView *table, const IndexPath &indexPath) override;
+    void didSelectRow(TableView *table, const IndexPath &indexPath) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    void customNavigationItem();
+    void initSubViews();
+    void getUnreadMessage();
+    void getMyRelativeFriends();
+    void createNoFriendsView();
+    void removeMenu();
+    void scanned(int outcome, const QString &text);
+
+    QList<QJsonObject> m_myRelativeFriendsArr;
+    TableView *m_myTableView = nullptr;
+    QPointer<Button> m_messageBtn;
+    QPointer<HasNoFriendsView> m_noFriendsVeiw;
+    QPointer<BlurredMenuPanel> m_effectview;
+    std::optional<bool> m_hasUnread;
 };

@@ -5,6 +5,7 @@
 #include "platform/core/SharedService.h"
 
 #include <QDir>
+#include <QFile>
 
 ShareClient &ShareClient::shared() { return SharedService<ShareClient, DesktopShareClient>::instance(); }
 void ShareClient::setShared(std::unique_ptr<ShareClient> client)
@@ -29,12 +30,12 @@ bool DesktopShareClient::handleOpenUrl(const QUrl &url)
     return false;
 }
 
-bool DesktopShareClient::shareImage(const QImage &image, Scene scene)
+bool DesktopShareClient::shareContent(const ShareContent &content, Scene scene)
 {
     const QString folder = Sandbox::tmp() + QStringLiteral("/shared");
     QDir().mkpath(folder);
     const QString name = QStringLiteral("%1-%2.png")
                              .arg(scene == Scene::ChatFriend ? QStringLiteral("friend") : QStringLiteral("timeline"))
                              .arg(Clock::nowMs());
-    return image.save(folder + QLatin1Char('/') + name);
+    return QFile::copy(content.imagePath, folder + QLatin1Char('/') + name);
 }

@@ -47,6 +47,13 @@ void Button::setUnderlined(bool underlined)
     update();
 }
 
+Button::State Button::currentState() const
+{
+    if (!isEnabled() && (m_backgrounds.contains(Disabled) || m_titleColors.contains(Disabled)))
+        return Disabled;
+    return isDown() ? Highlighted : m_selected ? Selected : Normal;
+}
+
 void Button::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

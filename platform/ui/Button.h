@@ -13,8 +13,10 @@ class Button : public QAbstractButton
     Q_OBJECT
 public:
     // Selected is a state the page sets (a chosen day, a chosen option); it
-    // shows its own image and title colour when it has them.
-    enum State { Normal, Highlighted, Selected };
+    // shows its own image and title colour when it has them. A disabled
+    // button shows Disabled only when it was given an image or a colour for
+    // it, else the state it would show enabled.
+    enum State { Normal, Highlighted, Selected, Disabled };
 
     explicit Button(QWidget *parent = nullptr);
 
@@ -39,7 +41,7 @@ public:
 
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
-    State currentState() const { return isDown() ? Highlighted : m_selected ? Selected : Normal; }
+    State currentState() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

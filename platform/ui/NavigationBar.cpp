@@ -34,6 +34,8 @@ NavigationBar::NavigationBar(QWidget *parent)
     m_titleFont.setPixelSize(17);
     m_titleFont.setBold(true);
     m_title->setAlignment(Qt::AlignCenter);
+    // Titles may come from the service or the user: never read as rich text.
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("navigationTitle"));
     setTitleTextAttributes(m_titleColor, m_titleFont);
     resize(Screen::width(), Screen::kTopBarsHeight);

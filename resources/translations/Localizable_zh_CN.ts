@@ -327,5 +327,25 @@
         <source>save</source>
         <translation>保存</translation>
     </message>
+    <message id="Game_rule">
+        <source>Game_rule</source>
+        <translation>比赛规则</translation>
+    </message>
+    <message id="Bonus_scheme">
+        <source>Bonus_scheme</source>
+        <translation>奖励方案</translation>
+    </message>
+    <message id="Sponsors">
+        <source>Sponsors</source>
+        <translation>赞助商</translation>
+    </message>
+    <message id="Next_up">
+        <source>Next_up</source>
+        <translation>下期预告</translation>
+    </message>
+    <message id="beat_user">
+        <source>beat_user</source>
+        <translation>击败了全国的用户</translation>
+    </message>
 </context>
 </TS>

@@ -29,7 +29,8 @@ SimBandOptions::SimBandOptions(QCommandLineParser &parser)
 {
     parser.addOptions({m_name, m_mac, m_model, m_firmware, m_days, m_fixture, m_extra, m_delay, m_v1, m_drop, m_loseAck,
                        m_stray, m_silent, m_cut, m_resend, m_keyPress, m_keyPressDelay, m_extraBand,
-                       m_romChunk, m_romShuffle, m_romPastEnd, m_seIssued, m_seBalance, m_seSeid, m_seMaterial});
+                       m_romChunk, m_romShuffle, m_romPastEnd, m_seIssued, m_seBalance, m_seSeid, m_seMaterial,
+                       m_seNoReady, m_seSilent, m_seReplyDelay, m_seDropMidApdu, m_seLongReply});
 }
 
 SimBand::Config SimBandOptions::config(QString *error) const
@@ -69,7 +70,14 @@ SimBand::Config SimBandOptions::config(QString *error) const
         if (!file.open(QIODevice::ReadOnly))
             *error = QStringLiteral("cannot read %1").arg(file.fileName());
         config.secureElement.loadKey = QByteArray::fromHex(file.readLine().trimmed());
+        if (error->isEmpty() && config.secureElement.loadKey.size() != 16)
+            *error = QStringLiteral("%1: the first line is not a 16-byte key in hexadecimal").arg(file.fileName());
     }
+    config.cardNoReady = m_parser.isSet(m_seNoReady);
+    config.cardSilent = m_parser.isSet(m_seSilent);
+    config.cardReplyDelayMs = m_parser.value(m_seReplyDelay).toInt();
+    config.cardDropMidApdu = m_parser.isSet(m_seDropMidApdu);
+    config.cardLongReply = m_parser.value(m_seLongReply).toInt();
     return config;
 }
 

@@ -119,7 +119,7 @@ QByteArray SimSecureElement::selectByName(const QByteArray &aid)
     }
     if (aid == kTransitAid && m_config.issued) {
         m_selected = Selected::Transit;
-        return fci() + kOk;
+        return m_config.fciAnswer.value_or(fci()) + kOk;
     }
     m_selected = Selected::None;
     return kNotFound;

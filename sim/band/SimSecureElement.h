@@ -28,6 +28,9 @@ public:
         // Flag byte and yyyyMMdd (BCD) the card-state command answers; empty
         // answers it as an unknown instruction.
         QByteArray cardState;
+        // What SELECT of the application answers before 90 00 in place of
+        // its FCI (cards differ: some answer 90 00 alone).
+        std::optional<QByteArray> fciAnswer;
     };
 
     // One record of a card file as the card keeps it.

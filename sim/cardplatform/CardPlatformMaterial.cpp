@@ -15,6 +15,7 @@ namespace {
 constexpr int kBits = 1024;
 constexpr size_t kBlockPlain = 36;
 constexpr size_t kKeyOffset = 20;
+constexpr size_t kLoadKeySize = 16;
 
 // Written readable by the owner only: the key file holds private keys.
 bool writeFile(const std::string &path, const void *bytes, size_t size)
@@ -37,6 +38,9 @@ CardPlatformMaterial CardPlatformMaterial::generate(int signInKeyCount)
         material.signInKeys.push_back(CardRsaPair::generate(kBits));
         material.keyIndices.push_back(i);
     }
+    material.loadKey.resize(kLoadKeySize);
+    if (RAND_bytes(material.loadKey.data(), static_cast<int>(kLoadKeySize)) != 1)
+        material.loadKey.clear();
     return material;
 }
 
@@ -50,7 +54,7 @@ bool CardPlatformMaterial::isValid() const
         if (!key.isValid())
             return false;
     }
-    return true;
+    return loadKey.size() == kLoadKeySize;
 }
 
 const CardRsaPair *CardPlatformMaterial::signInKey(int keyIndex) const
@@ -104,10 +108,17 @@ std::string CardPlatformMaterial::keyFileText() const
     return text;
 }
 
+std::string CardPlatformMaterial::secureElementText() const
+{
+    return FMByteUtility::stringFromData(loadKey) + "\n";
+}
+
 bool CardPlatformMaterial::write(const std::string &directory, const std::string &host, int port) const
 {
     const std::vector<uint8_t> config = encipherConfig(configXml(host, port));
     const std::string keys = keyFileText();
+    const std::string secureElement = secureElementText();
     return !config.empty() && writeFile(directory + "/" + kConfigFileName, config.data(), config.size())
-        && writeFile(directory + "/" + kKeyFileName, keys.data(), keys.size());
+        && writeFile(directory + "/" + kKeyFileName, keys.data(), keys.size())
+        && writeFile(directory + "/" + kSecureElementFileName, secureElement.data(), secureElement.size());
 }

@@ -22,6 +22,9 @@ struct CardPlatformMaterial
     std::string terminalType = "0102";
     std::string businessVersion = "01";
     std::string orderSource = "03";
+    // The key the card's loads are checked under (16 bytes): the platform
+    // computes each load's MAC2 with it and the simulated card checks it.
+    std::vector<uint8_t> loadKey;
 
     // Empty (not valid) when key generation fails.
     static CardPlatformMaterial generate(int signInKeyCount = 3);
@@ -38,6 +41,10 @@ struct CardPlatformMaterial
 
     static constexpr const char *kConfigFileName = "business_cipher.xml";
     static constexpr const char *kKeyFileName = "cardclient_keys.txt";
-    // Writes both files into the folder; false when that fails.
+    // For the simulated band's secure element: one line, the load key in
+    // hexadecimal (pacelet-band-sim --se-material).
+    static constexpr const char *kSecureElementFileName = "secure_element.txt";
+    std::string secureElementText() const;
+    // Writes the three files into the folder; false when that fails.
     bool write(const std::string &directory, const std::string &host, int port) const;
 };

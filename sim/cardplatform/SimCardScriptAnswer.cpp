@@ -94,3 +94,12 @@ bool SimCardScriptAnswer::accepts(const SimCardScript &script) const
     }
     return !list || endsTheRun(script, *apdu, results.back());
 }
+
+const SimCardApduResult *SimCardScriptAnswer::result(uint8_t id) const
+{
+    for (const SimCardApduResult &each : results) {
+        if (each.id == id)
+            return &each;
+    }
+    return nullptr;
+}

@@ -31,4 +31,6 @@ struct SimCardScriptAnswer
     // plain item's own, a cycle item's table entry) and the run got to its
     // end.
     bool accepts(const SimCardScript &script) const;
+    // The result of the APDU with this id, or nothing.
+    const SimCardApduResult *result(uint8_t id) const;
 };

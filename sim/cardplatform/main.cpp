@@ -1,6 +1,7 @@
 // pacelet-cardplatform-sim: the card operator's platform on 127.0.0.1.
 //   --port N            the port (0: a free one)
-//   --make-config DIR   writes business_cipher.xml and cardclient_keys.txt
+//   --make-config DIR   writes business_cipher.xml, cardclient_keys.txt and
+//                       secure_element.txt (the load key, for the band)
 //                       for this run's fresh key material into DIR
 //   --stray, --byte-by-byte, --silent   fault switches (see sim/README.md)
 //   --verbose           every packet to standard error

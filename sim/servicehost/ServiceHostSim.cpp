@@ -3,11 +3,14 @@
 #include "sim/servicehost/SimAccountEndpoints.h"
 #include "sim/servicehost/SimDeviceEndpoints.h"
 #include "sim/servicehost/SimFirmwareEndpoints.h"
+#include "sim/servicehost/SimGameEndpoints.h"
 #include "sim/servicehost/SimMomentEndpoints.h"
 #include "sim/servicehost/SimHttpConnection.h"
 #include "sim/servicehost/SimProfileEndpoints.h"
 #include "sim/servicehost/SimPushService.h"
 #include "sim/servicehost/SimRankEndpoints.h"
+#include "sim/servicehost/SimFollowEndpoints.h"
+#include "sim/servicehost/SimHomePageEndpoints.h"
 #include "sim/servicehost/SimRelativeEndpoints.h"
 #include "sim/servicehost/SimStepEndpoints.h"
 #include "sim/servicehost/SimTrafficEndpoints.h"
@@ -27,12 +30,15 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     SimDeviceEndpoints::install(*this);
     SimStepEndpoints::install(*this);
     SimRelativeEndpoints::install(*this);
+    SimFollowEndpoints::install(*this);
+    SimHomePageEndpoints::install(*this);
     SimWebEndpoints::install(*this);
     SimProfileEndpoints::install(*this);
     SimFirmwareEndpoints::install(*this);
     SimMomentEndpoints::install(*this);
     SimRankEndpoints::install(*this);
     SimTrafficEndpoints::install(*this);
+    SimGameEndpoints::install(*this);
     // Last: it takes the client-id submission only when no group took it.
     SimPushService::install(*this);
 }
@@ -105,8 +111,11 @@ SimReply ServiceHostSim::handle(const SimRequest &request)
     if (const auto handler = m_handlers.constFind(key); handler != m_handlers.constEnd())
         return (*handler)(request);
     if (request.verb == "GET") {
-        if (const auto file = m_state.files.constFind(request.path); file != m_state.files.constEnd())
+        if (const auto file = m_state.files.constFind(request.path); file != m_state.files.constEnd()) {
+            if (const QByteArray thumbnail = SimMomentEndpoints::thumbnail(*file, request.rawQuery); !thumbnail.isEmpty())
+                return SimReply::text(thumbnail, 200, "image/jpeg");
             return SimReply::text(*file, 200, "application/octet-stream");
+        }
     }
     return SimReply::text("no endpoint " + request.path.toUtf8() + " method " + request.methodValue().toUtf8(), 404,
                           "text/plain");

@@ -3,8 +3,10 @@
 #include "sim/servicehost/SimAccounts.h"
 #include "sim/servicehost/SimDeviceBindings.h"
 #include "sim/servicehost/SimFirmwareState.h"
+#include "sim/servicehost/SimGame.h"
 #include "sim/servicehost/SimMoments.h"
 #include "sim/servicehost/SimPushState.h"
+#include "sim/servicehost/SimRelations.h"
 #include "sim/servicehost/SimSteps.h"
 
 #include <QByteArray>
@@ -55,6 +57,10 @@ public:
     SimMoments moments;
     // "traffic.do" "issuesucess" reports as (devicemac, seid), oldest first.
     QList<QPair<QString, QString>> openedCards;
+    // Follows, relatives and relative messages.
+    SimRelations relations;
+    // The one current step competition.
+    SimGame game;
     // Feedback texts as each user sent them, oldest first.
     QHash<qint64, QStringList> feedback;
 

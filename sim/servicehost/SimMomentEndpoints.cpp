@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
+#include <QRegularExpression>
 
 namespace {
 
@@ -136,6 +137,26 @@ QByteArray pictureBytes(int seed)
 
 } // namespace
 
+QByteArray SimMomentEndpoints::thumbnail(const QByteArray &picture, const QByteArray &rawQuery)
+{
+    static const QRegularExpression crop(QStringLiteral("^imageView2/1/w/(\\d{1,4})/h/(\\d{1,4})(/|$)"));
+    const QRegularExpressionMatch match = crop.match(QString::fromLatin1(rawQuery));
+    QImage image;
+    if (!match.hasMatch() || !image.loadFromData(picture))
+        return {};
+    const QSize size(match.captured(1).toInt(), match.captured(2).toInt());
+    if (size.isEmpty())
+        return {};
+    const QImage scaled = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QImage cropped = scaled.copy((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2,
+                                       size.width(), size.height());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    cropped.save(&buffer, "JPG", 90);
+    return bytes;
+}
+
 void SimMomentEndpoints::install(ServiceHostSim &host)
 {
     host.addHandler(kPath, QStringLiteral("getmoments"), [&host](const SimRequest &r) { return getMoments(host, r); });
@@ -183,12 +204,12 @@ void SimMomentEndpoints::seedDemo(ServiceHostSim &host, const QDateTime &now)
                                    {20003, QStringLiteral("马拉松老王"), 12},
                                    {20004, QStringLiteral("Lily"), 2}};
     const QStringList texts = {
-        QStringLiteral("今天走了12000步[1]，天气真好！"),
-        QStringLiteral("早上五公里打卡，配速 5'30\"[22]"),
+        QStringLiteral("今天走了12000步[em:1:]，天气真好！"),
+        QStringLiteral("早上五公里打卡，配速 5'30\"[em:2:]"),
         QStringLiteral("周末一起去爬山吗？报名电话 13912345678"),
-        QStringLiteral("新买的跑鞋到了，详情看 http://www.example.com/shoes [5][5]"),
+        QStringLiteral("新买的跑鞋到了，详情看 http://www.example.com/shoes [em:5:][em:5:]"),
         QStringLiteral("连续30天达成目标，奖励自己一顿火锅"),
-        QStringLiteral("雨天只能在家做拉伸了[12]"),
+        QStringLiteral("雨天只能在家做拉伸了[em:12:]"),
         QStringLiteral("夜跑的人越来越多，江边的灯很美。坚持运动，身体才是革命的本钱。"
                        "今天顺便记录一下：热身十分钟，慢跑四十分钟，拉伸十五分钟。"),
     };
@@ -217,7 +238,7 @@ void SimMomentEndpoints::seedDemo(ServiceHostSim &host, const QDateTime &now)
     }
     for (const Poster &poster : posters)
         host.state().files.insert(QStringLiteral("cloud/avatar-%1.jpg").arg(poster.userId), pictureBytes(int(poster.userId % 97)));
-    moments.pinned = {{QStringLiteral("迅鹿跑团周末活动报名"), host.webHostUrl().toString() + QStringLiteral("web/h5-index.jsp"), 1},
+    moments.pinned = {{QStringLiteral("迅鹿跑团周末活动报名"), host.webHostUrl().toString() + QStringLiteral("h5-index.jsp"), 1},
                       {QStringLiteral("步数挑战赛即将开始"), QString(), 2},
                       {QStringLiteral("敬请期待"), QString(), 3}};
     moments.unread.insert(demoId, 2);

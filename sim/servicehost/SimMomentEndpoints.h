@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+class QByteArray;
 class ServiceHostSim;
 
 // "moments.do": getmoments (searchtime, direction, downloadlimit),
@@ -13,6 +14,10 @@ class SimMomentEndpoints
 {
 public:
     static void install(ServiceHostSim &host);
+    // A stored picture asked for with the storage service's image query
+    // "imageView2/1/w/W/h/H...": the picture cropped to W × H about its
+    // centre, as JPEG. Empty for any other query, or bytes that are no picture.
+    static QByteArray thumbnail(const QByteArray &picture, const QByteArray &rawQuery);
     // Some weeks of moments from several users, pinned items of the three
     // types, and the demo account's own moments.
     static void seedDemo(ServiceHostSim &host, const QDateTime &now = QDateTime::currentDateTime());

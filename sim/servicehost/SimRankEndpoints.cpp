@@ -40,25 +40,13 @@ bool counts(qint64 stepType)
     return stepType == kStepTypeWalk || stepType == kStepTypeWalkAlt || stepType == kStepTypeRun;
 }
 
-qint64 stepsBetween(ServiceHostSim &host, qint64 userId, qint64 fromMs, qint64 toMs)
-{
-    qint64 total = 0;
-    for (const QString &mac : host.state().devices.macsOf(userId)) {
-        for (const SimSteps::Record &record : host.state().steps.records(mac)) {
-            if (counts(record.stepType) && record.startTime >= fromMs && record.startTime <= toMs)
-                total += record.steps;
-        }
-    }
-    return total;
-}
-
 // Every account with a bound device by its steps of [fromMs, toMs].
 QList<Ranked> ranking(ServiceHostSim &host, qint64 fromMs, qint64 toMs)
 {
     QList<Ranked> ranked;
     for (const SimAccounts::Account &account : host.state().accounts.accounts()) {
         if (!host.state().devices.macsOf(account.userId).isEmpty())
-            ranked.append({account.userId, stepsBetween(host, account.userId, fromMs, toMs)});
+            ranked.append({account.userId, SimRankEndpoints::userSteps(host, account.userId, fromMs, toMs)});
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
         return a.steps != b.steps ? a.steps > b.steps : a.userId < b.userId;
@@ -280,6 +268,18 @@ void SimRankEndpoints::seedPopulation(ServiceHostSim &host, int count, const QDa
             host.state().steps.submit(mac, record);
         }
     }
+}
+
+qint64 SimRankEndpoints::userSteps(ServiceHostSim &host, qint64 userId, qint64 fromMs, qint64 toMs)
+{
+    qint64 total = 0;
+    for (const QString &mac : host.state().devices.macsOf(userId)) {
+        for (const SimSteps::Record &record : host.state().steps.records(mac)) {
+            if (counts(record.stepType) && record.startTime >= fromMs && record.startTime <= toMs)
+                total += record.steps;
+        }
+    }
+    return total;
 }
 
 void SimRankEndpoints::setZone(const QTimeZone &zone)

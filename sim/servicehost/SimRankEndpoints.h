@@ -31,6 +31,10 @@ public:
     // most first, ties by id: {"UserId", "TodaySteps", "Nickname", "headImgUrl"}.
     static QJsonArray appRank(ServiceHostSim &host, qint64 beginMs, qint64 endMs);
 
+    // The walking and running steps of the records of the user's bound
+    // devices that start in [fromMs, toMs].
+    static qint64 userSteps(ServiceHostSim &host, qint64 userId, qint64 fromMs, qint64 toMs);
+
     // The host's zone for its days (the system's unless a test sets one).
     static void setZone(const QTimeZone &zone);
     static QTimeZone zone();

@@ -96,11 +96,38 @@ SimReply cloudUpload(ServiceHostSim &host, const SimRequest &request)
     return answer;
 }
 
+// The segment a step picture is sent for: a decimal start and the device's
+// MAC; nothing when either is malformed.
+std::optional<std::pair<QString, qint64>> stepSegmentOf(const SimRequest &request)
+{
+    bool ok = false;
+    const QString start = request.param(QStringLiteral("starttime"));
+    const qint64 startTime = start.toLongLong(&ok);
+    const std::optional<QString> mac = SimSteps::normalizedMac(request.param(QStringLiteral("devicemac")));
+    if (!ok || start.startsWith(QLatin1Char('+')) || !mac)
+        return std::nullopt;
+    return std::make_pair(*mac, startTime);
+}
+
+// Keeps the step picture's address as the one of its device and start,
+// replacing an earlier one.
+void keepStepPicture(SimSteps &steps, const QString &mac, qint64 startTime, const QString &url)
+{
+    QList<SimSteps::Picture> &pictures = steps.pictures[mac];
+    pictures.removeIf([startTime](const SimSteps::Picture &p) { return p.startTime == startTime; });
+    pictures.append(SimSteps::Picture{url, startTime});
+}
+
 // A multipart picture upload of the service host: the picture is kept under
-// `folder`/<file name> and served from there.
+// `folder`/<file name> and served from there. A step picture must name its
+// segment and is kept as that segment's picture.
 ServiceHostSim::Handler pictureUpload(ServiceHostSim &host, const QString &folder, bool answersUrl)
 {
     return [&host, folder, answersUrl](const SimRequest &request) {
+        const bool stepPicture = folder == QLatin1String("steppic");
+        const auto segment = stepSegmentOf(request);
+        if (stepPicture && !segment)
+            return retCode(kRetCodeRefused);
         const auto parts = request.multipart();
         const SimMultipartPart *file = parts ? SimMultipart::find(*parts, "file") : nullptr;
         if (request.verb != "POST" || !userIdOf(request) || !file || file->fileName.isEmpty() || file->data.isEmpty()
@@ -111,6 +138,8 @@ ServiceHostSim::Handler pictureUpload(ServiceHostSim &host, const QString &folde
         // A new avatar becomes the user's picture for a later login.
         if (folder == QLatin1String("header"))
             host.state().accounts.setProfileField(*userIdOf(request), QStringLiteral("headImgUrl"), host.urlFor(path));
+        if (stepPicture)
+            keepStepPicture(host.state().steps, segment->first, segment->second, host.urlFor(path));
         QJsonObject reply{{QStringLiteral("RetCode"), kRetCodeOk}};
         if (answersUrl)
             reply.insert(QStringLiteral("PicUrl"), host.urlFor(path));

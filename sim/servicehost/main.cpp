@@ -1,13 +1,16 @@
 #include "sim/servicehost/ServiceHostSim.h"
 #include "sim/servicehost/SimAccountEndpoints.h"
 #include "sim/servicehost/SimFirmwareEndpoints.h"
+#include "sim/servicehost/SimGameEndpoints.h"
 #include "sim/servicehost/SimMomentEndpoints.h"
+#include "sim/servicehost/SimRelativeEndpoints.h"
 #include "sim/servicehost/SimRankEndpoints.h"
 #include "sim/servicehost/SimRequestLine.h"
 #include "sim/servicehost/SimStepEndpoints.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 
 #include <csignal>
 #include <cstdio>
@@ -54,7 +57,12 @@ int main(int argc, char *argv[])
                                                              "step records of the last eight days and today, so that "
                                                              "the rankings have others to rank."),
                                               QStringLiteral("N"));
+    const QCommandLineOption gameStageOption(QStringLiteral("game-stage"),
+                                             QStringLiteral("Start the current step competition at stage N (1 enrolment "
+                                                            "to 8 over; default 1); sim/game?stage=N moves it."),
+                                             QStringLiteral("N"));
     parser.addOption(portOption);
+    parser.addOption(gameStageOption);
     parser.addOption(populationOption);
     parser.addOption(verboseOption);
     parser.addOption(demoOption);
@@ -99,10 +107,16 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "pacelet-service-sim: cannot listen on port %u: %s\n", port, qPrintable(host.errorString()));
         return 1;
     }
+    QString demoCard;
     if (parser.isSet(demoOption)) {
         SimStepEndpoints::seedDemo(host);
         SimFirmwareEndpoints::seedDemo(host);
         SimMomentEndpoints::seedDemo(host);
+        const qint64 cardUser = SimRelativeEndpoints::seedDemo(host);
+        // The second demo user's card, so that adding a relative can be walked.
+        const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("pacelet-demo-card-%1.png").arg(cardUser));
+        if (cardUser != 0 && SimRelativeEndpoints::writeCard(cardUser, path))
+            demoCard = path;
     }
     if (parser.isSet(populationOption)) {
         const int population = parser.value(populationOption).toInt(&ok);
@@ -111,6 +125,15 @@ int main(int argc, char *argv[])
             return 2;
         }
         SimRankEndpoints::seedPopulation(host, population);
+    }
+    if (parser.isSet(gameStageOption)) {
+        const int stage = parser.value(gameStageOption).toInt(&ok);
+        if (!ok || !host.state().game.isStage(stage)) {
+            std::fprintf(stderr, "pacelet-service-sim: bad --game-stage \"%s\" (1 to 8)\n",
+                         qPrintable(parser.value(gameStageOption)));
+            return 2;
+        }
+        SimGameEndpoints::start(host, stage);
     }
     if (parser.isSet(verboseOption)) {
         host.setRequestObserver([](const SimRequest &request) {
@@ -125,6 +148,8 @@ int main(int argc, char *argv[])
         std::fflush(stdout);
     });
     std::printf("pacelet-service-sim listening on %s\n", qPrintable(host.baseUrl().toString()));
+    if (!demoCard.isEmpty())
+        std::printf("pacelet-service-sim qr-card %s\n", qPrintable(demoCard));
     std::fflush(stdout);
     return QCoreApplication::exec();
 }

@@ -30,6 +30,11 @@ protected:
         manager().setConfigurationFiles(dir.file(CardPlatformMaterial::kConfigFileName),
                                         dir.file(CardPlatformMaterial::kKeyFileName));
         manager().setApduHandler(card);
+        // The card's answer to INITIALIZE FOR LOAD: balance, online sequence,
+        // key version, algorithm, random and MAC1; the platform computes the
+        // load's MAC2 from it (the scripted card takes any MAC2).
+        card->answer({0x80, 0x50, 0x00, 0x02}, FMData{0x00, 0x00, 0x01, 0xF4, 0x00, 0x01, 0x01, 0x00, 0x1A, 0x2B, 0x3C,
+                                                      0x4D, 0x00, 0x00, 0x00, 0x00, 0x90, 0x00});
     }
 
     void TearDown() override

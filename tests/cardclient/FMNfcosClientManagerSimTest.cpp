@@ -169,7 +169,7 @@ TEST_F(FMNfcosClientManagerSim, LoadTheCardRefusesFailsAndLoadsAgainLater)
     EXPECT_EQ(raised([&] { manager().rechargeForOrder(order, kAppNo); }), 1107);
     EXPECT_EQ(manager().queryBusinessOrdersStartingFrom(0, 10, 1, 1, FMTradeStateFailed).size(), 1u);
 
-    card->answer(kInitializeForLoad, hex("00 00 01 F4 00 01 90 00"));
+    card->answer(kInitializeForLoad, hex("00 00 01 F4 00 01 01 00 1A 2B 3C 4D 00 00 00 00 90 00"));
     EXPECT_TRUE(manager().rechargeForOrder(order, kAppNo));
 }
 

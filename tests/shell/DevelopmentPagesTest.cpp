@@ -1,5 +1,6 @@
 #include "activity/pages/DayChartViewController.h"
 #include "platform/ui/NavigationController.h"
+#include "ranking/pages/GameRankViewController.h"
 #include "shell/DevelopmentPages.h"
 #include "shell/WBTabBarController.h"
 
@@ -24,6 +25,16 @@ TEST(DevelopmentPages, AKnownPageIsPushedOnItsTab)
 
     EXPECT_FALSE(DevelopmentPages::open(shell.get(), QStringLiteral("NoSuchPage")));
     EXPECT_FALSE(DevelopmentPages::open(nullptr, QStringLiteral("DayChartViewController")));
+}
+
+TEST(DevelopmentPages, TheLiveRankingOfACompetitionOpensOnTheRankingTab)
+{
+    auto shell = std::make_unique<WBTabBarController>();
+    ASSERT_TRUE(DevelopmentPages::open(shell.get(), QStringLiteral("GameRankViewController")));
+    EXPECT_EQ(shell->selectedIndex(), DevelopmentPages::RankingTab);
+    auto *ranking = qobject_cast<NavigationController *>(shell->viewControllers().at(DevelopmentPages::RankingTab));
+    ASSERT_NE(ranking, nullptr);
+    EXPECT_NE(qobject_cast<GameRankViewController *>(ranking->topViewController()), nullptr);
 }
 
 TEST(DevelopmentPages, AnUnknownNameIsRefusedAtStartNamingTheKnownOnes)

@@ -18,7 +18,9 @@
 #include "platform/ui/TabBarItem.h"
 #include "platform/core/UserDefaults.h"
 #include "ranking/pages/RankViewController.h"
+#include "account/pages/EditMyInfoController.h"
 #include "circle/pages/MyFriendsViewController.h"
+#include "circle/pages/MyHomePageController.h"
 #include "transit/pages/MyTrafficCardViewController.h"
 #include "watchlink/pages/DeviceListViewController.h"
 #include "watchlink/pages/RemainderViewController.h"
@@ -96,6 +98,8 @@ TEST(Startup, EveryPageRouteOpensItsSubsystemsPage)
         const QMetaObject *page;
     } routes[] = {
         {PageRouteNames::MyFriends, &MyFriendsViewController::staticMetaObject},
+        {PageRouteNames::UserHomePage, &MyHomePageController::staticMetaObject},
+        {PageRouteNames::EditMyInfo, &EditMyInfoController::staticMetaObject},
         {PageRouteNames::Rank, &RankViewController::staticMetaObject},
         {PageRouteNames::MyTrafficCard, &MyTrafficCardViewController::staticMetaObject},
         {PageRouteNames::DeviceList, &DeviceListViewController::staticMetaObject},
@@ -106,6 +110,20 @@ TEST(Startup, EveryPageRouteOpensItsSubsystemsPage)
         const std::unique_ptr<ViewController> page(PageRoutes::shared().make(route.name));
         ASSERT_NE(page, nullptr) << qPrintable(route.name);
         EXPECT_EQ(page->metaObject(), route.page) << qPrintable(route.name);
+    }
+}
+
+TEST(Startup, AHomePageIsTheOwnOneOnlyForTheLoggedInUsersId)
+{
+    defaults().setInteger(10001, PreferenceKeys::UserId);
+    Launched app;
+    for (const auto &[userId, own] : {std::pair{"10001", true}, std::pair{"10002", false}, std::pair{"", false}}) {
+        const std::unique_ptr<ViewController> page(
+            PageRoutes::shared().make(PageRouteNames::UserHomePage, {{QStringLiteral("userId"), QString::fromLatin1(userId)}}));
+        auto *home = qobject_cast<MyHomePageController *>(page.get());
+        ASSERT_TRUE(home);
+        EXPECT_EQ(home->isMyHomePage(), own) << userId;
+        EXPECT_EQ(home->userID(), QString::fromLatin1(userId));
     }
 }
 

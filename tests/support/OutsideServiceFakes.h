@@ -2,11 +2,14 @@
 
 #include "platform/services/ApplicationServices.h"
 #include "platform/services/CrashReporter.h"
+#include "platform/services/PhotoAlbum.h"
 #include "platform/services/PushClient.h"
 #include "platform/services/QQClient.h"
 #include "platform/services/ShareClient.h"
 
 #include <QHash>
+#include <QImage>
+#include <QList>
 #include <QStringList>
 
 // Recording stand-ins for the outside services: each call is kept as a line
@@ -51,9 +54,33 @@ public:
         return true;
     }
     bool handleOpenUrl(const QUrl &url) override { calls << QStringLiteral("open ") + url.toString(); return true; }
-    bool shareImage(const QImage &, Scene) override { calls << QStringLiteral("share"); return true; }
+    bool shareContent(const ShareContent &content, Scene scene) override
+    {
+        calls << QStringLiteral("share %1").arg(scene == Scene::ChatFriend ? "friend" : "timeline");
+        shared << content;
+        sharedImages << QImage(content.imagePath);
+        return true;
+    }
 
     QStringList calls;
+    QList<ShareContent> shared;
+    // The image file of each share as it was when handed over.
+    QList<QImage> sharedImages;
+};
+
+// An album that keeps the saved images and answers each save as `succeeds` says.
+class RecordingPhotoAlbum : public PhotoAlbum
+{
+public:
+    void saveImage(const QImage &image, Completion done) override
+    {
+        saved << image;
+        if (done)
+            done(succeeds);
+    }
+
+    bool succeeds = true;
+    QList<QImage> saved;
 };
 
 class RecordingCrashReporter : public CrashReporter
@@ -134,6 +161,9 @@ struct OutsideServiceFakes
         auto c = std::make_unique<RecordingCrashReporter>();
         auto a = std::make_unique<RecordingApplicationServices>();
         auto q = std::make_unique<RecordingQQClient>();
+        auto l = std::make_unique<RecordingPhotoAlbum>();
+        album = l.get();
+        PhotoAlbum::setShared(std::move(l));
         qq = q.get();
         QQClient::setShared(std::move(q));
         push = p.get();
@@ -151,4 +181,5 @@ struct OutsideServiceFakes
     RecordingCrashReporter *crash;
     RecordingApplicationServices *app;
     RecordingQQClient *qq;
+    RecordingPhotoAlbum *album;
 };

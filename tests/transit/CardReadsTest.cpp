@@ -72,6 +72,53 @@ TEST(CardReads, AnUnissuedCardFailsEachReadWithItsOwnReasonAndState1)
     EXPECT_FALSE(c.handler->isConnect());
 }
 
+TEST(CardReads, EachReadTakesTheApplicationsSelectAnswerAsItComes)
+{
+    // What SELECT of the application answers, whole (the status word included).
+    const QByteArray fci42 = QByteArray(34, '\x11') + QByteArray::fromHex("3101000012349000");
+    const struct
+    {
+        const char *name;
+        QByteArray answer;
+        std::optional<QByteArray> appNo;
+    } cases[] = {
+        {"90 00 alone", QByteArray::fromHex("9000"), std::nullopt},
+        {"41 bytes", fci42.mid(1), std::nullopt},
+        {"42 bytes", fci42, fci42.mid(34, 8)},
+    };
+    CardRead c;
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        c.f.band->secureElement().config().fciAnswer = row.answer.chopped(2);
+        const auto appNo = c.read<std::optional<FMData>>([] { return manager().getAppNo(1); });
+        EXPECT_EQ(appNo.second, "");
+        EXPECT_EQ(appNo.first ? QByteArray(reinterpret_cast<const char *>(appNo.first->data()), 8) : QByteArray(),
+                  row.appNo.value_or(QByteArray()));
+        // The other reads only need the application selected.
+        EXPECT_EQ(c.read<int64_t>([] { return manager().getBalance(1); }).first, 10000);
+        EXPECT_EQ(c.read<std::string>([] { return manager().getFaceIDWithCardAppType(1); }).second, "");
+        EXPECT_EQ(c.read<std::vector<FMCardAppRecord>>([] { return manager().getCardAppRecordsWithCardAppType(1); }).second,
+                  "");
+    }
+}
+
+TEST(CardReads, TheBalanceIsThePurseLessTheOverdraftLimit)
+{
+    const struct
+    {
+        qint64 purse;
+        quint32 overdraft;
+        int64_t expected;
+    } cases[] = {{10000, 0, 10000}, {10000, 500, 9500}, {0, 0, 0}, {100, 500, -400}};
+    CardRead c;
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.expected);
+        c.f.band->secureElement().config().balance = row.purse;
+        c.f.band->secureElement().config().overdraftLimit = row.overdraft;
+        EXPECT_EQ(c.read<int64_t>([] { return manager().getBalance(1); }).first, row.expected);
+    }
+}
+
 TEST(CardReads, RecordsComeInRecordOrderWithOnlineRechargesFromTheTradeFile)
 {
     CardRead c;
@@ -109,6 +156,17 @@ TEST(CardReads, TheGuardRaisesWithoutClosingAChannelItNeverOpened)
     EXPECT_EQ(c.read<int64_t>([] { return manager().getBalance(1); }).second, "ApduHandler正在忙，请关闭通道后再尝试");
     EXPECT_EQ(c.f.band->received().size(), frames) << "no close frame for a busy channel";
     EXPECT_TRUE(c.handler->isConnect());
+}
+
+TEST(CardReads, AChannelThatDoesNotOpenIsNeverClosed)
+{
+    SimBand::Config config = CardLinkFixture::issuedBand();
+    config.cardNoReady = true;
+    CardRead c(config);
+    c.handler->setWaits({50, 2000, 0});
+    EXPECT_EQ(c.read<int64_t>([] { return manager().getBalance(1); }).second, "ApduHandler通信通道初始化连接失败");
+    EXPECT_FALSE(c.f.band->received().contains(QLatin1String("fe01000800020000"))) << "no close frame";
+    EXPECT_TRUE(c.f.band->secureElement().commands().isEmpty());
 }
 
 TEST(CardReads, CardStatesFromTheStateCommandAndTheLoadProbe)

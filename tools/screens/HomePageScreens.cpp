@@ -15,6 +15,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/PullToRefreshHeader.h"
 #include "platform/ui/Screen.h"
+#include "ranking/TodayRankSnapshot.h"
 #include "shell/AppDelegate.h"
 #include "shell/WBTabBarController.h"
 #include "store/WatchDataManager.h"
@@ -137,6 +138,32 @@ PACELET_SCREEN("home-page-syncing")
     header->setRefreshingAction({});
     header->beginRefreshing();
     header->setStateText(QStringLiteral("同步了37%"));
+    settle(window);
+    return window;
+}
+
+PACELET_SCREEN("home-share-card")
+{
+    QWidget *window = nullptr;
+    HomePageViewController *home = launchHome(&window);
+    UserDefaults::standardUserDefaults().setObject(QStringLiteral("小鹿快跑"), PreferenceKeys::Nickname);
+    TodayRankSnapshot snapshot;
+    snapshot.ranktime = Clock::now();
+    snapshot.rank = 3;
+    snapshot.ranktotal = 7;
+    snapshot.write();
+    window->show();
+    home->handleNavigationShare();
+    settle(window);
+    return window;
+}
+
+PACELET_SCREEN("home-photo-source")
+{
+    QWidget *window = nullptr;
+    HomePageViewController *home = launchHome(&window);
+    window->show();
+    home->setCellBGImage();
     settle(window);
     return window;
 }

@@ -46,6 +46,8 @@ struct SimCardBusiness
     uint64_t invoiceSerial = 0;
     // The company code sign-in, registration and the user query must carry.
     std::string companyCode;
+    // The key the MAC2 of every load is computed under (the platform's material).
+    std::vector<uint8_t> loadKey;
 
     static SimCardBusiness &of(CardPlatformSim &sim) { return sim.extension<SimCardBusiness>(); }
 

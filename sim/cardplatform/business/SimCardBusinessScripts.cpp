@@ -1,10 +1,19 @@
 #include "sim/cardplatform/business/SimCardBusinessScripts.h"
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
 const Bytes kTransitAid = {0xA0, 0x00, 0x00, 0x00, 0x03, 0x86, 0x98, 0x07, 0x01};
+const Bytes kTerminal(6, 0x00);
+constexpr uint8_t kLoadScript = 0x30;
+constexpr uint8_t kInitializeForLoadId = 2;
+constexpr uint8_t kLoadTransaction = 0x02;
+// Balance, online sequence, key version, algorithm, random, MAC1.
+constexpr size_t kInitializeAnswerSize = 16;
 
 Bytes concat(std::initializer_list<Bytes> parts)
 {
@@ -17,6 +26,11 @@ Bytes concat(std::initializer_list<Bytes> parts)
 uint8_t bcd(int value)
 {
     return static_cast<uint8_t>((value / 10) << 4 | (value % 10));
+}
+
+Bytes bigEndian(uint32_t value)
+{
+    return {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
 }
 
 Bytes selectTransitApplication()
@@ -48,20 +62,47 @@ uint16_t statusWord(const Bytes &response)
 
 namespace SimCardBusinessScripts {
 
-SimCardScript load(uint32_t amount, std::time_t now)
+SimCardScript initializeForLoad(uint32_t amount)
 {
+    return listOf({selectTransitApplication(),
+                   concat({{0x80, 0x50, 0x00, 0x02, 0x0B, 0x01}, bigEndian(amount), kTerminal, {0x10}})},
+                  kLoadScript);
+}
+
+std::optional<SimCardScript> creditForLoad(const Bytes &loadKey, const SimCardScriptAnswer &initialized, uint32_t amount,
+                                           std::time_t now)
+{
+    const SimCardApduResult *result = initialized.result(kInitializeForLoadId);
+    if (!result || result->response.size() != kInitializeAnswerSize + 2)
+        return std::nullopt;
+    const Bytes answer(result->response.begin(), result->response.end() - 2);
     std::tm local{};
     localtime_r(&now, &local);
     const int year = local.tm_year + 1900;
-    const Bytes amountBytes = {uint8_t(amount >> 24), uint8_t(amount >> 16), uint8_t(amount >> 8), uint8_t(amount)};
-    const Bytes terminal(6, 0x00);
     const Bytes stamp = {bcd(year / 100), bcd(year % 100), bcd(local.tm_mon + 1), bcd(local.tm_mday),
                          bcd(local.tm_hour), bcd(local.tm_min), bcd(local.tm_sec)};
-    const Bytes mac2(4, 0x5A);
-    return listOf({selectTransitApplication(),
-                   concat({{0x80, 0x50, 0x00, 0x02, 0x0B, 0x01}, amountBytes, terminal, {0x10}}),
-                   concat({{0x80, 0x52, 0x00, 0x00, 0x0B}, stamp, mac2})},
-                  0x30);
+    SimCardScript credit =
+        listOf({concat({{0x80, 0x52, 0x00, 0x00, 0x0B}, stamp, loadMac2(loadKey, answer, amount, kTerminal, stamp)})},
+               kLoadScript);
+    credit.sequence = {0x00, 0x02};
+    return credit;
+}
+
+Bytes loadMac2(const Bytes &loadKey, const Bytes &initializeAnswer, uint32_t amount, const Bytes &terminal,
+               const Bytes &dateTime)
+{
+    if (initializeAnswer.size() < 12)
+        return {};
+    const Bytes message = concat({Bytes(initializeAnswer.begin() + 8, initializeAnswer.begin() + 12),
+                                  Bytes(initializeAnswer.begin() + 4, initializeAnswer.begin() + 6), bigEndian(amount),
+                                  {kLoadTransaction}, terminal, dateTime});
+    uint8_t digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), loadKey.data(), static_cast<int>(loadKey.size()), message.data(), message.size(), digest,
+              &length)
+        || length < 4)
+        return {};
+    return Bytes(digest, digest + 4);
 }
 
 std::vector<SimCardScript> personalisation()
@@ -79,7 +120,7 @@ std::vector<SimCardScript> personalisation()
 
 SimCardScript lastLoadRecord()
 {
-    return listOf({selectTransitApplication(), {0x00, 0xB2, 0x01, 0xC4, 0x00}}, 0x31);
+    return listOf({selectTransitApplication(), {0x00, 0xB2, 0x01, 0xC4, 0x00}}, kLoadScript + 1);
 }
 
 SimCardScript deleteApplication()

@@ -11,9 +11,21 @@
 // The card scripts the simulated platform sends for its card operations, and
 // how it reads their answers.
 namespace SimCardBusinessScripts {
-// Loads an amount (fen) onto the transit card: select the application,
-// initialise the load, credit it.
-SimCardScript load(uint32_t amount, std::time_t now);
+// A load runs in two rounds. The first selects the application and
+// initialises the load of an amount (fen); the card answers with its
+// balance, online sequence and a random.
+SimCardScript initializeForLoad(uint32_t amount);
+// The second credits it: CREDIT FOR LOAD with the date and time and the MAC2
+// computed under the load key from the card's answer to the first round.
+// Nothing when that answer is not one a card gives.
+std::optional<SimCardScript> creditForLoad(const std::vector<uint8_t> &loadKey, const SimCardScriptAnswer &initialized,
+                                           uint32_t amount, std::time_t now);
+// The MAC2 of a load: HMAC-SHA256 under the load key over the card's random
+// (bytes 8 to 11 of its INITIALIZE FOR LOAD answer) and online sequence
+// (bytes 4 and 5), the amount, the transaction type 02, the terminal and the
+// BCD date and time, cut to 4 bytes. The simulated card computes the same.
+std::vector<uint8_t> loadMac2(const std::vector<uint8_t> &loadKey, const std::vector<uint8_t> &initializeAnswer,
+                              uint32_t amount, const std::vector<uint8_t> &terminal, const std::vector<uint8_t> &dateTime);
 // Personalises the transit card application: a single APDU that selects the
 // issuer domain, then a list that installs and fills the application.
 std::vector<SimCardScript> personalisation();

@@ -19,10 +19,12 @@ using namespace SimCardItems;
 namespace Status = SimCardBusinessStatus;
 using Outcome = SimCardBusinessScripts::Outcome;
 
-// A paid order, or one whose load failed, is loaded; one already loaded is
-// refused. A load the card refused failed; one that stopped without a
-// refusal may or may not have reached the card, so its state is unknown
-// until it is settled.
+// A paid order, or one whose load failed, is loaded in two rounds:
+// INITIALIZE FOR LOAD, then CREDIT FOR LOAD with the MAC2 computed from the
+// card's answer. One already loaded is refused. A first round that did not
+// end well credited nothing, so the load failed; so did one the card refused.
+// A credit that stopped without a refusal may or may not have reached the
+// card, so its state is unknown until it is settled.
 SimCardReply recharge(SimCardBusiness &business, SimCardCall &call)
 {
     const auto [main, order] = business.orders.businessOrder(business.userOf(call), bytes(call, FM_TAG_ORDER_NO));
@@ -32,8 +34,16 @@ SimCardReply recharge(SimCardBusiness &business, SimCardCall &call)
         return SimCardReply::refused(Status::kTradeSucceeded);
     if (order->state != SimCardOrders::kPaid && order->state != SimCardOrders::kFailed)
         return SimCardReply::refused(Status::kOrderUnpaid);
-    const SimCardScript script = SimCardBusinessScripts::load(order->amount, business.now());
-    switch (SimCardBusinessScripts::outcomeOf(script, call.runScript(script))) {
+    const SimCardScript initialize = SimCardBusinessScripts::initializeForLoad(order->amount);
+    const std::optional<SimCardScriptAnswer> initialized = call.runScript(initialize);
+    std::optional<SimCardScript> credit;
+    if (SimCardBusinessScripts::outcomeOf(initialize, initialized) == Outcome::Done)
+        credit = SimCardBusinessScripts::creditForLoad(business.loadKey, *initialized, order->amount, business.now());
+    if (!credit) {
+        SimCardOrders::settle(*main, *order, SimCardOrders::kFailed);
+        return SimCardReply::refused(Status::kOrderFailed);
+    }
+    switch (SimCardBusinessScripts::outcomeOf(*credit, call.runScript(*credit))) {
     case Outcome::Done:
         SimCardOrders::settle(*main, *order, SimCardOrders::kSucceeded);
         return SimCardReply::done();
@@ -92,6 +102,7 @@ SimCardReply deleteApp(SimCardBusiness &business, SimCardCall &call)
 }
 
 const bool registered = SimCardModules::add([](CardPlatformSim &sim) {
+    SimCardBusiness::of(sim).loadKey = sim.material().loadKey;
     SimCardBusiness::add(sim, FM_MSG_RECHARGE_3011, true, recharge);
     SimCardBusiness::add(sim, FM_MSG_UNSOLVED_ORDER_3021, true, settleUnsolved);
     SimCardBusiness::add(sim, FM_MSG_APPLY_ISSUE_8812, true, personalise);

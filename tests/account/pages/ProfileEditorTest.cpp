@@ -38,7 +38,9 @@ protected:
     EditMyInfoController *open(std::optional<QVariantList> photos)
     {
         page = new EditMyInfoController;
-        page->setPersonInfo(PersonInfoData{photos});
+        PersonInfoData info;
+        info.albumArr = photos;
+        page->setPersonInfo(info);
         return push(page);
     }
     static AlertView *shownAlert()

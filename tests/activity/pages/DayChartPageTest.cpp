@@ -1,5 +1,5 @@
 #include "activity/ActivityRequests.h"
-#include "activity/pages/DateByItemView.h"
+#include "ui/DateByItemView.h"
 #include "activity/pages/DayChartViewController.h"
 #include "app/PreferenceKeys.h"
 #include "platform/core/ManualTime.h"

@@ -169,8 +169,16 @@ TEST_F(SimAccountsTest, TheExecutablePrintsCodesAndKeepsSecretsOutOfItsVerboseLi
 
     EXPECT_EQ(retCode(AccountRequests::login(QStringLiteral("13800000000"), QStringLiteral("123456")), "ErrCode"), 0);
     EXPECT_EQ(retCode(AccountRequests::registrationCode(kPhone)), 0);
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return process.canReadLine(); }));
-    const QList<QByteArray> codeLine = process.readLine().trimmed().split(' ');
+    // --demo also prints where it wrote the demo card; the code has a line of its own.
+    QList<QByteArray> codeLine;
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+        while (process.canReadLine()) {
+            codeLine = process.readLine().trimmed().split(' ');
+            if (codeLine.value(1) == "code")
+                return true;
+        }
+        return false;
+    }));
     ASSERT_EQ(codeLine.size(), 4);
     EXPECT_EQ(codeLine[1], "code");
     EXPECT_EQ(codeLine[2], kPhone.toUtf8());

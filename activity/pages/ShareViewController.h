@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/services/ShareClient.h"
+#include "platform/ui/ViewController.h"
+
+#include <QDate>
+
+class QScrollArea;
+class TodayRankFetch;
+
+// The share card of a day: the user's avatar and name, the day's date, steps
+// and calories and the share of users behind the user in today's ranking,
+// with three targets under it (chat timeline, chat friend, photo album). The
+// Home page sets the day's figures before pushing it; the card is drawn once.
+class ShareViewController : public ViewController
+{
+    Q_OBJECT
+public:
+    static constexpr int kTargetBarHeight = 80;
+    static constexpr int kIconSide = 50;
+    static constexpr int kBandHeight = 70;
+    static inline const QString kCaptureName = QStringLiteral("capture.png");
+    static inline const QString kTitle = QStringLiteral("迅鹿运动");
+
+    explicit ShareViewController(QWidget *parent = nullptr);
+
+    // A moment inside a day (its local noon, which names the day whatever
+    // the day's length), seconds since 1970.
+    static qint64 momentOfDay(const QDate &day);
+
+    void setCurrenttime(qint64 secs) { m_currenttime = secs; }
+    void setSteps(qint32 steps) { m_steps = steps; }
+    void setCal(qint32 cal) { m_cal = cal; }
+    qint64 currenttime() const { return m_currenttime; }
+    qint32 steps() const { return m_steps; }
+    qint32 cal() const { return m_cal; }
+    qint32 win() const { return m_win; }
+    QWidget *mContent() const { return m_content; }
+    TodayRankFetch *rankFetch() const { return m_fetch; }
+
+    // The card as an image, and as PNG bytes.
+    QImage cardImage() const;
+    // The three targets.
+    void pyqfunc();
+    void wxfunc();
+    void xcfunc();
+
+    // Where the album target writes the card at a moment.
+    static QString albumFileName(const QDateTime &at);
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    void initsubviews();
+    int addHeader(QWidget *card, int w);
+    int addBand(QWidget *card, int top, int w);
+    void addTargets(QWidget *parent, int top, int w);
+    void shareTo(ShareClient::Scene scene, const QString &text);
+    // Writes the card's PNG atomically to Documents/`name`; its path, or
+    // empty when it could not be written.
+    QString writeCard(const QString &name) const;
+    void showSaveResult(bool saved);
+
+    qint64 m_currenttime = 0;
+    qint32 m_steps = 0;
+    qint32 m_cal = 0;
+    qint32 m_win = 0;
+    QWidget *m_content = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    TodayRankFetch *m_fetch;
+};

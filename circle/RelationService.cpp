@@ -1,0 +1,47 @@
+#include "circle/RelationService.h"
+
+#include "service/ServiceRequest.h"
+#include "service/ServiceResult.h"
+
+namespace {
+
+void sendJudged(const HttpRequest &request, QObject *context, ServiceResultKey key, RelationService::Reply done)
+{
+    ServiceRequest::send(request, context, [key, done = std::move(done)](const HttpResult &result) {
+        if (result.ok() && ServiceResult::read(result.json, key) == RetCodeOk)
+            done(result.json);
+    });
+}
+
+} // namespace
+
+void RelationService::whenOk(const HttpRequest &request, QObject *context, Reply done)
+{
+    sendJudged(request, context, ServiceResultKey::RetCode, std::move(done));
+}
+
+void RelationService::whenProfileOk(const HttpRequest &request, QObject *context, Reply done)
+{
+    sendJudged(request, context, ServiceResultKey::ErrCode, std::move(done));
+}
+
+void RelationService::whenAnswered(const HttpRequest &request, QObject *context, Reply done)
+{
+    ServiceRequest::send(request, context, [done = std::move(done)](const HttpResult &result) {
+        if (result.ok())
+            done(result.json);
+    });
+}
+
+void RelationService::withRetCode(const HttpRequest &request, QObject *context, std::function<void(qint64)> done)
+{
+    ServiceRequest::send(request, context, [done = std::move(done)](const HttpResult &result) {
+        if (result.ok())
+            done(ServiceResult::read(result.json));
+    });
+}
+
+qint64 RelationService::integer(const QJsonValue &value)
+{
+    return ServiceResult::integerValue(value);
+}

@@ -1,0 +1,69 @@
+#include "circle/pages/CareLeaveMessageController.h"
+
+#include "circle/RelationRequests.h"
+#include "circle/RelationService.h"
+#include "circle/RelationTextLimit.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+#include "ui/OMGToast.h"
+
+#include <QPointer>
+#include <QTextCursor>
+#include <QTextEdit>
+
+CareLeaveMessageController::CareLeaveMessageController(QWidget *parent)
+    : ViewController(parent)
+{
+}
+
+void CareLeaveMessageController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    setBackgroundColor(Qt::white);
+    setTitle(QStringLiteral("关爱留言"));
+    navigationItem()->setRightBarButtonItem(
+        BarButtonItem::withTitle(QStringLiteral("发送"), [this] { handleSendMessage(); }));
+    m_textView = new QTextEdit(this);
+    m_textView->setAcceptRichText(false);
+    m_textView->setGeometry(10, 74, Screen::width() - 20, 150);
+    m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textView->setStyleSheet(QStringLiteral("QTextEdit { color: black; background: rgb(231, 231, 231); border: none; }"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(15);
+    m_textView->setFont(font);
+    connect(m_textView, &QTextEdit::textChanged, this, &CareLeaveMessageController::keepWithinLimit);
+    m_textView->setFocus();
+}
+
+void CareLeaveMessageController::keepWithinLimit()
+{
+    const QString text = m_textView->toPlainText();
+    if (text.size() <= RelationTextLimit::kCareMessage)
+        return;
+    m_textView->setPlainText(RelationTextLimit::cut(text, RelationTextLimit::kCareMessage));
+    m_textView->moveCursor(QTextCursor::End);
+}
+
+void CareLeaveMessageController::handleSendMessage()
+{
+    if (m_textView->toPlainText().isEmpty()) {
+        OMGToast::showWithText(QStringLiteral("内容不能为空"), 1.0);
+        return;
+    }
+    postLeaveMsgToServer();
+}
+
+void CareLeaveMessageController::postLeaveMsgToServer()
+{
+    const HttpRequest request = RelationRequests::sendMessage(m_touserID, m_textView->toPlainText());
+    RelationService::whenOk(request, this, [this](const QJsonObject &) {
+        OMGToast::showWithText(QStringLiteral("关爱留言发送成功"), 1.0);
+        QPointer<QTextEdit> text = m_textView;
+        if (NavigationController *nav = navigationController())
+            nav->popViewControllerAnimated(true);
+        if (text)
+            text->clear();
+    });
+}

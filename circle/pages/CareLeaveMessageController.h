@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+class QTextEdit;
+
+// "关爱留言": a care message of at most 30 characters to one relative.
+// "发送" with an empty text says "内容不能为空"; a sent message shows
+// "关爱留言发送成功", pops the page and clears the text. The message goes out
+// in the background, keeping that order, so the interface never blocks.
+class CareLeaveMessageController : public ViewController
+{
+    Q_OBJECT
+public:
+    explicit CareLeaveMessageController(QWidget *parent = nullptr);
+
+    void setTouserID(qint64 userId) { m_touserID = userId; }
+    qint64 touserID() const { return m_touserID; }
+    QTextEdit *textView() const { return m_textView; }
+
+    void handleSendMessage();
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void postLeaveMsgToServer();
+    void keepWithinLimit();
+
+    qint64 m_touserID = 0;
+    QTextEdit *m_textView = nullptr;
+};

@@ -1,0 +1,59 @@
+#include "circle/pages/CircleHeaderCell.h"
+
+#include "circle/pages/CircleCellViews.h"
+#include "circle/pages/NamedImageView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/URLImageView.h"
+#include "ui/Frame.h"
+
+#include <QEvent>
+#include <QLabel>
+
+namespace {
+
+constexpr int kMessageSide = 40;
+constexpr int kAvatarSide = 60;
+constexpr int kAvatarTop = 80;
+
+} // namespace
+
+CircleHeaderCell::CircleHeaderCell(QWidget *parent) : TableViewCell(StyleDefault, QString(), parent)
+{
+    QWidget *content = contentView();
+    const int screenWidth = Screen::width();
+    auto *background = new NamedImageView(QStringLiteral("NewCircleBG_Img"), content);
+    background->setGeometry(0, 0, screenWidth, kHeight);
+
+    m_messageBtn = new Button(content);
+    m_messageBtn->setGeometry(screenWidth - kMessageSide - 20, 20, kMessageSide, kMessageSide);
+    setHasMessage(false);
+
+    m_headerImageView = CircleCellViews::avatar(
+        content, QRect((screenWidth - kAvatarSide) / 2, kAvatarTop, kAvatarSide, kAvatarSide));
+    m_headerImageView->installEventFilter(this);
+
+    QFont font(QStringLiteral("TrebuchetMS-Bold"));
+    font.setBold(true);
+    font.setPixelSize(18);
+    m_nameLabel = CircleCellViews::label(content,
+                                         QRect(0, int(Frame::buttom(m_headerImageView)) + 10, screenWidth,
+                                               CircleCellViews::lineHeight(font)),
+                                         Qt::white, font);
+    m_nameLabel->setAlignment(Qt::AlignCenter);
+    m_nameLabel->setText(kDefaultName);
+}
+
+void CircleHeaderCell::setHasMessage(bool hasMessage)
+{
+    const QString stem = hasMessage ? QStringLiteral("HasMessage") : QStringLiteral("noMessage");
+    m_messageBtn->setBackgroundImage(stem + QStringLiteral("D_icon"));
+    m_messageBtn->setBackgroundImage(stem + QStringLiteral("T_icon"), Button::Highlighted);
+}
+
+bool CircleHeaderCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_headerImageView && event->type() == QEvent::MouseButtonRelease)
+        emit avatarTapped();
+    return TableViewCell::eventFilter(watched, event);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/ui/TableViewCell.h"
+
+class QLabel;
+
+// The home page's latest-reply row: "回复", the replies total, the answered
+// moment on grey and the reply's text under it.
+class LatestReplyCell : public TableViewCell
+{
+    Q_OBJECT
+public:
+    explicit LatestReplyCell(QWidget *parent = nullptr);
+
+    QLabel *topic() const { return m_topic; }
+    QLabel *topicNumberLabel() const { return m_topicNumberLabel; }
+    QLabel *topicDetailLabel() const { return m_topicDetailLabel; }
+    QLabel *replyInfoLabel() const { return m_replyInfoLabel; }
+
+private:
+    QLabel *m_topic = nullptr;
+    QLabel *m_topicNumberLabel = nullptr;
+    QLabel *m_topicDetailLabel;
+    QLabel *m_replyInfoLabel;
+};

@@ -1,0 +1,79 @@
+#include "circle/pages/PeopleViews.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/URLImageView.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+
+namespace PeopleViews {
+
+QFont systemFont(int pixelSize, bool bold)
+{
+    QFont font;
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+int lineHeight(int pixelSize)
+{
+    return QFontMetrics(systemFont(pixelSize)).height();
+}
+
+QLabel *label(QWidget *parent, const QRect &frame, int pixelSize, const QColor &colour, const QString &text)
+{
+    auto *view = new QLabel(parent);
+    view->setTextFormat(Qt::PlainText);
+    view->setText(text);
+    view->setGeometry(frame);
+    view->setFont(systemFont(pixelSize));
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    view->setPalette(palette);
+    return view;
+}
+
+URLImageView *avatar(QWidget *parent, const QRect &frame)
+{
+    auto *view = new URLImageView(parent);
+    view->setGeometry(frame);
+    view->setContentMode(URLImageView::ScaleAspectFill);
+    view->setPlaceholderImage(Images::imageNamed(QStringLiteral("avatarD"), frame.size()));
+    view->setImage(view->placeholderImage());
+    view->setCornerRadius(frame.width() / 2.0);
+    return view;
+}
+
+void loadAvatar(URLImageView *view, const QString &address)
+{
+    if (!address.isEmpty())
+        view->setImageWithURL(QUrl(address));
+}
+
+Button *pictureButton(QWidget *parent, const QRect &frame, const QString &title, const QString &normal,
+                      const QString &highlighted)
+{
+    auto *button = new Button(parent);
+    button->setGeometry(frame);
+    button->setText(title);
+    button->setTitleColor(Qt::white);
+    button->setCornerRadius(18);
+    button->setBackgroundImage(normal, Button::Normal);
+    button->setBackgroundImage(highlighted, Button::Highlighted);
+    return button;
+}
+
+QWidget *filled(QWidget *parent, const QRect &frame, const QColor &colour)
+{
+    auto *view = new QWidget(parent);
+    view->setGeometry(frame);
+    view->setAutoFillBackground(true);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Window, colour);
+    view->setPalette(palette);
+    return view;
+}
+
+} // namespace PeopleViews

@@ -1,0 +1,22 @@
+#include "circle/pages/PhotoCodeScanner.h"
+
+#include "circle/QrCodeReader.h"
+#include "platform/ui/PhotoPicker.h"
+#include "platform/ui/ViewController.h"
+
+void PhotoCodeScanner::scan(ViewController *host, Completion done)
+{
+    PhotoPicker::Options options;
+    options.source = PhotoPicker::PhotoLibrary;
+    PhotoPicker::shared().pickPhotos(host, options, [done = std::move(done)](const QList<PhotoAsset> &chosen) {
+        if (chosen.isEmpty()) {
+            done(Outcome::Cancelled, QString());
+            return;
+        }
+        const std::optional<QString> text = QrCodeReader::decode(chosen.first().image);
+        if (text)
+            done(Outcome::Decoded, *text);
+        else
+            done(Outcome::NoCode, QString());
+    });
+}

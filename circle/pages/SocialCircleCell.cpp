@@ -1,0 +1,235 @@
+#include "circle/pages/SocialCircleCell.h"
+
+#include "app/PreferenceKeys.h"
+#include "circle/RelativeTimeText.h"
+#include "circle/pages/CircleCellViews.h"
+#include "circle/pages/DSStatusPhotosView.h"
+#include "circle/pages/NamedImageView.h"
+#include "circle/pages/WFTextView.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/URLImageView.h"
+#include "ui/Frame.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QUrl>
+
+namespace {
+
+constexpr int kNameWidth = 150;
+constexpr int kLevelIconSide = 15;
+constexpr int kLevelWidth = 30;
+constexpr int kToolButtonSide = 25;
+constexpr int kCountWidth = 50;
+constexpr int kAdminWidth = 40;
+constexpr int kTextLeft = 20;
+constexpr int kTextTop = 10;
+constexpr int kToolBarHeight = 30;
+constexpr int kToolBarFromBottom = 50;
+const QColor kBottomColor = QColor::fromRgbF(0.906f, 0.906f, 0.906f);
+
+Button *toolButton(QWidget *parent, const QRect &frame, const QString &normal, const QString &highlighted)
+{
+    auto *button = new Button(parent);
+    button->setGeometry(frame);
+    button->setBackgroundImage(normal);
+    if (!highlighted.isEmpty())
+        button->setBackgroundImage(highlighted, Button::Highlighted);
+    return button;
+}
+
+QLabel *countLabel(QWidget *parent, const QRect &frame)
+{
+    QLabel *label = CircleCellViews::label(parent, frame, CircleCellViews::greyText());
+    label->setAlignment(Qt::AlignCenter);
+    label->setText(QStringLiteral("1111"));
+    return label;
+}
+
+} // namespace
+
+SocialCircleCell::SocialCircleCell(const QString &reuseIdentifier, QWidget *parent)
+    : TableViewCell(StyleDefault, reuseIdentifier, parent)
+{
+    setSelectionStyle(SelectionStyleNone);
+    initSubViews();
+}
+
+void SocialCircleCell::initSubViews()
+{
+    QWidget *content = contentView();
+    const int screenWidth = Screen::width();
+    const QFont f15 = CircleCellViews::systemFont(15);
+    const QFont f12 = CircleCellViews::systemFont(12);
+    const int l15 = CircleCellViews::lineHeight(f15);
+
+    m_userHeaderImage = CircleCellViews::avatar(content, QRect(10, 5, kAvatarSide, kAvatarSide));
+    m_userHeaderImage->installEventFilter(this);
+    const int avatarRight = int(Frame::right(m_userHeaderImage));
+    const int avatarTop = int(Frame::top(m_userHeaderImage));
+
+    m_userNameLbel = CircleCellViews::label(content, QRect(avatarRight, avatarTop, kNameWidth, l15),
+                                            CircleCellViews::greyText(), f15);
+    m_userNameLbel->setText(QStringLiteral("迅鹿用户"));
+    m_userTimeLabel = CircleCellViews::label(content, QRect(screenWidth - 1 - kNameWidth, avatarTop, kNameWidth, l15),
+                                             CircleCellViews::greyText(), f12);
+    m_userTimeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_userTimeLabel->setText(QStringLiteral("01-01-01:00"));
+
+    auto *levelIcon = new NamedImageView(QStringLiteral("userLevel_icon"), content);
+    levelIcon->setGeometry(int(Frame::left(m_userHeaderImage)), int(Frame::buttom(m_userHeaderImage)) + 5,
+                           kLevelIconSide, kLevelIconSide);
+    m_userLevelLbel = CircleCellViews::label(content, QRect(int(Frame::right(levelIcon)), int(Frame::top(levelIcon)),
+                                                            kLevelWidth, l15),
+                                             CircleCellViews::greyText(), f12);
+    m_userLevelLbel->setText(QStringLiteral("0级"));
+
+    m_imageViewBG = new NamedImageView(QStringLiteral("messageBG_icon"), content);
+    m_imageViewBG->setGeometry(avatarRight, int(Frame::buttom(m_userNameLbel)) + 5,
+                               screenWidth - avatarRight - 1, 0);
+    initToolView();
+    m_photosView = new DSStatusPhotosView(QRect(), m_imageViewBG);
+
+    m_buttomColorView = new QWidget(content);
+    m_buttomColorView->setGeometry(0, int(Frame::buttom(m_imageViewBG)), screenWidth, kBottomGap);
+    m_buttomColorView->setAutoFillBackground(true);
+    QPalette palette = m_buttomColorView->palette();
+    palette.setColor(QPalette::Window, kBottomColor);
+    m_buttomColorView->setPalette(palette);
+}
+
+void SocialCircleCell::initToolView()
+{
+    m_toolView = new QWidget(m_imageViewBG);
+    m_toolView->setAutoFillBackground(true);
+    QPalette palette = m_toolView->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    m_toolView->setPalette(palette);
+
+    m_zanBtn = toolButton(m_toolView, QRect(10, 0, kToolButtonSide, kToolButtonSide), kNotLikedImage, QString());
+    connect(m_zanBtn, &QAbstractButton::pressed, this, [this] {
+        if (m_delegate)
+            m_delegate->didLikeButtonClicked(m_zanBtn, m_indexpath);
+    });
+    const int top = int(Frame::top(m_zanBtn));
+    m_zanLabel = countLabel(m_toolView, QRect(int(Frame::right(m_zanBtn)), top, kCountWidth, kToolButtonSide));
+
+    m_replyBtn = toolButton(m_toolView, QRect(int(Frame::right(m_zanLabel)) + 10, top, kToolButtonSide, kToolButtonSide),
+                            QStringLiteral("commentD_icon"), QStringLiteral("commentT_icon"));
+    connect(m_replyBtn, &QAbstractButton::pressed, this, [this] {
+        if (m_delegate)
+            m_delegate->didCommentButtonClicked(m_replyBtn, m_indexpath);
+    });
+    m_replyLabel = countLabel(m_toolView, QRect(int(Frame::right(m_replyBtn)), top, kCountWidth, kToolButtonSide));
+
+    m_deleteBtn = toolButton(m_toolView,
+                             QRect(int(Frame::right(m_replyLabel)) + 10, top, kToolButtonSide, kToolButtonSide),
+                             QStringLiteral("deleteD_icon"), QStringLiteral("deleteT_icon"));
+    m_deleteBtn->hide();
+    connect(m_deleteBtn, &QAbstractButton::pressed, this, [this] {
+        if (m_delegate)
+            m_delegate->didDeleteButtonClicked(m_deleteBtn, m_indexpath);
+    });
+
+    if (UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::Admin) == 0)
+        return;
+    m_adminBtn = new Button(m_toolView);
+    m_adminBtn->setGeometry(int(Frame::right(m_deleteBtn)) + 10, top, kAdminWidth, kToolButtonSide);
+    m_adminBtn->setText(kHideTitle);
+    m_adminBtn->setTitleColor(Qt::red);
+    m_adminBtn->setFont(CircleCellViews::systemFont(14));
+    connect(m_adminBtn, &QAbstractButton::pressed, this, [this] {
+        if (m_delegate)
+            m_delegate->didAdminButtonClicked(m_adminBtn, m_indexpath);
+    });
+}
+
+void SocialCircleCell::setYMViewWith(const YMTextData &data)
+{
+    m_tempData = data;
+    const WFMessageBody &body = data.messageBody;
+    m_userHeaderImage->setImageWithURL(QUrl(body.posterImgstr));
+    m_userNameLbel->setText(body.posterName);
+    m_userLevelLbel->setText(QStringLiteral("Lv.%1").arg(body.posterLeveal));
+    m_zanLabel->setText(QString::number(body.favorCount));
+    m_replyLabel->setText(QString::number(body.commentCount));
+    m_zanBtn->setBackgroundImage(body.isFavour ? kLikedImage : kNotLikedImage);
+    m_ownMoment = body.posterQzUserId == UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::UserId);
+    applyActionsVisibility();
+    m_userTimeLabel->setText(RelativeTimeText::text(body.posterTime));
+
+    replaceTextView(data);
+    m_photosView->setPicUrls(data.showImageArray);
+
+    Frame::setHeight(m_imageViewBG, data.showImageHeight + data.shuoshuoHeight + kBackgroundExtra);
+    Frame::setY(m_buttomColorView, Frame::buttom(m_imageViewBG));
+    const int bgWidth = int(Frame::width(m_imageViewBG));
+    const int bgHeight = int(Frame::height(m_imageViewBG));
+    m_toolView->setGeometry(10, bgHeight - kToolBarFromBottom, bgWidth - 10, kToolBarHeight);
+    const QSizeF grid = DSStatusPhotosView::sizeWithPhotosCount(data.showImageArray.size());
+    m_photosView->setGeometry(photosLeftFor(Screen::width()), int(data.shuoshuoHeight) + kTextTop,
+                              qRound(grid.width()), qRound(grid.height()));
+}
+
+void SocialCircleCell::replaceTextView(const YMTextData &data)
+{
+    // A reused cell keeps exactly one text view: the one of this fill.
+    for (const QPointer<WFTextView> &old : std::as_const(m_ymShuoshuoArray))
+        delete old.data();
+    m_ymShuoshuoArray.clear();
+    const int textWidth = int(Frame::width(m_imageViewBG)) - 30;
+    auto *textView = new WFTextView(QRect(kTextLeft, kTextTop, textWidth, 0), m_imageViewBG);
+    textView->setAttributedData(data.attributedDataShuoshuo);
+    textView->setIsFold(data.foldOrNot);
+    textView->setIsDraw(true);
+    textView->setOldStringAndNewString(data.showShuoShuo, data.completionShuoshuo);
+    textView->setGeometry(kTextLeft, kTextTop, textWidth, qRound(data.shuoshuoHeight));
+    textView->show();
+    m_ymShuoshuoArray.append(textView);
+}
+
+void SocialCircleCell::setActionsHidden(bool hidden)
+{
+    m_actionsHidden = hidden;
+    applyActionsVisibility();
+}
+
+void SocialCircleCell::applyActionsVisibility()
+{
+    for (QWidget *view : {static_cast<QWidget *>(m_zanBtn), static_cast<QWidget *>(m_zanLabel),
+                          static_cast<QWidget *>(m_replyBtn), static_cast<QWidget *>(m_replyLabel)})
+        view->setVisible(!m_actionsHidden);
+    m_deleteBtn->setVisible(!m_actionsHidden && m_ownMoment);
+    if (m_adminBtn)
+        m_adminBtn->setVisible(!m_actionsHidden);
+}
+
+QList<WFTextView *> SocialCircleCell::ymShuoshuoArray() const
+{
+    QList<WFTextView *> views;
+    for (const QPointer<WFTextView> &view : m_ymShuoshuoArray)
+        if (view)
+            views.append(view.data());
+    return views;
+}
+
+int SocialCircleCell::photosLeftFor(int screenWidth)
+{
+    return screenWidth == 320 ? 10 : 20;
+}
+
+qreal SocialCircleCell::heightFor(const YMTextData &data)
+{
+    // The text, the pictures, the tool bar and the gaps around them.
+    return float(data.shuoshuoHeight) + float(data.showImageHeight + 50 + 20 + 30) + 40;
+}
+
+bool SocialCircleCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_userHeaderImage && event->type() == QEvent::MouseButtonRelease)
+        emit avatarTapped();
+    return TableViewCell::eventFilter(watched, event);
+}

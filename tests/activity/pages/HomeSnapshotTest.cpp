@@ -1,0 +1,85 @@
+#include "tests/activity/pages/HomePageFixture.h"
+
+#include "app/PageRouteNames.h"
+#include "platform/core/Sandbox.h"
+#include "platform/ui/PageRoutes.h"
+#include "tests/support/OutsideServiceFakes.h"
+
+#include <QFile>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+// Today's page with one walk, and the moment publisher's route standing in
+// as a page that keeps the arguments it was opened with.
+class HomeSnapshot : public HomePageFixture
+{
+public:
+    void SetUp() override
+    {
+        HomePageFixture::SetUp();
+        PageRoutes::shared().add(PageRouteNames::PublishDynamic, [this](const PageRoutes::Arguments &arguments) {
+            opened << arguments;
+            return new ViewController;
+        });
+        bind();
+        ASSERT_TRUE(WatchDataManager::sharedInstanse().insertCoreData({walk(0, QTime(9, 0), 30, 3000)}));
+        show();
+    }
+
+    // Holds the finger on the row for `ms`, then lifts it.
+    void hold(const IndexPath &path, int ms)
+    {
+        TableView *table = page->currentTableView();
+        const QPoint inTable = table->rectForRow(path).center().toPoint() + QPoint(0, int(table->contentOffset().y()) * -1);
+        QWindow *handle = window->windowHandle();
+        const QPoint at = handle->mapFromGlobal(table->mapToGlobal(inTable));
+        QTest::mousePress(handle, Qt::LeftButton, {}, at);
+        time.advance(ms);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
+        TestEnvironment::processEvents();
+    }
+
+    static QByteArray snapshotBytes()
+    {
+        QFile file(Sandbox::documents() + "/homepageJieTu.jpg");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QList<PageRoutes::Arguments> opened;
+    OutsideServiceFakes fakes;
+};
+
+} // namespace
+
+TEST_F(HomeSnapshot, OnlyAFullSecondsPressOpensThePublisherWithTheRowsPicture)
+{
+    struct Case
+    {
+        const char *name;
+        IndexPath row;
+        int rowHeight;
+    };
+    const Case cases[] = {{"Segment", {1, 0}, 160}, {"Header", {0, 0}, int(HomeDayHeaderCell::kRowHeight)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        QFile::remove(Sandbox::documents() + "/homepageJieTu.jpg");
+        hold(c.row, 900);
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_TRUE(snapshotBytes().isEmpty());
+
+        hold(c.row, 1000);
+        ASSERT_EQ(opened.size(), 1);
+        const QString path = opened.first().value("imagePath").toString();
+        EXPECT_EQ(path, Sandbox::documents() + "/homepageJieTu.jpg");
+        const QByteArray bytes = snapshotBytes();
+        EXPECT_TRUE(bytes.startsWith("\x89PNG\r\n\x1a\n"));
+        const QImage image = QImage::fromData(bytes);
+        EXPECT_EQ(image.width(), page->currentTableView()->width());
+        EXPECT_EQ(image.height(), c.rowHeight);
+        page->navigationController()->popViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+    }
+}

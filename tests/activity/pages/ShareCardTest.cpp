@@ -1,0 +1,187 @@
+#include "tests/activity/pages/HomePageFixture.h"
+
+#include "activity/pages/ShareViewController.h"
+#include "platform/core/Sandbox.h"
+#include "platform/ui/AlertView.h"
+#include "ranking/TodayRankFetch.h"
+#include "ranking/TodayRankSnapshot.h"
+#include "service/ServiceRequest.h"
+#include "tests/support/OutsideServiceFakes.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QJsonArray>
+#include <QLabel>
+
+namespace {
+
+// The Home page with the share card pushed from its share button.
+class ShareCard : public HomePageFixture
+{
+public:
+    explicit ShareCard(const QDateTime &start = QDateTime(QDate(2024, 3, 10), QTime(12, 0), QTimeZone("Asia/Shanghai")))
+        : HomePageFixture(start)
+    {
+    }
+
+    void SetUp() override
+    {
+        HomePageFixture::SetUp();
+        defaults().setInteger(10001, PreferenceKeys::UserId);
+        defaults().setObject(QStringLiteral("小鹿"), PreferenceKeys::Nickname);
+    }
+
+    void snapshot(qint32 rank, qint32 total)
+    {
+        TodayRankSnapshot s;
+        s.ranktime = time.now();
+        s.rank = rank;
+        s.ranktotal = total;
+        s.write();
+    }
+
+    ShareViewController *openCard()
+    {
+        window->findChild<QAbstractButton *>("naviGationshare")->click();
+        TestEnvironment::processEvents();
+        time.advance(1000);
+        auto *card = qobject_cast<ShareViewController *>(page->navigationController()->topViewController());
+        EXPECT_NE(card, nullptr);
+        return card;
+    }
+
+    static QString text(ShareViewController *card, const char *name)
+    {
+        const QLabel *label = card->mContent()->findChild<QLabel *>(name);
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+
+    void tap(ShareViewController *card, const char *target)
+    {
+        card->view()->findChild<QAbstractButton *>(target)->click();
+        TestEnvironment::processEvents();
+    }
+
+    QStringList alerts() const
+    {
+        QStringList shown;
+        for (AlertView *alert : window->findChildren<AlertView *>())
+            shown << alert->title() + '/' + alert->message();
+        return shown;
+    }
+
+    OutsideServiceFakes fakes;
+};
+
+} // namespace
+
+TEST_F(ShareCard, ShowsTheShownDaysFiguresAndTheLastSnapshotsShare)
+{
+    struct Case
+    {
+        qint32 rank;
+        qint32 total;
+        qint32 win;
+    };
+    const Case cases[] = {{3, 7, 57}, {0, 0, 0}, {1, 1, 0}};
+    bind();
+    ASSERT_TRUE(WatchDataManager::sharedInstanse().insertCoreData({walk(0, QTime(9, 0), 30, 3000)}));
+    show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 of %2").arg(c.rank).arg(c.total).toStdString());
+        snapshot(c.rank, c.total);
+        ShareViewController *card = openCard();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->win(), c.win);
+        EXPECT_EQ(text(card, "sharePercent"), QStringLiteral("%1%").arg(c.win));
+        EXPECT_EQ(text(card, "shareSteps"), "3000");
+        EXPECT_EQ(text(card, "shareNameDate"), QStringLiteral("小鹿 @ 3月10日"));
+        EXPECT_EQ(text(card, "shareCalories"), QStringLiteral("消耗热量 %1 千卡").arg(card->cal()));
+        EXPECT_EQ(text(card, "shareAddress"), ServiceRequest::webHost().toString());
+        page->navigationController()->popViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+    }
+}
+
+TEST_F(ShareCard, AsksForTodaysRankingAndKeepsItsFigure)
+{
+    snapshot(3, 7);
+    time.advance(TodayRankFetch::kRefreshIntervalS * 1000);
+    host.preloadJson("register.do", "apprank",
+                     QJsonObject{{"RetCode", 0},
+                                 {"data", QJsonArray{QJsonObject{{"UserId", 10001}, {"TodaySteps", 10}}}}});
+    show();
+    ShareViewController *card = openCard();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return TodayRankSnapshot::read().ranktotal == 1; }));
+    EXPECT_EQ(host.requestsTo("register.do", "apprank").size(), 1);
+    EXPECT_EQ(text(card, "sharePercent"), "57%");
+}
+
+// The card names the day it was opened on from a moment inside that day.
+class ShareCardAfterMidnight : public ShareCard
+{
+public:
+    ShareCardAfterMidnight()
+        : ShareCard(QDateTime(QDate(2024, 4, 1), QTime(0, 0, 30), QTimeZone("Europe/Berlin")))
+    {
+    }
+};
+
+TEST_F(ShareCardAfterMidnight, NamesTheShownDayAcrossADaylightSavingChange)
+{
+    bind();
+    // 31 March 2024 has 23 hours in Berlin.
+    ASSERT_TRUE(WatchDataManager::sharedInstanse().insertCoreData(
+        {walk(1, QTime(9, 0), 30, 2000), walk(0, QTime(0, 0), 1, 50)}));
+    show();
+    EXPECT_EQ(text(openCard(), "shareNameDate"), QStringLiteral("小鹿 @ 4月1日"));
+    page->navigationController()->popViewControllerAnimated(false);
+    TestEnvironment::processEvents();
+    swipe(1);
+    ShareViewController *card = openCard();
+    EXPECT_EQ(text(card, "shareNameDate"), QStringLiteral("小鹿 @ 3月31日"));
+    EXPECT_EQ(text(card, "shareSteps"), "2000");
+}
+
+TEST_F(ShareCard, ChatTargetsHandOverTheCardWrittenToCapturePng)
+{
+    show();
+    ShareViewController *card = openCard();
+    const QString capture = Sandbox::documents() + "/capture.png";
+    tap(card, "pengyouD_img");
+    tap(card, "wexinD_img");
+    EXPECT_EQ(fakes.share->calls, QStringList({"share timeline", "share friend"}));
+    ASSERT_EQ(fakes.share->shared.size(), 2);
+    EXPECT_EQ(fakes.share->shared[0].text, QStringLiteral("朋友圈分享"));
+    EXPECT_EQ(fakes.share->shared[1].text, QStringLiteral("好友分享"));
+    for (const ShareContent &content : fakes.share->shared) {
+        EXPECT_EQ(content.imagePath, capture);
+        EXPECT_EQ(content.defaultText, QStringLiteral("测试一下"));
+        EXPECT_EQ(content.title, QStringLiteral("迅鹿运动"));
+        EXPECT_EQ(content.description, QStringLiteral("这是一条测试信息"));
+        EXPECT_EQ(content.url, ServiceRequest::webHost());
+    }
+    QFile file(capture);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(8).startsWith("\x89PNG"));
+    const QImage shared = fakes.share->sharedImages.first();
+    EXPECT_EQ(shared.size(), card->cardImage().size());
+    EXPECT_GT(shared.height(), ShareViewController::kTargetBarHeight);
+}
+
+TEST_F(ShareCard, AlbumSavesKeepOneFilePerSecondAndTellTheResult)
+{
+    show();
+    ShareViewController *card = openCard();
+    const QDir documents(Sandbox::documents());
+    tap(card, "photoAlbumD_img");
+    tap(card, "photoAlbumD_img");
+    time.advance(1000);
+    fakes.album->succeeds = false;
+    tap(card, "photoAlbumD_img");
+    EXPECT_EQ(documents.entryList({"capture_*.png"}), QStringList({"capture_3_10_12_0_1.png", "capture_3_10_12_0_2.png"}));
+    EXPECT_EQ(fakes.album->saved.size(), 3);
+    EXPECT_EQ(fakes.album->saved.first().size(), card->cardImage().size());
+    EXPECT_EQ(alerts(), QStringList({"保存图片结果提示/保存图片成功", "保存图片结果提示/保存图片成功",
+                                     "保存图片结果提示/保存图片失败"}));
+}

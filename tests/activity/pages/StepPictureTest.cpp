@@ -1,0 +1,171 @@
+#include "tests/activity/pages/HomePageFixture.h"
+
+#include "activity/StepPictureUpload.h"
+#include "activity/pages/NewHomePageDataCell.h"
+#include "app/PageRouteNames.h"
+#include "platform/core/Sandbox.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/InjectedPhotoPicker.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/PageRoutes.h"
+#include "platform/ui/URLImageView.h"
+#include "tests/support/OutsideServiceFakes.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrlQuery>
+
+namespace {
+
+constexpr qint64 kUserId = 10001;
+
+// Today's page with one walk of 3000 steps at 9:00, bound, logged in, and a
+// picker that answers with one red photo.
+class StepPictureUpload_ : public HomePageFixture
+{
+public:
+    void SetUp() override
+    {
+        HomePageFixture::SetUp();
+        PhotoPicker::setShared(std::make_unique<InjectedPhotoPicker>(QList<QImage>{redPhoto()}));
+        defaults().setInteger(kUserId, PreferenceKeys::UserId);
+        bind();
+        ASSERT_TRUE(WatchDataManager::sharedInstanse().insertCoreData({walk(0, QTime(9, 0), 30, 3000)}));
+        show();
+    }
+
+    static QImage redPhoto()
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        return image;
+    }
+
+    NewHomePageDataCell *row() const
+    {
+        return qobject_cast<NewHomePageDataCell *>(page->currentTableView()->cellForRow({1, 0}));
+    }
+
+    ActionSheet *sheet() const { return window->findChild<ActionSheet *>("photoSourceSheet"); }
+
+    // Touches the row's photo button down and picks a photo from the library.
+    void attach(QWidget *touched = nullptr)
+    {
+        if (touched)
+            page->handleTakePhoto(touched);
+        else
+            QTest::mousePress(row()->takePhotoBtn(), Qt::LeftButton);
+        ASSERT_NE(sheet(), nullptr);
+        sheet()->buttonAtIndex(1)->click();
+        TestEnvironment::processEvents();
+        time.advance(StepPictureUpload::kSaveDelayMs);
+    }
+
+    QList<Step_Picture> stored() const
+    {
+        return WatchDataManager::sharedInstanse().getPicUrlDataWithDeviceMac(kMac, at(0, QTime(9, 0)));
+    }
+
+    ServiceHostSim &sim() { return host; }
+
+    OutsideServiceFakes fakes;
+};
+
+} // namespace
+
+TEST_F(StepPictureUpload_, TheTouchedSegmentsPictureReachesTheHostAndTheRow)
+{
+    const qint64 start = at(0, QTime(9, 0));
+    QTest::mousePress(row()->takePhotoBtn(), Qt::LeftButton);
+    // The sheet is up on the press, before any release.
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_EQ(sheet()->buttonTitleAtIndex(0), QStringLiteral("拍照"));
+    EXPECT_EQ(sheet()->buttonTitleAtIndex(1), QStringLiteral("从手机相册选择"));
+    EXPECT_EQ(sheet()->buttonTitleAtIndex(2), QStringLiteral("取消"));
+    sheet()->buttonAtIndex(1)->click();
+    TestEnvironment::processEvents();
+    auto &picker = static_cast<InjectedPhotoPicker &>(PhotoPicker::shared());
+    ASSERT_EQ(picker.requests().size(), 1);
+    EXPECT_EQ(picker.requests().first().source, PhotoPicker::PhotoLibrary);
+    EXPECT_TRUE(picker.requests().first().allowsEditing);
+    // Nothing is written before the half second has passed.
+    EXPECT_FALSE(QFile::exists(StepPictureUpload::temporaryPath()));
+    time.advance(StepPictureUpload::kSaveDelayMs);
+
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !stored().isEmpty(); }));
+    const QList<SimRequest> sent = host.requestsTo("StepPicUpload.action.do");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].param("qzuserid"), "10001");
+    EXPECT_EQ(sent[0].param("starttime"), QString::number(start));
+    EXPECT_EQ(sent[0].param("devicemac"), kMac);
+    const SimMultipartPart *file = SimMultipart::find(*sent[0].multipart(), "file");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->fileName, QStringLiteral("10001_%1_cellImg.jpg").arg(time.now().toSecsSinceEpoch()).toUtf8());
+    const QString url = host.state().steps.pictures.value(kMac).first().picUrl;
+    EXPECT_EQ(host.state().steps.pictures.value(kMac).first().startTime, start);
+    EXPECT_EQ(stored().first().picture_url, url);
+    EXPECT_EQ(row()->imageViewBG()->imageURL(), QUrl(url));
+    EXPECT_FALSE(QFile::exists(StepPictureUpload::temporaryPath()));
+}
+
+TEST_F(StepPictureUpload_, APictureOnTheHostReachesTheRowWithTheDownload)
+{
+    const qint64 start = at(0, QTime(9, 0));
+    host.state().steps.pictures[kMac].append({host.urlFor("steppic/earlier.jpg"), start});
+    page->downLoadStepDataWithStartTime(0, time.now().toMSecsSinceEpoch(), 100);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !stored().isEmpty(); }));
+    page->refreshHomePge();
+    EXPECT_EQ(row()->imageViewBG()->imageURL(), QUrl(host.urlFor("steppic/earlier.jpg")));
+}
+
+TEST_F(StepPictureUpload_, RepliesThatConfirmNoPictureChangeNothing)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(StepPictureUpload_ &)> arrange;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"NoRowUnderTheTouch", [](StepPictureUpload_ &t) { t.attach(t.page->navigationController()->navigationBar()); }, false},
+        {"NoPicUrl",
+         [](StepPictureUpload_ &t) {
+             t.sim().preloadJson("StepPicUpload.action.do", "", QJsonObject{{"RetCode", 0}});
+             t.attach();
+         },
+         true},
+        {"NotJson",
+         [](StepPictureUpload_ &t) {
+             t.sim().preload("StepPicUpload.action.do", "", SimReply::text("<html>busy</html>"));
+             t.attach();
+         },
+         true},
+        {"UploadFailed",
+         [](StepPictureUpload_ &t) {
+             t.sim().preload("StepPicUpload.action.do", "", SimReply::text("down", 503));
+             t.attach();
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.clearRequests();
+        host.clearPreloads();
+        const QUrl before = row()->imageViewBG()->imageURL();
+        QSignalSpy refused(page->pictureUpload(), &StepPictureUpload::notRecorded);
+        c.arrange(*this);
+        if (c.sent) {
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refused.size() == 1; }));
+            EXPECT_EQ(host.requestsTo("StepPicUpload.action.do").size(), 1);
+            EXPECT_TRUE(QFile::exists(StepPictureUpload::temporaryPath()));
+        } else {
+            TestEnvironment::processEvents();
+            EXPECT_TRUE(host.requestsTo("StepPicUpload.action.do").isEmpty());
+        }
+        EXPECT_TRUE(stored().isEmpty());
+        EXPECT_EQ(row()->imageViewBG()->imageURL(), before);
+    }
+}

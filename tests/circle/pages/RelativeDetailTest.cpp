@@ -1,0 +1,141 @@
+#include "circle/pages/BlurredMenuPanel.h"
+#include "circle/pages/CareLeaveMessageController.h"
+#include "circle/pages/RelativeFriendsDetailController.h"
+#include "circle/pages/RemarkSetViewController.h"
+#include "platform/core/ManualTime.h"
+#include "platform/ui/AlertView.h"
+#include "tests/circle/pages/PeoplePagesFixture.h"
+#include "tests/support/LocalTimeZone.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace {
+
+class RelativeDetail : public PeoplePagesFixture
+{
+protected:
+    RelativeFriendsDetailController *open()
+    {
+        auto *page = new RelativeFriendsDetailController;
+        page->setDetailDic({{"UserId", 555}, {"RelativeId", 7001}, {"Nickname", "小鹿妈妈"}, {"TodaySteps", 4321}});
+        return push(page);
+    }
+    static qint64 at(int month, int day, int hour = 9)
+    {
+        return QDateTime(QDate(2026, month, day), QTime(hour, 0)).toMSecsSinceEpoch();
+    }
+
+    LocalTimeZone zone{"Asia/Shanghai"};
+};
+
+TEST_F(RelativeDetail, AskForTheLast31DaysAndShowTheLastSampleFirst)
+{
+    const QDateTime now(QDate(2026, 6, 12), QTime(15, 30));
+    {
+        ManualTime time(now);
+        host.preloadJson("relative.do", "getuserdata",
+                         {{"RetCode", 0},
+                          {"data", QJsonArray{QJsonObject{{"TimeTag", at(6, 10)}, {"Steps", 100}},
+                                              QJsonObject{{"TimeTag", at(6, 11)}, {"Steps", 200}},
+                                              QJsonObject{{"TimeTag", at(6, 12, 0)}, {"Steps", 300}}}}});
+        RelativeFriendsDetailController *page = open();
+        ASSERT_TRUE(waitForRequests("relative.do", "getuserdata"));
+        const SimRequest request = last("relative.do", "getuserdata");
+        EXPECT_EQ(request.param("qzuserid"), "555");
+        EXPECT_EQ(request.param("begintag").toLongLong(), at(6, 12, 0) - 2678400000LL);
+        EXPECT_EQ(request.param("endtag").toLongLong(), now.toMSecsSinceEpoch());
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->chartView() != nullptr; }));
+        EXPECT_EQ(page->dateTexts(), (QStringList{"6/12", "6/11", "6/10"}));
+        EXPECT_EQ(page->stepLabel()->text(), "0");
+
+        page->didClickedButton(1);
+        EXPECT_EQ(page->dateLabel()->text(), "6/12活动记录");
+        EXPECT_EQ(page->stepLabel()->text(), "300");
+        page->didClickedButton(3);
+        EXPECT_EQ(page->dateLabel()->text(), "6/10活动记录");
+    }
+}
+
+TEST_F(RelativeDetail, ARefusedReplyLeavesNoChartAndAnEmptyOneAnEmptyChart)
+{
+    host.preloadJson("relative.do", "getuserdata", {{"RetCode", 2}});
+    RelativeFriendsDetailController *refused = open();
+    ASSERT_TRUE(waitForRequests("relative.do", "getuserdata"));
+    EXPECT_FALSE(refused->chartView());
+    host.preloadJson("relative.do", "getuserdata", {{"RetCode", 0}, {"data", QJsonArray{}}});
+    RelativeFriendsDetailController *empty = open();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return empty->chartView() != nullptr; }));
+    EXPECT_TRUE(empty->dateTexts().isEmpty());
+}
+
+TEST_F(RelativeDetail, AfterConfirmingTheCancelThePageStaysWithItsData)
+{
+    RelativeFriendsDetailController *page = open();
+    page->handleNavigaionRightItem();
+    ASSERT_TRUE(page->menu());
+    page->handleCancelCareBtn();
+    TestEnvironment::processEvents();
+    auto alerts = window->findChildren<AlertView *>();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first()->title(), RelativeFriendsDetailController::CancelCareTitle);
+    EXPECT_TRUE(page->dimmingView()) << "the dimming stays under the alert";
+    tap(alerts.first()->buttonAtIndex(1));
+    ASSERT_TRUE(waitForRequests("relative.do", "cancelrelative"));
+    EXPECT_EQ(last("relative.do", "cancelrelative").param("touserid"), "555");
+    EXPECT_EQ(last("relative.do", "cancelrelative").param("qzuserid"), QString::number(ownId));
+    EXPECT_FALSE(page->dimmingView());
+    EXPECT_EQ(top(), page);
+}
+
+TEST_F(RelativeDetail, TheRemarkKeepsTenCharactersAndAnEmptyOneIsSentEmpty)
+{
+    auto *editor = new RemarkSetViewController;
+    editor->setRelativeID(7001);
+    push(editor);
+    TextField *field = editor->remarkTF();
+    field->setText("一二三四五六七八九十");
+    EXPECT_FALSE(editor->shouldChangeCharacters(10, 0, "多"));
+    EXPECT_EQ(field->text(), "一二三四五六七八九十");
+    EXPECT_TRUE(editor->shouldChangeCharacters(0, 0, "很长的前缀")) << "a paste at the start is taken";
+    field->setText("一二三四五六七八九😀");
+    EXPECT_FALSE(editor->shouldChangeCharacters(11, 0, "x"));
+    EXPECT_EQ(field->text(), "一二三四五六七八九") << "the cut does not split the emoji";
+
+    field->clear();
+    editor->saveAndDisMissCurrentPage();
+    ASSERT_TRUE(waitForRequests("relative.do", "changeremark"));
+    const SimRequest request = last("relative.do", "changeremark");
+    EXPECT_EQ(request.param("relativeid"), "7001");
+    EXPECT_TRUE(request.target.contains("remark=")) << "sent, and empty";
+    EXPECT_EQ(request.param("remark"), "");
+    EXPECT_NE(top(), editor);
+}
+
+TEST_F(RelativeDetail, ACareMessageIsCheckedCutAndSent)
+{
+    auto *page = open();
+    auto *editor = new CareLeaveMessageController;
+    editor->setTouserID(555);
+    push(editor);
+    editor->handleSendMessage();
+    EXPECT_TRUE(toasts().contains("内容不能为空"));
+
+    const QString thirty = QString(29, u'好') + u'!';
+    editor->textView()->setPlainText(thirty);
+    EXPECT_EQ(editor->textView()->toPlainText(), thirty);
+    editor->textView()->setPlainText(QString(29, u'好') + QStringLiteral("😀"));
+    EXPECT_EQ(editor->textView()->toPlainText(), QString(29, u'好')) << "cut on a character boundary";
+    editor->textView()->setPlainText(QStringLiteral("早点休息"));
+    editor->handleSendMessage();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return toasts().contains("关爱留言发送成功"); }));
+    EXPECT_EQ(top(), page);
+    const SimRequest request = last("relative.do", "sendmessage");
+    EXPECT_EQ(QString::fromUtf8(request.body), "早点休息");
+    EXPECT_EQ(request.param("touserid"), "555");
+    EXPECT_EQ(host.state().relations.messagesTo(555).size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,490 @@
+#include "app/NotificationNames.h"
+#include "app/PreferenceKeys.h"
+#include "app/WBLogSingleton.h"
+#include "circle/CircleFeed.h"
+#include "circle/MomentCache.h"
+#include "circle/MomentRecord.h"
+#include "circle/pages/BrowserViewController.h"
+#include "circle/pages/CircleHeaderCell.h"
+#include "circle/pages/PinnedCell.h"
+#include "circle/pages/SocialCircleCell.h"
+#include "circle/pages/SocialCircleController.h"
+#include "circle/pages/WFHudView.h"
+#include "circle/pages/WFTextView.h"
+#include "circle/pages/YMShowImageView.h"
+#include "platform/core/ManualTime.h"
+#include "platform/core/Clock.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PullToRefreshHeader.h"
+#include "platform/ui/PullUpRefreshFooter.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/URLImageView.h"
+#include "sim/servicehost/ServiceHostSim.h"
+#include "tests/support/ServiceHostTest.h"
+#include "tests/support/ShownWindow.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/ToastsOnScreen.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrlQuery>
+
+namespace {
+
+constexpr qint64 kOwnId = 10001;
+constexpr qint64 kOtherId = 20002;
+const QDateTime kNow = QDateTime::fromMSecsSinceEpoch(1781000000000);
+const qint64 kNowMs = kNow.toMSecsSinceEpoch();
+
+class SocialCircleControllerPage : public ServiceHostTest
+{
+protected:
+    void SetUp() override
+    {
+        ServiceHostTest::SetUp();
+        Clock::setFixed(kNow);
+        defaults().setInteger(kOwnId, PreferenceKeys::UserId);
+    }
+    void TearDown() override
+    {
+        Clock::reset();
+        ServiceHostTest::TearDown();
+    }
+
+    static UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
+    SimMoments &moments() { return host.state().moments; }
+
+    // `count` moments on the host, one a minute back from `newest` minutes ago.
+    void postMoments(int count, int newest = 1, qint64 poster = kOtherId)
+    {
+        for (int i = 0; i < count; ++i) {
+            SimMoments::Moment moment;
+            moment.userId = poster;
+            moment.nickname = QStringLiteral("用户%1").arg(poster);
+            moment.text = QStringLiteral("第%1条").arg(newest + i);
+            moment.createTime = kNowMs - (newest + i) * 60000;
+            moments().add(moment);
+        }
+    }
+
+    // Shows the page and waits for its first refresh and counts refresh.
+    void showPage()
+    {
+        QSignalSpy counts(page->feed(), &CircleFeed::countsRefreshed);
+        window->setRootViewController(new NavigationController(page));
+        ASSERT_TRUE(showUntilAppeared(window));
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return counts.size() >= 1; }));
+    }
+
+    // Runs a pull-down and waits for its counts refresh.
+    void pullDown()
+    {
+        QSignalSpy counts(page->feed(), &CircleFeed::countsRefreshed);
+        page->refreshHeader()->beginRefreshing();
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return counts.size() >= 1; }));
+    }
+
+    void pullUp()
+    {
+        QSignalSpy ended(page->feed(), &CircleFeed::moreEnded);
+        page->refreshFooter()->beginRefreshing();
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return ended.size() >= 1; }));
+    }
+
+    QStringList shownTexts() const
+    {
+        QStringList texts;
+        for (const YMTextData &row : page->feed()->tableDataSource())
+            texts << row.messageBody.posterContent;
+        return texts;
+    }
+
+    QUrlQuery lastQuery(const char *method) const
+    {
+        const QList<SimRequest> sent = host.requestsTo("moments.do", method);
+        return sent.isEmpty() ? QUrlQuery() : QUrlQuery(QString::fromUtf8(sent.last().rawQuery));
+    }
+
+    SocialCircleCell *momentCell(int row)
+    {
+        const IndexPath path{SocialCircleController::MomentSection, row};
+        page->myTableView()->scrollToRow(path, TableView::ScrollPositionTop);
+        TestEnvironment::processEvents();
+        return qobject_cast<SocialCircleCell *>(page->myTableView()->cellForRow(path));
+    }
+
+    ViewController *topPage() const
+    {
+        auto *nav = qobject_cast<NavigationController *>(window->rootViewController());
+        return nav ? nav->topViewController() : nullptr;
+    }
+
+    AppWindow *window = new AppWindow;
+    SocialCircleController *page = new SocialCircleController;
+};
+
+TEST_F(SocialCircleControllerPage, TheCacheShowsBeforeAnyRequestThenNewerMomentsArriveThroughIt)
+{
+    postMoments(2, 10);
+    MomentCache cache;
+    QList<WFMessageBody> cached;
+    for (int i = 0; i < 2; ++i) {
+        WFMessageBody body;
+        body.posterMomentId = 900 + i;
+        body.posterContent = QStringLiteral("缓存%1").arg(i);
+        body.posterTime = kNowMs - (60 + i) * 60000;
+        cached << body;
+    }
+    cache.storeFeedReply(cached);
+    const qint64 first = cached.first().posterTime;
+
+    // The tab's page is made at start-up and loads when first shown: until
+    // then a refreshCircle (a moment published from Home) asks for nothing.
+    NotificationCenter::defaultCenter().post(NotificationNames::RefreshCircle);
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(host.requestsTo("moments.do").isEmpty());
+
+    page->loadViewIfNeeded();
+    EXPECT_EQ(shownTexts(), QStringList({"缓存0", "缓存1"}));
+    EXPECT_TRUE(host.requestsTo("moments.do").isEmpty());
+
+    showPage();
+    // Newer than the first cached moment, up to 1000.
+    const QUrlQuery query = lastQuery("getmoments");
+    EXPECT_EQ(query.queryItemValue("searchtime").toLongLong(), first);
+    EXPECT_EQ(query.queryItemValue("direction"), "2");
+    EXPECT_EQ(query.queryItemValue("downloadlimit"), "1000");
+    EXPECT_EQ(query.queryItemValue("qzUserId"), "10001");
+    EXPECT_EQ(host.requestsTo("moments.do", "gettopshow").size(), 1);
+    // The host does not know the cached ones: its counts refresh marks them deleted.
+    EXPECT_EQ(shownTexts(), QStringList({"第10条", "第11条"}));
+    EXPECT_EQ(page->myTableView()->numberOfRows(SocialCircleController::MomentSection), 2);
+}
+
+TEST_F(SocialCircleControllerPage, AFirstStartAsksForTheNewest30AndACachesTheNewest30OfALongerReply)
+{
+    postMoments(35);
+    showPage();
+    QUrlQuery query = lastQuery("getmoments");
+    EXPECT_EQ(query.queryItemValue("searchtime").toLongLong(), kNowMs);
+    EXPECT_EQ(query.queryItemValue("direction"), "1");
+    EXPECT_EQ(query.queryItemValue("downloadlimit"), "30");
+    EXPECT_EQ(shownTexts().size(), 30);
+    EXPECT_EQ(defaults().integerForKey(PreferenceKeys::FirstMomentTime), kNowMs - 60000);
+    const QString log = QString::fromUtf8(WBLogSingleton::sharedSingleTon().readLog(kOwnId));
+    EXPECT_TRUE(log.contains(" 下载圈子链接 http://")) << log.toStdString();
+    EXPECT_TRUE(log.contains(" 下载圈子个数 30 \n"));
+    EXPECT_TRUE(log.contains("圈子第一条数据name用户20002Content第1条"));
+
+    // Forty newer moments: all are cached, the newest 30 stay and show.
+    postMoments(40, -40);
+    pullDown();
+    EXPECT_EQ(lastQuery("getmoments").queryItemValue("direction"), "2");
+    ASSERT_EQ(shownTexts().size(), 30);
+    EXPECT_EQ(shownTexts().first(), "第-40条");
+    EXPECT_EQ(shownTexts().last(), "第-11条");
+}
+
+TEST_F(SocialCircleControllerPage, PullUpAppendsOlderMomentsAndAnEmptyFeedAsksFromZero)
+{
+    showPage();
+    EXPECT_TRUE(shownTexts().isEmpty());
+    pullUp();
+    EXPECT_EQ(lastQuery("getmoments").queryItemValue("searchtime"), "0");
+    EXPECT_EQ(lastQuery("getmoments").queryItemValue("direction"), "1");
+
+    postMoments(45);
+    pullDown();
+    ASSERT_EQ(shownTexts().size(), 30);
+    pullUp();
+    EXPECT_EQ(lastQuery("getmoments").queryItemValue("searchtime").toLongLong(), kNowMs - 30 * 60000);
+    EXPECT_EQ(shownTexts().size(), 45);
+    EXPECT_EQ(page->myTableView()->numberOfRows(SocialCircleController::MomentSection), 45);
+    EXPECT_FALSE(page->refreshFooter()->isRefreshing());
+    // A refresh drops the appended pages: the rows come from the cache again.
+    pullDown();
+    EXPECT_EQ(shownTexts().size(), 30);
+}
+
+TEST_F(SocialCircleControllerPage, RowHeightsComeFromTheMeasuredRowsElse380)
+{
+    postMoments(1);
+    showPage();
+    TableView *table = page->myTableView();
+    const YMTextData &row = page->feed()->tableDataSource().at(0);
+    EXPECT_EQ(page->heightForRow(table, {SocialCircleController::MomentSection, 0}),
+              row.shuoshuoHeight + row.showImageHeight + 140);
+    EXPECT_EQ(page->heightForRow(table, {SocialCircleController::MomentSection, 1}), 380);
+    EXPECT_EQ(page->heightForRow(table, {SocialCircleController::HeaderSection, 0}), 210);
+    EXPECT_EQ(page->heightForHeader(table, SocialCircleController::HeaderSection), 0);
+    EXPECT_EQ(page->heightForHeader(table, SocialCircleController::MomentSection), 10);
+    EXPECT_EQ(page->publishButton()->geometry(), QRect(375 - 80, 667 - 170, 50, 50));
+}
+
+TEST_F(SocialCircleControllerPage, PinnedItemsOpenWebPagesShowAToastOrDoNothing)
+{
+    moments().pinned = {{QStringLiteral("<b>春季</b>健步走"), QStringLiteral("http://127.0.0.1:9/walk"), 1},
+                        {QStringLiteral("积分商城"), QString(), 2},
+                        {QStringLiteral("公告"), QStringLiteral("http://127.0.0.1:9/notice"), 3},
+                        {QStringLiteral("脚本"), QStringLiteral("javascript:alert(1)"), 1}};
+    showPage();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->feed()->pinnedDataArr().size() == 4; }));
+    TableView *table = page->myTableView();
+    ASSERT_EQ(table->numberOfRows(SocialCircleController::PinnedSection), 4);
+    auto *cell = qobject_cast<PinnedCell *>(table->cellForRow({SocialCircleController::PinnedSection, 0}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->contentLabel()->text(), "<b>春季</b>健步走");
+    EXPECT_EQ(cell->contentLabel()->textFormat(), Qt::PlainText);
+
+    for (int row : {2, 3}) {
+        page->didSelectRow(table, {SocialCircleController::PinnedSection, row});
+        EXPECT_EQ(topPage(), page) << row;
+    }
+    EXPECT_TRUE(ToastsOnScreen::texts(window).isEmpty());
+
+    page->didSelectRow(table, {SocialCircleController::PinnedSection, 1});
+    EXPECT_EQ(ToastsOnScreen::texts(window), QStringList{"该功能正在开发中"});
+    EXPECT_EQ(topPage(), page);
+
+    page->didSelectRow(table, {SocialCircleController::PinnedSection, 0});
+    auto *browser = qobject_cast<BrowserViewController *>(topPage());
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->title(), "<b>春季</b>健步走");
+    // The service's title shows as it stands, tags included.
+    QLabel *title = nullptr;
+    for (QLabel *label : window->findChildren<QLabel *>())
+        if (label->text() == browser->title() && label->isVisible())
+            title = label;
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    EXPECT_EQ(browser->urlString(), "http://127.0.0.1:9/walk");
+}
+
+TEST_F(SocialCircleControllerPage, LikingTwiceQuicklySendsLikeThenUnlikeAndMovesTheShownCount)
+{
+    postMoments(1);
+    moments().moments[0].likers = {30001, 30002};
+    showPage();
+    SocialCircleCell *cell = momentCell(0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->zanLabel()->text(), "2");
+
+    QTest::mousePress(cell->zanBtn(), Qt::LeftButton);
+    EXPECT_EQ(cell->zanLabel()->text(), "3");
+    EXPECT_EQ(cell->zanBtn()->backgroundImage(), "zanT_icon");
+    QTest::mouseRelease(cell->zanBtn(), Qt::LeftButton);
+    QTest::mousePress(cell->zanBtn(), Qt::LeftButton);
+    EXPECT_EQ(cell->zanLabel()->text(), "2");
+    EXPECT_EQ(cell->zanBtn()->backgroundImage(), "zanD_icon");
+    QTest::mouseRelease(cell->zanBtn(), Qt::LeftButton);
+
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("moments.do", "unlikemoment").size() == 1; }));
+    QStringList likeCalls;
+    for (const SimRequest &request : host.requests())
+        if (request.methodValue().contains("like"))
+            likeCalls << request.methodValue();
+    EXPECT_EQ(likeCalls, QStringList({"likemoment", "unlikemoment"}));
+    EXPECT_FALSE(page->feed()->contentDataSource().first().isFavour);
+    EXPECT_EQ(page->feed()->contentDataSource().first().favorCount, 2);
+}
+
+TEST_F(SocialCircleControllerPage, DeleteConfirmedDuringARebuildDeletesTheMomentPressedAndItStaysGone)
+{
+    postMoments(2, 5, kOwnId);
+    showPage();
+    ASSERT_EQ(shownTexts(), QStringList({"第5条", "第6条"}));
+    SocialCircleCell *cell = momentCell(1);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(cell->deleteBtn()->isVisible());
+    const qint64 pressed = page->feed()->contentDataSource().at(1).posterMomentId;
+    QTest::mousePress(cell->deleteBtn(), Qt::LeftButton);
+    QPointer<AlertView> alert = page->deleteAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "确定删除动态?");
+
+    // A newer moment arrives while the alert shows: the rows shift by one.
+    postMoments(1, 1, kOwnId);
+    pullDown();
+    ASSERT_EQ(shownTexts(), QStringList({"第1条", "第5条", "第6条"}));
+
+    QTest::mouseClick(alert->buttonAtIndex(1), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return shownTexts().size() == 2; }));
+    EXPECT_EQ(QUrlQuery(QString::fromUtf8(host.requestsTo("moments.do", "delmoments").first().rawQuery))
+                  .queryItemValue("momentid")
+                  .toLongLong(),
+              pressed);
+    EXPECT_EQ(shownTexts(), QStringList({"第1条", "第5条"}));
+    EXPECT_EQ(page->myTableView()->numberOfRows(SocialCircleController::MomentSection), 2);
+    // Neither the cache nor a rebuild brings it back.
+    page->feed()->getDataFromDB();
+    EXPECT_EQ(shownTexts(), QStringList({"第1条", "第5条"}));
+}
+
+TEST_F(SocialCircleControllerPage, CancellingTheDeleteSendsNothing)
+{
+    postMoments(1, 1, kOwnId);
+    showPage();
+    QTest::mousePress(momentCell(0)->deleteBtn(), Qt::LeftButton);
+    ASSERT_NE(page->deleteAlert(), nullptr);
+    QTest::mouseClick(page->deleteAlert()->buttonAtIndex(0), Qt::LeftButton);
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(host.requestsTo("moments.do", "delmoments").isEmpty());
+    EXPECT_EQ(shownTexts().size(), 1);
+}
+
+TEST_F(SocialCircleControllerPage, HidingShowsWhetherTheHostAcceptedIt)
+{
+    defaults().setInteger(1, PreferenceKeys::Admin);
+    postMoments(2);
+    showPage();
+    for (const auto &[admin, toast] : QList<std::pair<bool, QString>>{{true, "删除成功"}, {false, "删除失败"}}) {
+        ToastsOnScreen::clear(window);
+        moments().admins = admin ? QSet<qint64>{kOwnId} : QSet<qint64>{};
+        SocialCircleCell *cell = momentCell(0);
+        ASSERT_NE(cell->adminBtn(), nullptr);
+        QTest::mousePress(cell->adminBtn(), Qt::LeftButton);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !ToastsOnScreen::texts(window).isEmpty(); }));
+        EXPECT_EQ(ToastsOnScreen::texts(window), QStringList{toast});
+        // The rows do not change.
+        EXPECT_EQ(shownTexts().size(), 2);
+        QTest::mouseRelease(cell->adminBtn(), Qt::LeftButton);
+    }
+}
+
+TEST_F(SocialCircleControllerPage, TheMessageIconsFollowTheUnreadCount)
+{
+    moments().unread.insert(kOwnId, 2);
+    showPage();
+    EXPECT_EQ(page->feed()->unreadCount(), 2);
+    ASSERT_NE(page->headercell(), nullptr);
+    EXPECT_EQ(page->headercell()->messageBtn()->backgroundImage(), "HasMessageD_icon");
+
+    QTest::mousePress(page->headercell()->messageBtn(), Qt::LeftButton);
+    EXPECT_EQ(topPage()->title(), "消息");
+    EXPECT_EQ(page->headercell()->messageBtn()->backgroundImage(), "noMessageD_icon");
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return topPage() != page; }));
+
+    moments().unread.insert(kOwnId, 0);
+    qobject_cast<NavigationController *>(window->rootViewController())->popViewControllerAnimated(false);
+    TestEnvironment::processEvents();
+    pullDown();
+    EXPECT_EQ(page->headercell()->messageBtn()->backgroundImage(), "noMessageD_icon");
+}
+
+TEST_F(SocialCircleControllerPage, TheRefreshCircleNotificationRefreshesAndATimeoutShowsAToast)
+{
+    showPage();
+    postMoments(1);
+    QSignalSpy counts(page->feed(), &CircleFeed::countsRefreshed);
+    NotificationCenter::defaultCenter().post(NotificationNames::RefreshCircle);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return counts.size() == 1; }));
+    EXPECT_EQ(shownTexts(), QStringList{"第1条"});
+
+    SimConnectionOptions cut;
+    cut.cutMidBody = true;
+    host.setConnectionOptions(cut);
+    QSignalSpy ended(page->feed(), &CircleFeed::refreshEnded);
+    page->refreshHeader()->beginRefreshing();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return ended.size() == 1; }));
+    EXPECT_EQ(ToastsOnScreen::texts(window), QStringList{"网络请求超时"});
+    EXPECT_FALSE(page->refreshHeader()->isRefreshing());
+    EXPECT_EQ(shownTexts(), QStringList{"第1条"});
+}
+
+TEST_F(SocialCircleControllerPage, AvatarsOpenTheOwnOrThePostersHomePage)
+{
+    postMoments(1, 1, kOtherId);
+    showPage();
+    QTest::mouseClick(page->headercell()->headerImageView(), Qt::LeftButton);
+    EXPECT_EQ(topPage()->title(), "我的主页");
+    qobject_cast<NavigationController *>(window->rootViewController())->popViewControllerAnimated(false);
+    TestEnvironment::processEvents();
+    QTest::mouseClick(momentCell(0)->userHeaderImage(), Qt::LeftButton);
+    EXPECT_EQ(topPage()->title(), "个人主页");
+}
+
+TEST_F(SocialCircleControllerPage, ALinkTapHighlightsTheLinkAndALongPressCopiesTheMomentText)
+{
+    postMoments(1);
+    moments().moments[0].text = QStringLiteral("电话13912345678[em:3:]");
+    showPage();
+    SocialCircleCell *cell = momentCell(0);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->ymShuoshuoArray().size(), 1);
+    WFTextView *text = cell->ymShuoshuoArray().first();
+    ManualTime time(kNow);
+    QSignalSpy clicks(text, &WFTextView::clickWFCoretext);
+    // Well inside the number, on the first line.
+    const QPoint onNumber(70, 12);
+    QTest::mouseClick(text, Qt::LeftButton, {}, onNumber);
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_EQ(clicks.first().first().toString(), "13912345678");
+    EXPECT_FALSE(text->selectionViews().isEmpty());
+    time.advance(WFTextView::kFlashMs);
+
+    QTest::mousePress(text, Qt::LeftButton, {}, QPoint(5, 12));
+    time.advance(WFTextView::kLongPressMs);
+    EXPECT_NE(text->overlay(), nullptr);
+    QTest::mouseRelease(text, Qt::LeftButton, {}, QPoint(5, 12));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "电话13912345678[em:3:]");
+    ASSERT_NE(window->findChild<WFHudView *>(), nullptr);
+    EXPECT_EQ(window->findChild<WFHudView *>()->msg(), "复制成功");
+    time.advance(WFHudView::kTotalDurationMs);
+}
+
+TEST_F(SocialCircleControllerPage, TheImageViewerShowsThePicturesOverBlackUntilATap)
+{
+    showPage();
+    URLImageView first, second;
+    first.setImageWithURL(QUrl(host.urlFor("cloud/a.jpg")));
+    second.setImageWithURL(QUrl(host.urlFor("cloud/b.jpg")));
+    ManualTime time(kNow);
+    page->showImageViewWithImageViews({&first, &second}, 1);
+    YMShowImageView *viewer = page->findChild<YMShowImageView *>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->geometry(), page->rect());
+    EXPECT_EQ(viewer->currentPage(), 1);
+
+    QWidget *shown = viewer->childAt(viewer->rect().center());
+    ASSERT_NE(shown, nullptr);
+    QTest::mouseClick(shown, Qt::LeftButton, {}, shown->rect().center());
+    time.advance(YMShowImageView::kDoubleTapMs + 600);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(page->findChild<YMShowImageView *>(), nullptr);
+}
+
+TEST_F(SocialCircleControllerPage, TheWebPageHidesTheTabBarAndTheFeedShowsItAgain)
+{
+    moments().pinned = {{QStringLiteral("活动"), host.urlFor("web/h5-index.jsp"), 1}};
+    QSignalSpy counts(page->feed(), &CircleFeed::countsRefreshed);
+    auto *nav = new NavigationController(page);
+    auto *tabs = new TabBarController;
+    tabs->setViewControllers({nav});
+    window->setRootViewController(tabs);
+    ASSERT_TRUE(showUntilAppeared(window));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return counts.size() == 1 && !page->feed()->pinnedDataArr().isEmpty(); }));
+
+    page->didSelectRow(page->myTableView(), {SocialCircleController::PinnedSection, 0});
+    auto *browser = qobject_cast<BrowserViewController *>(nav->topViewController());
+    ASSERT_NE(browser, nullptr);
+    TestEnvironment::processEvents();
+    EXPECT_FALSE(tabs->isTabBarVisible());
+    nav->popViewControllerAnimated(false);
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(tabs->isTabBarVisible());
+
+    // The publish button acts on touch down.
+    QTest::mousePress(page->publishButton(), Qt::LeftButton);
+    EXPECT_EQ(nav->topViewController()->title(), "发表动态");
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+#include "app/PageRouteNames.h"
+#include "circle/PersonInfoData.h"
+#include "circle/pages/FansListController.h"
+#include "circle/pages/FocusListController.h"
+#include "circle/pages/LatestReplyCell.h"
+#include "circle/pages/LeftAndRightCell.h"
+#include "circle/pages/MyHomePageController.h"
+#include "circle/pages/MyHomePageHeaderCell.h"
+#include "circle/pages/TapLabel.h"
+#include "circle/pages/TopicCell.h"
+#include "circle/pages/WBStatusPhotosView.h"
+#include "platform/ui/Button.h"
+#include "sim/servicehost/SimAccountEndpoints.h"
+#include "tests/circle/pages/PeoplePagesFixture.h"
+#include "ui/PlaceholderViewController.h"
+
+#include <QJsonArray>
+#include <QLabel>
+
+namespace {
+
+class UserHomePage : public PeoplePagesFixture
+{
+protected:
+    void SetUp() override
+    {
+        PeoplePagesFixture::SetUp();
+        other = host.state().accounts.create("13900000001", "secret1", "阿杰").userId;
+        host.state().accounts.setProfileField(other, "signText", "周末一起跑");
+        host.state().accounts.setProfileField(other, "Hobby", "跑步");
+        host.state().accounts.setProfileField(ownId, "signText", "每天一万步");
+        host.state().accounts.setProfileField(ownId, "Hobby", "游泳");
+        host.state().accounts.addAlbumPhoto(ownId, 71, "http://pictures/1.jpg");
+    }
+
+    MyHomePageController *open(qint64 userId)
+    {
+        auto *page = new MyHomePageController;
+        page->setUserID(QString::number(userId));
+        page->setIsMyHomePage(userId == ownId);
+        push(page);
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return page->personInfo().has_value(); }));
+        EXPECT_TRUE(waitForRequests("moments.do", "getlatestreply"));
+        TestEnvironment::waitUntil([&] { return sent("register.do", "appgetotheruserinfo") >= 2; });
+        TestEnvironment::processEvents();
+        return page;
+    }
+    template <typename Cell>
+    Cell *row(MyHomePageController *page, int section, int row)
+    {
+        page->tableView()->scrollToRow(IndexPath{section, row}, TableView::ScrollPositionBottom);
+        TestEnvironment::processEvents();
+        return qobject_cast<Cell *>(page->tableView()->cellForRow(IndexPath{section, row}));
+    }
+    QString profileText(MyHomePageController *page, int profileRow)
+    {
+        return row<LeftAndRightCell>(page, 1, profileRow)->rightLabel()->text();
+    }
+    UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
+
+    qint64 other = 0;
+};
+
+TEST_F(UserHomePage, TheOwnPageStoresTheReturnedTextsAndOpensTheEditorWithTheAlbum)
+{
+    QVariantList editorAlbum;
+    PageRoutes::shared().add(PageRouteNames::EditMyInfo, [&](const PageRoutes::Arguments &arguments) -> ViewController * {
+        editorAlbum = arguments.value("album").toList();
+        return new PlaceholderViewController("editor");
+    });
+    MyHomePageController *page = open(ownId);
+    EXPECT_EQ(page->title(), "我的主页");
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::SignText), "每天一万步");
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::Hobby), "游泳");
+    EXPECT_EQ(profileText(page, 0), "每天一万步");
+
+    emit page->headerCell()->editInfoBtn()->pressed();
+    ASSERT_EQ(editorAlbum.size(), 1);
+    EXPECT_EQ(editorAlbum.first().toMap().value("PicUrl"), "http://pictures/1.jpg");
+    EXPECT_EQ(sent("follow.do", "follow"), 0) << "the own page never follows";
+}
+
+TEST_F(UserHomePage, AnErrorReplyKeepsTheProfileAndTheStoredTexts)
+{
+    defaults().setObject("旧签名", PreferenceKeys::SignText);
+    defaults().setObject("旧爱好", PreferenceKeys::Hobby);
+    host.preloadJson("register.do", "appgetotheruserinfo", {{"ErrCode", 1}});
+    auto *page = new MyHomePageController;
+    page->setUserID(QString::number(ownId));
+    page->setIsMyHomePage(true);
+    push(page);
+    ASSERT_TRUE(waitForRequests("register.do", "appgetotheruserinfo", 2));
+    TestEnvironment::processEvents();
+    EXPECT_FALSE(page->personInfo().has_value());
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::SignText), "旧签名");
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::Hobby), "旧爱好");
+    EXPECT_EQ(profileText(page, 1), "迅鹿智能设备");
+    EXPECT_EQ(page->headerCell()->fansLabel()->text(), "0");
+}
+
+TEST_F(UserHomePage, FollowingChangesThePictureAndStateButNotTheCounts)
+{
+    defaults().setObject("我的签名", PreferenceKeys::SignText);
+    MyHomePageController *page = open(other);
+    EXPECT_EQ(page->title(), "TA的主页");
+    EXPECT_EQ(profileText(page, 0), "周末一起跑");
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::SignText), "我的签名") << "another user's page stores nothing";
+    Button *button = page->headerCell()->editInfoBtn();
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->backgroundImage(Button::Normal), "addFocusBtn_icon");
+
+    emit button->pressed();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return toasts().contains("关注成功"); }));
+    EXPECT_EQ(last("follow.do", "follow").param("touserid"), QString::number(other));
+    EXPECT_EQ(last("follow.do", "follow").param("fromuserid"), QString::number(ownId));
+    EXPECT_TRUE(host.state().relations.follows(ownId, other));
+    EXPECT_EQ(page->headerCell()->editInfoBtn()->backgroundImage(Button::Normal), "alreadyFocus_icon");
+    EXPECT_EQ(page->headerCell()->fansLabel()->text(), "0") << "counts change with the next profile";
+
+    emit page->headerCell()->editInfoBtn()->pressed();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return toasts().contains("取消关注成功"); }));
+    EXPECT_FALSE(host.state().relations.follows(ownId, other));
+    EXPECT_EQ(page->headerCell()->editInfoBtn()->backgroundImage(Button::Normal), "addFocusBtn_icon");
+}
+
+TEST_F(UserHomePage, TheFollowButtonWaitsForTheProfile)
+{
+    host.preload("register.do", "appgetotheruserinfo", SimReply::hanging());
+    auto *page = new MyHomePageController;
+    page->setUserID(QString::number(other));
+    push(page);
+    Button *button = qobject_cast<MyHomePageHeaderCell *>(page->tableView()->cellForRow(IndexPath{0, 0}))->editInfoBtn();
+    EXPECT_FALSE(button->isEnabled());
+    page->handleEditMyInfo();
+    TestEnvironment::processEvents();
+    EXPECT_EQ(sent("follow.do", "follow"), 0);
+}
+
+TEST_F(UserHomePage, LatestRowsShowPicturesOnlyMomentsAndTotals)
+{
+    SimMoments::Moment moment;
+    moment.userId = other;
+    moment.createTime = 1000;
+    moment.pictures = {"http://pictures/a.jpg", "http://pictures/b.jpg"};
+    host.state().moments.add(moment);
+    SimMoments::Moment older = moment;
+    older.createTime = 500;
+    older.text = "更早的";
+    host.state().moments.add(older);
+    MyHomePageController *page = open(other);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return row<TopicCell>(page, 2, 0)->topicNumberLabel()->text() == "2"; }));
+    TopicCell *topic = row<TopicCell>(page, 2, 0);
+    EXPECT_EQ(topic->topicDetailLabel()->text(), "【图片】");
+    EXPECT_EQ(topic->topicNumberLabel()->text(), "2");
+    LatestReplyCell *reply = row<LatestReplyCell>(page, 2, 1);
+    EXPECT_EQ(reply->topicDetailLabel()->text(), "") << "no answered nickname and no moment text";
+    EXPECT_EQ(reply->topicNumberLabel()->text(), "0");
+}
+
+TEST_F(UserHomePage, TheHeaderShowsTheDeviceSexAndAlbum)
+{
+    struct Case
+    {
+        QJsonValue sex;
+        const char *icon;
+    };
+    const Case cases[] = {{1, "man_icon"}, {2, "woman_icon"}, {0, "woman_icon"}, {"1", "woman_icon"},
+                          {QJsonValue::Undefined, "woman_icon"}};
+    for (const Case &c : cases) {
+        MyHomePageHeaderCell cell;
+        QJsonObject reply{{"album", QJsonArray{}}};
+        if (!c.sex.isUndefined())
+            reply.insert("Sex", c.sex);
+        const PersonInfoData info = PersonInfoData::initWithDic(reply);
+        cell.configureCellWithPersonData(&info);
+        EXPECT_EQ(cell.sexImageName(), c.icon);
+        EXPECT_EQ(cell.wbStatusPhotoView()->widget()->width(), 15) << "an empty album";
+    }
+
+    host.state().devices.addDevice({{"Mac", "A1B2C3D4E5F6"}, {"DeviceModel", "VTA"}});
+    host.state().devices.bind(other, "A1B2C3D4E5F6");
+    MyHomePageController *page = open(other);
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return profileText(page, 1) == "迅鹿嗒嗒手环"; }));
+}
+
+TEST_F(UserHomePage, TheCountsOpenTheListsWithTheirTitles)
+{
+    MyHomePageController *page = open(ownId);
+    emit page->headerCell()->fansLabel()->tapped();
+    auto *fans = qobject_cast<FansListController *>(top());
+    ASSERT_TRUE(fans);
+    EXPECT_EQ(fans->title(), "我的粉丝");
+    EXPECT_EQ(fans->userID(), QString::number(ownId));
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#include "platform/ui/URLImageView.h"
+#include "ranking/pages/GameJionUserCell.h"
+#include "ranking/pages/GameUserCell.h"
+#include "ranking/pages/RankItemCell.h"
+#include "ranking/pages/UserIntegralCell.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+GameUser gameUser(qint64 steps, qint32 score)
+{
+    GameUser user;
+    user.qzUserId = 7;
+    user.firstStep = steps;
+    user.finalScore = score;
+    user.nickName = QStringLiteral("阿鹿");
+    return user;
+}
+
+// Hidden on its own account, whatever its parent shows.
+bool hidden(const QWidget *view)
+{
+    return view->isHidden();
+}
+
+} // namespace
+
+TEST(GameListCells, GameUserCellShowsTheValueOfItsStage)
+{
+    struct Case
+    {
+        qint32 stage;
+        bool shown;
+        const char *text;
+    };
+    const Case cases[] = {{0, false, ""},           {1, false, ""},          {2, true, "8123步"},
+                          {3, true, "6分"},          {4, true, "8123步"},     {5, true, "8123步"},
+                          {7, true, "8123步"},       {8, true, "8123步"}};
+    for (const Case &c : cases) {
+        GameUserCell cell;
+        cell.setGameUser(gameUser(8123, 6), 0, c.stage, false);
+        EXPECT_EQ(!hidden(cell.steps()), c.shown) << c.stage;
+        if (c.shown) {
+            EXPECT_EQ(cell.steps()->text(), QString::fromUtf8(c.text)) << c.stage;
+        }
+        EXPECT_EQ(cell.nickname()->text(), "阿鹿");
+    }
+}
+
+TEST(GameListCells, PlacesShowMedalsThenNumbersAndAReusedCellKeepsNone)
+{
+    GameUserCell cell;
+    cell.setGameUser(gameUser(1, 0), 2, 4, true);
+    EXPECT_FALSE(hidden(cell.order()));
+    EXPECT_TRUE(hidden(cell.textOrder()));
+    EXPECT_EQ(cell.orderImageName(), "icon_3rnd_90x100.png");
+    EXPECT_FALSE(hidden(cell.me()));
+
+    cell.setGameUser(gameUser(1, 0), 3, 4, false);
+    EXPECT_TRUE(hidden(cell.order())) << "index 3 shows the number 4 and no medal";
+    EXPECT_FALSE(hidden(cell.textOrder()));
+    EXPECT_EQ(cell.textOrder()->text(), "4");
+    EXPECT_TRUE(hidden(cell.me()));
+
+    cell.setGameUser(gameUser(1, 0), 0, 4, false);
+    EXPECT_FALSE(hidden(cell.order()));
+    EXPECT_TRUE(hidden(cell.textOrder()));
+    EXPECT_EQ(cell.orderImageName(), "icon_1st_90x100.png");
+
+    GameJionUserCell joined;
+    joined.setQZUser(QZUser(), 0, false);
+    EXPECT_EQ(joined.textOrder()->text(), "1") << "the enrolment list numbers every row";
+    joined.setQZUser(QZUser(), 11, true);
+    EXPECT_EQ(joined.textOrder()->text(), "12");
+    EXPECT_FALSE(hidden(joined.me()));
+}
+
+TEST(GameListCells, APointsRoundPlaceWithoutItsEntryShowsPlaceholdersAndZeros)
+{
+    UserIntegralCell cell;
+    EXPECT_EQ(cell.scoreLabel()->text(), "0积分");
+    IntegralUser user;
+    user.nickName = QStringLiteral("小步");
+    user.headerUrl = QStringLiteral("http://127.0.0.1:9/a.png");
+    user.steps = 5400;
+    user.score = 4;
+    cell.setIntegralUser(user, true);
+    EXPECT_EQ(cell.scoreLabel()->text(), "4积分");
+    EXPECT_EQ(cell.steps()->text(), "5400步");
+    EXPECT_EQ(cell.nickname()->text(), "小步");
+    EXPECT_FALSE(hidden(cell.me()));
+
+    // Reused for a place whose participant is not known yet.
+    cell.setIntegralUser(std::nullopt, false);
+    EXPECT_EQ(cell.scoreLabel()->text(), "0积分");
+    EXPECT_EQ(cell.steps()->text(), "0步");
+    EXPECT_EQ(cell.nickname()->text(), "");
+    EXPECT_TRUE(hidden(cell.me()));
+    EXPECT_EQ(cell.avatar()->imageURL(), QUrl());
+    EXPECT_EQ(cell.avatar()->image().cacheKey(), cell.avatar()->placeholderImage().cacheKey());
+}
+
+TEST(GameListCells, RankRowShowsQualifiersWithPlacesAndSemifinalistsWithoutAnyMark)
+{
+    RankItemCell cell;
+    EliminatereUser qualifier;
+    qualifier.nickName = QStringLiteral("阿杰");
+    qualifier.steps = 9100;
+    cell.setEliminatere(qualifier, 4, true);
+    EXPECT_EQ(cell.steps()->text(), "9100步");
+    EXPECT_EQ(cell.textOrder()->text(), "5");
+    EXPECT_TRUE(hidden(cell.order()));
+    EXPECT_FALSE(hidden(cell.me()));
+
+    cell.setEliminatere(qualifier, 0, false);
+    EXPECT_FALSE(hidden(cell.order()));
+    EXPECT_TRUE(hidden(cell.textOrder()));
+
+    SemifinalUser semi;
+    semi.nickName = QStringLiteral("云朵");
+    semi.steps = 7000;
+    for (int index : {0, 4}) {
+        cell.Semifinal(semi, index, true);
+        EXPECT_TRUE(hidden(cell.order())) << index;
+        EXPECT_TRUE(hidden(cell.textOrder())) << index;
+        EXPECT_TRUE(hidden(cell.me())) << index;
+        EXPECT_EQ(cell.steps()->text(), "7000步");
+        EXPECT_EQ(cell.nickname()->text(), "云朵");
+    }
+}

@@ -1,0 +1,216 @@
+#include "tests/support/ShownWindow.h"
+#include "tests/support/ToastsOnScreen.h"
+#include "tests/transit/CardPlatformRig.h"
+
+#include "app/PreferenceKeys.h"
+#include "cardclient/FMEnumerations.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PullUpRefreshFooter.h"
+#include "transit/TransitRowTexts.h"
+#include "transit/pages/RechargeRecordCell.h"
+#include "transit/pages/TradeQueryCell.h"
+#include "transit/pages/TrafficRechargeRecordController.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+namespace {
+
+const std::string kSeid = "1234567890abcdef"; // the band's card, as the card page writes it
+
+// The record page in a phone window over the band's card and the card
+// platform in process; the platform's orders belong to the card's SEID.
+class RechargeRecords : public CardPlatformRig
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("PACELET_TRANSIT_ACCOUNTPASSWORD", "b41e07a9d2f63c58e0a1d7b94f26c30a");
+        start();
+    }
+
+    void TearDown() override
+    {
+        delete window;
+        CardPlatformRig::TearDown();
+        qunsetenv("PACELET_TRANSIT_ACCOUNTPASSWORD");
+    }
+
+    // A recharge order of the card's user in a state, newest last.
+    void addOrder(uint32_t amountFen, uint8_t state, uint8_t invoiceStatus = 0)
+    {
+        business([&](SimCardBusiness &b) {
+            SimCardOrders::MainOrder &main =
+                b.orders.applyPay(kSeid, amountFen, SimCardOrders::kBankCardChannel, 1, "3101000012345678", 0, b.now());
+            SimCardOrders::setAll(main, state);
+            main.businessOrders.at(0).invoiceStatus = invoiceStatus;
+        });
+    }
+
+    // Not while a platform handler runs: it holds the state lock while the
+    // card, served by this thread, answers its scripts.
+    uint8_t stateOfOrder(size_t index)
+    {
+        uint8_t state = 0;
+        business([&](SimCardBusiness &b) { state = b.orders.all().at(index).businessOrders.at(0).state; });
+        return state;
+    }
+
+    TrafficRechargeRecordController *open(qint64 flag, float balanceYuan = 100)
+    {
+        page = new TrafficRechargeRecordController;
+        page->setFlag(flag);
+        page->setRechargeSeidString(QString::fromStdString(kSeid));
+        page->setBalance(balanceYuan);
+        window->setRootViewController(new NavigationController(page));
+        EXPECT_TRUE(showUntilAppeared(window));
+        return page;
+    }
+
+    bool rowsShown(int rows)
+    {
+        return TestEnvironment::waitUntil(
+            [&] { return !page->steps()->isRunning() && page->talbeView()->numberOfRows(0) == rows; }, 20000);
+    }
+
+    RechargeRecordCell *orderRow(int row)
+    {
+        return qobject_cast<RechargeRecordCell *>(page->talbeView()->cellForRow(IndexPath{0, row}));
+    }
+
+    void tap(int row) { page->didSelectRow(page->talbeView(), IndexPath{0, row}); }
+
+    AlertView *alertTitled(const QString &title)
+    {
+        AlertView *found = nullptr;
+        TestEnvironment::waitUntil([&] {
+            for (AlertView *alert : window->findChildren<AlertView *>()) {
+                if (alert->title() == title && alert->isVisible())
+                    found = alert;
+            }
+            return found != nullptr;
+        }, 20000);
+        return found;
+    }
+
+    AppWindow *window = new AppWindow;
+    TrafficRechargeRecordController *page = nullptr;
+};
+
+TEST_F(RechargeRecords, TheFirstPageThenPagesFromTenAndAnEmptyPageChangesNothing)
+{
+    for (int i = 0; i < 12; ++i)
+        addOrder(1000 + i, SimCardOrders::kSucceeded);
+    open(TrafficRechargeRecordController::TransitRecordPageOrders);
+    EXPECT_EQ(page->title(), "充值查询");
+    ASSERT_TRUE(rowsShown(10));
+    EXPECT_EQ(page->steps()->pullTimes(), 1);
+    EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::RefreshFlag), 0);
+
+    page->footer()->beginRefreshing();
+    ASSERT_TRUE(rowsShown(12));
+    EXPECT_EQ(page->steps()->pullTimes(), 2);
+    EXPECT_FALSE(page->footer()->isRefreshing());
+
+    page->footer()->beginRefreshing();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !page->footer()->isRefreshing(); }, 20000));
+    EXPECT_EQ(page->steps()->pullTimes(), 2) << "an empty page asks the same range next time";
+    EXPECT_EQ(page->talbeView()->numberOfRows(0), 12);
+}
+
+TEST_F(RechargeRecords, ATappedPaidOrderLoadsOntoTheCardAndTheListComesAgain)
+{
+    addOrder(5000, SimCardOrders::kSucceeded);
+    addOrder(2000, SimCardOrders::kPaid);
+    addOrder(3000, SimCardOrders::kUnpaid);
+    open(TrafficRechargeRecordController::TransitRecordPageOrders);
+    ASSERT_TRUE(rowsShown(3));
+    const int before = int(sim.requests().size());
+    // A succeeded order and an unpaid one do nothing.
+    tap(0);
+    tap(2);
+    EXPECT_FALSE(page->steps()->isRunning());
+    EXPECT_EQ(int(sim.requests().size()), before);
+
+    tap(1);
+    ASSERT_TRUE(page->steps()->isRunning());
+    ASSERT_TRUE(rowsShown(3));
+    EXPECT_EQ(stateOfOrder(1), SimCardOrders::kSucceeded);
+    EXPECT_EQ(orderRow(1)->labelRechargeState()->text(), "交易成功");
+    EXPECT_EQ(card().balance(), 10000 + 2000);
+    EXPECT_FLOAT_EQ(page->steps()->loadedSum(), 20);
+    EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::RefreshFlag), 1);
+}
+
+TEST_F(RechargeRecords, AnUnknownOrderIsSettledByTheCardsLastLoad)
+{
+    addOrder(2000, SimCardOrders::kUnknown);
+    open(TrafficRechargeRecordController::TransitRecordPageOrders);
+    ASSERT_TRUE(rowsShown(1));
+    tap(0);
+    ASSERT_TRUE(page->steps()->isRunning());
+    ASSERT_TRUE(rowsShown(1));
+    // The card holds no load record: the load never reached it.
+    EXPECT_EQ(stateOfOrder(0), SimCardOrders::kFailed);
+    EXPECT_EQ(orderRow(0)->labelRechargeState()->text(), "交易失败");
+    EXPECT_EQ(card().balance(), 10000);
+}
+
+TEST_F(RechargeRecords, AnOrderThatWouldTakeTheCardPastTheLimitIsNotLoaded)
+{
+    addOrder(10000, SimCardOrders::kFailed);
+    open(TrafficRechargeRecordController::TransitRecordPageOrders, 950);
+    ASSERT_TRUE(rowsShown(1));
+    const int before = int(sim.requests().size());
+    tap(0);
+    EXPECT_TRUE(ToastsOnScreen::texts(window).contains("金额大于1000暂不能处理"));
+    EXPECT_FALSE(page->steps()->isRunning());
+    EXPECT_EQ(int(sim.requests().size()), before);
+    EXPECT_EQ(stateOfOrder(0), SimCardOrders::kFailed);
+}
+
+TEST_F(RechargeRecords, TheInvoiceAlertGivesTheOrdersLastSixDigitsAndItsToken)
+{
+    addOrder(3000, SimCardOrders::kSucceeded);
+    open(TrafficRechargeRecordController::TransitRecordPageOrders);
+    ASSERT_TRUE(rowsShown(1));
+    RechargeRecordCell *row = orderRow(0);
+    ASSERT_FALSE(row->ticketButton()->isHidden());
+    row->ticketButton()->click();
+    AlertView *ask = alertTitled("提示");
+    ASSERT_NE(ask, nullptr);
+    ask->buttonAtIndex(1)->click();
+
+    AlertView *shown = alertTitled("发票领取申请成功");
+    ASSERT_NE(shown, nullptr);
+    std::string token;
+    business([&](SimCardBusiness &b) {
+        const auto &bytes = b.orders.all().at(0).invoiceToken;
+        token = QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())).toHex().toUpper().toStdString();
+    });
+    const QString tail = TransitRowTexts::orderTail(row->businessOrder().order);
+    EXPECT_EQ(tail.size(), 6);
+    EXPECT_EQ(shown->message(), TrafficRecordSteps::invoiceMessage(row->businessOrder().order, token));
+    EXPECT_TRUE(shown->message().contains(QStringLiteral("订单号（后六位）：<%1>").arg(tail)));
+    EXPECT_EQ(shown->buttonTitleAtIndex(0), "好的知道了");
+}
+
+TEST_F(RechargeRecords, TheTradeRecordsPageListsTheCardsRecordsWithoutPaging)
+{
+    card().setRecords0018({QByteArray::fromHex("0002FFFF9C000000640600000900000020261130181500"),
+                           QByteArray::fromHex("0001002710000007D00200000000000020261129070000")});
+    open(TrafficRechargeRecordController::TransitRecordPageCardRecords);
+    EXPECT_EQ(page->title(), "交易记录");
+    ASSERT_TRUE(rowsShown(2));
+    EXPECT_EQ(page->footer(), nullptr);
+    auto *first = qobject_cast<TradeQueryCell *>(page->talbeView()->cellForRow(IndexPath{0, 0}));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->labelRechargeStyle()->text(), "公交");
+    EXPECT_EQ(first->balanceLabel()->text(), "余额-1.00元");
+}
+
+} // namespace

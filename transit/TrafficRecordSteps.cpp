@@ -1,0 +1,386 @@
+#include "transit/TrafficRecordSteps.h"
+
+#include "app/PreferenceKeys.h"
+#include "app/WBLogSingleton.h"
+#include "cardclient/FMBusinessException.h"
+#include "cardclient/FMEnumerations.h"
+#include "cardclient/FMNfcosClientManager.h"
+#include "platform/core/UserDefaults.h"
+#include "transit/CardSignIn.h"
+#include "transit/CardWorker.h"
+#include "transit/TransitRowTexts.h"
+
+#include <optional>
+
+namespace {
+
+constexpr int64_t kCardAppType = FMCardAppTypeSptcc;
+
+FMNfcosClientManager &manager()
+{
+    return FMNfcosClientManager::sharedInstance();
+}
+
+void log(const QString &text)
+{
+    WBLogSingleton::sharedSingleTon().writeLog(text);
+}
+
+QString text(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+// What a sign-in failure shows on the record page, by step.
+struct SignInMessages
+{
+    CardSignIn::Rules rules;
+    QString registerFailed;
+    QString loginFailed;
+    // Whether the HUD goes before the first two messages (the third always dismisses it).
+    bool dismissFirst = true;
+    QString secondFailed;
+};
+
+SignInMessages signInOf(TrafficRecordSteps::Step step)
+{
+    switch (step) {
+    case TrafficRecordSteps::SettleUnsolved:
+        return {{{QStringLiteral("vu+充值查询98+loginCheck前 \n"), QStringLiteral("vu+充值查询98+loginCheck后%1 \n"),
+                  QStringLiteral("vu+充值查询98+注册前 \n"), QStringLiteral("vu+充值查询98+注册后%1 \n"),
+                  QStringLiteral("vu+充值查询+login前 \n"), QStringLiteral("vu+充值查询+login后%1 \n")},
+                 true, true, false},
+                QStringLiteral("服务异常-注册失败"), QStringLiteral("服务异常-登录失败"), true, QStringLiteral("登录失败")};
+    case TrafficRecordSteps::RetryRecharge:
+        return {{{QString(), QString(), QString(), QString(), QStringLiteral("vu+充值查询+login前 \n"),
+                  QStringLiteral("vu+充值查询+login后%1 \n")},
+                 false, true, false},
+                QStringLiteral("服务异常-注册失败"), QStringLiteral("服务异常-登录失败"), true,
+                QStringLiteral("订单处理失败(登录)")};
+    case TrafficRecordSteps::Refund:
+        return {{{}, false, false, true}, QString(), QString(), false, QStringLiteral("登录失败")};
+    default:
+        return {{{QStringLiteral("vu+充值查询+100logincheck前 \n"), QStringLiteral("vu+充值查询+100logincheck后 \n"),
+                  QStringLiteral("vu+充值查询+100注册前 \n"), QStringLiteral("vu+充值查询+100注册后%1 \n"),
+                  QStringLiteral("vu+充值查询+100login前 \n"), QStringLiteral("vu+充值查询+100login后%1 \n")},
+                 false, false, false},
+                QStringLiteral("服务异常-注册失败"), QStringLiteral("服务异常-登录失败"), false,
+                QStringLiteral("查询充值失败(登录)")};
+    }
+}
+
+} // namespace
+
+// What a block on the card worker brings back to the GUI thread.
+struct TrafficRecordSteps::Outcome
+{
+    CardSignIn::Result signIn;
+    std::optional<FMBusinessException> error;
+    std::vector<FMBusinessOrder> orders;
+    std::vector<FMCardAppRecord> records;
+    int64_t result = 0;
+    std::string token;
+};
+
+TrafficRecordSteps::TrafficRecordSteps(QObject *parent)
+    : QObject(parent)
+{
+}
+
+template <typename Work, typename Done>
+void TrafficRecordSteps::onWorker(Work work, Done done)
+{
+    ++m_running;
+    CardWorker::sharedInstance().run<Outcome>(
+        this,
+        [work]() {
+            Outcome outcome;
+            try {
+                work(outcome);
+            } catch (const FMBusinessException &e) {
+                outcome.error = e;
+            }
+            return outcome;
+        },
+        [this, done](Outcome outcome) {
+            --m_running;
+            done(outcome);
+        });
+}
+
+void TrafficRecordSteps::run(Step step)
+{
+    switch (step) {
+    case SettleUnsolved: settleUnsolved(); break;
+    case RetryRecharge: retryRecharge(); break;
+    case LoadOrders: loadOrders(); break;
+    case LoadCardRecords: loadCardRecords(); break;
+    case Refund: refund(); break;
+    }
+}
+
+namespace {
+
+// Signs in on the worker: the step's work runs only when it is signed in.
+bool signIn(TrafficRecordSteps::Step step, const std::string &user, CardSignIn::Result &result)
+{
+    result = CardSignIn::run(manager(), user, CardSignIn::accountPassword(), signInOf(step).rules);
+    return result.signedIn;
+}
+
+} // namespace
+
+void TrafficRecordSteps::loadOrders()
+{
+    const std::string user = m_seid.toStdString();
+    onWorker(
+        [user](Outcome &out) {
+            if (!signIn(LoadOrders, user, out.signIn))
+                return;
+            log(QStringLiteral("vu+充值查询+100getBusinessOrders前 \n"));
+            out.orders = manager().queryBusinessOrdersStartingFrom(0, kPageSize, kCardAppType,
+                                                                   FMBusinessOrderTypeRecharge, FMTradeStateAny);
+            log(QStringLiteral("vu+充值查询+100getBusinessOrders后%1 \n").arg(out.orders.size()));
+        },
+        [this](const Outcome &out) {
+            if (out.error)
+                return showFailure(LoadOrders, *out.error);
+            const SignInMessages messages = signInOf(LoadOrders);
+            if (out.signIn.registerFailed)
+                return emit toast(messages.registerFailed);
+            if (out.signIn.loginFailed)
+                return emit toast(messages.loginFailed);
+            if (!out.signIn.signedIn) {
+                emit hud(Hud::Dismiss, QString());
+                return emit toast(messages.secondFailed);
+            }
+            m_orders.insert(m_orders.end(), out.orders.begin(), out.orders.end());
+            emit hud(Hud::Dismiss, QString());
+            emit rowsChanged();
+        });
+}
+
+void TrafficRecordSteps::loadCardRecords()
+{
+    onWorker(
+        [](Outcome &out) {
+            log(QStringLiteral("vu+充值查询+101getAppRecorods前 \n"));
+            out.records = manager().getCardAppRecordsWithCardAppType(kCardAppType);
+            log(QStringLiteral("vu+充值查询+101getAppRecorods后 \n"));
+        },
+        [this](const Outcome &out) {
+            if (out.error)
+                return showFailure(LoadCardRecords, *out.error);
+            m_records.insert(m_records.end(), out.records.begin(), out.records.end());
+            emit hud(Hud::Dismiss, QString());
+            emit rowsChanged();
+        });
+}
+
+void TrafficRecordSteps::loadMore()
+{
+    const int64_t start = int64_t(m_pullTimes) * kPageSize;
+    onWorker(
+        [start](Outcome &out) {
+            out.orders = manager().queryBusinessOrdersStartingFrom(start, kPageSize, kCardAppType,
+                                                                   FMBusinessOrderTypeRecharge, FMTradeStateAny);
+        },
+        [this](const Outcome &out) {
+            // A failed page leaves the list and the count of pages as they were.
+            if (out.error) {
+                showFailure(LoadOrders, *out.error);
+            } else if (!out.orders.empty()) {
+                ++m_pullTimes;
+                m_orders.insert(m_orders.end(), out.orders.begin(), out.orders.end());
+                emit rowsChanged();
+            }
+            emit pagingEnded();
+        });
+}
+
+TrafficRecordSteps::Tap TrafficRecordSteps::tapFor(qint64 tradeState)
+{
+    switch (tradeState) {
+    case FMTradeStatePaid:
+    case FMTradeStateFailed:
+        return Tap::Load;
+    case FMTradeStateUnknown:
+        return Tap::Settle;
+    default:
+        return Tap::Nothing;
+    }
+}
+
+bool TrafficRecordSteps::exceedsLimit(qint64 amountFen, float loadedSumYuan, float balanceYuan)
+{
+    return double(float(amountFen) / 100.0f) + double(loadedSumYuan) + double(balanceYuan) > kBalanceLimitYuan;
+}
+
+TrafficRecordSteps::Tap TrafficRecordSteps::tapOrder(int row)
+{
+    if (row < 0 || row >= int(m_orders.size()) || isRunning())
+        return Tap::Nothing;
+    const FMBusinessOrder &order = m_orders[size_t(row)];
+    Tap tap = tapFor(order.tradeState);
+    if (tap == Tap::Load && exceedsLimit(order.amount, m_loadedSum, m_balance)) {
+        emit toast(QStringLiteral("金额大于1000暂不能处理"));
+        return Tap::OverCeiling;
+    }
+    if (tap == Tap::Nothing)
+        return tap;
+    m_touched = order;
+    if (tap == Tap::Load) {
+        emit hud(Hud::Show, QStringLiteral("正在为您充值"));
+        retryRecharge();
+    } else {
+        emit hud(Hud::Show, QStringLiteral("未决订单,正在给您处理"));
+        settleUnsolved();
+    }
+    return tap;
+}
+
+void TrafficRecordSteps::clearOrders()
+{
+    m_orders.clear();
+    m_pullTimes = 1;
+}
+
+void TrafficRecordSteps::retryRecharge()
+{
+    const std::string user = m_seid.toStdString();
+    const FMData order = m_touched.order;
+    const qint64 amount = m_touched.amount;
+    onWorker(
+        [user, order](Outcome &out) {
+            if (!signIn(RetryRecharge, user, out.signIn))
+                return;
+            const FMData appNo = manager().getAppNo(kCardAppType).value_or(FMData());
+            log(QStringLiteral("vu+充值查询+rechargeForOrder前 \n"));
+            out.result = manager().rechargeForOrder(order, appNo) ? 1 : 0;
+            log(QStringLiteral("vu+充值查询+rechargeForOrder后 \n"));
+        },
+        [this, amount](const Outcome &out) {
+            if (out.error)
+                return showFailure(RetryRecharge, *out.error);
+            const SignInMessages messages = signInOf(RetryRecharge);
+            emit hud(Hud::Dismiss, QString());
+            if (out.signIn.registerFailed)
+                emit toast(messages.registerFailed);
+            if (out.signIn.loginFailed)
+                emit toast(messages.loginFailed);
+            if (out.signIn.ended)
+                return;
+            if (!out.signIn.signedIn)
+                return emit toast(messages.secondFailed);
+            if (out.result == 0)
+                return emit toast(QStringLiteral("订单处理失败"));
+            m_loadedSum += float(amount) / 100.0f;
+            UserDefaults::standardUserDefaults().setObject(1, PreferenceKeys::RefreshFlag);
+            emit balanceChanged();
+            emit hud(Hud::Show, QStringLiteral("订单处理成功刷新数据中"));
+            clearOrders();
+            emit rowsChanged();
+            loadOrders();
+        });
+}
+
+void TrafficRecordSteps::settleUnsolved()
+{
+    const std::string user = m_seid.toStdString();
+    const FMData order = m_touched.order;
+    onWorker(
+        [user, order](Outcome &out) {
+            if (!signIn(SettleUnsolved, user, out.signIn))
+                return;
+            const FMData appNo = manager().getAppNo(kCardAppType).value_or(FMData());
+            log(QStringLiteral("vu+充值查询+doUnsolveOrder前 \n"));
+            out.result = manager().doUnsolvedOrder(order, appNo);
+            log(QStringLiteral("vu+充值查询+doUnsolveOrder后%1 \n").arg(out.result));
+        },
+        [this](const Outcome &out) {
+            if (out.error)
+                return showFailure(SettleUnsolved, *out.error);
+            const SignInMessages messages = signInOf(SettleUnsolved);
+            if (out.signIn.registerFailed || out.signIn.loginFailed)
+                emit hud(Hud::Dismiss, QString());
+            if (out.signIn.registerFailed)
+                emit toast(messages.registerFailed);
+            if (out.signIn.loginFailed)
+                emit toast(messages.loginFailed);
+            if (!out.signIn.signedIn) {
+                emit hud(Hud::Dismiss, QString());
+                return emit toast(messages.secondFailed);
+            }
+            emit hud(Hud::Dismiss, QString());
+            if (out.result != 0)
+                return emit toast(QStringLiteral("处理未决订单失败"));
+            emit hud(Hud::Show, QStringLiteral("订单处理成功刷新数据中"));
+            clearOrders();
+            emit rowsChanged();
+            loadOrders();
+        });
+}
+
+void TrafficRecordSteps::refund()
+{
+    const std::string user = m_seid.toStdString();
+    const FMData mainOrder = m_touched.mainOrder;
+    onWorker(
+        [user, mainOrder](Outcome &out) {
+            if (!signIn(Refund, user, out.signIn))
+                return;
+            out.result = manager().doRefundForOrder(mainOrder);
+        },
+        [this](const Outcome &out) {
+            if (out.error)
+                return showFailure(Refund, *out.error);
+            if (!out.signIn.signedIn)
+                return emit toast(signInOf(Refund).secondFailed);
+            emit toast(out.result == 0 ? QStringLiteral("退款成功") : QStringLiteral("退款失败"));
+        });
+}
+
+QString TrafficRecordSteps::invoiceMessage(const FMData &order, const std::string &token)
+{
+    return QStringLiteral("请凭借此信息到dodi上海任一网点领取发票。订单号（后六位）：<%1>，验证码：<%2>。")
+        .arg(TransitRowTexts::orderTail(order), text(token));
+}
+
+void TrafficRecordSteps::fetchInvoice(int row)
+{
+    if (row < 0 || row >= int(m_orders.size()))
+        return;
+    const FMBusinessOrder order = m_orders[size_t(row)];
+    onWorker([mainOrder = order.mainOrder](Outcome &out) { out.token = manager().getInvoiceTokenForOrder(mainOrder); },
+             [this, order](const Outcome &out) {
+                 // A token the platform left out or sent too long is raised as
+                 // the card client's own error (a negative id).
+                 if (out.error && out.error->errorId() >= 0) {
+                     const QString message = QStringLiteral("异常id%1 %2").arg(out.error->errorId()).arg(text(out.error->errorMessage()));
+                     log(QStringLiteral("vu+查询发现异常%1 \n").arg(message));
+                     return emit hud(Hud::Error, message);
+                 }
+                 if (out.error || out.token.empty())
+                     return emit toast(QStringLiteral("获取发票信息出错"));
+                 emit alert(QStringLiteral("发票领取申请成功"), invoiceMessage(order.order, out.token),
+                            QStringLiteral("好的知道了"));
+             });
+}
+
+void TrafficRecordSteps::showFailure(Step step, const FMBusinessException &e)
+{
+    const QString id = QString::number(e.errorId());
+    const QString reason = text(e.errorMessage());
+    QString message;
+    switch (step) {
+    case SettleUnsolved:
+    case LoadCardRecords: message = QStringLiteral("异常id%1%2").arg(id, reason); break;
+    case RetryRecharge: message = QStringLiteral("异常id%1 %2").arg(id, reason); break;
+    case LoadOrders: message = QStringLiteral("异常id%1 %2 ").arg(id, reason); break;
+    case Refund: message = QStringLiteral("退款异常%1%2").arg(reason, id); break;
+    }
+    log(QStringLiteral("vu+查询发现异常%1 \n").arg(message));
+    emit hud(Hud::Error, message);
+    if (step == RetryRecharge)
+        emit alert(QStringLiteral("提示"), QStringLiteral("请尝试再次充值或联系客服解决"), QStringLiteral("好的知道了"));
+}

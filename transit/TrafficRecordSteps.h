@@ -1,0 +1,89 @@
+#pragma once
+
+#include "cardclient/FMBusinessOrder.h"
+#include "cardclient/FMCardAppRecord.h"
+
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+class FMBusinessException;
+
+// The work behind the recharge and trade record page: the first page of the
+// user's recharge orders (step 100) and the pages after it, the card's trade
+// records (101), loading a paid or failed order onto the card (99), settling
+// one of unknown state (98), a refund (110) and the invoice token. Every
+// card-client call runs on the card worker; results come back on the GUI
+// thread while this object lives. The rows, the pages loaded and the sum
+// loaded from this page live here; the page renders them and the messages.
+class TrafficRecordSteps : public QObject
+{
+    Q_OBJECT
+public:
+    enum Step { SettleUnsolved = 98, RetryRecharge = 99, LoadOrders = 100, LoadCardRecords = 101, Refund = 110 };
+    enum class Tap { Nothing, Load, Settle, OverCeiling };
+    enum class Hud { Show, Dismiss, Error };
+
+    static constexpr double kBalanceLimitYuan = 1000;
+    static constexpr int kPageSize = 10;
+
+    explicit TrafficRecordSteps(QObject *parent = nullptr);
+
+    void setSeid(const QString &seid) { m_seid = seid; }
+    QString seid() const { return m_seid; }
+    // The card's balance in yuan when the page opened.
+    void setBalance(float yuan) { m_balance = yuan; }
+    float balance() const { return m_balance; }
+    float loadedSum() const { return m_loadedSum; }
+    int pullTimes() const { return m_pullTimes; }
+    const std::vector<FMBusinessOrder> &orders() const { return m_orders; }
+    const std::vector<FMCardAppRecord> &records() const { return m_records; }
+    bool isRunning() const { return m_running > 0; }
+
+    void run(Step step);
+    // The next page of ten orders (no sign-in).
+    void loadMore();
+    // A tap on an order row: what it starts, by the order's state.
+    Tap tapOrder(int row);
+    // The invoice token of a row's main order, shown with its order's tail.
+    void fetchInvoice(int row);
+
+    // Whether loading `amountFen` would take the card past its limit.
+    static bool exceedsLimit(qint64 amountFen, float loadedSumYuan, float balanceYuan);
+    static Tap tapFor(qint64 tradeState);
+    static QString invoiceMessage(const FMData &order, const std::string &token);
+
+signals:
+    void hud(TrafficRecordSteps::Hud kind, const QString &text);
+    void toast(const QString &text);
+    // A plain alert with one button.
+    void alert(const QString &title, const QString &message, const QString &button);
+    void rowsChanged();
+    // A page was asked for, whatever came of it.
+    void pagingEnded();
+    // A load changed the card's balance: the card page reads it again.
+    void balanceChanged();
+
+private:
+    struct Outcome;
+
+    void settleUnsolved();
+    void retryRecharge();
+    void loadOrders();
+    void loadCardRecords();
+    void refund();
+    void clearOrders();
+    void showFailure(Step step, const FMBusinessException &e);
+    template <typename Work, typename Done>
+    void onWorker(Work work, Done done);
+
+    QString m_seid;
+    float m_balance = 0;
+    float m_loadedSum = 0;
+    int m_pullTimes = 1;
+    int m_running = 0;
+    std::vector<FMBusinessOrder> m_orders;
+    std::vector<FMCardAppRecord> m_records;
+    FMBusinessOrder m_touched;
+};

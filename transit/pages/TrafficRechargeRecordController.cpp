@@ -1,0 +1,180 @@
+#include "transit/pages/TrafficRechargeRecordController.h"
+
+#include "app/NotificationNames.h"
+#include "app/PreferenceKeys.h"
+#include "cardclient/FMNfcosClientManager.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/PullUpRefreshFooter.h"
+#include "platform/ui/Screen.h"
+#include "transit/WBApduHandler.h"
+#include "transit/pages/RechargeRecordCell.h"
+#include "transit/pages/TradeQueryCell.h"
+#include "ui/OMGToast.h"
+#include "watchlink/BleCentral.h"
+
+namespace {
+
+const QColor kBarTint = QColor::fromRgbF(0.85, 0.23, 0.10);
+constexpr int kTitleSize = 18;
+
+} // namespace
+
+TrafficRechargeRecordController::TrafficRechargeRecordController(QWidget *parent)
+    : ViewController(parent)
+    , m_steps(new TrafficRecordSteps(this))
+{
+    connect(m_steps, &TrafficRecordSteps::hud, this, &TrafficRechargeRecordController::showHud);
+    connect(m_steps, &TrafficRecordSteps::toast, this, [](const QString &text) { OMGToast::showWithText(text); });
+    connect(m_steps, &TrafficRecordSteps::alert, this, &TrafficRechargeRecordController::showAlert);
+    connect(m_steps, &TrafficRecordSteps::rowsChanged, this, [this] {
+        if (m_talbeView)
+            m_talbeView->reloadData();
+    });
+    connect(m_steps, &TrafficRecordSteps::pagingEnded, this, [this] {
+        if (m_footer)
+            m_footer->endRefreshing();
+    });
+}
+
+TrafficRechargeRecordController::~TrafficRechargeRecordController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void TrafficRechargeRecordController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::BackToHomePageNotification,
+                                                    [this](const Notification &) { handleTradeBackToHomePage(); });
+    UserDefaults::standardUserDefaults().setObject(0, PreferenceKeys::RefreshFlag);
+    ProgressHUD::showWithStatus(QStringLiteral("查询中"));
+    FMNfcosClientManager::sharedInstance().setApduHandler(WBApduHandler::sharedInstance());
+    setBackgroundColor(Qt::white);
+    styleNavigationBar();
+    initViews();
+    if (m_flag == TransitRecordPageOrders) {
+        m_steps->run(TrafficRecordSteps::LoadOrders);
+        setTitle(QStringLiteral("充值查询"));
+    } else if (m_flag == TransitRecordPageCardRecords) {
+        m_steps->run(TrafficRecordSteps::LoadCardRecords);
+        setTitle(QStringLiteral("交易记录"));
+    }
+}
+
+void TrafficRechargeRecordController::styleNavigationBar()
+{
+    NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    NavigationBar *bar = nav->navigationBar();
+    bar->setBarTintColor(kBarTint);
+    QFont titleFont = font();
+    titleFont.setPixelSize(kTitleSize);
+    bar->setTitleTextAttributes(Qt::white, titleFont);
+    bar->setTintColor(Qt::white);
+}
+
+void TrafficRechargeRecordController::initViews()
+{
+    m_talbeView = new TableView(QRect(QPoint(0, 0), Screen::size()), TableView::Plain, view());
+    m_talbeView->setDataSource(this);
+    m_talbeView->setDelegate(this);
+    m_talbeView->setRowHeight(RechargeRecordCell::kRowHeight);
+    m_talbeView->setTableFooterView(new QWidget);
+    if (m_flag == TransitRecordPageOrders)
+        m_footer = new PullUpRefreshFooter(m_talbeView, [this] { handlePullToLoadMore(); });
+}
+
+int TrafficRechargeRecordController::numberOfRows(TableView *, int)
+{
+    return int(m_flag == TransitRecordPageOrders ? m_steps->orders().size() : m_steps->records().size());
+}
+
+TableViewCell *TrafficRechargeRecordController::cellForRow(TableView *table, const IndexPath &indexPath)
+{
+    if (m_flag == TransitRecordPageOrders) {
+        auto *cell = qobject_cast<RechargeRecordCell *>(table->dequeueReusableCell(RechargeRecordCell::kReuseIdentifier));
+        if (!cell)
+            cell = new RechargeRecordCell();
+        const FMBusinessOrder &order = m_steps->orders().at(size_t(indexPath.row));
+        cell->configureCellWithBusinessOrder(order);
+        // A reused row drops the action of the order it showed before.
+        disconnect(cell->ticketButton(), nullptr, this, nullptr);
+        if (order.invoiceStatus == 0) {
+            connect(cell->ticketButton(), &Button::clicked, this, [this, cell] {
+                handleGetInvoice(m_talbeView->indexPathForCell(cell).row);
+            });
+        }
+        return cell;
+    }
+    auto *cell = qobject_cast<TradeQueryCell *>(table->dequeueReusableCell(TradeQueryCell::kReuseIdentifier));
+    if (!cell)
+        cell = new TradeQueryCell();
+    cell->configeTradeCellWithData(m_steps->records().at(size_t(indexPath.row)));
+    return cell;
+}
+
+qreal TrafficRechargeRecordController::heightForRow(TableView *, const IndexPath &)
+{
+    return RechargeRecordCell::kRowHeight;
+}
+
+void TrafficRechargeRecordController::didSelectRow(TableView *table, const IndexPath &indexPath)
+{
+    table->deselectRow(indexPath);
+    if (m_flag != TransitRecordPageOrders)
+        return;
+    m_touchedIndex = indexPath;
+    m_steps->tapOrder(indexPath.row);
+}
+
+void TrafficRechargeRecordController::handlePullToLoadMore()
+{
+    m_steps->loadMore();
+}
+
+void TrafficRechargeRecordController::handleGetInvoice(int row)
+{
+    if (row < 0 || row >= int(m_steps->orders().size()))
+        return;
+    m_touchedIndex = IndexPath{0, row};
+    auto *alert = new AlertView(QStringLiteral("提示"),
+                                QStringLiteral("Hi，您好！领取发票，需要凭借验证码，到dodi上海任一网点领取发票。你是否决定领取发票呢？"),
+                                QStringLiteral("取消"), {QStringLiteral("确定")});
+    connect(alert, &AlertView::clickedButtonAtIndex, this, [this](int index) {
+        if (index != 0 && m_touchedIndex.isValid())
+            m_steps->fetchInvoice(m_touchedIndex.row);
+    });
+    alert->showInView(view());
+}
+
+void TrafficRechargeRecordController::handleTradeBackToHomePage()
+{
+    OMGToast::showWithText(QStringLiteral("已断开蓝牙连接"));
+    if (NavigationController *nav = navigationController())
+        nav->popToRootViewControllerAnimated(true);
+    BleCentral &central = BleCentral::sharedInstanse();
+    central.closeTrafficCardnotification();
+    central.disconnectToPeripheral(central.connectedDevice());
+}
+
+void TrafficRechargeRecordController::showHud(TrafficRecordSteps::Hud kind, const QString &text)
+{
+    switch (kind) {
+    case TrafficRecordSteps::Hud::Show: ProgressHUD::showWithStatus(text); break;
+    case TrafficRecordSteps::Hud::Dismiss: ProgressHUD::dismiss(); break;
+    case TrafficRecordSteps::Hud::Error: ProgressHUD::showErrorWithStatus(text); break;
+    }
+}
+
+void TrafficRechargeRecordController::showAlert(const QString &title, const QString &message, const QString &button)
+{
+    auto *alert = new AlertView(title, message, button, {});
+    alert->showInView(view());
+}
