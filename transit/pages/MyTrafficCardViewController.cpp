@@ -21,6 +21,7 @@
 #include "platform/ui/TabBarController.h"
 #include "transit/TransitCardFlow.h"
 #include "transit/TransitCardTools.h"
+#include "transit/pages/TrafficRechargeRecordController.h"
 #include "transit/pages/WBRechargeView.h"
 #include "ui/Frame.h"
 #include "ui/OMGToast.h"
@@ -297,9 +298,17 @@ void MyTrafficCardViewController::handleBtnRecharge(int tag)
     }
     switch (tag) {
     case TransitButtonRecharge: NotificationCenter::defaultCenter().post(NotificationNames::Vazev1002); break;
-    // The order and trade-record lists come with their own page.
     case TransitButtonRechargeQuery:
-    case TransitButtonTradeRecords:
+    case TransitButtonTradeRecords: {
+        auto *records = new TrafficRechargeRecordController;
+        records->setFlag(tag == TransitButtonRechargeQuery ? TrafficRechargeRecordController::TransitRecordPageOrders
+                                                           : TrafficRechargeRecordController::TransitRecordPageCardRecords);
+        records->setRechargeSeidString(m_flow->savedSeidString());
+        if (tag == TransitButtonRechargeQuery)
+            records->setBalance(m_flow->cardBalance());
+        pushPage(records);
+        break;
+    }
     default: break;
     }
 }

@@ -1,6 +1,7 @@
 #include "tests/transit/pages/TransitPageFixture.h"
 
 #include "platform/ui/Button.h"
+#include "transit/pages/TrafficRechargeRecordController.h"
 #include "transit/pages/WBRechargeView.h"
 
 #include <QLabel>
@@ -99,6 +100,12 @@ TEST_F(TrafficCard, ACardOpenedEarlierIsShownWithItsBalance)
     tap(page->roundButton(MyTrafficCardViewController::TransitButtonRecharge));
     ASSERT_TRUE(page->recharegeView());
     EXPECT_EQ(page->recharegeView()->detailTitleArr().value(0), "上海公共交通卡股份有限公司");
+
+    // The order list opens for this card.
+    page->handleBtnRecharge(MyTrafficCardViewController::TransitButtonRechargeQuery);
+    auto *records = qobject_cast<TrafficRechargeRecordController *>(nav->topViewController());
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(records->rechargeSeidString(), kSeidHex);
 }
 
 TEST_F(TrafficCard, BluetoothSwitchedOffClosesThePage)
