@@ -15,6 +15,7 @@
 #include "sim/servicehost/SimHomePageEndpoints.h"
 #include "sim/servicehost/SimRelativeEndpoints.h"
 #include "sim/servicehost/SimStepEndpoints.h"
+#include "sim/servicehost/SimTrafficEndpoints.h"
 #include "sim/servicehost/SimUploadEndpoints.h"
 #include "sim/servicehost/SimWebEndpoints.h"
 
@@ -40,6 +41,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     SimMomentReplyEndpoints::install(*this);
     SimRankEndpoints::install(*this);
     SimQQEndpoints::install(*this);
+    SimTrafficEndpoints::install(*this);
     SimGameEndpoints::install(*this);
     // Last: it takes the client-id submission only when no group took it.
     SimPushService::install(*this);

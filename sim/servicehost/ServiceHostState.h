@@ -58,6 +58,8 @@ public:
     SimMoments moments;
     // The QQ open API's tokens and reports.
     SimQQ qq;
+    // "traffic.do" "issuesucess" reports as (devicemac, seid), oldest first.
+    QList<QPair<QString, QString>> openedCards;
     // Follows, relatives and relative messages.
     SimRelations relations;
     // The one current step competition.
