@@ -191,3 +191,12 @@ void CircleFeed::hideMoment(qint64 momentId)
         emit message(MomentsReply::judge(result) == MomentsReply::Outcome::Ok ? kHideDoneText : kHideFailedText);
     });
 }
+
+void CircleFeed::setCommentCount(qint64 momentId, qint64 count)
+{
+    const int row = rowOfMoment(momentId);
+    if (row < 0)
+        return;
+    m_contentDataSource[row].commentCount = count;
+    m_tableDataSource[row].messageBody.commentCount = count;
+}

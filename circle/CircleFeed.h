@@ -61,6 +61,8 @@ public:
     void deleteMoment(qint64 momentId);
     // An administrator hides a moment; the rows stay.
     void hideMoment(qint64 momentId);
+    // The count the comment page wrote back; the row shows it when drawn next.
+    void setCommentCount(qint64 momentId, qint64 count);
 
 signals:
     void rowsChanged();

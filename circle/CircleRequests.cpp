@@ -66,3 +66,62 @@ HttpRequest CircleRequests::delMoments(qint64 momentId)
 {
     return momentCall(QStringLiteral("delmoments"), momentId);
 }
+
+namespace {
+
+HttpQuery olderWindow(const QString &userId, qint64 nowMs, qint64 limit)
+{
+    return {{kUserKey, userId},
+            {QStringLiteral("searchtime"), QString::number(nowMs)},
+            {QStringLiteral("direction"), QString::number(int(MomentSearchDirection::MomentSearchOlder))},
+            {QStringLiteral("downloadlimit"), QString::number(limit)}};
+}
+
+} // namespace
+
+QString CircleRequests::withoutBackslashes(const QString &text)
+{
+    QString plain = text;
+    return plain.remove(QLatin1Char('\\'));
+}
+
+HttpRequest CircleRequests::addMoment(const QString &text)
+{
+    return ServiceRequest::rawTextPost(MomentsPath, QStringLiteral("addMoment"), {{kUserKey, ownUserId()}},
+                                       withoutBackslashes(text));
+}
+
+HttpRequest CircleRequests::getOwnMoments(const QString &userId, qint64 nowMs)
+{
+    return ServiceRequest::get(MomentsPath, QStringLiteral("getownmoments"),
+                               olderWindow(userId, nowMs, OwnMomentsLimit));
+}
+
+HttpRequest CircleRequests::getComment(qint64 momentId)
+{
+    return ServiceRequest::get(MomentsPath, QStringLiteral("getcomment"),
+                               {{kUserKey, ownUserId()}, {QStringLiteral("momentid"), QString::number(momentId)}});
+}
+
+HttpRequest CircleRequests::addComment(qint64 momentId, qint64 replyCommentId, qint64 toUserId, const QString &text)
+{
+    return ServiceRequest::rawTextPost(MomentsPath, QStringLiteral("addcomment"),
+                                       {{QStringLiteral("momentid"), QString::number(momentId)},
+                                        {QStringLiteral("replycommentid"), QString::number(replyCommentId)},
+                                        {QStringLiteral("fromuserid"), ownUserId()},
+                                        {QStringLiteral("touserid"), QString::number(toUserId)}},
+                                       text);
+}
+
+HttpRequest CircleRequests::replyNotices(bool sent, const QString &userId, qint64 nowMs)
+{
+    return ServiceRequest::get(MomentsPath,
+                               sent ? QStringLiteral("getsentreplycontent") : QStringLiteral("getownreplycontent"),
+                               olderWindow(userId, nowMs, ReplyNoticesLimit));
+}
+
+HttpRequest CircleRequests::getMomentDetail(qint64 momentId)
+{
+    return ServiceRequest::get(MomentsPath, QStringLiteral("getmomentdetail"),
+                               {{kUserKey, ownUserId()}, {QStringLiteral("momentid"), QString::number(momentId)}});
+}

@@ -27,6 +27,7 @@ public:
     static constexpr qint64 FeedPageSize = 30;
     static constexpr qint64 NewerMomentsLimit = 1000;
     static constexpr qint64 OwnMomentsLimit = 100;
+    static constexpr qint64 ReplyNoticesLimit = 100;
 
     // The feed's refresh: the newest FeedPageSize before now when no
     // firstMomentTime is known, else up to NewerMomentsLimit after it.
@@ -41,4 +42,17 @@ public:
     static HttpRequest likeMoment(qint64 momentId, bool like);
     static HttpRequest check(qint64 momentId);
     static HttpRequest delMoments(qint64 momentId);
+
+    // A new moment: the text is the body, every backslash removed.
+    static HttpRequest addMoment(const QString &text);
+    static QString withoutBackslashes(const QString &text);
+    // One user's newest OwnMomentsLimit moments before `nowMs`.
+    static HttpRequest getOwnMoments(const QString &userId, qint64 nowMs);
+    static HttpRequest getComment(qint64 momentId);
+    // A comment on the moment (replyCommentId 0) or a reply to a comment,
+    // from the own user to `toUserId`; the text is the body.
+    static HttpRequest addComment(qint64 momentId, qint64 replyCommentId, qint64 toUserId, const QString &text);
+    // The reply notices to the user (received) or from the user (sent).
+    static HttpRequest replyNotices(bool sent, const QString &userId, qint64 nowMs);
+    static HttpRequest getMomentDetail(qint64 momentId);
 };

@@ -2,6 +2,8 @@
 
 #include "platform/net/HttpResult.h"
 
+#include <optional>
+
 // Judges a reply of the moments calls: only RetCode 0 of a usable reply is
 // success.
 class MomentsReply
@@ -9,4 +11,8 @@ class MomentsReply
 public:
     enum class Outcome { Ok, Refused, Failed };
     static Outcome judge(const HttpResult &result);
+    // A write (new moment, comment) counts only with a RetCode of 0 present.
+    static bool accepted(const HttpResult &result);
+    // The id of a moment addMoment created; none unless accepted with one.
+    static std::optional<qint64> createdMomentId(const HttpResult &result);
 };

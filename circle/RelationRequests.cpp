@@ -141,3 +141,8 @@ qint64 RelationRequests::ownUserId()
 {
     return ServiceRequest::userId();
 }
+
+QUrl RelationRequests::webSiteRoot()
+{
+    return ServiceRequest::webHost();
+}

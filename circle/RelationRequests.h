@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QUrl>
 
 // The requests of the people pages: follows (`follow.do`), another user's
 // profile (`register.do`), a user's latest moment and reply (`moments.do`)
@@ -40,6 +41,8 @@ public:
     static HttpRequest approve(qint64 requestUserId);
     static HttpRequest reject(qint64 requestUserId);
 
+    // The web site's root address (the link of a shared QR card).
+    static QUrl webSiteRoot();
     // The logged-in user's id; 0 when none is stored.
     static qint64 ownUserId();
 

@@ -26,7 +26,8 @@ CloudUploadToken::Job CloudUploadToken::albumPhoto(qint64 userId, const QByteArr
     return job;
 }
 
-CloudUploadToken::Job CloudUploadToken::momentPhoto(qint64 userId, qint64 momentId, int index, const QByteArray &jpeg)
+CloudUploadToken::Job CloudUploadToken::momentPhoto(qint64 userId, qint64 momentId, int index, const QByteArray &jpeg,
+                                                    std::optional<qint64> seconds)
 {
     const QString picIndex = QString::number(index + 1);
     Job job;
@@ -35,7 +36,7 @@ CloudUploadToken::Job CloudUploadToken::momentPhoto(qint64 userId, qint64 moment
     job.tokenParams.add(QStringLiteral("qzuserid"), userId)
         .add(QStringLiteral("momentid"), momentId)
         .add(QStringLiteral("picIndex"), picIndex);
-    job.key = QStringLiteral("%1_%2_%3.jpg").arg(userId).arg(nowSeconds()).arg(index);
+    job.key = QStringLiteral("%1_%2_%3.jpg").arg(userId).arg(seconds.value_or(nowSeconds())).arg(index);
     job.data = jpeg;
     job.customParams = {{kUserIdParam, QString::number(userId)},
                         {QStringLiteral("x:picIndex"), picIndex},

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // Uploads a file to cloud storage in two steps: fetch an upload token from
 // the service host, then put the data under its key with that token and the
@@ -45,8 +46,10 @@ public:
     // Album photo: token from "album.do" "picuptoken"; key "<user>_<seconds>.jpg".
     static Job albumPhoto(qint64 userId, const QByteArray &jpeg);
     // Moment photo `index` (from 0): token from "storage.do" "picuptoken";
-    // key "<user>_<seconds>_<index>.jpg"; the service counts from 1.
-    static Job momentPhoto(qint64 userId, qint64 momentId, int index, const QByteArray &jpeg);
+    // key "<user>_<seconds>_<index>.jpg"; the service counts from 1. The
+    // photos of one moment share `seconds` (now when not given).
+    static Job momentPhoto(qint64 userId, qint64 momentId, int index, const QByteArray &jpeg,
+                           std::optional<qint64> seconds = std::nullopt);
     // The user log: token from "log.do" "loguptoken"; key "<user>_IOS_<yyyy-MM-dd>.txt".
     static Job logFile(qint64 userId, const QByteArray &data);
 

@@ -5,6 +5,7 @@
 #include "app/PreferenceKeys.h"
 #include "circle/pages/MyFriendsViewController.h"
 #include "circle/pages/MyHomePageController.h"
+#include "circle/pages/PublishDynamicViewController.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/PageRoutes.h"
 #include "ranking/pages/RankViewController.h"
@@ -50,6 +51,11 @@ void PageRouteTable::fill(PageRoutes &routes)
 {
     routes.add(PageRouteNames::LoggedInShell, plain<WBTabBarController>());
     routes.add(PageRouteNames::MyFriends, plain<MyFriendsViewController>());
+    routes.add(PageRouteNames::PublishDynamic, [](const PageRoutes::Arguments &arguments) -> ViewController * {
+        auto *page = new PublishDynamicViewController;
+        page->setImagePath(arguments.value(QStringLiteral("imagePath")).toString());
+        return page;
+    });
     routes.add(PageRouteNames::UserHomePage, userHomePage);
     routes.add(PageRouteNames::EditMyInfo, profileEditor);
     routes.add(PageRouteNames::Rank, plain<RankViewController>());

@@ -3,12 +3,14 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/URLImageView.h"
 
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPushButton>
 
 DSComposePhotoViewCell::DSComposePhotoViewCell(QWidget *parent)
     : QWidget(parent)
 {
+    imageView();
 }
 
 URLImageView *DSComposePhotoViewCell::imageView()
@@ -19,14 +21,31 @@ URLImageView *DSComposePhotoViewCell::imageView()
     m_imageView->setGeometry(rect());
     m_imageView->setContentMode(URLImageView::ScaleAspectFill);
     m_imageView->setCornerRadius(6);
-    m_imageView->setStyleSheet(QStringLiteral("border: 0.5px solid white;"));
+    m_imageView->setBackgroundColor(Qt::transparent);
     m_imageView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_deletePhotoButton = new QPushButton(this);
     m_deletePhotoButton->setGeometry(0, 0, 25, 25);
-    m_deletePhotoButton->setIcon(QIcon(Images::imageNamed(QStringLiteral("compose_close"))));
+    m_deletePhotoButton->setObjectName(QStringLiteral("deletePhoto"));
+    m_deletePhotoButton->setIcon(QIcon(Images::imageNamed(QStringLiteral("compose_close"), QSize(25, 25))));
+    m_deletePhotoButton->setIconSize(QSize(25, 25));
     m_deletePhotoButton->setFlat(true);
+    m_deletePhotoButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     m_imageView->show();
     return m_imageView;
+}
+
+void DSComposePhotoViewCell::setAsset(const PhotoAsset &asset)
+{
+    if (asset.identifier == m_asset.identifier && asset.image == m_asset.image)
+        return;
+    m_asset = asset;
+    QImage picture = asset.image;
+    if (picture.isNull() && !asset.identifier.isEmpty()) {
+        QImageReader reader(asset.identifier);
+        reader.setAutoTransform(true);
+        picture = reader.read();
+    }
+    imageView()->setImage(QPixmap::fromImage(picture));
 }
 
 QPushButton *DSComposePhotoViewCell::deletePhotoButton()

@@ -12,6 +12,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PageRoutes.h"
 #include "platform/ui/Screen.h"
+#include "ui/TapStrip.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/URLImageView.h"
@@ -47,23 +48,6 @@ QLabel *label(QWidget *parent, const QString &text, const QFont &font, const QCo
     shown->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
     return shown;
 }
-
-// A strip that reports taps, as the header's tap recogniser does.
-class TapStrip : public QWidget
-{
-public:
-    TapStrip(QWidget *parent, std::function<void()> tapped)
-        : QWidget(parent)
-        , m_tapped(std::move(tapped))
-    {
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *) override { m_tapped(); }
-
-private:
-    std::function<void()> m_tapped;
-};
 
 } // namespace
 

@@ -2,25 +2,38 @@
 
 #include "circle/YMTextData.h"
 #include "circle/pages/BrowserViewController.h"
+#include "circle/pages/CommentController.h"
+#include "circle/pages/MessageController.h"
+#include "circle/pages/MyAllTopicsViewController.h"
 #include "circle/pages/MyHomePageController.h"
-#include "ui/PlaceholderViewController.h"
+#include "circle/pages/PublishDynamicViewController.h"
 
-ViewController *CirclePageFactory::publishPage()
+ViewController *CirclePageFactory::publishPage() { return new PublishDynamicViewController; }
+
+ViewController *CirclePageFactory::commentPage(const YMTextData &textData, int flag, CommentCountChanged countChanged)
 {
-    return new PlaceholderViewController(QStringLiteral("发表动态"));
+    auto *page = new CommentController;
+    page->setTextData(textData);
+    page->setFlag(flag);
+    if (countChanged)
+        QObject::connect(page, &CommentController::commentCountChanged, page, countChanged);
+    return page;
 }
 
-ViewController *CirclePageFactory::commentPage(const YMTextData &textData, int flag)
+ViewController *CirclePageFactory::messagePage(int comeInFlag, const QString &userId)
 {
-    Q_UNUSED(textData)
-    Q_UNUSED(flag)
-    return new PlaceholderViewController(QStringLiteral("评论"));
+    auto *page = new MessageController;
+    page->setComeInFlag(comeInFlag);
+    if (!userId.isEmpty())
+        page->setUserID(userId);
+    return page;
 }
 
-ViewController *CirclePageFactory::messagePage(int comeInFlag)
+ViewController *CirclePageFactory::userMomentsPage(const QString &userId)
 {
-    Q_UNUSED(comeInFlag)
-    return new PlaceholderViewController(QStringLiteral("消息"));
+    auto *page = new MyAllTopicsViewController;
+    page->setUserID(userId);
+    return page;
 }
 
 ViewController *CirclePageFactory::homePage(const QString &userId, bool isMyHomePage)

@@ -77,6 +77,11 @@ void MyCodeViewController::handleShareCodeBtn()
     if (!file.open(QIODevice::WriteOnly) || !card.save(&file, "PNG") || !file.commit())
         return;
     ShareContent content;
+    content.text = QStringLiteral("好友分享");
+    content.defaultText = QStringLiteral("测试一下");
     content.imagePath = sharedCardPath();
+    content.title = QStringLiteral("迅鹿运动");
+    content.url = RelationRequests::webSiteRoot();
+    content.description = QStringLiteral("这是一条测试信息");
     ShareClient::shared().shareContent(content, ShareClient::Scene::ChatFriend);
 }

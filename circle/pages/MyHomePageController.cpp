@@ -6,10 +6,12 @@
 #include "circle/DeviceModelDisplayName.h"
 #include "circle/RelationRequests.h"
 #include "circle/RelationService.h"
+#include "circle/pages/CirclePageFactory.h"
 #include "circle/pages/FansListController.h"
 #include "circle/pages/FocusListController.h"
 #include "circle/pages/LatestReplyCell.h"
 #include "circle/pages/LeftAndRightCell.h"
+#include "circle/pages/MessageController.h"
 #include "circle/pages/MyHomePageHeaderCell.h"
 #include "circle/pages/TapLabel.h"
 #include "circle/pages/TopicCell.h"
@@ -24,7 +26,6 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/URLImageView.h"
 #include "ui/OMGToast.h"
-#include "ui/PlaceholderViewController.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -322,6 +323,7 @@ void MyHomePageController::didSelectRow(TableView *, const IndexPath &indexPath)
 {
     if (indexPath.section != LatestSection)
         return;
-    // The moment and reply lists of this user arrive with the comments pages.
-    pushPage(new PlaceholderViewController(indexPath.row == 0 ? QStringLiteral("话题") : QStringLiteral("回复")));
+    // The user's moments, or the replies the user wrote.
+    pushPage(indexPath.row == 0 ? CirclePageFactory::userMomentsPage(m_userID)
+                                : CirclePageFactory::messagePage(MessageController::ReplyListSent, m_userID));
 }

@@ -256,7 +256,11 @@ void SocialCircleController::didCommentButtonClicked(QAbstractButton *, const In
     if (indexPath.row < 0 || indexPath.row >= m_feed->tableDataSource().size())
         return;
     m_touchedIndexPath = indexPath;
-    pushPage(CirclePageFactory::commentPage(m_feed->tableDataSource().at(indexPath.row), 1));
+    pushPage(CirclePageFactory::commentPage(m_feed->tableDataSource().at(indexPath.row), 1,
+                                            [feed = QPointer<CircleFeed>(m_feed)](qint64 momentId, qint64 count) {
+                                                if (feed)
+                                                    feed->setCommentCount(momentId, count);
+                                            }));
 }
 
 void SocialCircleController::didDeleteButtonClicked(QAbstractButton *, const IndexPath &indexPath)

@@ -5,6 +5,7 @@
 #include "sim/servicehost/SimFirmwareEndpoints.h"
 #include "sim/servicehost/SimGameEndpoints.h"
 #include "sim/servicehost/SimMomentEndpoints.h"
+#include "sim/servicehost/SimMomentReplyEndpoints.h"
 #include "sim/servicehost/SimHttpConnection.h"
 #include "sim/servicehost/SimProfileEndpoints.h"
 #include "sim/servicehost/SimPushService.h"
@@ -35,6 +36,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     SimProfileEndpoints::install(*this);
     SimFirmwareEndpoints::install(*this);
     SimMomentEndpoints::install(*this);
+    SimMomentReplyEndpoints::install(*this);
     SimRankEndpoints::install(*this);
     SimGameEndpoints::install(*this);
     // Last: it takes the client-id submission only when no group took it.

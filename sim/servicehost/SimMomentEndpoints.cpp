@@ -27,35 +27,6 @@ std::optional<qint64> asker(const SimRequest &request)
     return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
-QJsonObject momentJson(const SimMoments::Moment &moment, qint64 viewer)
-{
-    QJsonArray likes;
-    for (qint64 liker : moment.likers)
-        likes.append(QJsonObject{{QStringLiteral("qzUserId"), liker}});
-    QJsonArray comments;
-    for (qint64 i = 0; i < moment.commentCount; ++i) {
-        comments.append(QJsonObject{{QStringLiteral("CommentId"), moment.id * 100 + i},
-                                    {QStringLiteral("FromNickname"), QStringLiteral("路人")},
-                                    {QStringLiteral("textContent"), QStringLiteral("加油！")},
-                                    {QStringLiteral("createTime"), moment.createTime + (i + 1) * 60000},
-                                    {QStringLiteral("replycommentid"), 0}});
-    }
-    QJsonArray pictures;
-    for (const QString &url : moment.pictures)
-        pictures.append(QJsonObject{{QStringLiteral("picUrl"), url}});
-    return {{QStringLiteral("momentsId"), moment.id},
-            {QStringLiteral("qzUserId"), moment.userId},
-            {QStringLiteral("Nickname"), moment.nickname},
-            {QStringLiteral("headImgUrl"), moment.headImgUrl},
-            {QStringLiteral("textContent"), moment.text},
-            {QStringLiteral("createTime"), moment.createTime},
-            {QStringLiteral("level"), moment.level},
-            {QStringLiteral("Liked"), moment.likers.contains(viewer)},
-            {QStringLiteral("like"), likes},
-            {QStringLiteral("comment"), comments},
-            {QStringLiteral("pic"), pictures}};
-}
-
 SimReply getMoments(ServiceHostSim &host, const SimRequest &request)
 {
     const auto viewer = asker(request);
@@ -67,7 +38,7 @@ SimReply getMoments(ServiceHostSim &host, const SimRequest &request)
         return code(1);
     QJsonArray moments;
     for (const SimMoments::Moment &moment : host.state().moments.window(searchTime, direction, limit))
-        moments.append(momentJson(moment, *viewer));
+        moments.append(SimMomentEndpoints::momentJson(moment, *viewer));
     return SimReply::json({{QStringLiteral("RetCode"), 0}, {QStringLiteral("moments"), moments}});
 }
 
@@ -136,6 +107,43 @@ QByteArray pictureBytes(int seed)
 }
 
 } // namespace
+
+QJsonObject SimMomentEndpoints::commentJson(const SimMoments::Comment &comment)
+{
+    return {{QStringLiteral("CommentId"), comment.id},
+            {QStringLiteral("FromQzUserId"), comment.fromUserId},
+            {QStringLiteral("FromNickname"), comment.fromNickname},
+            {QStringLiteral("FromHeadImgUrl"), comment.fromHeadImgUrl},
+            {QStringLiteral("ToQzUserId"), comment.toUserId},
+            {QStringLiteral("ToNickname"), comment.toNickname},
+            {QStringLiteral("textContent"), comment.text},
+            {QStringLiteral("createTime"), comment.createTime},
+            {QStringLiteral("replycommentid"), comment.replyCommentId}};
+}
+
+QJsonObject SimMomentEndpoints::momentJson(const SimMoments::Moment &moment, qint64 viewer)
+{
+    QJsonArray likes;
+    for (qint64 liker : moment.likers)
+        likes.append(QJsonObject{{QStringLiteral("qzUserId"), liker}});
+    QJsonArray comments;
+    for (const SimMoments::Comment &comment : moment.comments)
+        comments.append(commentJson(comment));
+    QJsonArray pictures;
+    for (const QString &url : moment.pictures)
+        pictures.append(QJsonObject{{QStringLiteral("picUrl"), url}});
+    return {{QStringLiteral("momentsId"), moment.id},
+            {QStringLiteral("qzUserId"), moment.userId},
+            {QStringLiteral("Nickname"), moment.nickname},
+            {QStringLiteral("headImgUrl"), moment.headImgUrl},
+            {QStringLiteral("textContent"), moment.text},
+            {QStringLiteral("createTime"), moment.createTime},
+            {QStringLiteral("level"), moment.level},
+            {QStringLiteral("Liked"), moment.likers.contains(viewer)},
+            {QStringLiteral("like"), likes},
+            {QStringLiteral("comment"), comments},
+            {QStringLiteral("pic"), pictures}};
+}
 
 QByteArray SimMomentEndpoints::thumbnail(const QByteArray &picture, const QByteArray &rawQuery)
 {
@@ -213,6 +221,8 @@ void SimMomentEndpoints::seedDemo(ServiceHostSim &host, const QDateTime &now)
         QStringLiteral("夜跑的人越来越多，江边的灯很美。坚持运动，身体才是革命的本钱。"
                        "今天顺便记录一下：热身十分钟，慢跑四十分钟，拉伸十五分钟。"),
     };
+    const QStringList commentTexts = {QStringLiteral("加油！"), QStringLiteral("厉害了[2]"),
+                                      QStringLiteral("下次带上我"), QStringLiteral("坚持就是胜利")};
     SimMoments &moments = host.state().moments;
     const qint64 nowMs = now.toMSecsSinceEpoch();
     int picture = 0;
@@ -233,8 +243,19 @@ void SimMomentEndpoints::seedDemo(ServiceHostSim &host, const QDateTime &now)
         }
         for (int l = 0; l < i % 6; ++l)
             moment.likers.insert(20001 + l);
-        moment.commentCount = i % 4;
-        moments.add(moment);
+        SimMoments::Moment &added = moments.add(moment);
+        for (int c = 0; c < i % 4; ++c) {
+            const Poster &from = posters[(i + c + 1) % posters.size()];
+            SimMoments::Comment comment;
+            comment.fromUserId = from.userId;
+            comment.fromNickname = from.nickname;
+            comment.fromHeadImgUrl = host.urlFor(QStringLiteral("cloud/avatar-%1.jpg").arg(from.userId));
+            comment.toUserId = poster.userId;
+            comment.toNickname = poster.nickname;
+            comment.text = commentTexts[(i + c) % commentTexts.size()];
+            comment.createTime = moment.createTime + (c + 1) * 600000LL;
+            moments.addComment(added, comment);
+        }
     }
     for (const Poster &poster : posters)
         host.state().files.insert(QStringLiteral("cloud/avatar-%1.jpg").arg(poster.userId), pictureBytes(int(poster.userId % 97)));

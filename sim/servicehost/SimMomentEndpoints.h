@@ -1,6 +1,9 @@
 #pragma once
 
+#include "sim/servicehost/SimMoments.h"
+
 #include <QDateTime>
+#include <QJsonObject>
 
 class QByteArray;
 class ServiceHostSim;
@@ -20,5 +23,8 @@ public:
     static QByteArray thumbnail(const QByteArray &picture, const QByteArray &rawQuery);
     // Some weeks of moments from several users, pinned items of the three
     // types, and the demo account's own moments.
+    // A moment record as the moment lists send it, `Liked` for `viewer`.
+    static QJsonObject momentJson(const SimMoments::Moment &moment, qint64 viewer);
+    static QJsonObject commentJson(const SimMoments::Comment &comment);
     static void seedDemo(ServiceHostSim &host, const QDateTime &now = QDateTime::currentDateTime());
 };

@@ -1,6 +1,7 @@
 #include "sim/servicehost/SimMoments.h"
 
 #include <algorithm>
+#include <optional>
 
 SimMoments::Moment &SimMoments::add(Moment moment)
 {
@@ -21,11 +22,15 @@ SimMoments::Moment *SimMoments::find(qint64 id)
     return nullptr;
 }
 
-QList<SimMoments::Moment> SimMoments::window(qint64 searchTime, int direction, qint64 limit) const
+namespace {
+
+QList<SimMoments::Moment> windowOf(const QList<SimMoments::Moment> &moments, std::optional<qint64> userId,
+                                   qint64 searchTime, int direction, qint64 limit)
 {
+    using Moment = SimMoments::Moment;
     QList<Moment> found;
     for (const Moment &moment : moments) {
-        if (moment.hidden || moment.deleted)
+        if (moment.hidden || moment.deleted || (userId && moment.userId != *userId))
             continue;
         if (direction == 2 ? moment.createTime > searchTime : moment.createTime < searchTime)
             found.append(moment);
@@ -37,4 +42,46 @@ QList<SimMoments::Moment> SimMoments::window(qint64 searchTime, int direction, q
     else if (found.size() > limit)
         found = found.mid(0, limit);
     return found;
+}
+
+} // namespace
+
+QList<SimMoments::Moment> SimMoments::window(qint64 searchTime, int direction, qint64 limit) const
+{
+    return windowOf(moments, std::nullopt, searchTime, direction, limit);
+}
+
+QList<SimMoments::Moment> SimMoments::userWindow(qint64 userId, qint64 searchTime, int direction, qint64 limit) const
+{
+    return windowOf(moments, userId, searchTime, direction, limit);
+}
+
+SimMoments::Comment &SimMoments::addComment(Moment &moment, Comment comment)
+{
+    comment.id = m_nextCommentId++;
+    comment.momentId = moment.id;
+    moment.comments.append(std::move(comment));
+    moment.commentCount = moment.comments.size();
+    return moment.comments.last();
+}
+
+const SimMoments::Comment *SimMoments::findComment(qint64 commentId) const
+{
+    for (const Moment &moment : moments) {
+        for (const Comment &comment : moment.comments) {
+            if (comment.id == commentId)
+                return &comment;
+        }
+    }
+    return nullptr;
+}
+
+bool SimMoments::addPicture(qint64 momentId, int picIndex, const QString &url)
+{
+    Moment *moment = find(momentId);
+    if (!moment)
+        return false;
+    moment->uploadedPictures.insert(picIndex, url);
+    moment->pictures = moment->uploadedPictures.values();
+    return true;
 }

@@ -11,6 +11,7 @@ namespace {
 // Result codes the simulated endpoints answer with.
 constexpr int kRetCodeOk = 0;
 constexpr int kRetCodeRefused = 1;
+constexpr int kMomentPictures = 6;
 
 const QByteArray kStorageContentType = "application/json";
 
@@ -69,6 +70,13 @@ SimReply cloudUpload(ServiceHostSim &host, const SimRequest &request)
         if (crc->data.toULongLong() != CloudUploadClient::crc32(file->data))
             return storageError(406, QStringLiteral("crc32 not match"));
     }
+    if (grant->kind == QLatin1String("moment")) {
+        // A moment photo joins its moment at its index, when its poster asked.
+        const SimMoments::Moment *moment = host.state().moments.find(grant->momentId);
+        if (!moment || moment->deleted || moment->userId != grant->userId || grant->picIndex < 1
+            || grant->picIndex > kMomentPictures)
+            return retCode(kRetCodeRefused);
+    }
 
     ServiceHostState::CloudObject object;
     object.key = objectKey;
@@ -91,6 +99,8 @@ SimReply cloudUpload(ServiceHostSim &host, const SimRequest &request)
     }
     if (object.grant.kind == QLatin1String("album"))
         host.state().accounts.addAlbumPhoto(object.grant.userId, object.id, host.urlFor(path));
+    if (object.grant.kind == QLatin1String("moment"))
+        host.state().moments.addPicture(object.grant.momentId, object.grant.picIndex, host.urlFor(path));
     SimReply answer = SimReply::json(reply);
     answer.contentType = kStorageContentType;
     return answer;

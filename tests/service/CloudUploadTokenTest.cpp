@@ -45,6 +45,11 @@ TEST_F(CloudUploadTokenTest, FetchesATokenThenStoresTheDataUnderItsKey)
         Pairs params;
         bool answersPicture;
     };
+    // The moment the photo joins (the host stores only photos of an existing moment).
+    SimMoments::Moment moment;
+    moment.id = 900;
+    moment.userId = kUserId;
+    host.state().moments.add(moment);
     const Case cases[] = {
         {"log file", CloudUploadToken::logFile(kUserId, "2015-06-01 20:00:00 +0000 entry"), "log.do",
          {{"method", "loguptoken"}, {"qzuserid", "42"}, {"filename", logName}}, logName, {{"x:qzuserid", "42"}}, false},

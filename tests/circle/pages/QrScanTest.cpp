@@ -51,6 +51,9 @@ TEST_F(QrScan, TheOwnCardCarriesTheOwnIdAndSharesItsPicture)
 
     tap(page->shareButton());
     EXPECT_EQ(fakes.share->calls, QStringList{"share friend"});
+    ASSERT_EQ(fakes.share->shared.size(), 1);
+    EXPECT_EQ(fakes.share->shared.first().title, "迅鹿运动");
+    EXPECT_EQ(fakes.share->shared.first().imagePath, MyCodeViewController::sharedCardPath());
     const QImage shared(MyCodeViewController::sharedCardPath());
     EXPECT_EQ(shared.size(), page->backView()->size() * shared.devicePixelRatio());
     EXPECT_TRUE(QrCodeReader::decode(shared)) << "the shared card still reads";

@@ -19,10 +19,12 @@ protected:
         return {{"MessageType", type}, {"UserId", userId}, {"Nickname", nickname}, {"MessageText", "多喝水"},
                 {"UpdateTime", 0}};
     }
-    RelativeFriendsMessageController *open(qsizetype loads = 1)
+    // Opens the page and waits for its rows (none expected: for the request).
+    RelativeFriendsMessageController *open(qsizetype rows)
     {
         auto *page = push(new RelativeFriendsMessageController);
-        EXPECT_TRUE(waitForRequests("relative.do", "getmessages", loads));
+        EXPECT_TRUE(waitForRequests("relative.do", "getmessages"));
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return page->myTableView()->numberOfRows(0) == rows; }));
         TestEnvironment::processEvents();
         return page;
     }
@@ -41,7 +43,7 @@ TEST_F(RelativeMessages, RowsAreNewestFirstWithTheirKindsAndStatus)
                      {{"RetCode", 0},
                       {"messages", QJsonArray{message(2, 1, "甲"), message(5, 2, "乙"), message(3, 3, "丙"),
                                               message(4, 4, "丁"), message(0, 5, "戊")}}});
-    auto *page = open();
+    auto *page = open(5);
     ASSERT_EQ(page->relativeMessageArr().size(), 5);
     TableView *table = page->myTableView();
     EXPECT_EQ(names(page).first(), "戊");
@@ -75,9 +77,7 @@ TEST_F(RelativeMessages, ApprovingSendsTheRowsUserAndReloadsTheList)
 {
     host.state().relations.requestRelative(555, ownId, 0);
     host.state().relations.sendCare(777, ownId, "早点睡", 1);
-    auto *page = open();
-    // The host has the request once it is sent; the list fills when its answer arrives.
-    TestEnvironment::waitUntil([&] { return names(page).size() == 2; });
+    auto *page = open(2);
     EXPECT_EQ(names(page), (QStringList{"用户777", "用户555"}));
     auto *request = qobject_cast<FriendsApplyMessageCell *>(page->myTableView()->cellForRow({0, 1}));
     ASSERT_TRUE(request);
@@ -85,7 +85,8 @@ TEST_F(RelativeMessages, ApprovingSendsTheRowsUserAndReloadsTheList)
     ASSERT_TRUE(waitForRequests("relative.do", "approve"));
     EXPECT_EQ(last("relative.do", "approve").param("requestuserid"), "555");
     ASSERT_TRUE(waitForRequests("relative.do", "getmessages", 2)) << "a good answer loads the list again";
-    TestEnvironment::waitUntil([&] { return qobject_cast<ApplyAgreedCell *>(page->myTableView()->cellForRow({0, 1})); });
+    ASSERT_TRUE(TestEnvironment::waitUntil(
+        [&] { return qobject_cast<ApplyAgreedCell *>(page->myTableView()->cellForRow({0, 1})) != nullptr; }));
     auto *answered = qobject_cast<ApplyAgreedCell *>(page->myTableView()->cellForRow({0, 1}));
     ASSERT_TRUE(answered);
     EXPECT_EQ(answered->applyHandleLabel()->text(), "已通过");
@@ -101,7 +102,7 @@ TEST_F(RelativeMessages, ApprovingSendsTheRowsUserAndReloadsTheList)
 TEST_F(RelativeMessages, AnEmptyOrRefusedReplyLeavesAnEmptyTable)
 {
     host.preloadJson("relative.do", "getmessages", {{"RetCode", 3}, {"messages", QJsonArray{message(0, 1, "甲")}}});
-    auto *page = open();
+    auto *page = open(0);
     EXPECT_EQ(page->myTableView()->numberOfRows(0), 0);
 }
 

@@ -2,11 +2,11 @@
 #include "app/PreferenceKeys.h"
 #include "app/WBLogSingleton.h"
 #include "circle/CircleFeed.h"
+#include "circle/pages/MyHomePageController.h"
 #include "circle/MomentCache.h"
 #include "circle/MomentRecord.h"
 #include "circle/pages/BrowserViewController.h"
 #include "circle/pages/CircleHeaderCell.h"
-#include "circle/pages/MyHomePageController.h"
 #include "circle/pages/PinnedCell.h"
 #include "circle/pages/SocialCircleCell.h"
 #include "circle/pages/SocialCircleController.h"
@@ -370,7 +370,7 @@ TEST_F(SocialCircleControllerPage, TheMessageIconsFollowTheUnreadCount)
     EXPECT_EQ(page->headercell()->messageBtn()->backgroundImage(), "HasMessageD_icon");
 
     QTest::mousePress(page->headercell()->messageBtn(), Qt::LeftButton);
-    EXPECT_EQ(topPage()->title(), "消息");
+    EXPECT_EQ(topPage()->title(), "我的消息");
     EXPECT_EQ(page->headercell()->messageBtn()->backgroundImage(), "noMessageD_icon");
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return topPage() != page; }));
 
@@ -500,7 +500,7 @@ TEST_F(SocialCircleControllerPage, TheWebPageHidesTheTabBarAndTheFeedShowsItAgai
 
     // The publish button acts on touch down.
     QTest::mousePress(page->publishButton(), Qt::LeftButton);
-    EXPECT_EQ(nav->topViewController()->title(), "发表动态");
+    EXPECT_EQ(nav->topViewController()->title(), "个人动态");
 }
 
 } // namespace

@@ -1,0 +1,107 @@
+#include "circle/PublishMomentFlow.h"
+
+#include "app/NotificationNames.h"
+#include "circle/CircleRequests.h"
+#include "circle/MomentsReply.h"
+#include "platform/core/Clock.h"
+#include "platform/core/NotificationCenter.h"
+#include "service/CloudUploadToken.h"
+#include "service/ServiceRequest.h"
+
+#include <QBuffer>
+#include <QTextBoundaryFinder>
+
+QString PublishMomentFlow::limitText(const QString &text)
+{
+    if (text.size() <= kMaxUnits)
+        return text;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.setPosition(kMaxUnits);
+    if (!graphemes.isAtBoundary())
+        graphemes.toPreviousBoundary();
+    return text.left(qMax<qsizetype>(0, graphemes.position()));
+}
+
+QByteArray PublishMomentFlow::photoData(const QImage &photo)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPG", kJpegQuality);
+    return jpeg;
+}
+
+PublishMomentFlow::PublishMomentFlow(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void PublishMomentFlow::setState(State state)
+{
+    m_state = state;
+    emit stateChanged(state);
+    if (state == State::Published || state == State::CreateFailed || state == State::UploadFailed)
+        deleteLater();
+}
+
+void PublishMomentFlow::publish(const QString &text, const QList<QImage> &photos)
+{
+    if (m_state != State::Idle)
+        return;
+    m_photos = photos.mid(0, kMaxPhotos);
+    setState(State::Creating);
+    ServiceRequest::send(CircleRequests::addMoment(text), this, [this](const HttpResult &reply) {
+        const std::optional<qint64> id = MomentsReply::createdMomentId(reply);
+        if (!id) {
+            emit createFailed();
+            setState(State::CreateFailed);
+            return;
+        }
+        m_momentId = *id;
+        emit created(m_momentId);
+        if (m_photos.isEmpty()) {
+            NotificationCenter::defaultCenter().post(NotificationNames::RefreshCircle);
+            emit published();
+            setState(State::Published);
+            return;
+        }
+        uploadPhotos();
+    });
+}
+
+void PublishMomentFlow::uploadPhotos()
+{
+    setState(State::Uploading);
+    const qint64 userId = ServiceRequest::userId();
+    const qint64 seconds = Clock::nowMs() / 1000;
+    QList<CloudUploadToken::Job> jobs;
+    for (int index = 0; index < m_photos.size(); ++index)
+        jobs.append(CloudUploadToken::momentPhoto(userId, m_momentId, index, photoData(m_photos.at(index)), seconds));
+    m_photos.clear();
+    m_answered = 0;
+    m_stored = 0;
+    m_expected = int(jobs.size());
+    for (int index = 0; index < jobs.size(); ++index) {
+        CloudUploadToken::upload(jobs.at(index), this, [this, index](const CloudUploadToken::Outcome &outcome) {
+            photoDone(index, outcome.ok() && MomentsReply::accepted(outcome.reply));
+        });
+    }
+}
+
+void PublishMomentFlow::photoDone(int index, bool stored)
+{
+    ++m_answered;
+    if (stored)
+        ++m_stored;
+    else
+        emit photoFailed(index);
+    if (m_answered < m_expected)
+        return;
+    if (m_stored == m_expected) {
+        NotificationCenter::defaultCenter().post(NotificationNames::RefreshCircle);
+        emit published();
+        setState(State::Published);
+    } else {
+        setState(State::UploadFailed);
+    }
+}

@@ -1,0 +1,183 @@
+#include "circle/pages/CommentController.h"
+
+#include "app/PageRouteNames.h"
+#include "circle/CircleRequests.h"
+#include "circle/MomentsReply.h"
+#include "circle/pages/CircleNavigationStyle.h"
+#include "circle/pages/CommentCell.h"
+#include "circle/pages/SocialCircleCell.h"
+#include "circle/pages/YMReplyInputView.h"
+#include "platform/ui/PageRoutes.h"
+#include "platform/ui/PullToRefreshHeader.h"
+#include "platform/ui/Screen.h"
+#include "service/ServiceRequest.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTextEdit>
+
+namespace {
+
+constexpr int kBarHeight = YMReplyInputView::kOneLineHeight;
+
+} // namespace
+
+CommentController::CommentController(QWidget *parent)
+    : ViewController(parent)
+{
+}
+
+void CommentController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    requestReplyData();
+    setBackgroundColor(Qt::white);
+    m_table = new TableView(QRect(0, 0, Screen::width(), Screen::height()), TableView::Plain, this);
+    m_table->setDataSource(this);
+    m_table->setDelegate(this);
+    m_table->setSeparatorStyle(TableView::SeparatorNone);
+    m_table->setTableFooterView(new QWidget);
+    m_table->installEventFilter(this);
+    new PullToRefreshHeader(m_table, [this] { requestReplyData(); });
+    if (!m_replyView) {
+        m_replyView = new YMReplyInputView(QRect(0, height() - kBarHeight, Screen::width(), kBarHeight), m_table, this);
+        connect(m_replyView, &YMReplyInputView::YMReplyInputWithReply, this,
+                [this](const QString &reply) { YMReplyInputWithReply(reply); });
+        m_replyView->raise();
+    }
+}
+
+void CommentController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    CircleNavigationStyle::apply(this);
+    m_replyView->setGeometry(0, height() - m_replyView->height(), Screen::width(), m_replyView->height());
+}
+
+void CommentController::requestReplyData()
+{
+    const int generation = ++m_loadGeneration;
+    ServiceRequest::send(CircleRequests::getComment(m_textData.messageBody.posterMomentId), this,
+                         [this, generation](const HttpResult &reply) {
+                             if (generation != m_loadGeneration)
+                                 return; // a later load replaces this one
+                             if (RefreshComponent *header = m_table ? m_table->findChild<PullToRefreshHeader *>() : nullptr)
+                                 header->endRefreshing();
+                             if (MomentsReply::judge(reply) != MomentsReply::Outcome::Ok)
+                                 return;
+                             QList<ReplyInfoData> replies;
+                             for (const QJsonValue &item : reply.json.value(QStringLiteral("comment")).toArray())
+                                 replies.append(ReplyInfoData::initWithDic(item.toObject()));
+                             m_replies = replies;
+                             setCommentCount(m_replies.size());
+                             m_table->reloadData();
+                         });
+}
+
+void CommentController::setCommentCount(qint64 count)
+{
+    m_textData.messageBody.commentCount = count;
+    emit commentCountChanged(m_textData.messageBody.posterMomentId, count);
+}
+
+int CommentController::numberOfRows(TableView *, int section) { return section == 0 ? 1 : int(m_replies.size()); }
+
+qreal CommentController::heightForRow(TableView *, const IndexPath &indexPath)
+{
+    if (indexPath.section == 0)
+        return m_textData.showImageHeight + m_textData.shuoshuoHeight + kMomentRowExtra;
+    return CommentCell::kRowHeight;
+}
+
+TableViewCell *CommentController::momentRow()
+{
+    // The moment alone, without its buttons, made anew for each ask.
+    auto *cell = new SocialCircleCell;
+    cell->setActionsHidden(true);
+    cell->setYMViewWith(m_textData);
+    cell->setBackgroundColor(Qt::white);
+    return cell;
+}
+
+TableViewCell *CommentController::cellForRow(TableView *table, const IndexPath &indexPath)
+{
+    if (indexPath.section == 0)
+        return momentRow();
+    auto *cell = static_cast<CommentCell *>(table->dequeueReusableCell(CommentCell::kReuseIdentifier));
+    if (!cell) {
+        cell = new CommentCell;
+        connect(cell, &CommentCell::didReplyButtonClicked, this, &CommentController::didReplyButtonClicked);
+        connect(cell, &CommentCell::avatarTapped, this, &CommentController::handleHeaderImageTap);
+    }
+    cell->setIndexpath(indexPath);
+    cell->configureCellWithReplyData(m_replies.at(indexPath.row));
+    return cell;
+}
+
+void CommentController::didSelectRow(TableView *table, const IndexPath &indexPath)
+{
+    table->deselectRow(indexPath);
+    disappearKeyBoard();
+}
+
+bool CommentController::eventFilter(QObject *watched, QEvent *event)
+{
+    // A tap on the table where no row is ends a reply as a tap on a row does.
+    if (watched == m_table && event->type() == QEvent::MouseButtonRelease)
+        disappearKeyBoard();
+    return ViewController::eventFilter(watched, event);
+}
+
+void CommentController::didReplyButtonClicked(const IndexPath &indexPath)
+{
+    if (indexPath.section != 1 || indexPath.row < 0 || indexPath.row >= m_replies.size())
+        return;
+    m_replyMode = true;
+    m_replyTarget = m_replies.at(indexPath.row);
+    m_replyView->lblPlaceholder()->setText(QStringLiteral("回复%1:").arg(m_replyTarget->fromNickname));
+    m_replyView->showCommentView();
+}
+
+void CommentController::disappearKeyBoard()
+{
+    m_replyMode = false;
+    m_replyView->lblPlaceholder()->setText(QStringLiteral("评论..."));
+    m_replyView->disappear();
+}
+
+void CommentController::YMReplyInputWithReply(const QString &)
+{
+    const QString text = m_replyView->text();
+    if (text.isEmpty() || m_sending)
+        return;
+    const WFMessageBody &moment = m_textData.messageBody;
+    qint64 toUserId = moment.posterQzUserId;
+    qint64 replyCommentId = 0;
+    if (m_replyMode && m_replyTarget) {
+        toUserId = m_replyTarget->fromQzUserId.value_or(0);
+        replyCommentId = m_replyTarget->commentId.value_or(0);
+    }
+    m_sending = true;
+    ServiceRequest::send(CircleRequests::addComment(moment.posterMomentId, replyCommentId, toUserId, text), this,
+                         [this](const HttpResult &reply) {
+                             m_sending = false;
+                             const bool accepted = MomentsReply::accepted(reply);
+                             if (accepted) {
+                                 setCommentCount(m_textData.messageBody.commentCount + 1);
+                                 requestReplyData();
+                                 m_replyView->setText(QString());
+                             }
+                             // Otherwise the text stays in the bar.
+                             emit commentSent(accepted);
+                         });
+}
+
+void CommentController::handleHeaderImageTap(const IndexPath &indexPath)
+{
+    if (indexPath.section != 1 || indexPath.row < 0 || indexPath.row >= m_replies.size())
+        return;
+    const qint64 author = m_replies.at(indexPath.row).fromQzUserId.value_or(0);
+    PageRoutes::shared().push(this, PageRouteNames::UserHomePage, {{QStringLiteral("userId"), QString::number(author)}});
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/ui/PhotoPicker.h"
+
+#include <QImage>
+#include <QList>
+#include <QWidget>
+
+class DSComposePhotoViewCell;
+class QPushButton;
+class QScrollArea;
+
+// The chosen photos of a new moment: a horizontally scrolling row of 80 × 80
+// tiles, each with a delete button, and the photos to upload derived from
+// the picker's assets in their order. The add button is hidden until the
+// owner shows it; the owner reloads the grid after setting the assets.
+class DSComposePhotosView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kItemSide = 80;
+    static constexpr int kSpacing = 5;
+
+    explicit DSComposePhotosView(QWidget *parent = nullptr);
+
+    QScrollArea *collectionView();
+    QPushButton *addButton() const { return m_addButton; }
+
+    const QList<PhotoAsset> &assetsArray() const { return m_assetsArray; }
+    // Keeps the assets and rebuilds the photos to upload; does not reload.
+    void setAssetsArray(const QList<PhotoAsset> &assets);
+    const QList<QImage> &selectedPhotos() const { return m_selectedPhotos; }
+
+    void reloadData();
+    QList<DSComposePhotoViewCell *> cells() const { return m_cells; }
+    // The delete button of the tile whose button carries tag `tag`.
+    void deleteView(int tag);
+
+private:
+    void rebuildSelectedPhotos();
+
+    QScrollArea *m_collectionView = nullptr;
+    QPushButton *m_addButton = nullptr;
+    QList<PhotoAsset> m_assetsArray;
+    QList<QImage> m_selectedPhotos;
+    QList<DSComposePhotoViewCell *> m_cells;
+};

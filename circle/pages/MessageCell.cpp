@@ -1,0 +1,57 @@
+#include "circle/pages/MessageCell.h"
+
+#include "circle/RelativeTimeText.h"
+#include "circle/pages/CircleCellParts.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/URLImageView.h"
+#include "service/ServiceRequest.h"
+
+#include <QEvent>
+#include <QLabel>
+
+namespace {
+
+constexpr int kNamePixels = 17;
+constexpr int kTextPixels = 15;
+constexpr int kTimePixels = 12;
+const QColor kReplyBoxColor(242, 242, 242);
+
+} // namespace
+
+MessageCell::MessageCell(QWidget *parent)
+    : TableViewCell(StyleDefault, kReuseIdentifier, parent)
+{
+    using namespace CircleCellParts;
+    setSelectionStyle(SelectionStyleNone);
+    const int line = lineHeight(kNamePixels);
+    m_avatar = avatar(contentView(), QRect(20, 10, 40, 40));
+    const int left = m_avatar->geometry().right() + 1 + 20;
+    m_name = label(contentView(), QRect(left, m_avatar->y() + 10, 150, line), kNamePixels);
+    m_reply = label(contentView(), QRect(left, m_name->geometry().bottom() + 1 + 5, Screen::width() - left - 20, 40),
+                    kTextPixels, Qt::gray);
+    m_reply->setObjectName(QStringLiteral("replyLabel"));
+    m_reply->setStyleSheet(QStringLiteral("QLabel { color: gray; background: %1; }").arg(kReplyBoxColor.name()));
+    m_reply->installEventFilter(this);
+    m_content = label(contentView(), QRect(left, m_reply->geometry().bottom() + 1 + 5, m_reply->width(), line),
+                      kTextPixels);
+    m_content->setWordWrap(true);
+    m_time = label(contentView(), QRect(left, m_content->geometry().bottom() + 1 + 5, 150, line), kTimePixels,
+                   Qt::gray);
+}
+
+void MessageCell::configureCellWithMessageData(const MyMessageData &notice)
+{
+    const qint64 ownUserId = ServiceRequest::userId();
+    m_avatar->setImageWithURL(QUrl(notice.fromHeadImgUrl), m_avatar->placeholderImage());
+    m_name->setText(notice.fromNickname);
+    m_reply->setText(notice.replyBoxText(ownUserId));
+    m_content->setText(notice.commentContent);
+    m_time->setText(notice.createTime ? RelativeTimeText::text(*notice.createTime) : QString());
+}
+
+bool MessageCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_reply && event->type() == QEvent::MouseButtonRelease)
+        emit replyLabelTapped();
+    return TableViewCell::eventFilter(watched, event);
+}

@@ -1,0 +1,147 @@
+#include "circle/pages/PublishDynamicViewController.h"
+
+#include "circle/PublishMomentFlow.h"
+#include "circle/pages/CircleNavigationStyle.h"
+#include "circle/pages/DSComposePhotosView.h"
+#include "circle/pages/DSComposeToolbar.h"
+#include "circle/pages/DSTextView.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/PhotoPicker.h"
+#include "platform/ui/Screen.h"
+#include "ui/OMGToast.h"
+
+#include <QImageReader>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextCursor>
+
+namespace {
+
+constexpr int kTextTop = 74;
+constexpr int kTextHeight = 320;
+constexpr int kPhotosTop = 70;
+constexpr int kToolbarHeight = 44;
+constexpr double kNoNetworkToastSeconds = 1.0;
+
+} // namespace
+
+PublishDynamicViewController::PublishDynamicViewController(QWidget *parent)
+    : ViewController(parent)
+{
+}
+
+void PublishDynamicViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    cutomNavigation();
+    setupTextView();
+    setupToolbar();
+    setupPhotosView();
+}
+
+void PublishDynamicViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    CircleNavigationStyle::apply(this);
+}
+
+void PublishDynamicViewController::cutomNavigation()
+{
+    setBackgroundColor(Qt::white);
+    setTitle(QStringLiteral("个人动态"));
+    navigationItem()->setRightBarButtonItem(
+        BarButtonItem::withTitle(QStringLiteral("发布"), [this] { handleNavigaionPublish(); }, QStringLiteral("publish")));
+}
+
+void PublishDynamicViewController::setupTextView()
+{
+    m_textView = new DSTextView(this);
+    m_textView->setGeometry(10, kTextTop, Screen::width() - 20, kTextHeight);
+    m_textView->setPlaceholder(QStringLiteral("晒晒您的心情和美图吧..."));
+    QFont font = m_textView->font();
+    font.setPointSizeF(15);
+    m_textView->setTextFont(font);
+    connect(m_textView, &QTextEdit::textChanged, this, &PublishDynamicViewController::textChanged);
+    m_textView->setFocus();
+}
+
+void PublishDynamicViewController::setupToolbar()
+{
+    m_toolbar = new DSComposeToolbar(this);
+    m_toolbar->setGeometry(0, Screen::height() - kToolbarHeight, Screen::width(), kToolbarHeight);
+    connect(m_toolbar, &DSComposeToolbar::didClickedButton, this, [this](int tag) {
+        if (tag == DSComposeToolbar::kPhotoButtonTag)
+            openAlbum();
+    });
+}
+
+void PublishDynamicViewController::setupPhotosView()
+{
+    // The grid sits in the text's area, under the first lines of text.
+    m_photosView = new DSComposePhotosView(m_textView->viewport());
+    m_photosView->setGeometry(0, kPhotosTop, m_textView->width(), kTextHeight - 40);
+    m_photosView->addButton()->show();
+    if (!m_imagePath.isEmpty()) {
+        QImageReader reader(m_imagePath);
+        reader.setAutoTransform(true);
+        const QImage picture = reader.read();
+        if (!picture.isNull())
+            m_photosView->setAssetsArray({PhotoAsset{m_imagePath, picture}});
+    }
+    m_photosView->reloadData();
+    m_photosView->show();
+}
+
+void PublishDynamicViewController::textChanged()
+{
+    const QString text = m_textView->toPlainText();
+    const QString kept = PublishMomentFlow::limitText(text);
+    if (kept.size() == text.size())
+        return;
+    const int position = qMin(m_textView->textCursor().position(), int(kept.size()));
+    m_textView->setText(kept);
+    QTextCursor cursor = m_textView->textCursor();
+    cursor.setPosition(position);
+    m_textView->setTextCursor(cursor);
+}
+
+void PublishDynamicViewController::openAlbum()
+{
+    PhotoPicker::Options options;
+    options.minimumCount = 1;
+    options.maximumCount = PublishMomentFlow::kMaxPhotos;
+    options.preselected = m_photosView->assetsArray();
+    PhotoPicker::shared().pickPhotos(this, options, [page = QPointer(this)](const QList<PhotoAsset> &chosen) {
+        if (!page || chosen.isEmpty())
+            return;
+        page->m_photosView->setAssetsArray(chosen);
+        page->m_photosView->addButton()->show();
+        page->m_photosView->reloadData();
+    });
+}
+
+void PublishDynamicViewController::handleNavigaionPublish()
+{
+    if (m_publishing)
+        return;
+    if (!Reachability::shared().isReachable()) {
+        OMGToast::showWithText(QStringLiteral("请打开网络连接"), kNoNetworkToastSeconds);
+        return;
+    }
+    m_publishing = true;
+    auto *flow = new PublishMomentFlow;
+    connect(flow, &PublishMomentFlow::created, this, [this] {
+        if (NavigationController *nav = navigationController())
+            nav->popToRootViewControllerAnimated(true);
+    });
+    connect(flow, &PublishMomentFlow::createFailed, this, [this] {
+        m_publishing = false;
+        OMGToast::showWithText(QStringLiteral("发布失败"));
+    });
+    // The uploads go on after the page has gone; their failure is told anyway.
+    connect(flow, &PublishMomentFlow::photoFailed, flow, [] { OMGToast::showWithText(QStringLiteral("图片上传失败")); });
+    flow->publish(m_textView->toPlainText(), m_photosView->selectedPhotos());
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+class DSComposePhotosView;
+class DSComposeToolbar;
+class DSTextView;
+
+// "个人动态": a new moment of at most 300 units of text and up to six photos
+// from the photo picker (or the one picture set with setImagePath, the Home
+// page's snapshot). "发布" checks the network, then hands text and photos to
+// a PublishMomentFlow: the page returns to the navigation root once the
+// moment exists, and stays with its text and photos when it was refused.
+class PublishDynamicViewController : public ViewController
+{
+    Q_OBJECT
+public:
+    explicit PublishDynamicViewController(QWidget *parent = nullptr);
+
+    // A picture file that becomes the only photo; set before the view loads.
+    void setImagePath(const QString &path) { m_imagePath = path; }
+    QString imagePath() const { return m_imagePath; }
+
+    DSTextView *textView() const { return m_textView; }
+    DSComposePhotosView *photosView() const { return m_photosView; }
+    DSComposeToolbar *toolbar() const { return m_toolbar; }
+
+    void handleNavigaionPublish();
+    void openAlbum();
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    void cutomNavigation();
+    void setupTextView();
+    void setupToolbar();
+    void setupPhotosView();
+    void textChanged();
+
+    QString m_imagePath;
+    DSTextView *m_textView = nullptr;
+    DSComposePhotosView *m_photosView = nullptr;
+    DSComposeToolbar *m_toolbar = nullptr;
+    bool m_publishing = false;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/PreferenceKeys.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/net/FixedReachability.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/InjectedPhotoPicker.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PageRoutes.h"
+#include "shell/PageRouteTable.h"
+#include "tests/support/ServiceHostTest.h"
+#include "tests/support/ShownWindow.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/ToastsOnScreen.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+// A circle page pushed on a navigation stack in a shown window, against an
+// in-process service host, as the logged-in user kUserId; the photo picker
+// answers with `pickerImages`, the network is reachable.
+class CirclePagesFixture : public ServiceHostTest
+{
+protected:
+    static constexpr qint64 kUserId = 10001;
+
+    void SetUp() override
+    {
+        ServiceHostTest::SetUp();
+        UserDefaults::standardUserDefaults().setInteger(kUserId, PreferenceKeys::UserId);
+        auto picker = std::make_unique<InjectedPhotoPicker>();
+        photoPicker = picker.get();
+        PhotoPicker::setShared(std::move(picker));
+        auto reach = std::make_unique<FixedReachability>(true, true);
+        reachability = reach.get();
+        Reachability::setShared(std::move(reach));
+        PageRouteTable::fill(PageRoutes::shared());
+        root = new ViewController;
+        nav = new NavigationController(root);
+        window->setRootViewController(nav);
+        ASSERT_TRUE(showUntilAppeared(window));
+    }
+
+    void TearDown() override
+    {
+        delete window;
+        ServiceHostTest::TearDown();
+    }
+
+    template <typename Page>
+    Page *push(Page *page)
+    {
+        nav->pushViewController(page, false);
+        TestEnvironment::waitUntil([page] { return page->isAppeared(); });
+        return page;
+    }
+
+    bool backAtRoot()
+    {
+        return TestEnvironment::waitUntil([this] { return nav->viewControllers().size() == 1; });
+    }
+
+    QStringList toasts() const { return ToastsOnScreen::texts(window); }
+    bool waitForToast(const QString &text)
+    {
+        return TestEnvironment::waitUntil([&] { return toasts().contains(text); });
+    }
+
+    void tapBarButton(const QString &name)
+    {
+        QAbstractButton *button = nav->navigationBar()->buttonNamed(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    InjectedPhotoPicker *photoPicker = nullptr;
+    FixedReachability *reachability = nullptr;
+    AppWindow *window = new AppWindow;
+    ViewController *root = nullptr;
+    NavigationController *nav = nullptr;
+};

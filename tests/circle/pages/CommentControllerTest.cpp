@@ -1,0 +1,184 @@
+#include "app/PageRouteNames.h"
+#include "circle/pages/AttributedLabel.h"
+#include "circle/pages/CommentCell.h"
+#include "circle/pages/CommentController.h"
+#include "circle/pages/YMReplyInputView.h"
+#include "platform/ui/URLImageView.h"
+#include "platform/core/Clock.h"
+#include "tests/circle/pages/CirclePagesFixture.h"
+#include "tests/circle/pages/CircleSeed.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextEdit>
+
+namespace {
+
+constexpr qint64 kPoster = 20001;
+
+class CommentControllerTest : public CirclePagesFixture
+{
+protected:
+    void SetUp() override
+    {
+        CirclePagesFixture::SetUp();
+        const qint64 now = Clock::nowMs();
+        momentId = CircleSeed::moment(host, kPoster, QStringLiteral("小鹿"), QStringLiteral("晨跑"), now - 900000).id;
+        SimMoments::Moment &moment = *host.state().moments.find(momentId);
+        firstCommentId = CircleSeed::comment(host, moment, 20002, QStringLiteral("江边"), kPoster,
+                                             QStringLiteral("小鹿"), QStringLiteral("早"), now - 600000)
+                             .id;
+        CircleSeed::comment(host, moment, kUserId, QStringLiteral("我"), 20002, QStringLiteral("江边"),
+                            QStringLiteral("一起"), now - 300000, firstCommentId);
+        PageRoutes::shared().add(PageRouteNames::UserHomePage, [this](const PageRoutes::Arguments &arguments) {
+            homePages << arguments.value(QStringLiteral("userId")).toString();
+            return new ViewController;
+        });
+    }
+
+    CommentController *open()
+    {
+        YMTextData data;
+        WFMessageBody body;
+        body.posterMomentId = momentId;
+        body.posterQzUserId = kPoster;
+        body.posterName = QStringLiteral("小鹿");
+        body.posterContent = QStringLiteral("晨跑");
+        body.commentCount = 2;
+        data.setMessageBody(body);
+        data.shuoshuoHeight = 25;
+        auto *page = new CommentController;
+        page->setTextData(data);
+        page->setFlag(1);
+        counts = std::make_unique<QSignalSpy>(page, &CommentController::commentCountChanged);
+        sends = std::make_unique<QSignalSpy>(page, &CommentController::commentSent);
+        push(page);
+        const qsizetype stored = host.state().moments.find(momentId)->comments.size();
+        EXPECT_TRUE(TestEnvironment::waitUntil([page, stored] { return page->replies().size() == stored; }));
+        return page;
+    }
+
+    CommentCell *row(CommentController *page, int index)
+    {
+        return qobject_cast<CommentCell *>(page->myTableView()->cellForRow({1, index}));
+    }
+
+    // Types into the bar and sends; waits for the send to end.
+    bool send(CommentController *page, const QString &text)
+    {
+        const qsizetype before = sends->size();
+        page->replyView()->setText(text);
+        QTest::mouseClick(page->replyView()->sendButton(), Qt::LeftButton);
+        return TestEnvironment::waitUntil([&] { return sends->size() > before; });
+    }
+
+    QList<SimRequest> addComments() const { return host.requestsTo(QStringLiteral("moments.do"), QStringLiteral("addcomment")); }
+
+    qint64 lastCount() const { return counts->isEmpty() ? -1 : counts->last().at(1).toLongLong(); }
+
+    qint64 momentId = 0;
+    qint64 firstCommentId = 0;
+    QStringList homePages;
+    std::unique_ptr<QSignalSpy> counts;
+    std::unique_ptr<QSignalSpy> sends;
+};
+
+TEST_F(CommentControllerTest, LoadsTheCommentsAndWritesTheirCountBack)
+{
+    CommentController *page = open();
+    const QList<SimRequest> loads = host.requestsTo(QStringLiteral("moments.do"), QStringLiteral("getcomment"));
+    ASSERT_EQ(loads.size(), 1);
+    EXPECT_EQ(loads.first().queryValue(QStringLiteral("qzUserId")), QStringLiteral("10001"));
+    EXPECT_EQ(loads.first().queryValue(QStringLiteral("momentid")), QString::number(momentId));
+    EXPECT_EQ(page->myTableView()->numberOfRows(1), 2);
+    EXPECT_EQ(lastCount(), 2);
+    EXPECT_EQ(counts->last().at(0).toLongLong(), momentId);
+    EXPECT_EQ(page->myTableView()->rectForRow({1, 0}).height(), CommentCell::kRowHeight);
+    EXPECT_EQ(page->myTableView()->rectForRow({0, 0}).height(), 25 + 140);
+
+    // A reply shows its addressee in blue, a comment its text alone.
+    EXPECT_EQ(row(page, 0)->textLabel()->text(), QStringLiteral("早"));
+    EXPECT_TRUE(row(page, 0)->textLabel()->formats().isEmpty());
+    AttributedLabel *reply = row(page, 1)->textLabel();
+    EXPECT_EQ(reply->text(), QStringLiteral("回复@江边: 一起"));
+    ASSERT_EQ(reply->formats().size(), 1);
+    EXPECT_EQ(reply->formats()[0].start, 2);
+    EXPECT_EQ(reply->formats()[0].length, 3);
+    EXPECT_EQ(reply->formats()[0].format.foreground().color(), CommentCell::kSystemBlue);
+    EXPECT_EQ(row(page, 1)->nameLabel()->text(), QStringLiteral("我"));
+}
+
+TEST_F(CommentControllerTest, CommentsGoToThePosterAndRepliesStayWithTheirCommentUntilTheTableIsTapped)
+{
+    CommentController *page = open();
+    ASSERT_TRUE(send(page, QStringLiteral("加油")));
+    ASSERT_EQ(addComments().size(), 1);
+    const SimRequest first = addComments().last();
+    EXPECT_EQ(first.verb, "POST");
+    EXPECT_EQ(first.queryValue(QStringLiteral("replycommentid")), QStringLiteral("0"));
+    EXPECT_EQ(first.queryValue(QStringLiteral("touserid")), QString::number(kPoster));
+    EXPECT_EQ(first.queryValue(QStringLiteral("fromuserid")), QStringLiteral("10001"));
+    EXPECT_EQ(QString::fromUtf8(first.body), QStringLiteral("加油"));
+    EXPECT_TRUE(page->replyView()->text().isEmpty());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->replies().size() == 3; }));
+    EXPECT_EQ(lastCount(), 3);
+
+    QTest::mousePress(row(page, 0)->replyButton(), Qt::LeftButton);
+    QTest::mouseRelease(row(page, 0)->replyButton(), Qt::LeftButton);
+    EXPECT_EQ(page->replyView()->lblPlaceholder()->text(), QStringLiteral("回复江边:"));
+    for (const QString &text : {QStringLiteral("好"), QStringLiteral("再来")}) {
+        ASSERT_TRUE(send(page, text));
+        EXPECT_EQ(addComments().last().queryValue(QStringLiteral("replycommentid")), QString::number(firstCommentId));
+        EXPECT_EQ(addComments().last().queryValue(QStringLiteral("touserid")), QStringLiteral("20002"));
+    }
+
+    QTest::mouseClick(page->myTableView(), Qt::LeftButton, {}, QPoint(5, page->myTableView()->height() - 60));
+    EXPECT_EQ(page->replyView()->lblPlaceholder()->text(), QStringLiteral("评论..."));
+    ASSERT_TRUE(send(page, QStringLiteral("收到")));
+    EXPECT_EQ(addComments().last().queryValue(QStringLiteral("replycommentid")), QStringLiteral("0"));
+    EXPECT_EQ(host.state().moments.find(momentId)->comments.size(), 6);
+
+    // A new page starts with a comment on the moment.
+    QTest::mousePress(row(page, 0)->replyButton(), Qt::LeftButton);
+    CommentController *second = open();
+    ASSERT_TRUE(send(second, QStringLiteral("新的")));
+    EXPECT_EQ(addComments().last().queryValue(QStringLiteral("replycommentid")), QStringLiteral("0"));
+}
+
+TEST_F(CommentControllerTest, AnEmptyOrRefusedSendKeepsTheTextAndTheCount)
+{
+    CommentController *page = open();
+    page->replyView()->setText(QString());
+    QTest::mouseClick(page->replyView()->sendButton(), Qt::LeftButton);
+    EXPECT_TRUE(sends->isEmpty());
+
+    shortenTimeouts(300);
+    const struct
+    {
+        const char *name;
+        SimReply reply;
+    } cases[] = {
+        {"no reply", SimReply::hanging()},
+        {"RetCode 1", SimReply::json({{QStringLiteral("RetCode"), 1}})},
+        {"no RetCode", SimReply::json({{QStringLiteral("Result"), 0}})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.preload(QStringLiteral("moments.do"), QStringLiteral("addcomment"), c.reply);
+        ASSERT_TRUE(send(page, QStringLiteral("留着")));
+        EXPECT_FALSE(sends->last().at(0).toBool());
+        EXPECT_EQ(page->replyView()->text(), QStringLiteral("留着"));
+        EXPECT_EQ(lastCount(), 2);
+    }
+}
+
+TEST_F(CommentControllerTest, AvatarsOpenTheAuthorsHomePage)
+{
+    CommentController *page = open();
+    QTest::mouseClick(row(page, 0)->avatarView(), Qt::LeftButton);
+    QTest::mouseClick(row(page, 1)->avatarView(), Qt::LeftButton);
+    EXPECT_EQ(homePages, QStringList({QStringLiteral("20002"), QStringLiteral("10001")}));
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+#include "circle/MyMessageData.h"
+#include "circle/pages/CommentController.h"
+#include "circle/pages/MessageCell.h"
+#include "circle/pages/MessageController.h"
+#include "platform/ui/URLImageView.h"
+#include "platform/core/Clock.h"
+#include "tests/circle/pages/CirclePagesFixture.h"
+#include "tests/circle/pages/CircleSeed.h"
+
+#include <QJsonObject>
+#include <QLabel>
+#include <QSignalSpy>
+
+namespace {
+
+class MessageControllerTest : public CirclePagesFixture
+{
+protected:
+    void SetUp() override
+    {
+        CirclePagesFixture::SetUp();
+        const qint64 now = Clock::nowMs();
+        // The own moment with text, the own moment of photos only, and a
+        // moment of another user where the own user commented.
+        topicId = CircleSeed::moment(host, kUserId, QStringLiteral("我"), QStringLiteral("我的话题"), now - 900000).id;
+        photosId = CircleSeed::moment(host, kUserId, QStringLiteral("我"), QString(), now - 800000).id;
+        otherId = CircleSeed::moment(host, 20002, QStringLiteral("江边"), QStringLiteral("江边的灯"), now - 700000).id;
+        CircleSeed::comment(host, *host.state().moments.find(topicId), 20001, QStringLiteral("小鹿"), kUserId,
+                            QStringLiteral("我"), QStringLiteral("赞"), now - 600000);
+        CircleSeed::comment(host, *host.state().moments.find(photosId), 20001, QStringLiteral("小鹿"), kUserId,
+                            QStringLiteral("我"), QStringLiteral("好图"), now - 500000);
+        const qint64 mine = CircleSeed::comment(host, *host.state().moments.find(otherId), kUserId, QStringLiteral("我"),
+                                                20002, QStringLiteral("江边"), QStringLiteral("真美"), now - 400000)
+                                .id;
+        CircleSeed::comment(host, *host.state().moments.find(otherId), 20002, QStringLiteral("江边"), kUserId,
+                            QStringLiteral("我"), QStringLiteral("谢谢"), now - 300000, mine);
+    }
+
+    MessageController *open(int kind, const QString &userId = QString())
+    {
+        auto *page = new MessageController;
+        page->setComeInFlag(kind);
+        if (!userId.isEmpty())
+            page->setUserID(userId);
+        push(page);
+        TestEnvironment::waitUntil([page] { return !page->messageDataArr().isEmpty(); });
+        return page;
+    }
+
+    static QStringList boxes(MessageController *page)
+    {
+        QStringList texts;
+        for (int row = 0; row < page->messageDataArr().size(); ++row) {
+            auto *cell = qobject_cast<MessageCell *>(page->myTableView()->cellForRow({0, row}));
+            texts << (cell ? cell->replyLabel()->text() : QStringLiteral("(off screen)"));
+        }
+        return texts;
+    }
+
+    qint64 topicId = 0;
+    qint64 photosId = 0;
+    qint64 otherId = 0;
+};
+
+TEST_F(MessageControllerTest, ReceivedNoticesQuoteWhatWasAnswered)
+{
+    MessageController *page = open(MessageController::ReplyListReceived);
+    EXPECT_EQ(page->title(), QStringLiteral("我的消息"));
+    const QList<SimRequest> sent = host.requestsTo(QStringLiteral("moments.do"), QStringLiteral("getownreplycontent"));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().queryValue(QStringLiteral("qzUserId")), QStringLiteral("10001"));
+    EXPECT_EQ(sent.first().queryValue(QStringLiteral("direction")), QStringLiteral("1"));
+    EXPECT_EQ(sent.first().queryValue(QStringLiteral("downloadlimit")), QStringLiteral("100"));
+    EXPECT_EQ(boxes(page), QStringList({QStringLiteral("回复我的: 真美"), QStringLiteral("回复话题: 【图片】"),
+                                        QStringLiteral("回复话题: 我的话题")}));
+    auto *first = qobject_cast<MessageCell *>(page->myTableView()->cellForRow({0, 0}));
+    EXPECT_EQ(first->nameLabel()->text(), QStringLiteral("江边"));
+    EXPECT_EQ(first->contentLabel()->text(), QStringLiteral("谢谢"));
+    EXPECT_EQ(first->timeLabel()->text(), QStringLiteral("5分钟前"));
+    EXPECT_EQ(first->replyLabel()->textFormat(), Qt::PlainText);
+}
+
+TEST_F(MessageControllerTest, SentNoticesOfAnotherUserSayMineOnlyWhereTheOwnUserWasAnswered)
+{
+    MessageController *page = open(MessageController::ReplyListSent, QStringLiteral("20002"));
+    EXPECT_EQ(page->title(), QStringLiteral("回复"));
+    const QList<SimRequest> sent = host.requestsTo(QStringLiteral("moments.do"), QStringLiteral("getsentreplycontent"));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().queryValue(QStringLiteral("qzUserId")), QStringLiteral("20002"));
+    EXPECT_EQ(boxes(page), QStringList({QStringLiteral("回复我的: 真美")}));
+}
+
+TEST_F(MessageControllerTest, TheQuotedBoxOpensTheMomentsCommentsAndAGoneMomentNothing)
+{
+    MessageController *page = open(MessageController::ReplyListReceived);
+    QSignalSpy answered(page, &MessageController::momentDetailAnswered);
+    host.state().moments.find(photosId)->deleted = true;
+    auto *photoRow = qobject_cast<MessageCell *>(page->myTableView()->cellForRow({0, 1}));
+    QTest::mouseClick(photoRow->replyLabel(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return answered.size() == 1; }));
+    EXPECT_FALSE(answered[0][1].toBool());
+    EXPECT_EQ(nav->topViewController(), page);
+
+    QTest::mouseClick(photoRow->nameLabel(), Qt::LeftButton);
+    auto *topicRow = qobject_cast<MessageCell *>(page->myTableView()->cellForRow({0, 2}));
+    QTest::mouseClick(topicRow->replyLabel(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return answered.size() == 2; }));
+    auto *comments = qobject_cast<CommentController *>(nav->topViewController());
+    ASSERT_NE(comments, nullptr);
+    EXPECT_EQ(comments->textData().messageBody.posterMomentId, topicId);
+    EXPECT_EQ(comments->textData().messageBody.posterContent, QStringLiteral("我的话题"));
+    EXPECT_EQ(comments->flag(), 0);
+    const QList<SimRequest> details = host.requestsTo(QStringLiteral("moments.do"), QStringLiteral("getmomentdetail"));
+    ASSERT_EQ(details.size(), 2) << "a tap on the name asks for nothing";
+    EXPECT_EQ(details.last().queryValue(QStringLiteral("momentid")), QString::number(topicId));
+}
+
+TEST(MyMessageDataTest, MissingKeysReadEmptyAndTheBoxNeverShowsAStandIn)
+{
+    const struct
+    {
+        const char *name;
+        QJsonObject record;
+        QString box;
+    } cases[] = {
+        {"a moment without text", {{"MomentsContent", ""}, {"ReplyCommentId", 0}}, QStringLiteral("回复话题: 【图片】")},
+        {"no MomentsContent key", {{"ReplyCommentId", 0}}, QStringLiteral("回复话题: ")},
+        {"no ReplyCommentId key", {{"MomentsContent", "跑步"}}, QStringLiteral("回复话题: 跑步")},
+        {"a reply to another user", {{"ReplyCommentId", 9}, {"ToQzUserId", 7}, {"ToNickname", "Lily"},
+                                     {"ReplyCommentContent", "早"}, {"Unknown", 1}},
+         QStringLiteral("回复Lily: 早")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MyMessageData::initWithDic(c.record).replyBoxText(10001), c.box);
+    }
+    EXPECT_EQ(MyMessageData::initWithDic({}), MyMessageData());
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+#include "app/NotificationNames.h"
+#include "app/PageRouteNames.h"
+#include "circle/PublishMomentFlow.h"
+#include "circle/pages/DSComposePhotosView.h"
+#include "circle/pages/DSComposeToolbar.h"
+#include "circle/pages/DSTextView.h"
+#include "circle/pages/PublishDynamicViewController.h"
+#include "platform/core/NotificationCenter.h"
+#include "tests/circle/pages/CirclePagesFixture.h"
+#include "tests/support/TextViewInput.h"
+#include "ui/DSComposePhotoViewCell.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kEmoji = QStringLiteral("\U0001F600"); // two UTF-16 units
+
+QImage solid(QColor color)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+class PublishDynamic : public CirclePagesFixture
+{
+protected:
+    void SetUp() override
+    {
+        CirclePagesFixture::SetUp();
+        NotificationCenter::defaultCenter().addObserver(&observer, NotificationNames::RefreshCircle,
+                                                        [this](const Notification &) {
+                                                            ++refreshes;
+                                                            storedAtRefresh = int(host.state().cloudObjects.size());
+                                                        });
+    }
+
+    PublishDynamicViewController *open(const QString &imagePath = QString())
+    {
+        auto *page = new PublishDynamicViewController;
+        page->setImagePath(imagePath);
+        return push(page);
+    }
+
+    void choosePhotos(PublishDynamicViewController *page, QList<QImage> images)
+    {
+        photoPicker->setImages(std::move(images));
+        const int count = int(photoPicker->requests().size());
+        QTest::mouseClick(page->toolbar()->buttons().first(), Qt::LeftButton);
+        ASSERT_TRUE(TestEnvironment::waitUntil(
+            [&] { return photoPicker->requests().size() > count && !page->photosView()->cells().isEmpty(); }));
+    }
+
+    QList<SimRequest> addMoments() const { return host.requestsTo(QStringLiteral("moments.do"), QStringLiteral("addMoment")); }
+
+    QObject observer;
+    int refreshes = 0;
+    int storedAtRefresh = -1;
+};
+
+TEST_F(PublishDynamic, TheTextStopsAtThreeHundredUnitsWithoutSplittingACharacter)
+{
+    const struct
+    {
+        const char *name;
+        QString before;
+        QString typed;
+        QString pasted;
+        QString after;
+    } cases[] = {
+        {"the 301st unit", QString(300, 'a'), "b", {}, QString(300, 'a')},
+        {"a paste to 320", QString(290, 'a'), {}, QString(30, 'y'), QString(290, 'a') + QString(10, 'y')},
+        {"an emoji that fits exactly", QString(298, 'a'), {}, kEmoji, QString(298, 'a') + kEmoji},
+        {"an emoji across the edge", QString(299, 'a'), {}, kEmoji, QString(299, 'a')},
+        {"a flag (two pairs) across the edge", QString(297, 'a'), {}, QStringLiteral("\U0001F1E8\U0001F1F3"),
+         QString(297, 'a')},
+    };
+    PublishDynamicViewController *page = open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        page->textView()->setText(c.before);
+        page->textView()->moveCursor(QTextCursor::End);
+        typeThenPaste(page->textView(), c.typed, c.pasted);
+        EXPECT_EQ(page->textView()->toPlainText(), c.after);
+    }
+}
+
+TEST_F(PublishDynamic, ThreePhotosJoinTheMomentInOrderAndTheFeedIsToldAfterTheThird)
+{
+    PublishDynamicViewController *page = open();
+    EXPECT_EQ(page->title(), QStringLiteral("个人动态"));
+    choosePhotos(page, {solid(Qt::red), solid(Qt::green), solid(Qt::blue)});
+    const PhotoPicker::Options asked = photoPicker->requests().first();
+    EXPECT_EQ(asked.minimumCount, 1);
+    EXPECT_EQ(asked.maximumCount, 6);
+    EXPECT_EQ(page->photosView()->cells().size(), 3);
+
+    page->textView()->setText(QStringLiteral("跑完了\\\\ 5公里\\n"));
+    tapBarButton(QStringLiteral("publish"));
+    ASSERT_TRUE(backAtRoot());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refreshes == 1; }));
+    EXPECT_EQ(storedAtRefresh, 3) << "the feed is told after the third photo is stored";
+
+    ASSERT_EQ(addMoments().size(), 1);
+    EXPECT_EQ(addMoments().first().verb, "POST");
+    EXPECT_EQ(QString::fromUtf8(addMoments().first().body), QStringLiteral("跑完了 5公里n"));
+    EXPECT_EQ(addMoments().first().queryValue(QStringLiteral("qzUserId")), QStringLiteral("10001"));
+
+    QStringList picIndexes;
+    for (const SimRequest &token : host.requestsTo(QStringLiteral("storage.do"), QStringLiteral("picuptoken")))
+        picIndexes << token.queryValue(QStringLiteral("picIndex"));
+    std::sort(picIndexes.begin(), picIndexes.end());
+    EXPECT_EQ(picIndexes, QStringList({"1", "2", "3"}));
+
+    QSet<QString> seconds;
+    QMap<int, QString> keyByIndex;
+    for (const auto &object : host.state().cloudObjects) {
+        const auto match = QRegularExpression(QStringLiteral("^10001_(\\d+)_(\\d)\\.jpg$")).match(object.key);
+        ASSERT_TRUE(match.hasMatch()) << object.key.toStdString();
+        seconds << match.captured(1);
+        keyByIndex.insert(match.captured(2).toInt(), object.key);
+        EXPECT_TRUE(object.params.contains({QStringLiteral("x:picIndex"), QString::number(match.captured(2).toInt() + 1)}));
+        EXPECT_TRUE(object.params.contains({QStringLiteral("x:qzuserid"), QStringLiteral("10001")}));
+    }
+    EXPECT_EQ(seconds.size(), 1) << "one seconds value for the moment's keys";
+    EXPECT_EQ(keyByIndex.keys(), QList<int>({0, 1, 2}));
+
+    const SimMoments::Moment &moment = host.state().moments.moments.last();
+    EXPECT_EQ(moment.text, QStringLiteral("跑完了 5公里n"));
+    ASSERT_EQ(moment.pictures.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(moment.pictures[i].endsWith(keyByIndex.value(i))) << i;
+    const QImage third = QImage::fromData(host.state().files.value(QStringLiteral("cloud/") + keyByIndex.value(2)));
+    EXPECT_GT(third.pixelColor(10, 10).blue(), 240);
+}
+
+TEST_F(PublishDynamic, AnEmptyTextWithoutPhotosIsStillSentAndTheFeedToldAtOnce)
+{
+    open();
+    tapBarButton(QStringLiteral("publish"));
+    ASSERT_TRUE(backAtRoot());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refreshes == 1; }));
+    ASSERT_EQ(addMoments().size(), 1);
+    EXPECT_TRUE(addMoments().first().body.isEmpty());
+    EXPECT_TRUE(host.requestsTo(QStringLiteral("storage.do")).isEmpty());
+}
+
+TEST_F(PublishDynamic, ARefusedMomentKeepsThePageWithItsTextAndPhotos)
+{
+    shortenTimeouts(300);
+    const struct
+    {
+        const char *name;
+        SimReply reply;
+    } cases[] = {
+        {"no reply", SimReply::hanging()},
+        {"not JSON", SimReply::text("<html>busy</html>")},
+        {"RetCode 1", SimReply::json({{QStringLiteral("RetCode"), 1}})},
+        {"no RetCode", SimReply::json({{QStringLiteral("MomentId"), 7}})},
+    };
+    PublishDynamicViewController *page = open();
+    choosePhotos(page, {solid(Qt::red)});
+    page->textView()->setText(QStringLiteral("今天"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ToastsOnScreen::clear(window);
+        host.preload(QStringLiteral("moments.do"), QStringLiteral("addMoment"), c.reply);
+        tapBarButton(QStringLiteral("publish"));
+        ASSERT_TRUE(waitForToast(QStringLiteral("发布失败")));
+        EXPECT_EQ(nav->topViewController(), page);
+        EXPECT_EQ(page->textView()->toPlainText(), QStringLiteral("今天"));
+        EXPECT_EQ(page->photosView()->selectedPhotos().size(), 1);
+    }
+    EXPECT_TRUE(host.requestsTo(QStringLiteral("storage.do")).isEmpty());
+    EXPECT_EQ(refreshes, 0);
+}
+
+TEST_F(PublishDynamic, ARefusedTokenOrUploadIsToldAndTheFeedIsNot)
+{
+    const struct
+    {
+        const char *name;
+        QString path;
+        QString method;
+    } cases[] = {{"token refused", QStringLiteral("storage.do"), QStringLiteral("picuptoken")},
+                 {"upload refused", QStringLiteral("cloud"), QString()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.clearPreloads();
+        ToastsOnScreen::clear(window);
+        host.preload(c.path, c.method, SimReply::json({{QStringLiteral("RetCode"), 1}}));
+        PublishDynamicViewController *page = open();
+        choosePhotos(page, {solid(Qt::red)});
+        tapBarButton(QStringLiteral("publish"));
+        ASSERT_TRUE(backAtRoot());
+        ASSERT_TRUE(waitForToast(QStringLiteral("图片上传失败")));
+    }
+    EXPECT_EQ(refreshes, 0);
+}
+
+TEST_F(PublishDynamic, WithoutNetworkNothingIsSent)
+{
+    reachability->set(false, false);
+    PublishDynamicViewController *page = open();
+    page->textView()->setText(QStringLiteral("离线"));
+    tapBarButton(QStringLiteral("publish"));
+    ASSERT_TRUE(waitForToast(QStringLiteral("请打开网络连接")));
+    EXPECT_TRUE(addMoments().isEmpty());
+    EXPECT_EQ(nav->topViewController(), page);
+}
+
+TEST_F(PublishDynamic, TheHomeSnapshotThroughTheRouteIsTheOnlyPhoto)
+{
+    QTemporaryDir dir;
+    const QString snapshot = QDir(dir.path()).filePath(QStringLiteral("homepageJieTu.jpg"));
+    ASSERT_TRUE(solid(Qt::darkGreen).save(snapshot));
+    ViewController *made = PageRoutes::shared().make(PageRouteNames::PublishDynamic, {{QStringLiteral("imagePath"), snapshot}});
+    auto *page = qobject_cast<PublishDynamicViewController *>(made);
+    ASSERT_NE(page, nullptr);
+    push(page);
+    ASSERT_EQ(page->photosView()->cells().size(), 1);
+    EXPECT_EQ(page->photosView()->selectedPhotos().size(), 1);
+    EXPECT_TRUE(page->photosView()->addButton()->isVisible());
+
+    tapBarButton(QStringLiteral("publish"));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refreshes == 1; }));
+    EXPECT_EQ(host.state().moments.moments.last().pictures.size(), 1);
+}
+
+} // namespace
