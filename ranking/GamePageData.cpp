@@ -8,6 +8,7 @@
 #include "service/ServiceResult.h"
 
 #include <QFile>
+#include <QTimeZone>
 
 namespace {
 
@@ -32,6 +33,39 @@ QString GamePageData::countdownText(qint64 terminateMs, qint64 nowS)
         return QStringLiteral("00:00:00");
     const qint64 d = end - nowS;
     return QStringLiteral("%1:%2:%3").arg(d / 3600).arg((d % 3600) / 60).arg(d % 60);
+}
+
+QString GamePageData::timeText(qint64 ms)
+{
+    const QTimeZone zone = Clock::now().timeZone();
+    return QDateTime::fromSecsSinceEpoch(ms / 1000, zone).toString(QStringLiteral("MM/dd HH:mm"));
+}
+
+QString GamePageData::gameTimeText(const Game &game)
+{
+    return QStringLiteral("%1 - %2").arg(timeText(game.startTime), timeText(game.endTime));
+}
+
+QString GamePageData::gameStateText(const Game &game)
+{
+    return QStringLiteral("%1(截至到%2)").arg(game.gameStatus, timeText(game.currentTerminateTime));
+}
+
+QString GamePageData::conditionText(const Game &game)
+{
+    const QString level =
+        game.limitLevel < 1 ? QStringLiteral("不限等级,") : QStringLiteral("%1级以上,").arg(game.limitLevel);
+    const QString fee = game.entryfee < 1 ? QStringLiteral("免费报名") : QStringLiteral("%1健康点").arg(game.entryfee);
+    return level + fee;
+}
+
+QString GamePageData::joinText(const Game &game)
+{
+    if (game.alreadyin == 0)
+        return QStringLiteral("未参加");
+    if (GameStage::isPointsRound(game.status))
+        return QStringLiteral("已参加，当前积分%1,排%2位").arg(game.currentScore).arg(game.currentRank);
+    return QStringLiteral("已参加，当前步数%1,排%2位").arg(game.currentSteps).arg(game.currentRank);
 }
 
 bool GamePageData::refreshDue(qint64 nowS, qint64 lastRefreshS, qint32 alreadyin)

@@ -28,6 +28,17 @@ public:
     // back). Joined (any non-zero `alreadyin`) asks every 30 s, else 300 s.
     static bool refreshDue(qint64 nowS, qint64 lastRefreshS, qint32 alreadyin);
 
+    // The card's texts. Times are milliseconds, shown to the minute in the
+    // device's zone.
+    static QString timeText(qint64 ms);
+    static QString gameTimeText(const Game &game);
+    static QString gameStateText(const Game &game);
+    // "不限等级,免费报名", "5级以上,10健康点".
+    static QString conditionText(const Game &game);
+    // The own result: points in the points rounds, else steps; "未参加"
+    // for a user who has not joined.
+    static QString joinText(const Game &game);
+
     // At load: holds the cached competition (and asks for the award of a
     // finished one when an award file exists), or with no cache asks for the
     // competition once. True when a cache was there.
