@@ -16,8 +16,10 @@
 #include "ranking/pages/AwardViewController.h"
 #include "ranking/pages/GameOverView.h"
 #include "ranking/pages/GameRankViewController.h"
+#include "ranking/pages/GameReviewViewController.h"
 #include "ranking/pages/GameViewParts.h"
 #include "ranking/pages/NextViewController.h"
+#include "ranking/pages/PKRemaindViewController.h"
 #include "ranking/pages/RulesViewController.h"
 #include "ranking/pages/SupporterViewController.h"
 #include "ranking/pages/WBGameView.h"
@@ -332,6 +334,13 @@ void GameViewController::enroll()
 
 void GameViewController::handleGameReviewBtn()
 {
+    const Game game = m_data->game().value_or(Game());
+    auto *review = new GameReviewViewController;
+    review->setGameId(game.gameId);
+    review->setCurrentStatus(game.status);
+    // A finished competition is reviewed from its final.
+    review->setMGameStatus(game.status == GameStage::GameStageOver ? GameStage::GameStageFinal : game.status);
+    pushPage(review);
 }
 
 void GameViewController::wbPKbtnClick()
@@ -341,4 +350,9 @@ void GameViewController::wbPKbtnClick()
 
 void GameViewController::wbPKRankbtnClick()
 {
+    const Game game = m_data->game().value_or(Game());
+    auto *list = new PKRemaindViewController;
+    list->setGameId(game.gameId);
+    list->setMGameStatus(game.status);
+    pushPage(list);
 }

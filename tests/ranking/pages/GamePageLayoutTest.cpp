@@ -4,6 +4,7 @@
 #include "ranking/GamePageData.h"
 #include "ranking/pages/AwardViewController.h"
 #include "ranking/pages/GameRankViewController.h"
+#include "ranking/pages/GameReviewViewController.h"
 #include "ranking/pages/GameViewController.h"
 #include "ranking/pages/GameViewParts.h"
 #include "tests/ranking/pages/RankPagesFixture.h"
@@ -119,6 +120,13 @@ TEST_F(GamePageLayout, AFinishedCompetitionShowsItsWinnersAndEndedEnrolment)
     EXPECT_FALSE(page->gameOverView()->heartButton()->isEnabled());
     EXPECT_FALSE(page->enrollbutton()->isEnabled());
     EXPECT_EQ(page->enrollbutton()->text(), "已结束");
+    QTest::mouseClick(page->reviewButton(), Qt::LeftButton);
+    TestEnvironment::processEvents();
+    auto *review = qobject_cast<GameReviewViewController *>(page->navigationController()->topViewController());
+    ASSERT_NE(review, nullptr);
+    EXPECT_EQ(review->mGameStatus(), 7) << "reviewed from the final";
+    EXPECT_EQ(review->currentStatus(), 8);
+    EXPECT_EQ(review->gameId(), kGameId);
 }
 
 TEST_F(GamePageLayout, ARefusedLikeGivesTheHeartBack)
