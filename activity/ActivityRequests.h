@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QUrl>
 
 // The activity requests to the service host that no flow object owns.
 class ActivityRequests
@@ -17,4 +18,8 @@ public:
     // of `now`'s day less 31 days up to `now`.
     static HttpRequest getUserData(qint64 userId, const QDateTime &now);
     static qint64 windowBeginMs(const QDateTime &now);
+
+    // The QQ health report: the fields form-posted to `path` under the QQ
+    // open API host.
+    static HttpRequest qqReportSteps(const QUrl &apiHost, const QString &path, const HttpQuery &fields);
 };

@@ -2,6 +2,7 @@
 
 #include "activity/HomeDayFigures.h"
 #include "activity/ProfileRefresh.h"
+#include "activity/QQHealthReport.h"
 #include "activity/StepExchange.h"
 #include "activity/StepPictureUpload.h"
 #include "activity/pages/NewHomePageDataCell.h"
@@ -20,6 +21,7 @@
 #include "platform/services/CrashReporter.h"
 #include "platform/core/Sandbox.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/LongPressRecognizer.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -64,6 +66,7 @@ HomePageViewController::HomePageViewController(QWidget *parent)
     , m_sync(new SyncSession(m_exchange, this))
     , m_profile(new ProfileRefresh(this))
     , m_pictures(new StepPictureUpload(this))
+    , m_qqReport(new QQHealthReport(this))
 {
     connect(m_pictures, &StepPictureUpload::recorded, this,
             [this](qint64 startTime) { pictureRecorded(startTime); });
@@ -258,6 +261,16 @@ void HomePageViewController::refreshHomePge()
     // Today's page is settled now even where the offset did not move (a
     // rebuilt page set starts there): its title and state follow.
     dayPagesDidScroll();
+    if (defaults().integerForKey(PreferenceKeys::SyncQQOpend) != 0)
+        syncToQQhealth();
+}
+
+void HomePageViewController::syncToQQhealth()
+{
+    if (m_qqReport->syncToQQhealth(figuresFor(0).steps) != QQHealthReport::Outcome::Expired)
+        return;
+    auto *alert = new AlertView(QStringLiteral("无法同步至QQ健康"), QStringLiteral("请重新授权"), QStringLiteral("确定"), {});
+    alert->showInView(view());
 }
 
 void HomePageViewController::dayPagesDidScroll()

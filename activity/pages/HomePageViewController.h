@@ -16,6 +16,7 @@ class PagingScrollView;
 class ProfileRefresh;
 class StepExchange;
 class StepPictureUpload;
+class QQHealthReport;
 class Timer;
 
 // The Home tab's root page: one table per stored day (at most 50) side by
@@ -65,6 +66,9 @@ public:
 
     // Actions and notification handlers.
     void refreshHomePge();
+    // Today's totals to QQ's health service (while syncQQOpend is on).
+    void syncToQQhealth();
+    QQHealthReport *qqHealthReport() const { return m_qqReport; }
     void mjRefreshCallBack();
     void handleNavigaionSync();
     void handleNavigationShare();
@@ -143,6 +147,7 @@ private:
     SyncSession *m_sync;
     ProfileRefresh *m_profile;
     StepPictureUpload *m_pictures;
+    QQHealthReport *m_qqReport;
     QPointer<TableViewCell> m_touchedCell;
     IndexPath m_currentCellIndexPath;
 };

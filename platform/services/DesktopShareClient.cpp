@@ -30,12 +30,22 @@ bool DesktopShareClient::handleOpenUrl(const QUrl &url)
     return false;
 }
 
-bool DesktopShareClient::shareContent(const ShareContent &content, Scene scene)
+QString DesktopShareClient::sharedFilePath(Scene scene)
 {
     const QString folder = Sandbox::tmp() + QStringLiteral("/shared");
     QDir().mkpath(folder);
     const QString name = QStringLiteral("%1-%2.png")
                              .arg(scene == Scene::ChatFriend ? QStringLiteral("friend") : QStringLiteral("timeline"))
                              .arg(Clock::nowMs());
-    return QFile::copy(content.imagePath, folder + QLatin1Char('/') + name);
+    return folder + QLatin1Char('/') + name;
+}
+
+bool DesktopShareClient::shareImage(const QImage &image, Scene scene)
+{
+    return image.save(sharedFilePath(scene));
+}
+
+bool DesktopShareClient::shareContent(const ShareContent &content, Scene scene)
+{
+    return QFile::copy(content.imagePath, sharedFilePath(scene));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QUrl>
 
@@ -27,8 +28,10 @@ public:
     virtual bool registerApp(const QString &appKey) = 0;
     virtual bool connectChatService(const QString &appId, const QString &appSecret) = 0;
     virtual bool handleOpenUrl(const QUrl &url) = 0;
-    // Shares an image message to a chat friend or the chat timeline; false
-    // when it could not be handed over.
+    // Shares an image to a chat friend or the chat timeline; false when it
+    // could not be handed over.
+    virtual bool shareImage(const QImage &image, Scene scene) = 0;
+    // Shares an image message with its texts and link, the same way.
     virtual bool shareContent(const ShareContent &content, Scene scene) = 0;
 
     static ShareClient &shared();

@@ -69,7 +69,7 @@ void Button::paintEvent(QPaintEvent *)
     painter.setFont(font());
     painter.setPen(titleColor(state));
     QRect drawn;
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text(), &drawn);
+    painter.drawText(rect().adjusted(0, 0, -m_titleRightInset, 0), m_titleAlignment | Qt::TextSingleLine, text(), &drawn);
     if (m_underlined && !text().isEmpty()) {
         // Drawn by hand under the whole line of text: fallback fonts (Chinese)
         // reach below the underline of the title's own font.

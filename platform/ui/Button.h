@@ -30,6 +30,15 @@ public:
     void setCornerRadius(qreal radius) { m_cornerRadius = radius; }
     qreal cornerRadius() const { return m_cornerRadius; }
 
+    // Where the title sits (centred by default), kept `rightInset` points
+    // off the right edge: a right-aligned value title.
+    void setTitleAlignment(Qt::Alignment alignment, int rightInset = 0)
+    {
+        m_titleAlignment = alignment;
+        m_titleRightInset = rightInset;
+        update();
+    }
+
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
     State currentState() const;
@@ -43,4 +52,6 @@ private:
     bool m_underlined = false;
     qreal m_cornerRadius = 0;
     bool m_selected = false;
+    Qt::Alignment m_titleAlignment = Qt::AlignCenter;
+    int m_titleRightInset = 0;
 };

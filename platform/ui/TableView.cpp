@@ -618,6 +618,7 @@ void TableView::animateOffsetTo(qreal offset, int ms, const QEasingCurve &curve,
 {
     stopOffsetAnimation();
     m_decelerating = decelerating;
+    m_offsetTarget = offset;
     m_offsetAnimation = Animator::animate(this, m_offset, offset, ms, curve, [this](qreal y) { setOffsetDirect(y); },
                                           [this, decelerating] {
                                               m_decelerating = false;
@@ -640,8 +641,12 @@ void TableView::setRefreshInset(const QMargins &inset, bool settle)
     m_refreshInset = inset;
     if (!settle || m_dragging)
         return;
-    const qreal bounded = std::clamp(m_offset, minimumOffset(), maximumOffset());
-    if (bounded != m_offset)
+    // A scroll still on its way (a refresh that ends before the header has
+    // slid into view) settles where it was going, within the new bounds.
+    const bool moving = m_offsetAnimation && m_offsetAnimation->state() != QAbstractAnimation::Stopped;
+    const qreal target = moving ? m_offsetTarget : m_offset;
+    const qreal bounded = std::clamp(target, minimumOffset(), maximumOffset());
+    if (bounded != target || (!moving && bounded != m_offset))
         animateOffsetTo(bounded, kBounceMs, Animator::easeOut(), false);
     else
         layoutVisible();

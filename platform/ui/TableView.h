@@ -248,6 +248,8 @@ private:
     qreal m_velocity = 0;
     IndexPath m_pressedRow;
     QPointer<QVariantAnimation> m_offsetAnimation;
+    // Where the running offset animation ends.
+    qreal m_offsetTarget = 0;
     bool m_decelerating = false;
     QWidget *m_indicator;
     Timer *m_indicatorTimer;

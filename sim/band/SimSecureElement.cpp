@@ -233,8 +233,12 @@ QByteArray SimSecureElement::creditForLoad(const QByteArray &data)
 QByteArray SimSecureElement::install(const QByteArray &data)
 {
     // Load file AID length and AID, then the application's own.
-    if (data.size() < 3 || m_selected != Selected::None)
-        return m_selected == Selected::None ? kWrongLength : kConditionsNotSatisfied;
+    // INSTALL comes with the issuer domain selected (the platform's
+    // personalisation selects it first), never with the application.
+    if (m_selected == Selected::Transit)
+        return kConditionsNotSatisfied;
+    if (data.size() < 3)
+        return kWrongLength;
     if (!data.contains(kTransitAid))
         return kReferenceNotFound;
     if (m_config.issued)

@@ -2,6 +2,7 @@
 
 #include "sim/cardplatform/SimCardConnection.h"
 #include "sim/cardplatform/SimCardModules.h"
+#include "sim/cardplatform/SimLoopbackListener.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -34,22 +35,9 @@ bool CardPlatformSim::listen(uint16_t port)
 {
     if (m_listener >= 0 || !m_material.isValid())
         return false;
-    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    inet_pton(AF_INET, kLoopback, &address.sin_addr);
-    socklen_t size = sizeof address;
-    if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-        || ::listen(m_listener, kBacklog) != 0 || getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) != 0) {
-        if (m_listener >= 0)
-            close(m_listener);
-        m_listener = -1;
+    m_listener = openLoopbackListener(port, kBacklog, m_port);
+    if (m_listener < 0)
         return false;
-    }
-    m_port = ntohs(address.sin_port);
     m_acceptThread = std::thread([this] { acceptLoop(); });
     return true;
 }

@@ -5,10 +5,12 @@
 //                       for this run's fresh key material into DIR
 //   --stray, --byte-by-byte, --silent   fault switches (see sim/README.md)
 //   --verbose           every packet to standard error
-// Prints "pacelet-cardplatform-sim listening on 127.0.0.1:PORT" once ready
-// and runs until SIGINT or SIGTERM.
+// Prints "pacelet-cardplatform-sim listening on 127.0.0.1:PORT" once ready,
+// then "pacelet-cardplatform-sim control on 127.0.0.1:PORT" (its control
+// connection, see sim/README.md), and runs until SIGINT or SIGTERM.
 
 #include "sim/cardplatform/CardPlatformSim.h"
+#include "sim/cardplatform/SimCardControl.h"
 
 #include <csignal>
 #include <cstdio>
@@ -72,10 +74,17 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "pacelet-cardplatform-sim: cannot write the configuration into %s\n", configDir.c_str());
         return 1;
     }
+    SimCardControl control(sim);
+    if (!control.listen()) {
+        std::fprintf(stderr, "pacelet-cardplatform-sim: cannot open the control port\n");
+        return 1;
+    }
     std::printf("pacelet-cardplatform-sim listening on %s\n", sim.address().c_str());
+    std::printf("pacelet-cardplatform-sim control on %s\n", control.address().c_str());
     std::fflush(stdout);
     int received = 0;
     sigwait(&stopSignals, &received);
+    control.stop();
     sim.stop();
     return 0;
 }

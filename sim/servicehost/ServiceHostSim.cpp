@@ -9,11 +9,13 @@
 #include "sim/servicehost/SimHttpConnection.h"
 #include "sim/servicehost/SimProfileEndpoints.h"
 #include "sim/servicehost/SimPushService.h"
+#include "sim/servicehost/SimQQEndpoints.h"
 #include "sim/servicehost/SimRankEndpoints.h"
 #include "sim/servicehost/SimFollowEndpoints.h"
 #include "sim/servicehost/SimHomePageEndpoints.h"
 #include "sim/servicehost/SimRelativeEndpoints.h"
 #include "sim/servicehost/SimStepEndpoints.h"
+#include "sim/servicehost/SimTrafficEndpoints.h"
 #include "sim/servicehost/SimUploadEndpoints.h"
 #include "sim/servicehost/SimWebEndpoints.h"
 
@@ -38,6 +40,8 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     SimMomentEndpoints::install(*this);
     SimMomentReplyEndpoints::install(*this);
     SimRankEndpoints::install(*this);
+    SimQQEndpoints::install(*this);
+    SimTrafficEndpoints::install(*this);
     SimGameEndpoints::install(*this);
     // Last: it takes the client-id submission only when no group took it.
     SimPushService::install(*this);

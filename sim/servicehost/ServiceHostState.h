@@ -6,6 +6,7 @@
 #include "sim/servicehost/SimGame.h"
 #include "sim/servicehost/SimMoments.h"
 #include "sim/servicehost/SimPushState.h"
+#include "sim/servicehost/SimQQ.h"
 #include "sim/servicehost/SimRelations.h"
 #include "sim/servicehost/SimSteps.h"
 
@@ -55,6 +56,10 @@ public:
     SimDeviceBindings devices;
     SimFirmwareState firmware;
     SimMoments moments;
+    // The QQ open API's tokens and reports.
+    SimQQ qq;
+    // "traffic.do" "issuesucess" reports as (devicemac, seid), oldest first.
+    QList<QPair<QString, QString>> openedCards;
     // Follows, relatives and relative messages.
     SimRelations relations;
     // The one current step competition.

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 // Result codes the simulated endpoints answer with.
@@ -114,7 +116,8 @@ std::optional<std::pair<QString, qint64>> stepSegmentOf(const SimRequest &reques
     const QString start = request.param(QStringLiteral("starttime"));
     const qint64 startTime = start.toLongLong(&ok);
     const std::optional<QString> mac = SimSteps::normalizedMac(request.param(QStringLiteral("devicemac")));
-    if (!ok || start.startsWith(QLatin1Char('+')) || !mac)
+    const bool digitsOnly = std::all_of(start.cbegin(), start.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!ok || !digitsOnly || !mac)
         return std::nullopt;
     return std::make_pair(*mac, startTime);
 }

@@ -1,3 +1,4 @@
+#include "sim/cardplatform/business/SimActivationCode.h"
 #include "tests/cardclient/CardPlatformFixture.h"
 #include "tests/cardclient/CardTestBytes.h"
 
@@ -233,7 +234,7 @@ TEST_F(FMNfcosClientManagerSim, ListsTakePagesOfTenAndRefuseWhatTheyCannotHold)
 TEST_F(FMNfcosClientManagerSim, CardOpeningPersonalisesOnce)
 {
     signIn();
-    const FMMainOrder order = manager().applyIssueWithAmount(0, hex("AC 7C 0D E1"), kSeid, 0, "Z315", FMCardAppTypeSptcc);
+    const FMMainOrder order = manager().applyIssueWithAmount(0, simActivationCode(kSeid), kSeid, 0, "Z315", FMCardAppTypeSptcc);
     ASSERT_EQ(order.businessOrders.size(), 1u);
     const FMBusinessOrder &issue = order.businessOrders[0];
     EXPECT_EQ(issue.businessOrderType, FMBusinessOrderTypeIssue);

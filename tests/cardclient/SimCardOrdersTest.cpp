@@ -1,3 +1,4 @@
+#include "sim/cardplatform/business/SimActivationCode.h"
 #include "tests/cardclient/CardPlatformFixture.h"
 #include "tests/cardclient/CardTestBytes.h"
 
@@ -92,7 +93,7 @@ TEST_F(SimCardOrders, ListsFilterByStateKindAndCardApplication)
     const FMMainOrder paid = recharge(100);
     business([&](SimCardBusiness &b) { b.markPaid(paid.payOrders.at(0).thirdPayInfo); });
     recharge(200);
-    manager().applyIssueWithAmount(0, hex("AC"), hex("5E"), 0, "Z315", FMCardAppTypeSptcc);
+    manager().applyIssueWithAmount(0, simActivationCode(hex("5E")), hex("5E"), 0, "Z315", FMCardAppTypeSptcc);
     manager().applyPayWithAmount(300, FMPayChannelUnionPay, kAppNo, FMCardAppTypeLnt);
 
     const struct

@@ -54,6 +54,7 @@ public:
         return true;
     }
     bool handleOpenUrl(const QUrl &url) override { calls << QStringLiteral("open ") + url.toString(); return true; }
+    bool shareImage(const QImage &, Scene) override { calls << QStringLiteral("share"); return true; }
     bool shareContent(const ShareContent &content, Scene scene) override
     {
         calls << QStringLiteral("share %1").arg(scene == Scene::ChatFriend ? "friend" : "timeline");
@@ -146,9 +147,30 @@ public:
         return taken;
     }
 
+    QString accessToken() const override { return token; }
+    void setAccessToken(const QString &t) override { token = t; }
+    QString openId() const override { return openid; }
+    void setOpenId(const QString &id) override { openid = id; }
+    QDateTime expirationDate() const override { return expiry; }
+    void setDelegate(QQClientDelegate *d) override { delegate = d; }
+
+    // The platform's outcomes, as its callbacks deliver them.
+    void completeLogin(const QString &t, const QString &id, const QDateTime &expires)
+    {
+        token = t;
+        openid = id;
+        expiry = expires;
+        if (delegate)
+            delegate->tencentDidLogin();
+    }
+
     bool pending = false;
     QStringList calls;
     QStringList handled;
+    QString token;
+    QString openid;
+    QDateTime expiry;
+    QQClientDelegate *delegate = nullptr;
 };
 
 // Installs one recording fake of each kind and keeps pointers to them.

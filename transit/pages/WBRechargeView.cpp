@@ -56,8 +56,8 @@ WBRechargeView::WBRechargeView(const QRect &frame, QWidget *parent)
     m_buttonMoney->setGeometry(kLabelWidth, lineTop, w - kLabelWidth, kLineHeight);
     m_buttonMoney->setText(QStringLiteral("请点击选择金额"));
     m_buttonMoney->setTitleColor(kLightGrey);
-    m_buttonMoney->setStyleSheet(QStringLiteral("background: white; text-align: right; padding-right: %1px;")
-                                     .arg(kMoneyInset));
+    m_buttonMoney->setStyleSheet(QStringLiteral("background: white;"));
+    m_buttonMoney->setTitleAlignment(Qt::AlignRight | Qt::AlignVCenter, kMoneyInset);
     connect(m_buttonMoney, &Button::pressed, this, &WBRechargeView::handleShowMoney);
 
     const int buttonsTop = kTableHeight + kBarHeight + 20;

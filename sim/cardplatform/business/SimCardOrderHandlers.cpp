@@ -3,6 +3,7 @@
 // refunds and invoice tokens. All of them are a signed-in user's.
 
 #include "sim/cardplatform/SimCardModules.h"
+#include "sim/cardplatform/business/SimActivationCode.h"
 #include "sim/cardplatform/business/SimCardBusiness.h"
 #include "sim/cardplatform/business/SimCardBusinessStatus.h"
 #include "sim/cardplatform/business/SimCardItems.h"
@@ -68,6 +69,9 @@ SimCardReply applyIssue(SimCardBusiness &business, SimCardCall &call)
     const auto module = groupItem(group, kGroupDeviceModule);
     if (!cardAppType || amount.size() != 4 || mode.size() != 1 || seid.empty() || module.empty())
         return SimCardReply::refused(Status::kBadFormat);
+    // Only the code the service host handed out for this card opens it.
+    if (bytes(call, FM_TAG_CHECK_DATA) != simActivationCode(Bytes(seid.begin(), seid.end())))
+        return SimCardReply::refused(Status::kCardInvalid);
     const auto &main = business.orders.applyIssue(business.userOf(call), bigEndian(amount), mode[0], *cardAppType,
                                                   Bytes(seid.begin(), seid.end()),
                                                   std::string(module.begin(), module.end()), business.now());

@@ -83,6 +83,18 @@ TEST_F(RefreshTest, APullPastTheHeaderRefreshesOnceAndHoldsTheHeaderInView)
     EXPECT_EQ(header->lastUpdatedText(), QStringLiteral("最后更新：今天 12:00"));
 }
 
+TEST_F(RefreshTest, ARefreshThatEndsBeforeTheHeaderHasSlidInLeavesNoHeaderInView)
+{
+    table->show();
+    auto *header = new PullToRefreshHeader(table, [this] { ++runs; });
+    header->beginRefreshing();
+    ASSERT_EQ(runs, 1);
+    header->endRefreshing(); // a quick answer: the slide down has not moved yet
+    time.advance(800);
+    EXPECT_EQ(header->state(), RefreshComponent::Idle);
+    EXPECT_EQ(table->contentOffset().y(), -64) << "the table settles at its top, the header out of view";
+}
+
 TEST_F(RefreshTest, AShortPullOrADisabledBounceStartsNothing)
 {
     table->show();

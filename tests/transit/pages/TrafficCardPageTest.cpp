@@ -1,0 +1,118 @@
+#include "tests/transit/pages/TransitPageFixture.h"
+
+#include "platform/ui/Button.h"
+#include "transit/pages/TrafficRechargeRecordController.h"
+#include "transit/pages/WBRechargeView.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+class TrafficCard : public TransitPageFixture
+{
+};
+
+void tap(QWidget *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+    TestEnvironment::processEvents();
+}
+
+} // namespace
+
+TEST_F(TrafficCard, AnUnopenedCardIsLinkedSignedInAndAnswersItsButtons)
+{
+    open();
+    // Before the status query the buttons know no status: neither opens anything.
+    EXPECT_EQ(page->flow()->mcardStatus(), TransitCardFlow::StatusUnknown);
+
+    ASSERT_TRUE(waitForToast(QStringLiteral("您的卡未激活")));
+    EXPECT_EQ(nav->navigationBar()->titleText(), "我的交通卡(已连接)");
+    EXPECT_EQ(page->flow()->mcardStatus(), TransitCardFlow::TransitCardStatusNotOpened);
+    EXPECT_EQ(page->flow()->savedSeidString(), "1234567890abcdef");
+    EXPECT_TRUE(page->buttonActivate()->isVisible());
+    // The platform registered the card's SEID as its user.
+    business([](SimCardBusiness &b) { EXPECT_TRUE(b.users.find("1234567890abcdef").has_value()); });
+
+    ToastsOnScreen::clear(window);
+    tap(page->roundButton(MyTrafficCardViewController::TransitButtonRecharge));
+    EXPECT_TRUE(waitForToast(QStringLiteral("卡片未激活请先激活")));
+    EXPECT_FALSE(page->recharegeView());
+
+    // The fee notice names the service number; its cancel button starts nothing.
+    tap(page->buttonActivate());
+    EXPECT_TRUE(waitForToast(QStringLiteral("卡片未激活")));
+    AlertView *notice = shownAlert();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->title(), "注意");
+    EXPECT_TRUE(notice->message().endsWith("也可以与我们客服(400-100-2000)联系."));
+    notice->dismissWithClickedButtonIndex(0);
+    TestEnvironment::processEvents();
+    EXPECT_EQ(page->flow()->mcardStatus(), TransitCardFlow::TransitCardStatusNotOpened);
+}
+
+TEST_F(TrafficCard, OpeningTheCardShowsItsNumberAndBalanceAndTellsTheHost)
+{
+    open();
+    ASSERT_TRUE(waitForStatus(TransitCardFlow::TransitCardStatusNotOpened));
+    ASSERT_TRUE(waitForToast(QStringLiteral("您的卡未激活")));
+    tap(page->buttonActivate());
+    ASSERT_NE(shownAlert(), nullptr);
+    shownAlert()->dismissWithClickedButtonIndex(1);
+
+    ASSERT_TRUE(waitForHud(ProgressHUD::Success, QStringLiteral("开卡成功")));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->cardIDLabel()->text() != "卡面号 ------"; }));
+    EXPECT_TRUE(page->cardIDLabel()->text().startsWith("卡面号 "));
+    EXPECT_TRUE(waitForBalance(QStringLiteral("0.00元")));
+    EXPECT_EQ(page->flow()->mcardStatus(), TransitCardFlow::TransitCardStatusOpened);
+    EXPECT_FALSE(page->buttonActivate()->isVisible());
+    EXPECT_TRUE(band->band->secureElement().issued());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !host.state().openedCards.isEmpty(); }));
+    EXPECT_EQ(host.state().openedCards.first().second, "1234567890abcdef");
+    EXPECT_EQ(host.state().openedCards.first().first, bandConfig().mac);
+
+    ToastsOnScreen::clear(window);
+    tap(page->buttonActivate());
+    EXPECT_TRUE(waitForToast(QStringLiteral("您的卡已经开通")));
+}
+
+TEST_F(TrafficCard, ACardOpenedEarlierIsShownWithItsBalance)
+{
+    // The card opened on an earlier visit: the platform lists its issue order as succeeded.
+    open();
+    ASSERT_TRUE(waitForToast(QStringLiteral("您的卡未激活")));
+    tap(page->buttonActivate());
+    shownAlert()->dismissWithClickedButtonIndex(1);
+    ASSERT_TRUE(waitForHud(ProgressHUD::Success, QStringLiteral("开卡成功")));
+    ASSERT_TRUE(waitForBalance(QStringLiteral("0.00元")));
+    nav->popViewControllerAnimated(false);
+    TestEnvironment::processEvents();
+    band->band->secureElement().config().balance = 12345;
+
+    page = new MyTrafficCardViewController;
+    nav->pushViewController(page, false);
+    ASSERT_TRUE(waitForStatus(TransitCardFlow::TransitCardStatusOpened));
+    EXPECT_TRUE(waitForBalance(QStringLiteral("123.45元")));
+    EXPECT_FALSE(page->buttonActivate()->isVisible());
+
+    // An opened card offers the top-up panel.
+    tap(page->roundButton(MyTrafficCardViewController::TransitButtonRecharge));
+    ASSERT_TRUE(page->recharegeView());
+    EXPECT_EQ(page->recharegeView()->detailTitleArr().value(0), "上海公共交通卡股份有限公司");
+
+    // The order list opens for this card.
+    page->handleBtnRecharge(MyTrafficCardViewController::TransitButtonRechargeQuery);
+    auto *records = qobject_cast<TrafficRechargeRecordController *>(nav->topViewController());
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(records->rechargeSeidString(), kSeidHex);
+}
+
+TEST_F(TrafficCard, BluetoothSwitchedOffClosesThePage)
+{
+    open();
+    ASSERT_TRUE(waitForToast(QStringLiteral("您的卡未激活")));
+    band->host.setPoweredOn(false);
+    EXPECT_TRUE(waitForToast(QStringLiteral("请打开蓝牙")));
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return nav->topViewController() != page; }));
+}
