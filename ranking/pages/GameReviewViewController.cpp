@@ -5,6 +5,8 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 #include "ranking/GameStage.h"
+#include "ranking/pages/DropdownMenuView.h"
+#include "ranking/pages/TitleMenuViewController.h"
 
 #include <QLabel>
 
@@ -28,6 +30,7 @@ void GameReviewViewController::viewDidLoad()
     setUpPage(QString());
     m_titleButton = titleViewWithNickname(QStringLiteral("赛程回顾"));
     navigationItem()->setTitleView(m_titleButton);
+    connect(m_titleButton, &Button::clicked, this, &GameReviewViewController::titleClick);
     initSubViews();
     showStage(initialStatus());
 }
@@ -78,4 +81,20 @@ void GameReviewViewController::selectAtIndexPath(const IndexPath &indexPath, con
     m_gameTitleLabel->setText(title);
     if (indexPath.row >= 0 && indexPath.row < 7)
         judgeTitleAndRequest(indexPath.row + 1);
+}
+
+void GameReviewViewController::titleClick()
+{
+    auto *menu = new DropdownMenuView;
+    auto *titles = new TitleMenuViewController;
+    titles->setDropdownMenuView(menu);
+    titles->resize(Screen::width() / 2, TitleMenuViewController::kRows * kMenuRowHeight);
+    titles->loadViewIfNeeded();
+    connect(titles, &TitleMenuViewController::selectAtIndexPath, this, &GameReviewViewController::selectAtIndexPath);
+    connect(menu, &DropdownMenuView::dropdownMenuDidShow, this, [this] { m_titleButton->setSelected(true); });
+    connect(menu, &DropdownMenuView::dropdownMenuDidDismiss, this, [this] { m_titleButton->setSelected(false); });
+    menu->setContentController(titles);
+    menu->showFrom(m_titleButton);
+    titles->markStage(mGameStatus());
+    m_menu = menu;
 }

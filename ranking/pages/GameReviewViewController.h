@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ranking/pages/DropdownMenuView.h"
 #include "ranking/pages/GameStageListViewController.h"
+
+#include <QPointer>
 
 class Button;
 class QLabel;
@@ -20,6 +23,8 @@ public:
     void setCurrentStatus(qint32 status) { m_currentStatus = status; }
     Button *titleButton() const { return m_titleButton; }
     QLabel *gameTitleLabel() const { return m_gameTitleLabel; }
+    // The stage menu while it is shown.
+    DropdownMenuView *menu() const { return m_menu; }
 
     // A stage picked from the menu: row r shows stage r + 1.
     void selectAtIndexPath(const IndexPath &indexPath, const QString &title);
@@ -31,8 +36,10 @@ private:
     static Button *titleViewWithNickname(const QString &text);
     void initSubViews();
     void showStage(qint32 stage);
+    void titleClick();
 
     qint32 m_currentStatus = 0;
     Button *m_titleButton = nullptr;
     QLabel *m_gameTitleLabel = nullptr;
+    QPointer<DropdownMenuView> m_menu;
 };
