@@ -98,7 +98,8 @@ TEST(QQHealthReport, DayFieldsAreWholeMetresSecondsAndSteps)
     };
     for (const Case &c : cases) {
         QStringList values;
-        for (const HttpQuery::Item &item : QQHealthReport::dayFields(c.day, c.syncTimeMs).items())
+        const HttpQuery fields = QQHealthReport::dayFields(c.day, c.syncTimeMs); // items() refers into it
+        for (const HttpQuery::Item &item : fields.items())
             values << item.second;
         EXPECT_EQ(values.join(' '), c.expected) << c.name;
     }
