@@ -198,9 +198,10 @@ AppWindow *gamePage(qint32 stage)
     auto *page = new GameViewController;
     AppWindow *window = shown(page);
     host->setParent(window);
-    QTest::qWaitFor([page] { return page->data()->lastRefreshTime() > 0; }, kWaitMs);
-    if (stage == 8)
-        QTest::qWaitFor([page] { return page->data()->award().has_value(); }, kWaitMs);
+    if (!QTest::qWaitFor([page] { return page->data()->lastRefreshTime() > 0; }, kWaitMs))
+        qWarning("the competition did not arrive");
+    if (stage == 8 && !QTest::qWaitFor([page] { return page->data()->award().has_value(); }, kWaitMs))
+        qWarning("the award did not arrive");
     QTest::qWait(200);
     window->show();
     QApplication::processEvents();
@@ -218,7 +219,8 @@ AppWindow *stageListPage(GameStageListViewController *page, qint32 hostStage,
     page->setGameId(1);
     AppWindow *window = shown(page);
     host->setParent(window);
-    QTest::qWaitFor([page] { return page->stageList()->numberOfRows(0) > 0; }, kWaitMs);
+    if (!QTest::qWaitFor([page] { return page->stageList()->numberOfRows(0) > 0; }, kWaitMs))
+        qWarning("the stage list did not arrive");
     QTest::qWait(300);
     if (then)
         then();
