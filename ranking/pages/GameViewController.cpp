@@ -103,6 +103,8 @@ void GameViewController::viewDidLoad()
     if (NavigationController *nav = navigationController()) {
         NavigationBar *bar = nav->navigationBar();
         bar->setBarTintColor(kBarRed);
+        // The back item in white, readable on the red bar.
+        bar->setTintColor(Qt::white);
         bar->setTranslucent(true);
         QFont titleFont = font();
         titleFont.setPixelSize(18);
