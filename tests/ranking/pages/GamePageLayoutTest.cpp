@@ -11,6 +11,7 @@
 
 #include <QJsonDocument>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -31,12 +32,15 @@ protected:
         host.preloadJson("game.do", "getactivegame", reply);
     }
 
-    // Shows the page and waits for the first tick's refresh.
+    // Shows the page and waits until the first tick's refresh has been
+    // answered and drawn: the card is rebuilt then, so a view taken
+    // earlier would be gone.
     void open()
     {
+        QSignalSpy refreshed(page->data(), &GamePageData::refreshed);
         show(page);
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return sent("game.do", "getactivegame") == 1; }));
-        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->data()->lastRefreshTime() > 0; }));
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refreshed.count() >= 1; }));
         TestEnvironment::processEvents();
     }
 
