@@ -43,6 +43,9 @@ protected:
         SimBand::Config config;
         config.secureElement.issued = issued;
         config.secureElement.balance = balance;
+        // The card checks each load under the platform's own key.
+        const std::vector<uint8_t> &key = material().loadKey;
+        config.secureElement.loadKey = QByteArray(reinterpret_cast<const char *>(key.data()), qsizetype(key.size()));
         return config;
     }
 
