@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ranking/Game.h"
+#include "ranking/GameAward.h"
+
+#include <QJsonObject>
 
 #include <QString>
 
@@ -22,4 +25,15 @@ public:
     // reply's "data". None when the file is missing, does not parse as a
     // JSON object or names no competition.
     static std::optional<Game> cachedGame();
+    // The award the cache holds; none when the file is missing or unreadable.
+    static std::optional<GameAward> cachedAward();
+
+    // Replace a file whole with the reply as pretty-printed JSON; false when
+    // it could not be written (the old file then stays).
+    static bool writeGame(const QJsonObject &reply);
+    static bool writeAward(const QJsonObject &reply);
+
+    // Removes both files, so that the next user never sees this one's
+    // competition state.
+    static void remove();
 };

@@ -51,3 +51,30 @@ HttpRequest RankingRequests::userInGame(qint64 gameId)
     return ServiceRequest::get(kGamePath, QStringLiteral("getuseringame"),
                                {{QStringLiteral("gameid"), QString::number(gameId)}});
 }
+
+HttpRequest RankingRequests::activeGame()
+{
+    return ServiceRequest::get(kGamePath, QStringLiteral("getactivegame"), {{QStringLiteral("qzuserid"), userIdText()}});
+}
+
+HttpRequest RankingRequests::gameAward(qint64 gameId)
+{
+    return ServiceRequest::get(kGamePath, QStringLiteral("getgameaward"),
+                               {{QStringLiteral("qzuserid"), userIdText()},
+                                {QStringLiteral("gameid"), QString::number(gameId)}});
+}
+
+HttpRequest RankingRequests::likeGame(qint64 gameId)
+{
+    return ServiceRequest::get(kGamePath, QStringLiteral("likegame"),
+                               {{QStringLiteral("qzuserid"), userIdText()},
+                                {QStringLiteral("gameid"), QString::number(gameId)},
+                                {QStringLiteral("like"), QStringLiteral("1")}});
+}
+
+HttpRequest RankingRequests::joinGame(qint64 gameId)
+{
+    return ServiceRequest::get(kGamePath, QStringLiteral("joingame"),
+                               {{QStringLiteral("qzuserid"), userIdText()},
+                                {QStringLiteral("gameid"), QString::number(gameId)}});
+}

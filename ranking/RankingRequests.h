@@ -18,4 +18,11 @@ public:
     // game.do "getuseringame": a competition's live ranking. It names the
     // competition only, no user.
     static HttpRequest userInGame(qint64 gameId);
+    // game.do "getactivegame": the current competition as the own user sees it.
+    static HttpRequest activeGame();
+    // game.do "getgameaward": the winners of competition `gameId`.
+    static HttpRequest gameAward(qint64 gameId);
+    // game.do "likegame" (always `like` 1) and "joingame" for the own user.
+    static HttpRequest likeGame(qint64 gameId);
+    static HttpRequest joinGame(qint64 gameId);
 };

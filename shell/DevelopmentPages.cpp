@@ -4,6 +4,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "ranking/pages/GameRankViewController.h"
+#include "ranking/pages/GameViewController.h"
 #include "ranking/pages/PaceletRankViewController.h"
 
 #include <functional>
@@ -26,6 +27,8 @@ const QList<Entry> &entries()
          [] { return new PaceletRankViewController; }},
         {QStringLiteral("GameRankViewController"), DevelopmentPages::RankingTab,
          [] { return new GameRankViewController; }},
+        {QStringLiteral("GameViewController"), DevelopmentPages::RankingTab,
+         [] { return new GameViewController; }},
     };
     return table;
 }

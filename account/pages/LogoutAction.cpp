@@ -4,6 +4,7 @@
 #include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
+#include "ranking/GameCache.h"
 #include "store/WatchDataManager.h"
 
 #include <QDir>
@@ -19,4 +20,6 @@ void LogoutAction::run(ViewController *from)
     defaults.removePersistentDomain();
     defaults.synchronize();
     QFile::remove(selfPhotoPath());
+    // The competition cache belongs to this user (enrolment, rank).
+    GameCache::remove();
 }

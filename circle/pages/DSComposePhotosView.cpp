@@ -12,7 +12,7 @@ namespace {
 constexpr int kGridX = 15;
 constexpr int kGridY = 105;
 constexpr int kAddButtonY = 200;
-constexpr int kAddButtonSide = 70;
+constexpr int kAddButtonSide = 48; // the size of "compose_pic_add"
 
 // The picture of an asset: its ready image, else the one at its location.
 QImage pictureOf(const PhotoAsset &asset)

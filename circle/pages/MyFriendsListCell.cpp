@@ -24,17 +24,18 @@ MyFriendsListCell::MyFriendsListCell(const QString &reuseIdentifier, QWidget *pa
     const int careTop = 10 + line + 5;
     m_careLbel = PeopleViews::label(content, QRect(nameLeft, careTop, 150, line), 15, Qt::gray,
                                     QStringLiteral("你还没有关爱过Ta"));
-    const int stepTop = careTop + line + 30;
+    // The step count and its caption sit under the name, inside the 150-pt row.
+    const int stepTop = careTop + line + 14;
     m_stepLabel = PeopleViews::label(content, QRect(0, stepTop, width / 2, line), 15, Qt::gray, QStringLiteral("00步"));
     m_stepLabel->setAlignment(Qt::AlignCenter);
-    QLabel *stepCaption = PeopleViews::label(content, QRect(0, stepTop + line + 10, width / 2, line), 15, Qt::gray,
+    QLabel *stepCaption = PeopleViews::label(content, QRect(0, stepTop + line + 4, width / 2, line), 15, Qt::gray,
                                              QStringLiteral("今日步数"));
     stepCaption->setAlignment(Qt::AlignCenter);
     m_sleepLabel = PeopleViews::label(content, QRect(width / 2, stepTop, width / 2, line), 15, Qt::gray,
                                       QStringLiteral("00小时"));
     m_sleepLabel->setAlignment(Qt::AlignCenter);
     m_sleepLabel->hide();
-    QLabel *sleepCaption = PeopleViews::label(content, QRect(width / 2, stepTop + line + 10, width / 2, line), 15,
+    QLabel *sleepCaption = PeopleViews::label(content, QRect(width / 2, stepTop + line + 4, width / 2, line), 15,
                                               Qt::gray, QStringLiteral("昨晚睡眠"));
     sleepCaption->hide();
 }

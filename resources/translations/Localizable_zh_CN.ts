@@ -347,5 +347,13 @@
         <source>beat_user</source>
         <translation>击败了全国的用户</translation>
     </message>
+    <message id="Current_Competition">
+        <source>Current_Competition</source>
+        <translation>当前比赛</translation>
+    </message>
+    <message id="Schedule_review">
+        <source>Schedule_review</source>
+        <translation>赛程回顾</translation>
+    </message>
 </context>
 </TS>

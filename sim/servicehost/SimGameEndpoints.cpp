@@ -146,6 +146,120 @@ SimReply gameAward(ServiceHostSim &host)
                            {QStringLiteral("data"), data}});
 }
 
+SimReply refused()
+{
+    return SimReply::json({{QStringLiteral("RetCode"), kRetCodeRefused}});
+}
+
+bool namesTheGame(const SimRequest &request)
+{
+    return request.param(QStringLiteral("gameid")).toLongLong() == SimGame::kGameId;
+}
+
+bool knownUser(ServiceHostSim &host, qint64 userId)
+{
+    return host.state().accounts.findByUserId(userId) != nullptr;
+}
+
+// One like per user; a second one is refused.
+SimReply likeGame(ServiceHostSim &host, const SimRequest &request)
+{
+    const qint64 userId = userParam(request);
+    SimGame &game = host.state().game;
+    if (!namesTheGame(request) || !knownUser(host, userId) || game.likes.contains(userId))
+        return refused();
+    game.likes.insert(userId);
+    return SimReply::json({{QStringLiteral("RetCode"), kRetCodeOk}});
+}
+
+// Enrolment is open during the enrolment stage only, once per user.
+SimReply joinGame(ServiceHostSim &host, const SimRequest &request)
+{
+    const qint64 userId = userParam(request);
+    SimGame &game = host.state().game;
+    if (!namesTheGame(request) || !knownUser(host, userId) || game.stage != kEnrolment
+        || game.enrolled.contains(userId))
+        return refused();
+    game.enrolled.append(userId);
+    return SimReply::json({{QStringLiteral("RetCode"), kRetCodeOk}});
+}
+
+QJsonObject person(ServiceHostSim &host, qint64 userId)
+{
+    return {{QStringLiteral("UserId"), userId},
+            {QStringLiteral("Nickname"), nickname(host, userId)},
+            {QStringLiteral("HeadImgUrl"), avatar(host, userId)}};
+}
+
+SimReply listReply(const QJsonArray &data)
+{
+    return SimReply::json({{QStringLiteral("RetCode"), kRetCodeOk}, {QStringLiteral("data"), data}});
+}
+
+SimReply enrolledUsers(ServiceHostSim &host, const SimRequest &request)
+{
+    if (!namesTheGame(request))
+        return refused();
+    QJsonArray data;
+    for (const qint64 userId : std::as_const(host.state().game.enrolled))
+        data.append(person(host, userId));
+    return listReply(data);
+}
+
+QJsonObject withSteps(ServiceHostSim &host, const SimGameField::Entry &entry)
+{
+    QJsonObject object = person(host, entry.userId);
+    object.insert(QStringLiteral("Steps"), entry.steps);
+    object.insert(QStringLiteral("Score"), entry.points);
+    return object;
+}
+
+SimReply qualifyingList(ServiceHostSim &host, const SimRequest &request)
+{
+    if (!namesTheGame(request))
+        return refused();
+    QJsonArray data;
+    for (const SimGameField::Entry &entry : SimGameField::compute(host).qualifying)
+        data.append(withSteps(host, entry));
+    return listReply(data);
+}
+
+// A round as `grouplist`: each group's `userlist` in the group's order.
+QJsonObject round(ServiceHostSim &host, const QList<QList<SimGameField::Entry>> &groups)
+{
+    QJsonArray grouplist;
+    for (const QList<SimGameField::Entry> &group : groups) {
+        QJsonArray userlist;
+        for (const SimGameField::Entry &entry : group)
+            userlist.append(withSteps(host, entry));
+        grouplist.append(QJsonObject{{QStringLiteral("userlist"), userlist}});
+    }
+    return {{QStringLiteral("grouplist"), grouplist}};
+}
+
+SimReply groupListReply(const QJsonArray &itemlist)
+{
+    return SimReply::json({{QStringLiteral("RetCode"), kRetCodeOk}, {QStringLiteral("itemlist"), itemlist}});
+}
+
+SimReply pointsRounds(ServiceHostSim &host, const SimRequest &request)
+{
+    if (!namesTheGame(request))
+        return refused();
+    QJsonArray itemlist;
+    for (const QList<QList<SimGameField::Entry>> &played : SimGameField::compute(host).pointsRounds)
+        itemlist.append(round(host, played));
+    return groupListReply(itemlist);
+}
+
+SimReply semifinal(ServiceHostSim &host, const SimRequest &request)
+{
+    if (!namesTheGame(request))
+        return refused();
+    const SimGameField field = SimGameField::compute(host);
+    return groupListReply(field.semifinal.isEmpty() ? QJsonArray() : QJsonArray{round(host, field.semifinal)});
+}
+
 SimReply moveStage(ServiceHostSim &host, const SimRequest &request)
 {
     bool ok = false;
@@ -167,6 +281,12 @@ void SimGameEndpoints::install(ServiceHostSim &host)
     host.addHandler(path, QStringLiteral("getuseringame"),
                     [&host](const SimRequest &request) { return userInGame(host, request); });
     host.addHandler(path, QStringLiteral("getgameaward"), [&host](const SimRequest &) { return gameAward(host); });
+    const std::pair<const char *, SimReply (*)(ServiceHostSim &, const SimRequest &)> actions[] = {
+        {"likegame", likeGame},          {"joingame", joinGame},     {"getenrolluser", enrolledUsers},
+        {"eliminatelist", qualifyingList}, {"pkuserlist", pointsRounds}, {"semifinaluserlist", semifinal}};
+    for (const auto &[method, action] : actions)
+        host.addHandler(path, QString::fromLatin1(method),
+                        [&host, action](const SimRequest &request) { return action(host, request); });
     host.addHandler(QStringLiteral("sim/game"), QString(),
                     [&host](const SimRequest &request) { return moveStage(host, request); });
 }

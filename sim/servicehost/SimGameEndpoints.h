@@ -8,7 +8,10 @@ class ServiceHostSim;
 // competition (SimGame in ServiceHostState, the field from SimGameField):
 // game.do "getactivegame" (the competition as the asking user sees it),
 // "getuseringame" (the current stage's standings) and "getgameaward" (the
-// finalists in the final, the winners once over, RetCode 1 before), and
+// finalists in the final, the winners once over, RetCode 1 before),
+// "likegame" and "joingame" (once per user; enrolment in stage 1 only),
+// the stage lists "getenrolluser", "eliminatelist", "pkuserlist" (the points
+// rounds so far) and "semifinaluserlist" (the three pairs), and
 // the development endpoint sim/game?stage=N that moves it.
 class SimGameEndpoints
 {

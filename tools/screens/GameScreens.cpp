@@ -1,6 +1,7 @@
 // The competition's card (enrolment, two round buttons), its award view,
 // the live ranking against a simulated host whose population plays the
-// first points round, and the rules page.
+// first points round, the rules page, and the competition page with its
+// schedule review, stage menu and current-stage list.
 #include "tools/screens/ScreenRegistry.h"
 
 #include "app/PreferenceKeys.h"
@@ -13,8 +14,12 @@
 #include "platform/ui/TableView.h"
 #include "ranking/GameAward.h"
 #include "ranking/GameCache.h"
+#include "ranking/GamePageData.h"
 #include "ranking/pages/GameOverView.h"
 #include "ranking/pages/GameRankViewController.h"
+#include "ranking/pages/GameReviewViewController.h"
+#include "ranking/pages/GameViewController.h"
+#include "ranking/pages/PKRemaindViewController.h"
 #include "ranking/pages/RulesViewController.h"
 #include "ranking/pages/WBGameView.h"
 #include "service/ServiceRequest.h"
@@ -84,22 +89,28 @@ ServiceHostSim *competingHost()
     return host;
 }
 
-// Writes the competition page's cache as that page would: the host's
-// "getactivegame" reply for the logged-in user.
-void cacheActiveGame()
+// Writes one of the competition page's cache files as that page would: the
+// host's reply for the logged-in user.
+void cacheReply(const QString &method, const QString &path)
 {
     bool done = false;
     QObject context;
-    ServiceRequest::send(ServiceRequest::get(QStringLiteral("game.do"), QStringLiteral("getactivegame"),
-                                             {{QStringLiteral("qzuserid"), QStringLiteral("10001")}}),
-                         &context, [&done](const HttpResult &result) {
-                             QFile file(GameCache::gamePath());
+    ServiceRequest::send(ServiceRequest::get(QStringLiteral("game.do"), method,
+                                             {{QStringLiteral("qzuserid"), QStringLiteral("10001")},
+                                              {QStringLiteral("gameid"), QStringLiteral("1")}}),
+                         &context, [&done, path](const HttpResult &result) {
+                             QFile file(path);
                              if (result.ok() && file.open(QIODevice::WriteOnly))
                                  file.write(QJsonDocument(result.json).toJson());
                              done = true;
                          });
     if (!QTest::qWaitFor([&done] { return done; }, kWaitMs))
         qWarning("the competition did not arrive");
+}
+
+void cacheActiveGame()
+{
+    cacheReply(QStringLiteral("getactivegame"), GameCache::gamePath());
 }
 
 AppWindow *shown(ViewController *page)
@@ -164,4 +175,97 @@ PACELET_SCREEN("game-rules")
     return shown(new RulesViewController(QStringLiteral(
         "入围赛步数前12名进入积分赛;积分赛分四组,每组三人,小组第一得3分,第二得1分;三轮积分前6名进入半决赛,"
         "两两对决,胜者进入决赛,决赛步数前三名获奖。")));
+}
+
+namespace {
+
+// The competition page against the host's competition at `stage`; with
+// `stage` 0 the host holds none to give.
+AppWindow *gamePage(qint32 stage)
+{
+    GameCache::remove();
+    ServiceHostSim *host = competingHost();
+    if (stage == 0) {
+        SimReply none;
+        none.status = 500;
+        host->preload(QStringLiteral("game.do"), QStringLiteral("getactivegame"), none);
+    } else {
+        SimGameEndpoints::start(*host, stage, Clock::now());
+        cacheActiveGame();
+    }
+    if (stage == 8)
+        cacheReply(QStringLiteral("getgameaward"), GameCache::awardPath());
+    auto *page = new GameViewController;
+    AppWindow *window = shown(page);
+    host->setParent(window);
+    QTest::qWaitFor([page] { return page->data()->lastRefreshTime() > 0; }, kWaitMs);
+    if (stage == 8)
+        QTest::qWaitFor([page] { return page->data()->award().has_value(); }, kWaitMs);
+    QTest::qWait(200);
+    window->show();
+    QApplication::processEvents();
+    qunsetenv("PACELET_SERVICE_HOST");
+    Clock::reset();
+    return window;
+}
+
+// A stage list page against the host's competition at `hostStage`.
+AppWindow *stageListPage(GameStageListViewController *page, qint32 hostStage,
+                         const std::function<void()> &then = {})
+{
+    ServiceHostSim *host = competingHost();
+    SimGameEndpoints::start(*host, hostStage, Clock::now());
+    page->setGameId(1);
+    AppWindow *window = shown(page);
+    host->setParent(window);
+    QTest::qWaitFor([page] { return page->stageList()->numberOfRows(0) > 0; }, kWaitMs);
+    QTest::qWait(300);
+    if (then)
+        then();
+    window->show();
+    QApplication::processEvents();
+    qunsetenv("PACELET_SERVICE_HOST");
+    Clock::reset();
+    return window;
+}
+
+} // namespace
+
+PACELET_SCREEN("game-page")
+{
+    return gamePage(3);
+}
+
+PACELET_SCREEN("game-page-over")
+{
+    return gamePage(8);
+}
+
+PACELET_SCREEN("game-page-no-game")
+{
+    return gamePage(0);
+}
+
+PACELET_SCREEN("game-review-points")
+{
+    auto *page = new GameReviewViewController;
+    page->setMGameStatus(4);
+    return stageListPage(page, 5);
+}
+
+PACELET_SCREEN("game-stage-menu")
+{
+    auto *page = new GameReviewViewController;
+    page->setMGameStatus(4);
+    return stageListPage(page, 5, [page] {
+        QTest::mouseClick(page->titleButton(), Qt::LeftButton);
+        QApplication::processEvents();
+    });
+}
+
+PACELET_SCREEN("game-stage-list")
+{
+    auto *page = new PKRemaindViewController;
+    page->setMGameStatus(3);
+    return stageListPage(page, 3);
 }

@@ -4,6 +4,7 @@
 #include "account/pages/MyDetailViewController.h"
 #include "account/pages/ProvinceViewController.h"
 #include "account/pages/WBViewController.h"
+#include "ranking/GameCache.h"
 #include "app/PreferenceKeys.h"
 #include "app/RegionTable.h"
 #include "platform/core/ManualTime.h"
@@ -151,6 +152,8 @@ TEST_F(ProfileDetail, LogoutShowsTheWelcomePageAndLeavesOnlyTheMoments)
     ASSERT_TRUE(RegionTable::storeFromResource());
     logIn();
     QImage(10, 10, QImage::Format_RGB32).save(LogoutAction::selfPhotoPath(), "JPG");
+    ASSERT_TRUE(GameCache::writeGame(QJsonObject{{"RetCode", 0}}));
+    ASSERT_TRUE(GameCache::writeAward(QJsonObject{{"GameId", 1}}));
     open();
     AlertView *alert = page->showCustomAlertView();
     EXPECT_EQ(alert->title(), "您要注销登录");
@@ -168,6 +171,8 @@ TEST_F(ProfileDetail, LogoutShowsTheWelcomePageAndLeavesOnlyTheMoments)
     EXPECT_NE(qobject_cast<WBViewController *>(welcome->topViewController()), nullptr);
     EXPECT_TRUE(defaults().dictionaryRepresentation().isEmpty());
     EXPECT_FALSE(QFile::exists(LogoutAction::selfPhotoPath()));
+    EXPECT_FALSE(QFile::exists(GameCache::gamePath())) << "the next user never sees this one's competition";
+    EXPECT_FALSE(QFile::exists(GameCache::awardPath()));
     // The pickers still have their table in the same run.
     auto *provinces = new ProvinceViewController;
     provinces->loadViewIfNeeded();

@@ -215,3 +215,95 @@ TEST_F(SimGames, TheDevelopmentEndpointMovesOnlyToAStage)
     moveTo(5);
     EXPECT_EQ(host.state().game.stage, 5);
 }
+
+namespace {
+
+class SimGameActions : public SimGames
+{
+protected:
+    qint64 act(const char *method, qint64 userId, const QString &gameId = QStringLiteral("1"))
+    {
+        const HttpResult result =
+            await(ServiceRequest::get("game.do", method, {{"qzuserid", QString::number(userId)}, {"gameid", gameId}}));
+        return result.json.value("RetCode").toInteger(-1);
+    }
+
+    QJsonArray itemlist(const char *method)
+    {
+        const HttpResult result = await(ServiceRequest::get("game.do", method, {{"gameid", "1"}, {"gamestate", "1"}}));
+        EXPECT_EQ(result.json.value("RetCode").toInt(-1), 0);
+        return result.json.value("itemlist").toArray();
+    }
+
+    // The group sizes of a round.
+    static QList<qsizetype> sizes(const QJsonObject &round)
+    {
+        QList<qsizetype> result;
+        for (const QJsonValue &group : round.value("grouplist").toArray())
+            result.append(group.toObject().value("userlist").toArray().size());
+        return result;
+    }
+};
+
+} // namespace
+
+TEST_F(SimGameActions, OneLikePerUser)
+{
+    SimGameEndpoints::start(host, 3, kNow);
+    const qint64 first = addUser(1);
+    const qint64 second = addUser(2);
+    EXPECT_EQ(act("likegame", first), 0);
+    EXPECT_EQ(act("likegame", first), 2) << "a second like is refused";
+    EXPECT_EQ(act("likegame", second, "9"), 2) << "another competition";
+    EXPECT_EQ(act("likegame", 99999), 2) << "an unknown user";
+    EXPECT_EQ(activeGame(first).value("Liked").toInt(), 1);
+    EXPECT_EQ(activeGame(second).value("Liked").toInt(), 0);
+    EXPECT_EQ(activeGame(second).value("LikeCount").toInt(), 1);
+}
+
+TEST_F(SimGameActions, EnrolmentOnlyInTheEnrolmentStageAndOncePerUser)
+{
+    SimGameEndpoints::start(host, 1, kNow);
+    const qint64 first = addUser(1);
+    const qint64 second = addUser(2);
+    EXPECT_EQ(activeGame(first).value("Alreadyin").toInt(), 0);
+    EXPECT_EQ(act("joingame", first), 0);
+    EXPECT_EQ(act("joingame", first), 2) << "once per user";
+    EXPECT_EQ(activeGame(first).value("Alreadyin").toInt(), 1);
+    EXPECT_EQ(activeGame(second).value("JoinNum").toInt(), 1);
+    const HttpResult enrolled = await(ServiceRequest::get("game.do", "getenrolluser", {{"gameid", "1"}}));
+    const QJsonArray data = enrolled.json.value("data").toArray();
+    ASSERT_EQ(data.size(), 1);
+    EXPECT_EQ(data.first().toObject().value("UserId").toInteger(), first);
+    EXPECT_EQ(data.first().toObject().value("Nickname").toString(), "选手1");
+
+    moveTo(2);
+    EXPECT_EQ(act("joingame", second), 2) << "enrolment has closed";
+}
+
+TEST_F(SimGameActions, ListsFollowTheFieldsGroups)
+{
+    fourteenPlayers(6);
+    const HttpResult qualifying = await(ServiceRequest::get("game.do", "eliminatelist", {{"gameid", "1"}}));
+    const QJsonArray standings = qualifying.json.value("data").toArray();
+    ASSERT_EQ(standings.size(), 14);
+    EXPECT_GT(standings.first().toObject().value("Steps").toInteger(), 0);
+    EXPECT_GT(standings.first().toObject().value("UserId").toInteger(), 0);
+
+    const QJsonArray rounds = itemlist("pkuserlist");
+    ASSERT_EQ(rounds.size(), 3);
+    for (const QJsonValue &round : rounds)
+        EXPECT_EQ(sizes(round.toObject()), (QList<qsizetype>{3, 3, 3, 3}));
+    const QJsonObject firstEntry =
+        rounds.last().toObject().value("grouplist").toArray().first().toObject().value("userlist").toArray().first().toObject();
+    EXPECT_TRUE(firstEntry.contains("Score"));
+    EXPECT_TRUE(firstEntry.contains("Steps"));
+
+    const QJsonArray semifinal = itemlist("semifinaluserlist");
+    ASSERT_EQ(semifinal.size(), 1);
+    EXPECT_EQ(sizes(semifinal.first().toObject()), (QList<qsizetype>{2, 2, 2}));
+
+    moveTo(4);
+    EXPECT_EQ(itemlist("pkuserlist").size(), 2) << "the rounds so far";
+    EXPECT_TRUE(itemlist("semifinaluserlist").isEmpty());
+}

@@ -1,0 +1,180 @@
+#include "platform/core/Timer.h"
+#include "platform/ui/Button.h"
+#include "ranking/GameCache.h"
+#include "ranking/GamePageData.h"
+#include "ranking/pages/AwardViewController.h"
+#include "ranking/pages/GameRankViewController.h"
+#include "ranking/pages/GameReviewViewController.h"
+#include "ranking/pages/GameViewController.h"
+#include "ranking/pages/GameViewParts.h"
+#include "tests/ranking/pages/RankPagesFixture.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+constexpr qint64 kGameId = 42;
+
+class GamePageLayout : public RankPagesFixture
+{
+protected:
+    // Caches a competition and has the host answer with the same one, so
+    // the first tick's refresh shows what the cache showed.
+    void cache(QJsonObject game)
+    {
+        game.insert("Id", kGameId);
+        game.insert("GameName", "春季赛");
+        const QJsonObject reply{{"RetCode", 0}, {"data", QJsonArray{game}}};
+        ASSERT_TRUE(GameCache::writeGame(reply));
+        host.preloadJson("game.do", "getactivegame", reply);
+    }
+
+    // Shows the page and waits for the first tick's refresh.
+    void open()
+    {
+        show(page);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return sent("game.do", "getactivegame") == 1; }));
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->data()->lastRefreshTime() > 0; }));
+        TestEnvironment::processEvents();
+    }
+
+    GameViewController *page = new GameViewController;
+};
+
+} // namespace
+
+TEST_F(GamePageLayout, TheCardShowsTheHeldCompetitionsTexts)
+{
+    struct Case
+    {
+        const char *name;
+        QJsonObject game;
+        const char *condition;
+        const char *join;
+    };
+    const Case cases[] = {
+        {"free enrolment", {{"Status", 1}}, "不限等级,免费报名", "未参加"},
+        {"level and fee", {{"Status", 1}, {"LimitLevel", 5}, {"EntryFee", 10}}, "5级以上,10健康点", "未参加"},
+        {"joined points round",
+         {{"Status", 4}, {"Alreadyin", 1}, {"CurrentScore", 120}, {"CurrentRank", 3}, {"MeStatus", 4}},
+         "不限等级,免费报名",
+         "已参加，当前积分120,排3位"},
+        {"joined qualifying",
+         {{"Status", 2}, {"Alreadyin", 1}, {"CurrentSteps", 8000}, {"CurrentRank", 15}},
+         "不限等级,免费报名",
+         "已参加，当前步数8000,排15位"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject game = c.game;
+        game.insert("StartTime", 1438387200999LL);
+        game.insert("EndTime", 1438473600000LL);
+        cache(game);
+        host.clearRequests();
+        page = new GameViewController;
+        open();
+        ASSERT_NE(page->gameView(), nullptr);
+        EXPECT_TRUE(page->nogameImageView()->isHidden());
+        EXPECT_EQ(page->mGameNameLabel()->text(), "春季赛");
+        EXPECT_EQ(page->gameView()->conditionLabel()->text(), QString::fromUtf8(c.condition));
+        EXPECT_EQ(page->gameView()->joinLabel()->text(), QString::fromUtf8(c.join));
+        EXPECT_EQ(page->gameView()->gameTimeLabel()->text(), "08/01 08:00 - 08/02 08:00");
+    }
+}
+
+TEST_F(GamePageLayout, TheEnrolButtonEnrolsOnlyDuringTheEnrolment)
+{
+    cache({{"Status", 1}});
+    open();
+    Button *enrol = page->enrollbutton();
+    EXPECT_TRUE(enrol->isEnabled());
+    EXPECT_EQ(enrol->text(), "我要报名");
+    EXPECT_EQ(page->enrollColour(), GameViewController::kAccentRed);
+    host.preloadJson("game.do", "joingame", QJsonObject{{"RetCode", 0}});
+    QTest::mouseClick(enrol, Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !enrol->isEnabled(); }));
+    EXPECT_EQ(enrol->text(), "已报名");
+    EXPECT_NE(page->enrollColour(), GameViewController::kAccentRed);
+    const QList<SimRequest> joins = host.requestsTo("game.do", "joingame");
+    ASSERT_EQ(joins.size(), 1);
+    EXPECT_EQ(joins.first().queryValue("gameid"), "42");
+    EXPECT_EQ(joins.first().queryValue("qzuserid"), "10001");
+
+    for (const qint32 stage : {2, 4}) {
+        cache({{"Status", stage}, {"Alreadyin", 0}});
+        page->data()->refresh();
+        EXPECT_FALSE(page->enrollbutton()->isEnabled()) << stage;
+    }
+}
+
+TEST_F(GamePageLayout, AFinishedCompetitionShowsItsWinnersAndEndedEnrolment)
+{
+    cache({{"Status", 8}, {"LikeCount", 7}, {"Liked", 1}});
+    open();
+    EXPECT_EQ(page->gameView(), nullptr);
+    ASSERT_NE(page->gameOverView(), nullptr);
+    EXPECT_EQ(page->gameOverView()->getawardNameLabel()->text(), "春季赛获奖名单");
+    EXPECT_EQ(page->gameOverView()->numberOfLikeLabel()->text(), "7人喜欢");
+    EXPECT_FALSE(page->gameOverView()->heartButton()->isEnabled());
+    EXPECT_FALSE(page->enrollbutton()->isEnabled());
+    EXPECT_EQ(page->enrollbutton()->text(), "已结束");
+    QTest::mouseClick(page->reviewButton(), Qt::LeftButton);
+    TestEnvironment::processEvents();
+    auto *review = qobject_cast<GameReviewViewController *>(page->navigationController()->topViewController());
+    ASSERT_NE(review, nullptr);
+    EXPECT_EQ(review->mGameStatus(), 7) << "reviewed from the final";
+    EXPECT_EQ(review->currentStatus(), 8);
+    EXPECT_EQ(review->gameId(), kGameId);
+}
+
+TEST_F(GamePageLayout, ARefusedLikeGivesTheHeartBack)
+{
+    cache({{"Status", 3}, {"LikeCount", 4}});
+    open();
+    Button *heart = page->gameView()->heartButton();
+    ASSERT_TRUE(heart->isEnabled());
+    host.preloadJson("game.do", "likegame", QJsonObject{{"RetCode", 2}});
+    QTest::mouseClick(heart, Qt::LeftButton);
+    EXPECT_FALSE(heart->isEnabled()) << "red at once";
+    EXPECT_EQ(heart->backgroundImage(Button::Normal), GameViewParts::kLikedHeartImage);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return heart->isEnabled(); }));
+    EXPECT_EQ(heart->backgroundImage(Button::Normal), GameViewParts::kHeartImage);
+    EXPECT_EQ(page->gameView()->numberOfLikeLabel()->text(), "4人喜欢");
+    const QList<SimRequest> likes = host.requestsTo("game.do", "likegame");
+    ASSERT_EQ(likes.size(), 1);
+    EXPECT_EQ(likes.first().queryValue("like"), "1");
+}
+
+TEST_F(GamePageLayout, WithoutACompetitionThePageShowsTheNoGamePicture)
+{
+    SimReply broken;
+    broken.status = 500;
+    host.preload("game.do", "getactivegame", broken);
+    show(page);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return sent("game.do", "getactivegame") == 1; }));
+    EXPECT_FALSE(page->nogameImageView()->isHidden());
+    QTest::mouseClick(page->bottomButtons().at(0), Qt::LeftButton);
+    TestEnvironment::processEvents();
+    EXPECT_NE(qobject_cast<AwardViewController *>(page->navigationController()->topViewController()), nullptr);
+}
+
+TEST_F(GamePageLayout, ThePageAndItsTickGoWhenItIsPopped)
+{
+    cache({{"Status", 3}, {"MeStatus", 4}});
+    auto *root = new ViewController;
+    show(root);
+    QPointer<GameViewController> pushed(page);
+    root->navigationController()->pushViewController(page, false);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return sent("game.do", "getactivegame") == 1; }));
+    QPointer<Timer> tick(page->timer());
+    EXPECT_TRUE(tick->isActive());
+    QTest::mousePress(page->gameView()->pkButton(), Qt::LeftButton);
+    TestEnvironment::processEvents();
+    EXPECT_NE(qobject_cast<GameRankViewController *>(root->navigationController()->topViewController()), nullptr);
+    EXPECT_FALSE(tick->isActive()) << "paused off screen";
+    root->navigationController()->popToRootViewControllerAnimated(false);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return pushed.isNull(); }));
+    EXPECT_TRUE(tick.isNull());
+}
