@@ -90,7 +90,7 @@ TEST_P(TopUpCeiling, AnEarlierPaidOrderThatWouldLiftTheCardOverTheCeilingStopsTh
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    TopUp, TopUpCeiling,
+    Paid, TopUpCeiling,
     ::testing::Values(CeilingCase{"950 with a paid 60", 95000, {60}, 0},
                       CeilingCase{"850 with two paid 100", 85000, {100, 100}, 10000}),
     [](const ::testing::TestParamInfo<CeilingCase> &info) { return info.index == 0 ? "OnePaid60" : "TwoPaid100"; });
