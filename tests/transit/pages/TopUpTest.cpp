@@ -60,16 +60,81 @@ TEST_F(TopUp, TheNewAmountMayBringTheCardToTheCeilingButNotOver)
     EXPECT_EQ(payment->started().size(), 1);
 }
 
-TEST_F(TopUp, AnEarlierPaidOrderThatWouldLiftTheCardOverTheCeilingStopsThePass)
+// Earlier paid orders load one by one while the card stays under the
+// ceiling; the order that would lift it over stops the pass and stays paid.
+struct CeilingCase
 {
-    openedCard(95000);
-    paidRecharge(60);
+    const char *name;
+    qint64 cardFen;
+    std::vector<uint32_t> paidYuan;
+    qint64 loadedFen;
+};
+
+class TopUpCeiling : public TransitPageFixture, public ::testing::WithParamInterface<CeilingCase>
+{
+};
+
+TEST_P(TopUpCeiling, AnEarlierPaidOrderThatWouldLiftTheCardOverTheCeilingStopsThePass)
+{
+    const CeilingCase &c = GetParam();
+    openedCard(c.cardFen);
+    for (uint32_t yuan : c.paidYuan)
+        paidRecharge(yuan);
     rechargeNow(0);
     EXPECT_TRUE(waitForHud(ProgressHUD::Error, QStringLiteral("异常金额大于1000暂无法处理")));
     EXPECT_TRUE(TestEnvironment::waitUntil([&] { return !page->recharegeView(); })) << "the panel is removed";
     EXPECT_TRUE(payment->started().isEmpty());
+    EXPECT_EQ(cardFen(), c.cardFen + c.loadedFen);
+    EXPECT_EQ(rechargeOrders(SimCardOrders::kSucceeded), size_t(c.loadedFen / 10000));
     EXPECT_EQ(rechargeOrders(SimCardOrders::kPaid), 1u) << "the order stays for a later pass";
-    EXPECT_EQ(cardFen(), 95000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paid, TopUpCeiling,
+    ::testing::Values(CeilingCase{"950 with a paid 60", 95000, {60}, 0},
+                      CeilingCase{"850 with two paid 100", 85000, {100, 100}, 10000}),
+    [](const ::testing::TestParamInfo<CeilingCase> &info) { return info.index == 0 ? "OnePaid60" : "TwoPaid100"; });
+
+TEST_F(TopUp, StepRechargeLoadsOnlyTheLastPaidOrderAndStartsNoPayment)
+{
+    openedCard();
+    paidRecharge(100);
+    paidRecharge(200);
+    page->flow()->excuteWithCode(TransitCardFlow::TransitStepRecharge);
+    EXPECT_TRUE(waitForToast(QStringLiteral("充值成功")));
+    EXPECT_EQ(cardFen(), 20000);
+    EXPECT_EQ(rechargeOrders(SimCardOrders::kSucceeded), 1u);
+    EXPECT_EQ(rechargeOrders(SimCardOrders::kPaid), 1u) << "the first paid order waits for the next pass";
+    EXPECT_TRUE(payment->started().isEmpty());
+}
+
+TEST_F(TopUp, AnOrderPaidBeforeTheAppStoppedLoadsOnceAtTheNextPass)
+{
+    openedCard();
+    payment->setOutcome(Outcome::PayAndReportNothing);
+    rechargeNow(0);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return rechargeOrders(SimCardOrders::kPaid) == 1; }));
+    EXPECT_EQ(cardFen(), 0) << "nothing reported, nothing loaded";
+
+    // The app stops: the page and what its flow knew of the order are gone.
+    page->PopViewController();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !page; }));
+    page = new MyTrafficCardViewController;
+    nav->pushViewController(page, false);
+    ASSERT_TRUE(waitForBalance(QStringLiteral("0.00元")));
+
+    payment->setOutcome(Outcome::Cancel);
+    rechargeNow(0);
+    EXPECT_TRUE(waitForToast(QStringLiteral("支付取消")));
+    EXPECT_EQ(cardFen(), 10000);
+    EXPECT_EQ(rechargeOrders(SimCardOrders::kSucceeded), 1u);
+    EXPECT_EQ(rechargeOrders(SimCardOrders::kPaid), 0u);
+    EXPECT_EQ(payment->started().size(), 2) << "the next top-up asked for a new payment";
+
+    rechargeNow(0); // a further pass finds nothing to load
+    EXPECT_TRUE(waitForToast(QStringLiteral("支付取消")));
+    EXPECT_EQ(cardFen(), 10000);
+    EXPECT_EQ(rechargeOrders(SimCardOrders::kSucceeded), 1u);
 }
 
 TEST_F(TopUp, ThePopoverListOffersTheThreeAmounts)

@@ -43,6 +43,9 @@ protected:
         SimBand::Config config;
         config.secureElement.issued = issued;
         config.secureElement.balance = balance;
+        // The card checks each load under the platform's own key.
+        const std::vector<uint8_t> &key = material().loadKey;
+        config.secureElement.loadKey = QByteArray(reinterpret_cast<const char *>(key.data()), qsizetype(key.size()));
         return config;
     }
 
@@ -137,16 +140,22 @@ protected:
     void openedCard(qint64 fen = 0)
     {
         open();
+        ASSERT_NO_FATAL_FAILURE(openCardThroughFeeNotice());
+        band->band->secureElement().config().balance = fen;
+        page->flow()->excuteWithCode(TransitCardFlow::TransitStepRefreshBalance);
+        ASSERT_TRUE(waitForBalance(TransitCardTools::balanceText(TransitCardTools::yuanOf(fen))));
+        ToastsOnScreen::clear(window);
+    }
+    // On the page of an unopened card: the fee notice accepted, the card
+    // opened and its balance shown.
+    void openCardThroughFeeNotice()
+    {
         ASSERT_TRUE(waitForToast(QStringLiteral("您的卡未激活")));
         QTest::mouseClick(page->buttonActivate(), Qt::LeftButton);
         ASSERT_NE(shownAlert(), nullptr);
         shownAlert()->dismissWithClickedButtonIndex(1);
         ASSERT_TRUE(waitForHud(ProgressHUD::Success, QStringLiteral("开卡成功")));
         ASSERT_TRUE(waitForBalance(QStringLiteral("0.00元")));
-        band->band->secureElement().config().balance = fen;
-        page->flow()->excuteWithCode(TransitCardFlow::TransitStepRefreshBalance);
-        ASSERT_TRUE(waitForBalance(TransitCardTools::balanceText(TransitCardTools::yuanOf(fen))));
-        ToastsOnScreen::clear(window);
     }
     // The amount panel with the `index`th amount picked.
     WBRechargeView *panelWithAmount(int index)
