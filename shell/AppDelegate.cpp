@@ -32,7 +32,9 @@
 #include "watchlink/CheckDeviceVersionUpdate.h"
 #include "watchlink/StoreStepRecordSink.h"
 #include "watchlink/pages/FirmwareProgressPresenter.h"
+#include "transit/CardWorker.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,6 +45,9 @@
 #include <exception>
 
 namespace {
+
+// The card tunnel's longest wait for the band, and a little more.
+constexpr int kCardWorkEndMs = 25000;
 
 [[noreturn]] void reportUncaughtAndAbort()
 {
@@ -101,6 +106,16 @@ QString AppDelegate::prepareToLaunch()
     if (const QString problem = Sandbox::writeProblem(); !problem.isEmpty())
         return QStringLiteral("the home folder %1 cannot keep the app's data: %2").arg(Sandbox::home(), problem);
     return {};
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    // The card worker's thread outlives the process's objects: a card block
+    // still running (a load, a read) finishes first, with the events its
+    // tunnel to the band needs, for at most the tunnel's longest wait.
+    QDeadlineTimer deadline(kCardWorkEndMs);
+    while (!CardWorker::sharedInstance().isIdle() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 void AppDelegate::installTerminateHandler()

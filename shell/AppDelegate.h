@@ -44,7 +44,7 @@ public:
     void applicationWillResignActive() {}
     void applicationDidEnterBackground();
     void applicationWillEnterForeground() {}
-    void applicationWillTerminate() {}
+    void applicationWillTerminate();
     // Background fetch: resumes the push client and reports new data (0).
     void performFetch(const std::function<void(int)> &completion);
 

@@ -50,6 +50,7 @@ struct CardWorker::State
     std::mutex lock;
     std::condition_variable wake;
     std::deque<Entry> queue;
+    bool running = false; // a block is on the worker thread now
     bool stopping = false;
     std::thread::id workerId;
 };
@@ -105,6 +106,7 @@ CardWorker::CardWorker()
                     return;
                 entry = std::move(state->queue.front());
                 state->queue.pop_front();
+                state->running = bool(*entry.alive);
             }
             if (!*entry.alive)
                 continue;
@@ -115,6 +117,8 @@ CardWorker::CardWorker()
                 // escapes costs that block only, never the thread.
                 qWarning("card worker: a block ended with an error: %s", error.what());
             }
+            std::lock_guard<std::mutex> locker(state->lock);
+            state->running = false;
         }
     });
     m_state->workerId = thread.get_id();
@@ -135,6 +139,12 @@ void CardWorker::run(QObject *receiver, std::function<void()> work, std::functio
         work();
         return done;
     });
+}
+
+bool CardWorker::isIdle() const
+{
+    std::lock_guard<std::mutex> locker(m_state->lock);
+    return m_state->queue.empty() && !m_state->running;
 }
 
 bool CardWorker::isWorkerThread() const

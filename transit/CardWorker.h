@@ -35,6 +35,11 @@ public:
     }
     void run(QObject *receiver, std::function<void()> work, std::function<void()> done = {});
 
+    // True when no block runs or waits. Whoever ends the process or its
+    // peers first lets a running block finish (it may need the GUI thread's
+    // events), since the thread outlives the worker.
+    bool isIdle() const;
+
     // True on the worker thread: card calls that must not block the GUI
     // thread check it.
     bool isWorkerThread() const;

@@ -11,6 +11,7 @@
 #include "sim/cardplatform/CardPlatformSim.h"
 #include "sim/cardplatform/SimCardControl.h"
 #include "sim/cardplatform/business/SimCardBusiness.h"
+#include "transit/CardWorker.h"
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/ShownWindow.h"
 #include "tests/support/ToastsOnScreen.h"
@@ -76,6 +77,9 @@ protected:
                                  "PACELET_PAYMENT_SIMCONTROL", "PACELET_TRANSIT_SERVICENUMBER"})
             qunsetenv(name);
         delete window;
+        // A block already running goes on without its page: let it end
+        // before its peers and the process's singletons go.
+        EXPECT_TRUE(TestEnvironment::waitUntil([] { return CardWorker::sharedInstance().isIdle(); }));
         band.reset();
         control.stop();
         platform.stop();
