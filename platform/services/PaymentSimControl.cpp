@@ -23,9 +23,11 @@ void PaymentSimControl::markPaid(const QString &transactionNumber, QObject *cont
     const qsizetype colon = where.lastIndexOf(QLatin1Char(':'));
     bool portOk = false;
     const quint16 port = colon > 0 ? where.mid(colon + 1).toUShort(&portOk) : 0;
-    // A number that could break the line protocol is not sent.
+    // A number that could break the line protocol is not sent; only ASCII
+    // letters and digits survive the line's Latin-1 as they are.
     const bool plainNumber = !transactionNumber.isEmpty()
-        && std::all_of(transactionNumber.begin(), transactionNumber.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        && std::all_of(transactionNumber.begin(), transactionNumber.end(),
+                       [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); });
     if (!portOk || !plainNumber) {
         QTimer::singleShot(0, context, [done] { done(false); });
         return;
