@@ -1,5 +1,7 @@
 #include "tests/transit/pages/TransitPageFixture.h"
 
+#include "app/NotificationNames.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "transit/pages/TrafficRechargeRecordController.h"
 #include "transit/pages/WBRechargeView.h"
@@ -12,6 +14,8 @@ namespace {
 class TrafficCard : public TransitPageFixture
 {
 };
+
+const SimCardOrders::Bytes kSeid = {0x12, 0x34, 0x56, 0x78, 0x90, 0xab, 0xcd, 0xef};
 
 void tap(QWidget *button)
 {
@@ -115,4 +119,67 @@ TEST_F(TrafficCard, BluetoothSwitchedOffClosesThePage)
     band->host.setPoweredOn(false);
     EXPECT_TRUE(waitForToast(QStringLiteral("请打开蓝牙")));
     EXPECT_TRUE(TestEnvironment::waitUntil([&] { return nav->topViewController() != page; }));
+}
+
+// The platform lists the card's issue orders in the order they were made;
+// only the first one counts.
+struct FirstIssueCase
+{
+    const char *name;
+    uint8_t first;
+    uint8_t later;
+    qint64 status;
+};
+
+class TrafficCardFirstIssue : public TransitPageFixture, public ::testing::WithParamInterface<FirstIssueCase>
+{
+};
+
+TEST_P(TrafficCardFirstIssue, DecidesTheStatus)
+{
+    const FirstIssueCase &c = GetParam();
+    business([&](SimCardBusiness &b) {
+        for (uint8_t state : {c.first, c.later})
+            SimCardOrders::setAll(b.orders.applyIssue(kSeidHex, 0, 3, 1, kSeid, "Z315", b.now()), state);
+    });
+    open(bandConfig(true, 12345));
+    ASSERT_TRUE(waitForStatus(c.status));
+    if (c.status == TransitCardFlow::TransitCardStatusOpened) {
+        EXPECT_TRUE(waitForBalance(QStringLiteral("123.45元")));
+        EXPECT_FALSE(page->buttonActivate()->isVisible());
+    } else {
+        EXPECT_TRUE(waitForToast(QStringLiteral("您的卡未激活")));
+        EXPECT_EQ(page->flow()->mcardStatus(), TransitCardFlow::TransitCardStatusNotOpened);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TrafficCardFirstIssueCases, TrafficCardFirstIssue,
+    ::testing::Values(
+        FirstIssueCase{"FirstSucceeded", SimCardOrders::kSucceeded, SimCardOrders::kFailed,
+                       TransitCardFlow::TransitCardStatusOpened},
+        FirstIssueCase{"FirstFailed", SimCardOrders::kFailed, SimCardOrders::kSucceeded,
+                       TransitCardFlow::TransitCardStatusNotOpened},
+        FirstIssueCase{"FirstPaid", SimCardOrders::kPaid, SimCardOrders::kSucceeded,
+                       TransitCardFlow::TransitCardStatusNotOpened}),
+    [](const ::testing::TestParamInfo<FirstIssueCase> &info) { return std::string(info.param.name); });
+
+TEST_F(TrafficCard, ShowingTheCardReadsTheBalanceThenTheCardFaceOnce)
+{
+    business([](SimCardBusiness &b) {
+        SimCardOrders::setAll(b.orders.applyIssue(kSeidHex, 0, 3, 1, kSeid, "Z315", b.now()), SimCardOrders::kSucceeded);
+    });
+    open(bandConfig(true, 0));
+    ASSERT_TRUE(waitForBalance(QStringLiteral("0.00元")));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->cardIDLabel()->text() != "卡面号 ------"; }));
+    const QString face = page->cardIDLabel()->text();
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return CardWorker::sharedInstance().isIdle(); }));
+
+    // Step 101 reads the balance, then step 100 shows the face number again; then nothing follows.
+    band->band->secureElement().config().balance = 12345;
+    page->cardIDLabel()->setText(QStringLiteral("卡面号 ------"));
+    NotificationCenter::defaultCenter().post(NotificationNames::Vazev100);
+    EXPECT_TRUE(waitForBalance(QStringLiteral("123.45元")));
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return page->cardIDLabel()->text() == face; }));
+    EXPECT_TRUE(TestEnvironment::waitUntil([] { return CardWorker::sharedInstance().isIdle(); }));
 }
