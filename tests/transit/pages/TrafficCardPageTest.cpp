@@ -183,3 +183,37 @@ TEST_F(TrafficCard, ShowingTheCardReadsTheBalanceThenTheCardFaceOnce)
     EXPECT_TRUE(TestEnvironment::waitUntil([&] { return page->cardIDLabel()->text() == face; }));
     EXPECT_TRUE(TestEnvironment::waitUntil([] { return CardWorker::sharedInstance().isIdle(); }));
 }
+
+// A free opening paid earlier and never carried out, made for `seid`: the
+// opening carries it out only when it was made for this card.
+class CardOpening : public TransitPageFixture
+{
+protected:
+    std::vector<uint8_t> issueStatesAfterOpening(const SimCardOrders::Bytes &seid)
+    {
+        business([&](SimCardBusiness &b) { b.orders.applyIssue(kSeidHex, 0, 3, 1, seid, "Z315", b.now()); });
+        open();
+        openCardThroughFeeNotice();
+        std::vector<uint8_t> states;
+        business([&](SimCardBusiness &b) {
+            for (const auto &[main, order] : b.orders.businessOrders(kSeidHex, SimCardOrders::kAnyState, 1,
+                                                                     SimCardOrders::kIssue)) {
+                (void)main;
+                states.push_back(order->state);
+            }
+        });
+        return states;
+    }
+};
+
+TEST_F(CardOpening, APaidIssueOrderOfThisSeidIsCarriedOut)
+{
+    EXPECT_EQ(issueStatesAfterOpening(kSeid), std::vector<uint8_t>{SimCardOrders::kSucceeded});
+}
+
+TEST_F(CardOpening, AnotherSeidsPaidIssueOrderIsLeftAlone)
+{
+    const SimCardOrders::Bytes other = {0x12, 0x34, 0x56, 0x78, 0x90, 0xab, 0xcd, 0xee};
+    EXPECT_EQ(issueStatesAfterOpening(other),
+              (std::vector<uint8_t>{SimCardOrders::kPaid, SimCardOrders::kSucceeded}));
+}
