@@ -284,9 +284,11 @@ void SimGameEndpoints::install(ServiceHostSim &host)
     const std::pair<const char *, SimReply (*)(ServiceHostSim &, const SimRequest &)> actions[] = {
         {"likegame", likeGame},          {"joingame", joinGame},     {"getenrolluser", enrolledUsers},
         {"eliminatelist", qualifyingList}, {"pkuserlist", pointsRounds}, {"semifinaluserlist", semifinal}};
-    for (const auto &[method, action] : actions)
-        host.addHandler(path, QString::fromLatin1(method),
+    for (const auto &entry : actions) {
+        const auto action = entry.second; // clang 14 cannot capture a structured binding
+        host.addHandler(path, QString::fromLatin1(entry.first),
                         [&host, action](const SimRequest &request) { return action(host, request); });
+    }
     host.addHandler(QStringLiteral("sim/game"), QString(),
                     [&host](const SimRequest &request) { return moveStage(host, request); });
 }
