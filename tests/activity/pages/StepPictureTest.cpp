@@ -101,7 +101,9 @@ TEST_F(StepPictureUpload_, TheTouchedSegmentsPictureReachesTheHostAndTheRow)
     EXPECT_EQ(sent[0].param("qzuserid"), "10001");
     EXPECT_EQ(sent[0].param("starttime"), QString::number(start));
     EXPECT_EQ(sent[0].param("devicemac"), kMac);
-    const SimMultipartPart *file = SimMultipart::find(*sent[0].multipart(), "file");
+    const std::optional<QList<SimMultipartPart>> parts = sent[0].multipart(); // `file` points into it
+    ASSERT_TRUE(parts);
+    const SimMultipartPart *file = SimMultipart::find(*parts, "file");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->fileName, QStringLiteral("10001_%1_cellImg.jpg").arg(time.now().toSecsSinceEpoch()).toUtf8());
     const QString url = host.state().steps.pictures.value(kMac).first().picUrl;
