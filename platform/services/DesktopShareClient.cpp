@@ -40,11 +40,6 @@ QString DesktopShareClient::sharedFilePath(Scene scene)
     return folder + QLatin1Char('/') + name;
 }
 
-bool DesktopShareClient::shareImage(const QImage &image, Scene scene)
-{
-    return image.save(sharedFilePath(scene));
-}
-
 bool DesktopShareClient::shareContent(const ShareContent &content, Scene scene)
 {
     return QFile::copy(content.imagePath, sharedFilePath(scene));

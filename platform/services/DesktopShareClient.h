@@ -10,7 +10,6 @@ public:
     bool registerApp(const QString &appKey) override;
     bool connectChatService(const QString &appId, const QString &appSecret) override;
     bool handleOpenUrl(const QUrl &url) override;
-    bool shareImage(const QImage &image, Scene scene) override;
     bool shareContent(const ShareContent &content, Scene scene) override;
 
 private:

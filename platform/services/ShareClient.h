@@ -28,10 +28,8 @@ public:
     virtual bool registerApp(const QString &appKey) = 0;
     virtual bool connectChatService(const QString &appId, const QString &appSecret) = 0;
     virtual bool handleOpenUrl(const QUrl &url) = 0;
-    // Shares an image to a chat friend or the chat timeline; false when it
-    // could not be handed over.
-    virtual bool shareImage(const QImage &image, Scene scene) = 0;
-    // Shares an image message with its texts and link, the same way.
+    // Shares an image message with its texts and link to a chat friend or the
+    // chat timeline; false when it could not be handed over.
     virtual bool shareContent(const ShareContent &content, Scene scene) = 0;
 
     static ShareClient &shared();

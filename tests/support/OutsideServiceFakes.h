@@ -54,7 +54,6 @@ public:
         return true;
     }
     bool handleOpenUrl(const QUrl &url) override { calls << QStringLiteral("open ") + url.toString(); return true; }
-    bool shareImage(const QImage &, Scene) override { calls << QStringLiteral("share"); return true; }
     bool shareContent(const ShareContent &content, Scene scene) override
     {
         calls << QStringLiteral("share %1").arg(scene == Scene::ChatFriend ? "friend" : "timeline");
