@@ -1,6 +1,6 @@
-// A card's trade records read through the APDU tunnel: the card client on a
-// worker thread reads them through the app's APDU handler (channel opened,
-// 21 APDUs, channel closed), each APDU queued to the GUI thread, sent as a
+// A card's trade records read through the APDU tunnel: the card client on the
+// app's card worker thread reads them through the app's APDU handler (channel
+// opened, 21 APDUs, channel closed), each APDU queued to the GUI thread, sent as a
 // card frame to the in-process simulated band and its answer waited for on
 // the card tunnel. Beside it, the same frames written by the GUI thread on
 // the same link and each answer taken as soon as it is there, without the
@@ -14,6 +14,7 @@
 #include "platform/core/UserDefaults.h"
 #include "sim/band/SimBand.h"
 #include "sim/blehost/DirectBleBackend.h"
+#include "transit/CardWorker.h"
 #include "transit/WBApduHandler.h"
 #include "watchlink/BleCentral.h"
 #include "watchlink/BleCommunicator.h"
@@ -23,9 +24,6 @@
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -108,15 +106,17 @@ void BM_ApduTunnelRecordsRead(benchmark::State &state)
     }
     FMNfcosClientManager &manager = FMNfcosClientManager::sharedInstance();
     manager.setApduHandler(WBApduHandler::sharedInstance());
+    QObject page;
     for (auto _ : state) {
-        std::atomic_bool done = false;
+        bool done = false;
         size_t records = 0;
-        std::thread worker([&] {
-            records = manager.getCardAppRecordsWithCardAppType(1).size();
-            done = true;
-        });
-        spinUntil([&] { return done.load(); });
-        worker.join();
+        CardWorker::sharedInstance().run<size_t>(
+            &page, [&manager] { return manager.getCardAppRecordsWithCardAppType(1).size(); },
+            [&](size_t read) {
+                records = read;
+                done = true;
+            });
+        spinUntil([&] { return done; });
         if (records != kRecords)
             state.SkipWithError("the records did not come");
     }

@@ -31,22 +31,12 @@ bool onGuiThread()
     return !app || QThread::currentThread() == app->thread();
 }
 
-// Runs `work` on the GUI thread, where the central lives, and waits for it.
-// Callers are on a worker thread (checked before).
+// Queues `work` for the GUI thread without waiting; false without one.
 template <typename Work>
-auto onGui(Work work)
+bool laterOnGui(Work work)
 {
-    decltype(work()) result{};
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { result = work(); }, Qt::BlockingQueuedConnection);
-    return result;
-}
-
-// Queues `work` for the GUI thread without waiting.
-template <typename Work>
-void laterOnGui(Work work)
-{
-    if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+    QCoreApplication *app = QCoreApplication::instance();
+    return app && QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
 }
 
 CardTunnelExchange &tunnel(BleCentral &central)
@@ -54,18 +44,27 @@ CardTunnelExchange &tunnel(BleCentral &central)
     return central.bleCommunicator()->cardTunnel();
 }
 
+// The central's tunnel, reached from any thread: the central is made and
+// dropped on the GUI thread, its tunnel lives as long as it does, and every
+// use of the tunnel is under the tunnel's lock.
+CardTunnelExchange *existingTunnel()
+{
+    BleCentral *central = BleCentral::existing();
+    return central ? &tunnel(*central) : nullptr;
+}
+
+// On the GUI thread: the central whose tunnel `cardTunnel` is, or null when
+// the central was made anew since the worker took it (its tunnel is gone).
+BleCentral *centralOf(const CardTunnelExchange *cardTunnel)
+{
+    BleCentral *central = BleCentral::existing();
+    return central && &tunnel(*central) == cardTunnel ? central : nullptr;
+}
+
 QString hex(const QByteArray &bytes)
 {
     return QString::fromLatin1(bytes.toHex(' '));
 }
-
-// What a BLE step hands back to the waiting worker.
-struct Started
-{
-    bool ok = false;
-    quint64 epoch = 0;
-    CardTunnelExchange *tunnel = nullptr;
-};
 
 } // namespace
 
@@ -100,35 +99,39 @@ bool WBApduHandler::connect()
 {
     log(QStringLiteral(" vazev++apdu gointo connect cmd  "));
     // On the GUI thread the band's frame could never arrive while we wait.
-    if (onGuiThread()) {
+    CardTunnelExchange *cardTunnel = onGuiThread() ? nullptr : existingTunnel();
+    if (!cardTunnel) {
         log(QStringLiteral(" vazev++apdu gointo connect return0  "));
         return false;
     }
-    const Started started = onGui([] {
-        BleCentral &central = BleCentral::sharedInstanse();
-        if (!central.hasCardCharacteristic() || !central.blepoweron())
-            return Started{};
-        central.setCardTaskRunning(true);
-        const quint64 epoch = tunnel(central).linkEpoch();
-        central.openTrafficCardnotification();
-        return Started{true, epoch, &tunnel(central)};
+    const quint64 epoch = cardTunnel->linkEpoch();
+    const quint64 ticket = cardTunnel->newTicket();
+    const bool queued = laterOnGui([cardTunnel, ticket] {
+        BleCentral *central = centralOf(cardTunnel);
+        if (!central)
+            return;
+        if (!central->hasCardCharacteristic() || !central->blepoweron()) {
+            cardTunnel->notSent(ticket);
+            return;
+        }
+        central->setCardTaskRunning(true);
+        central->openTrafficCardnotification();
     });
-    if (!started.ok) {
-        log(QStringLiteral(" vazev++apdu gointo connect return0  "));
-        return false;
-    }
-    const auto outcome = started.tunnel->waitReady(started.epoch, waits().readyMs);
+    const auto outcome = queued ? cardTunnel->waitReady(epoch, ticket, waits().readyMs)
+                                : CardTunnelExchange::Outcome::NotSent;
     if (outcome == CardTunnelExchange::Outcome::Answered) {
         log(QStringLiteral(" vazev++apdu gointo connect return1  "));
         return true;
     }
     if (outcome == CardTunnelExchange::Outcome::TimedOut)
         sendDebugFrame();
-    laterOnGui([] {
-        BleCentral &central = BleCentral::sharedInstanse();
-        tunnel(central).setResetok(0);
-        central.setCardTaskRunning(false);
-    });
+    if (outcome != CardTunnelExchange::Outcome::NotSent) {
+        laterOnGui([] {
+            BleCentral &central = BleCentral::sharedInstanse();
+            tunnel(central).setResetok(0);
+            central.setCardTaskRunning(false);
+        });
+    }
     log(QStringLiteral(" vazev++apdu gointo connect return0  "));
     return false;
 }
@@ -153,17 +156,19 @@ void WBApduHandler::disConnect()
         close();
         return;
     }
-    onGui([&] {
-        close();
-        return true;
-    });
+    // The channel is closed for the card client at once; the band hears it
+    // with the GUI thread's next events, before whatever the card work hands
+    // back to the GUI thread after this, and before the next connect's switch.
+    if (CardTunnelExchange *cardTunnel = existingTunnel())
+        cardTunnel->setResetok(0);
+    laterOnGui(close);
 }
 
 bool WBApduHandler::isConnect()
 {
-    if (onGuiThread())
-        return tunnel(BleCentral::sharedInstanse()).resetok() == 1;
-    return onGui([] { return tunnel(BleCentral::sharedInstanse()).resetok(); }) == 1;
+    // The tunnel's state is kept under its own lock: any thread reads it.
+    const CardTunnelExchange *cardTunnel = existingTunnel();
+    return cardTunnel && cardTunnel->resetok() == 1;
 }
 
 std::optional<FMData> WBApduHandler::handle(const FMData &command)
@@ -179,26 +184,32 @@ std::optional<FMData> WBApduHandler::handle(const FMData &command)
         logApdu(QStringLiteral(" vazev++apdu reciveData=%1 too long  ").arg(described));
         return std::nullopt;
     }
-    const QByteArray bytes = frame.value();
-    const Started started = onGui([&] {
-        BleCentral &central = BleCentral::sharedInstanse();
-        if (!central.blepoweron() || central.connectedDevice().isEmpty())
-            return Started{};
+    // The worker waits once, for the reply or the news that the frame could
+    // not go out: the GUI thread is not waited for on the way.
+    CardTunnelExchange *cardTunnel = existingTunnel();
+    if (!cardTunnel) {
+        logApdu(QStringLiteral(" vazev++apdu reciveData=%1 blepoweron=%2  ").arg(described).arg(0));
+        return std::nullopt;
+    }
+    const quint64 epoch = cardTunnel->linkEpoch();
+    const quint64 ticket = cardTunnel->newTicket();
+    const bool queued = laterOnGui([bytes = frame.value(), ticket, cardTunnel] {
+        BleCentral *central = centralOf(cardTunnel);
+        if (!central)
+            return;
         // A reply that came too late for the APDU before must not answer this one.
-        CardTunnelExchange &cardTunnel = tunnel(central);
-        cardTunnel.clearReply();
-        const quint64 epoch = cardTunnel.linkEpoch();
-        if (!central.bleSendData(bytes))
-            return Started{};
-        return Started{true, epoch, &cardTunnel};
+        cardTunnel->beginApdu(ticket);
+        if (!central->blepoweron() || central->connectedDevice().isEmpty() || !central->bleSendData(bytes))
+            cardTunnel->notSent(ticket);
     });
     QByteArray reply;
-    const auto outcome = started.ok ? started.tunnel->waitReply(started.epoch, waits().replyMs, &reply)
-                                    : CardTunnelExchange::Outcome::LinkEnded;
+    const auto outcome = queued ? cardTunnel->waitReply(epoch, ticket, waits().replyMs, &reply)
+                                : CardTunnelExchange::Outcome::NotSent;
     switch (outcome) {
     case CardTunnelExchange::Outcome::Answered:
         logApdu(QStringLiteral(" vazev++apdu reciveData=%1 backData=%2  ").arg(described, describeReply(reply)));
         return FMData(reply.begin(), reply.end());
+    case CardTunnelExchange::Outcome::NotSent:
     case CardTunnelExchange::Outcome::LinkEnded:
         logApdu(QStringLiteral(" vazev++apdu reciveData=%1 blepoweron=%2  ").arg(described).arg(0));
         return std::nullopt;

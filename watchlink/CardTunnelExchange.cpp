@@ -7,13 +7,41 @@
 
 #include <QDeadlineTimer>
 
+#include <thread>
+
+namespace {
+
+// How long a waiter watches for a change before it sleeps. A peer that
+// answers within it (the in-process band, a band on a local socket) is
+// followed without a sleep and a wake-up per APDU; a band over the air
+// answers in milliseconds, and once its answers take longer than this the
+// waiter sleeps at once.
+constexpr qint64 kWatchNs = 200'000;
+
+} // namespace
+
+template <typename Change>
+void CardTunnelExchange::change(Change apply)
+{
+    {
+        QMutexLocker locker(&m_lock);
+        apply();
+    }
+    // Told after the lock is free, so a waiter that watches the count takes
+    // the lock at once. A sleeping waiter cannot miss the wake: it checked
+    // the state under the lock before it slept.
+    m_changes.fetch_add(1, std::memory_order_release);
+    m_changed.wakeAll();
+}
+
 void CardTunnelExchange::attach(WatchDispatcher &dispatcher)
 {
     dispatcher.on(WatchCmdCardReady, [this](const WatchFrame &) { setResetok(1); });
     dispatcher.on(WatchCmdCardApduReply, [this](const WatchFrame &frame) {
-        QMutexLocker locker(&m_lock);
-        m_reply = frame.body;
-        m_changed.wakeAll();
+        change([&] {
+            m_reply = frame.body;
+            m_replyTicket = m_sentTicket;
+        });
     });
     dispatcher.on(WatchCmdCardDebugData, [](const WatchFrame &) {
         LinkLog::write(QStringLiteral("vazev++meet debug data section"));
@@ -22,12 +50,12 @@ void CardTunnelExchange::attach(WatchDispatcher &dispatcher)
 
 void CardTunnelExchange::linkClosed()
 {
-    QMutexLocker locker(&m_lock);
     // Without a link the channel is closed, whatever the band said before.
-    m_resetok = 0;
-    m_reply.reset();
-    ++m_epoch;
-    m_changed.wakeAll();
+    change([this] {
+        m_resetok = 0;
+        m_reply.reset();
+        ++m_epoch;
+    });
 }
 
 int CardTunnelExchange::resetok() const
@@ -38,9 +66,7 @@ int CardTunnelExchange::resetok() const
 
 void CardTunnelExchange::setResetok(int value)
 {
-    QMutexLocker locker(&m_lock);
-    m_resetok = value;
-    m_changed.wakeAll();
+    change([this, value] { m_resetok = value; });
 }
 
 quint64 CardTunnelExchange::linkEpoch() const
@@ -69,30 +95,78 @@ std::optional<QByteArray> CardTunnelExchange::takeReply()
     return reply;
 }
 
+quint64 CardTunnelExchange::newTicket()
+{
+    QMutexLocker locker(&m_lock);
+    return ++m_lastTicket;
+}
+
+void CardTunnelExchange::beginApdu(quint64 ticket)
+{
+    QMutexLocker locker(&m_lock);
+    m_reply.reset();
+    m_sentTicket = ticket;
+}
+
+void CardTunnelExchange::notSent(quint64 ticket)
+{
+    change([this, ticket] { m_unsentTicket = ticket; });
+}
+
+bool CardTunnelExchange::changeWithin(quint64 seen, const QElapsedTimer &since) const
+{
+    while (m_changes.load(std::memory_order_acquire) == seen) {
+        if (since.nsecsElapsed() >= kWatchNs)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 template <typename Done>
-CardTunnelExchange::Outcome CardTunnelExchange::waitFor(quint64 epoch, int timeoutMs, Done done)
+CardTunnelExchange::Outcome CardTunnelExchange::waitFor(quint64 epoch, quint64 ticket, int timeoutMs, Done done)
 {
     QDeadlineTimer deadline(timeoutMs);
+    QElapsedTimer since;
+    since.start();
+    bool watch = m_lastAnswerNs.load(std::memory_order_relaxed) < kWatchNs;
     QMutexLocker locker(&m_lock);
     for (;;) {
-        if (done())
+        if (done()) {
+            m_lastAnswerNs.store(since.nsecsElapsed(), std::memory_order_relaxed);
             return Outcome::Answered;
+        }
+        if (m_unsentTicket == ticket)
+            return Outcome::NotSent;
         if (m_epoch != epoch)
             return Outcome::LinkEnded;
-        if (!m_changed.wait(&m_lock, deadline))
-            return done() ? Outcome::Answered : Outcome::TimedOut;
+        if (watch) {
+            const quint64 seen = m_changes.load(std::memory_order_acquire);
+            locker.unlock();
+            watch = changeWithin(seen, since);
+            locker.relock();
+            if (watch)
+                continue;
+        }
+        if (!m_changed.wait(&m_lock, deadline)) {
+            if (!done())
+                return Outcome::TimedOut;
+            m_lastAnswerNs.store(since.nsecsElapsed(), std::memory_order_relaxed);
+            return Outcome::Answered;
+        }
     }
 }
 
-CardTunnelExchange::Outcome CardTunnelExchange::waitReady(quint64 epoch, int timeoutMs)
+CardTunnelExchange::Outcome CardTunnelExchange::waitReady(quint64 epoch, quint64 ticket, int timeoutMs)
 {
-    return waitFor(epoch, timeoutMs, [this] { return m_resetok != 0; });
+    return waitFor(epoch, ticket, timeoutMs, [this] { return m_resetok != 0; });
 }
 
-CardTunnelExchange::Outcome CardTunnelExchange::waitReply(quint64 epoch, int timeoutMs, QByteArray *reply)
+CardTunnelExchange::Outcome CardTunnelExchange::waitReply(quint64 epoch, quint64 ticket, int timeoutMs,
+                                                          QByteArray *reply)
 {
-    return waitFor(epoch, timeoutMs, [this, reply] {
-        if (!m_reply)
+    return waitFor(epoch, ticket, timeoutMs, [this, ticket, reply] {
+        if (!m_reply || m_replyTicket != ticket)
             return false;
         *reply = *m_reply;
         m_reply.reset();

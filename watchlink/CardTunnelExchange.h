@@ -3,9 +3,11 @@
 #include "watchlink/WatchExchange.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <optional>
 
 // The band's card channel on FFF6: whether the band reported it open (the
@@ -13,11 +15,13 @@
 // waits here on its own thread while the GUI thread delivers frames; every
 // read and write of the state is under one lock, and a waiter sleeps on a
 // condition until the frame it waits for comes, the link ends or its time
-// runs out. The end of a link wakes every waiter.
+// runs out (while the peer answers within a fraction of a millisecond, it
+// first watches for the answer briefly instead). The end of a link wakes
+// every waiter.
 class CardTunnelExchange : public WatchExchange
 {
 public:
-    enum class Outcome { Answered, LinkEnded, TimedOut };
+    enum class Outcome { Answered, NotSent, LinkEnded, TimedOut };
 
     void attach(WatchDispatcher &dispatcher) override;
     void linkClosed() override;
@@ -35,18 +39,44 @@ public:
     // Takes the reply that arrived since the last clear or take, if any.
     std::optional<QByteArray> takeReply();
 
-    // Wait for the card-ready frame, or a reply (taken into `reply`), within
-    // `timeoutMs`; LinkEnded when a link ended after `epoch` was read.
-    Outcome waitReady(quint64 epoch, int timeoutMs);
-    Outcome waitReply(quint64 epoch, int timeoutMs, QByteArray *reply);
+    // A request to the band from a waiter on another thread: the waiter takes
+    // a ticket and queues the request for the GUI thread, which tells when it
+    // could not go out. For an APDU the GUI thread names the ticket as it
+    // sends the frame, dropping any reply not taken (a late one never answers
+    // this APDU); the next reply answers that ticket only.
+    quint64 newTicket();
+    void beginApdu(quint64 ticket);
+    void notSent(quint64 ticket);
+
+    // Wait for the card-ready frame, or the reply to `ticket` (taken into
+    // `reply`), within `timeoutMs`: NotSent when the request of `ticket`
+    // could not go out, LinkEnded when a link ended after `epoch` was read.
+    Outcome waitReady(quint64 epoch, quint64 ticket, int timeoutMs);
+    Outcome waitReply(quint64 epoch, quint64 ticket, int timeoutMs, QByteArray *reply);
 
 private:
     template <typename Done>
-    Outcome waitFor(quint64 epoch, int timeoutMs, Done done);
+    Outcome waitFor(quint64 epoch, quint64 ticket, int timeoutMs, Done done);
+
+    // Applies a change of state under the lock, then wakes the waiters; the
+    // changes are also counted for a waiter that watches briefly before it sleeps.
+    template <typename Change>
+    void change(Change apply);
+    // Watches the count of changes until it moves (true) or the watch time,
+    // counted from `since`, is over.
+    bool changeWithin(quint64 seen, const QElapsedTimer &since) const;
 
     mutable QMutex m_lock;
     QWaitCondition m_changed;
+    std::atomic<quint64> m_changes = 0;
+    // How long the last answered wait took: a waiter watches before it sleeps
+    // only while answers come within the watch time.
+    std::atomic<qint64> m_lastAnswerNs = 0;
     int m_resetok = 0;
     std::optional<QByteArray> m_reply;
     quint64 m_epoch = 0;
+    quint64 m_lastTicket = 0;
+    quint64 m_sentTicket = 0;  // the APDU whose frame went out last
+    quint64 m_replyTicket = 0; // the APDU m_reply answers
+    quint64 m_unsentTicket = 0;
 };

@@ -7,6 +7,8 @@
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/CardTunnelExchange.h"
 
+#include <QCoreApplication>
+
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -42,17 +44,19 @@ struct CardLinkFixture
 
     CardTunnelExchange &tunnel() { return f.central().bleCommunicator()->cardTunnel(); }
 
-    // Runs `work` on a worker thread and serves this thread's events until it ends.
+    // Runs `work` on a worker thread and serves this thread's events until it
+    // ends. Its end reaches this thread as the card worker's results do: as
+    // an event queued after whatever the work queued for this thread.
     template <typename T>
     T onWorker(const std::function<T()> &work, int timeoutMs = 10000)
     {
         T result{};
-        std::atomic_bool done = false;
+        auto done = std::make_shared<bool>(false);
         std::thread worker([&] {
             result = work();
-            done = true;
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [done] { *done = true; }, Qt::QueuedConnection);
         });
-        const bool ended = TestEnvironment::waitUntil([&] { return done.load(); }, timeoutMs);
+        const bool ended = TestEnvironment::waitUntil([&] { return *done; }, timeoutMs);
         worker.join();
         EXPECT_TRUE(ended) << "the card work did not end in time";
         return result;

@@ -77,6 +77,19 @@ TEST(WBApduHandler, ALinkDroppedDuringAnApduEndsTheWaitAtOnce)
     EXPECT_FALSE(c.handler->isConnect());
 }
 
+TEST(WBApduHandler, AnApduWhoseFrameCannotGoOutEndsAtOnce)
+{
+    // The reply wait is far longer than the test allows: only the refused
+    // write can end it.
+    CardLinkFixture c(CardLinkFixture::issuedBand(), {2000, 600000, 0});
+    ASSERT_TRUE(c.connect());
+    // The link stays, but a reason that writes nothing refuses the frame.
+    c.f.central().setConnectReason(ConnectReasonNone, c.page.get());
+    const int frames = int(c.f.band->received().size());
+    EXPECT_FALSE(c.handle(kSelectIssuerDomain, 5000).has_value());
+    EXPECT_EQ(c.f.band->received().size(), frames);
+}
+
 TEST(WBApduHandler, TheCardPageGoingEndsAWaitingApdu)
 {
     SimBand::Config config = CardLinkFixture::issuedBand();
