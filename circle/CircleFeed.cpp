@@ -27,7 +27,8 @@ QJsonArray momentsOf(const HttpResult &result)
 
 } // namespace
 
-CircleFeed::CircleFeed(MomentWidthMeasure measure, QObject *parent) : QObject(parent), m_measure(std::move(measure))
+CircleFeed::CircleFeed(MomentWidthMeasure measure, QObject *parent)
+    : MomentList(std::move(measure), 0, parent)
 {
 }
 
@@ -38,40 +39,14 @@ void CircleFeed::observeNotifications()
     center.addMainThreadObserver(this, NotificationNames::RefreshCircle, [this](const Notification &) { requestData(); });
 }
 
-int CircleFeed::rowOfMoment(qint64 momentId) const
-{
-    for (int row = 0; row < m_contentDataSource.size(); ++row)
-        if (m_contentDataSource[row].posterMomentId == momentId)
-            return row;
-    return -1;
-}
-
 void CircleFeed::getDataFromDB()
 {
-    m_contentDataSource = m_cache.cachedMessageBodies();
-    if (!m_contentDataSource.isEmpty()) {
-        const WFMessageBody &first = m_contentDataSource.constFirst();
+    const QList<WFMessageBody> cached = cache().cachedMessageBodies();
+    if (!cached.isEmpty()) {
+        const WFMessageBody &first = cached.constFirst();
         log(QStringLiteral("圈子第一条数据name%1Content%2").arg(first.posterName, first.posterContent));
     }
-    loadTextData();
-}
-
-void CircleFeed::loadTextData()
-{
-    m_tableDataSource.clear();
-    m_tableDataSource.reserve(m_contentDataSource.size());
-    for (const WFMessageBody &body : std::as_const(m_contentDataSource))
-        m_tableDataSource.append(measured(body));
-    emit rowsChanged();
-}
-
-YMTextData CircleFeed::measured(const WFMessageBody &body) const
-{
-    YMTextData data;
-    data.setMessageBody(body);
-    data.setShuoshuoHeight(data.calculateShuoshuoHeightWithWidth(m_listWidth - kTextWidthInset, false, m_measure));
-    data.calculateShowImageHeight();
-    return data;
+    setMoments(cached);
 }
 
 void CircleFeed::requestData()
@@ -79,11 +54,8 @@ void CircleFeed::requestData()
     getDataFromDB();
     const qint64 firstMomentTime = UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::FirstMomentTime);
     m_refreshWindow = CircleRequests::refreshWindow(firstMomentTime, Clock::nowMs());
-    if (firstMomentTime == 0 && !m_contentDataSource.isEmpty()) {
-        m_contentDataSource.clear();
-        m_tableDataSource.clear();
-        emit rowsChanged();
-    }
+    if (firstMomentTime == 0 && !contentDataSource().isEmpty())
+        setMoments({});
     const HttpRequest request = CircleRequests::getMoments(m_refreshWindow);
     log(QStringLiteral(" 下载圈子链接 %1 \n").arg(request.url.toString()));
     ServiceRequest::send(request, this, [this](const HttpResult &result) { onRefreshReply(result); });
@@ -101,7 +73,7 @@ void CircleFeed::onRefreshReply(const HttpResult &result)
         const QList<WFMessageBody> moments = MomentRecord::toMessageBodies(momentsOf(result));
         log(QStringLiteral(" 下载圈子个数 %1 \n").arg(moments.size()));
         // Posts insertDone, which rebuilds the rows from the cache.
-        m_cache.storeFeedReply(moments);
+        cache().storeFeedReply(moments);
     }
     emit refreshEnded();
     requestCounts();
@@ -110,14 +82,14 @@ void CircleFeed::onRefreshReply(const HttpResult &result)
 void CircleFeed::requestCounts()
 {
     QList<qint64> ids;
-    for (const Moment &row : m_cache.getMomentData())
+    for (const Moment &row : cache().getMomentData())
         ids.append(row.moments_id);
     ServiceRequest::send(CircleRequests::getMomentsExtra(ids), this, [this](const HttpResult &result) {
         if (MomentsReply::judge(result) != MomentsReply::Outcome::Ok)
             return;
         const MomentExtraRecord counts = MomentExtraRecord::fromReply(result.json);
         m_unreadCount = counts.unreadCount;
-        m_cache.applyCounts(counts);
+        cache().applyCounts(counts);
         getDataFromDB();
         emit countsRefreshed();
     });
@@ -135,68 +107,21 @@ void CircleFeed::requestPinnedData()
 
 void CircleFeed::newLoadMoreData()
 {
-    const qint64 last = m_contentDataSource.isEmpty() ? 0 : m_contentDataSource.constLast().posterTime;
+    const qint64 last = contentDataSource().isEmpty() ? 0 : contentDataSource().constLast().posterTime;
     ServiceRequest::send(CircleRequests::getMoments(CircleRequests::moreWindow(last)), this,
                          [this](const HttpResult &result) {
                              const QList<WFMessageBody> moments =
                                  MomentsReply::judge(result) == MomentsReply::Outcome::Ok
                                      ? MomentRecord::toMessageBodies(momentsOf(result))
                                      : QList<WFMessageBody>();
-                             if (!moments.isEmpty()) {
-                                 m_contentDataSource.append(moments);
-                                 loadTextData();
-                             }
+                             if (!moments.isEmpty())
+                                 setMoments(contentDataSource() + moments);
                              emit moreEnded();
                          });
 }
 
-bool CircleFeed::toggleLike(int row)
+void CircleFeed::momentDeleted(qint64 momentId)
 {
-    if (row < 0 || row >= m_contentDataSource.size())
-        return false;
-    WFMessageBody &body = m_contentDataSource[row];
-    const bool like = !body.isFavour;
-    const qint64 momentId = body.posterMomentId;
-    for (WFMessageBody *moment : {&body, &m_tableDataSource[row].messageBody}) {
-        moment->isFavour = like;
-        moment->favorCount += like ? 1 : -1;
-    }
-    m_tableDataSource[row].hasFavour = like;
-    ServiceRequest::send(CircleRequests::likeMoment(momentId, like), this, [this, momentId, like](const HttpResult &result) {
-        if (MomentsReply::judge(result) == MomentsReply::Outcome::Ok)
-            m_cache.updateZanStatusWithMomentID(momentId, like);
-    });
-    return like;
-}
-
-void CircleFeed::deleteMoment(qint64 momentId)
-{
-    ServiceRequest::send(CircleRequests::delMoments(momentId), this, [this, momentId](const HttpResult &result) {
-        if (MomentsReply::judge(result) != MomentsReply::Outcome::Ok)
-            return;
-        // Gone from the cache at once, so that no rebuild brings it back.
-        m_cache.deleteMomentdataWithMomentID(momentId);
-        const int row = rowOfMoment(momentId);
-        if (row < 0)
-            return;
-        m_contentDataSource.removeAt(row);
-        m_tableDataSource.removeAt(row);
-        emit momentRemoved(row);
-    });
-}
-
-void CircleFeed::hideMoment(qint64 momentId)
-{
-    ServiceRequest::send(CircleRequests::check(momentId), this, [this](const HttpResult &result) {
-        emit message(MomentsReply::judge(result) == MomentsReply::Outcome::Ok ? kHideDoneText : kHideFailedText);
-    });
-}
-
-void CircleFeed::setCommentCount(qint64 momentId, qint64 count)
-{
-    const int row = rowOfMoment(momentId);
-    if (row < 0)
-        return;
-    m_contentDataSource[row].commentCount = count;
-    m_tableDataSource[row].messageBody.commentCount = count;
+    // Gone from the cache at once, so that no rebuild brings it back.
+    cache().deleteMomentdataWithMomentID(momentId);
 }

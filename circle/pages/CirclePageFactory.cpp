@@ -1,5 +1,6 @@
 #include "circle/pages/CirclePageFactory.h"
 
+#include "circle/MomentList.h"
 #include "circle/YMTextData.h"
 #include "circle/pages/BrowserViewController.h"
 #include "circle/pages/CommentController.h"
@@ -7,17 +8,29 @@
 #include "circle/pages/MyAllTopicsViewController.h"
 #include "circle/pages/MyHomePageController.h"
 #include "circle/pages/PublishDynamicViewController.h"
+#include "platform/ui/AlertView.h"
 
 ViewController *CirclePageFactory::publishPage() { return new PublishDynamicViewController; }
 
-ViewController *CirclePageFactory::commentPage(const YMTextData &textData, int flag, CommentCountChanged countChanged)
+ViewController *CirclePageFactory::commentPage(const YMTextData &textData, int flag, MomentList *moments)
 {
     auto *page = new CommentController;
     page->setTextData(textData);
     page->setFlag(flag);
-    if (countChanged)
-        QObject::connect(page, &CommentController::commentCountChanged, page, countChanged);
+    if (moments)
+        QObject::connect(page, &CommentController::commentCountChanged, moments, &MomentList::setCommentCount);
     return page;
+}
+
+AlertView *CirclePageFactory::deleteMomentAlert(MomentList *moments, qint64 momentId)
+{
+    auto *alert = new AlertView(kDeleteMomentTitle, QString(), QStringLiteral("取消"), {QStringLiteral("删除")});
+    QObject::connect(alert, &AlertView::clickedButtonAtIndex, moments, [moments, momentId](int index) {
+        if (index != 0)
+            moments->deleteMoment(momentId);
+    });
+    alert->show();
+    return alert;
 }
 
 ViewController *CirclePageFactory::messagePage(int comeInFlag, const QString &userId)

@@ -2,7 +2,8 @@
 
 #include "circle/RelativeTimeText.h"
 #include "circle/pages/AttributedLabel.h"
-#include "circle/pages/CircleCellParts.h"
+#include "circle/pages/CircleCellViews.h"
+#include "circle/pages/PeopleViews.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLImageView.h"
@@ -39,10 +40,10 @@ protected:
 CommentCell::CommentCell(QWidget *parent)
     : TableViewCell(StyleDefault, kReuseIdentifier, parent)
 {
-    using namespace CircleCellParts;
+    using namespace PeopleViews;
     setSelectionStyle(SelectionStyleNone);
     setBackgroundColor(kCellBackground);
-    m_avatar = avatar(contentView(), QRect(10, 20, 40, 40));
+    m_avatar = CircleCellViews::avatar(contentView(), QRect(10, 20, 40, 40));
     m_avatar->installEventFilter(this);
     const int bubbleX = m_avatar->geometry().right() + 1;
     m_bubble = new Bubble(contentView());

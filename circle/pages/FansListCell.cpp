@@ -1,6 +1,7 @@
 #include "circle/pages/FansListCell.h"
 
 #include "circle/RelationService.h"
+#include "circle/pages/CircleCellViews.h"
 #include "circle/pages/PeopleViews.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLImageView.h"
@@ -11,7 +12,7 @@ FansListCell::FansListCell(const QString &reuseIdentifier, QWidget *parent)
     : TableViewCell(StyleDefault, reuseIdentifier, parent)
 {
     const int line = PeopleViews::lineHeight(17);
-    m_headerImageView = PeopleViews::avatar(contentView(), QRect(20, 10, 40, 40));
+    m_headerImageView = CircleCellViews::avatar(contentView(), QRect(20, 10, 40, 40));
     const int nameLeft = 20 + 40 + 20;
     m_nameLabel = PeopleViews::label(contentView(), QRect(nameLeft, 10, 150, line), 17);
     m_signTextLabel = PeopleViews::label(contentView(), QRect(nameLeft, 10 + line + 5, Screen::width() - nameLeft - 20, line), 15);

@@ -1,7 +1,8 @@
 #include "circle/pages/MessageCell.h"
 
 #include "circle/RelativeTimeText.h"
-#include "circle/pages/CircleCellParts.h"
+#include "circle/pages/CircleCellViews.h"
+#include "circle/pages/PeopleViews.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLImageView.h"
 #include "service/ServiceRequest.h"
@@ -21,19 +22,19 @@ const QColor kReplyBoxColor(242, 242, 242);
 MessageCell::MessageCell(QWidget *parent)
     : TableViewCell(StyleDefault, kReuseIdentifier, parent)
 {
-    using namespace CircleCellParts;
+    using namespace PeopleViews;
     setSelectionStyle(SelectionStyleNone);
     const int line = lineHeight(kNamePixels);
-    m_avatar = avatar(contentView(), QRect(20, 10, 40, 40));
+    m_avatar = CircleCellViews::avatar(contentView(), QRect(20, 10, 40, 40));
     const int left = m_avatar->geometry().right() + 1 + 20;
-    m_name = label(contentView(), QRect(left, m_avatar->y() + 10, 150, line), kNamePixels);
+    m_name = label(contentView(), QRect(left, m_avatar->y() + 10, 150, line), kNamePixels, Qt::black);
     m_reply = label(contentView(), QRect(left, m_name->geometry().bottom() + 1 + 5, Screen::width() - left - 20, 40),
                     kTextPixels, Qt::gray);
     m_reply->setObjectName(QStringLiteral("replyLabel"));
     m_reply->setStyleSheet(QStringLiteral("QLabel { color: gray; background: %1; }").arg(kReplyBoxColor.name()));
     m_reply->installEventFilter(this);
     m_content = label(contentView(), QRect(left, m_reply->geometry().bottom() + 1 + 5, m_reply->width(), line),
-                      kTextPixels);
+                      kTextPixels, Qt::black);
     m_content->setWordWrap(true);
     m_time = label(contentView(), QRect(left, m_content->geometry().bottom() + 1 + 5, 150, line), kTimePixels,
                    Qt::gray);

@@ -113,11 +113,7 @@ void MyAllTopicsViewController::didCommentButtonClicked(QAbstractButton *, const
 {
     if (indexPath.row < 0 || indexPath.row >= m_moments->tableDataSource().size())
         return;
-    pushPage(CirclePageFactory::commentPage(m_moments->tableDataSource().at(indexPath.row), 1,
-                                            [moments = QPointer<UserMoments>(m_moments)](qint64 id, qint64 count) {
-                                                if (moments)
-                                                    moments->setCommentCount(id, count);
-                                            }));
+    pushPage(CirclePageFactory::commentPage(m_moments->tableDataSource().at(indexPath.row), 1, m_moments));
 }
 
 void MyAllTopicsViewController::didDeleteButtonClicked(QAbstractButton *, const IndexPath &indexPath)
@@ -126,13 +122,7 @@ void MyAllTopicsViewController::didDeleteButtonClicked(QAbstractButton *, const 
         return;
     // The moment is named now: the rows may be rebuilt while the alert shows.
     const qint64 momentId = m_moments->contentDataSource().at(indexPath.row).posterMomentId;
-    auto *alert = new AlertView(kDeleteTitle, QString(), QStringLiteral("取消"), {QStringLiteral("删除")});
-    connect(alert, &AlertView::clickedButtonAtIndex, this, [this, momentId](int index) {
-        if (index != 0)
-            m_moments->deleteMoment(momentId);
-    });
-    m_deleteAlert = alert;
-    alert->show();
+    m_deleteAlert = CirclePageFactory::deleteMomentAlert(m_moments, momentId);
 }
 
 void MyAllTopicsViewController::didAdminButtonClicked(QAbstractButton *, const IndexPath &indexPath)

@@ -22,7 +22,6 @@ class MyAllTopicsViewController : public ViewController,
 public:
     enum Section { HeaderSection = 0, MomentSection = 1 };
     static inline const QString kReuseIdentifier = QStringLiteral("reuseCircleCell");
-    static inline const QString kDeleteTitle = QStringLiteral("确定删除动态?");
 
     explicit MyAllTopicsViewController(QWidget *parent = nullptr);
 

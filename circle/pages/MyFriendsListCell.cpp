@@ -2,6 +2,7 @@
 
 #include "circle/PersonInfoData.h"
 #include "circle/RelationService.h"
+#include "circle/pages/CircleCellViews.h"
 #include "circle/pages/PeopleViews.h"
 #include "circle/RelativeTimeText.h"
 #include "platform/ui/Screen.h"
@@ -15,7 +16,7 @@ MyFriendsListCell::MyFriendsListCell(const QString &reuseIdentifier, QWidget *pa
     QWidget *content = contentView();
     const int width = Screen::width();
     const int line = PeopleViews::lineHeight(17);
-    m_headerImageView = PeopleViews::avatar(content, QRect(20, 10, 40, 40));
+    m_headerImageView = CircleCellViews::avatar(content, QRect(20, 10, 40, 40));
     const int nameLeft = 80;
     m_nameLabel = PeopleViews::label(content, QRect(nameLeft, 10, 150, line), 17);
     m_timeLabel = PeopleViews::label(content, QRect(width - 20 - 150, 10, 150, line), 17, Qt::gray,

@@ -1,6 +1,7 @@
 #include "circle/pages/MyHomePageHeaderCell.h"
 
 #include "circle/PersonInfoData.h"
+#include "circle/pages/CircleCellViews.h"
 #include "circle/pages/PeopleViews.h"
 #include "circle/pages/TapLabel.h"
 #include "circle/pages/WBStatusPhotosView.h"
@@ -44,7 +45,7 @@ MyHomePageHeaderCell::MyHomePageHeaderCell(QWidget *parent)
     background->setScaledContents(true);
     background->setPixmap(Images::imageNamed(QStringLiteral("myHomePage_img"), background->size()));
 
-    m_headerImageView = PeopleViews::avatar(content, QRect((width - 70) / 2, 20, 70, 70));
+    m_headerImageView = CircleCellViews::avatar(content, QRect((width - 70) / 2, 20, 70, 70));
     m_editInfoBtn = new Button(content);
     m_editInfoBtn->setGeometry(width - 59, 25, 39, 39);
     m_editInfoBtn->setBackgroundImage(QStringLiteral("editMyinfoD_icon"), Button::Normal);

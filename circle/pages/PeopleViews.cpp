@@ -1,7 +1,6 @@
 #include "circle/pages/PeopleViews.h"
 
 #include "platform/ui/Button.h"
-#include "platform/ui/Images.h"
 #include "platform/ui/URLImageView.h"
 
 #include <QFontMetrics>
@@ -32,17 +31,6 @@ QLabel *label(QWidget *parent, const QRect &frame, int pixelSize, const QColor &
     QPalette palette = view->palette();
     palette.setColor(QPalette::WindowText, colour);
     view->setPalette(palette);
-    return view;
-}
-
-URLImageView *avatar(QWidget *parent, const QRect &frame)
-{
-    auto *view = new URLImageView(parent);
-    view->setGeometry(frame);
-    view->setContentMode(URLImageView::ScaleAspectFill);
-    view->setPlaceholderImage(Images::imageNamed(QStringLiteral("avatarD"), frame.size()));
-    view->setImage(view->placeholderImage());
-    view->setCornerRadius(frame.width() / 2.0);
     return view;
 }
 

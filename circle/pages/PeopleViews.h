@@ -10,9 +10,10 @@ class QLabel;
 class QWidget;
 class URLImageView;
 
-// The views the people pages build again and again: plain-text labels of
-// the system font, round avatars with their placeholder, rounded picture
-// buttons. Service texts go into plain-text labels (never guessed rich text).
+// The views the people pages and the comment and message rows build again
+// and again: plain-text labels of the system font, rounded picture buttons,
+// filled bands (round avatars come from CircleCellViews). Service texts go
+// into plain-text labels (never guessed rich text).
 namespace PeopleViews {
 
 QFont systemFont(int pixelSize, bool bold = false);
@@ -20,8 +21,6 @@ QFont systemFont(int pixelSize, bool bold = false);
 int lineHeight(int pixelSize);
 QLabel *label(QWidget *parent, const QRect &frame, int pixelSize, const QColor &colour = Qt::gray,
               const QString &text = QString());
-// A 40 × 40 avatar (radius 20) unless told otherwise, "avatarD" until loaded.
-URLImageView *avatar(QWidget *parent, const QRect &frame);
 void loadAvatar(URLImageView *view, const QString &address);
 // A button with a white title, corner radius 18 and normal / highlighted pictures.
 Button *pictureButton(QWidget *parent, const QRect &frame, const QString &title, const QString &normal,

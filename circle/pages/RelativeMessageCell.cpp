@@ -3,6 +3,7 @@
 #include "circle/PersonInfoData.h"
 #include "circle/RelationService.h"
 #include "circle/RelativeTimeText.h"
+#include "circle/pages/CircleCellViews.h"
 #include "circle/pages/PeopleViews.h"
 #include "platform/ui/Screen.h"
 
@@ -14,7 +15,7 @@ RelativeMessageCell::RelativeMessageCell(const QString &reuseIdentifier, const Q
 {
     setSelectionStyle(SelectionStyleNone);
     const int line = PeopleViews::lineHeight(17);
-    m_headerImageView = PeopleViews::avatar(contentView(), QRect(20, 10, 40, 40));
+    m_headerImageView = CircleCellViews::avatar(contentView(), QRect(20, 10, 40, 40));
     m_nameLabel = PeopleViews::label(contentView(), QRect(80, 10, 150, line), 17, nameColour);
     m_timeLabel = PeopleViews::label(contentView(), QRect(Screen::width() - 20 - 150, 10, 150, line), 17, Qt::gray,
                                      QStringLiteral("2000-00-00-00:00"));

@@ -256,11 +256,7 @@ void SocialCircleController::didCommentButtonClicked(QAbstractButton *, const In
     if (indexPath.row < 0 || indexPath.row >= m_feed->tableDataSource().size())
         return;
     m_touchedIndexPath = indexPath;
-    pushPage(CirclePageFactory::commentPage(m_feed->tableDataSource().at(indexPath.row), 1,
-                                            [feed = QPointer<CircleFeed>(m_feed)](qint64 momentId, qint64 count) {
-                                                if (feed)
-                                                    feed->setCommentCount(momentId, count);
-                                            }));
+    pushPage(CirclePageFactory::commentPage(m_feed->tableDataSource().at(indexPath.row), 1, m_feed));
 }
 
 void SocialCircleController::didDeleteButtonClicked(QAbstractButton *, const IndexPath &indexPath)
@@ -270,13 +266,7 @@ void SocialCircleController::didDeleteButtonClicked(QAbstractButton *, const Ind
     m_touchedIndexPath = indexPath;
     // The moment is named now: the rows may be rebuilt while the alert shows.
     const qint64 momentId = m_feed->contentDataSource().at(indexPath.row).posterMomentId;
-    auto *alert = new AlertView(kDeleteTitle, QString(), QStringLiteral("取消"), {QStringLiteral("删除")});
-    connect(alert, &AlertView::clickedButtonAtIndex, this, [this, momentId](int index) {
-        if (index != 0)
-            m_feed->deleteMoment(momentId);
-    });
-    m_deleteAlert = alert;
-    alert->show();
+    m_deleteAlert = CirclePageFactory::deleteMomentAlert(m_feed, momentId);
 }
 
 void SocialCircleController::didAdminButtonClicked(QAbstractButton *, const IndexPath &indexPath)

@@ -30,7 +30,6 @@ public:
     static constexpr int kPublishSide = 50;
     static inline const QString kReuseIdentifier = QStringLiteral("reuseCircleCell");
     static inline const QString kComingSoonText = QStringLiteral("该功能正在开发中");
-    static inline const QString kDeleteTitle = QStringLiteral("确定删除动态?");
 
     explicit SocialCircleController(QWidget *parent = nullptr);
 
