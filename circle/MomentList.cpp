@@ -88,4 +88,6 @@ void MomentList::setCommentCount(qint64 momentId, qint64 count)
         return;
     m_contentDataSource[row].commentCount = count;
     m_tableDataSource[row].messageBody.commentCount = count;
+    // The list that opened the comment page shows the count on return.
+    emit rowsChanged();
 }

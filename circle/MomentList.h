@@ -37,7 +37,7 @@ public:
     void deleteMoment(qint64 momentId);
     // An administrator hides a moment; the rows stay.
     void hideMoment(qint64 momentId);
-    // The count the comment page wrote back; the row shows it when drawn next.
+    // The count the comment page wrote back; the rows are redrawn with it.
     void setCommentCount(qint64 momentId, qint64 count);
 
 signals:

@@ -298,6 +298,30 @@ TEST_F(SocialCircleControllerPage, LikingTwiceQuicklySendsLikeThenUnlikeAndMoves
     EXPECT_EQ(page->feed()->contentDataSource().first().favorCount, 2);
 }
 
+TEST_F(SocialCircleControllerPage, TheCommentCountTheCommentPageReadIsShownOnReturn)
+{
+    postMoments(1);
+    showPage();
+    SocialCircleCell *cell = momentCell(0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->replyLabel()->text(), "0");
+
+    // Someone comments after the feed's counts refresh.
+    SimMoments::Comment comment;
+    comment.fromUserId = kOtherId;
+    comment.text = QStringLiteral("不错");
+    comment.createTime = kNowMs;
+    moments().addComment(moments().moments[0], comment);
+    QTest::mouseClick(cell->replyBtn(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->feed()->contentDataSource().first().commentCount == 1; }));
+    auto *nav = qobject_cast<NavigationController *>(window->rootViewController());
+    nav->popViewControllerAnimated(false);
+    TestEnvironment::processEvents();
+    cell = momentCell(0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->replyLabel()->text(), "1");
+}
+
 TEST_F(SocialCircleControllerPage, DeleteConfirmedDuringARebuildDeletesTheMomentPressedAndItStaysGone)
 {
     postMoments(2, 5, kOwnId);
