@@ -137,12 +137,20 @@ void NavigationBar::rebuild()
     if (m_back)
         m_back->deleteLater();
     m_back = nullptr;
+    // Each page shows only its own title: the last item's title view goes
+    // from the bar as the side views do.
+    QWidget *titleView = m_item ? m_item->titleView() : nullptr;
+    if (m_titleView && m_titleView != titleView)
+        m_titleView->hide();
+    m_titleView = titleView;
 
     if (m_item) {
-        if (m_item->titleView()) {
+        if (titleView) {
             m_title->hide();
-            m_item->titleView()->setParent(this);
-            m_item->titleView()->show();
+            titleView->setParent(this);
+            // Held by the bar from here, it goes with its page's item.
+            connect(m_item, &QObject::destroyed, titleView, &QObject::deleteLater, Qt::UniqueConnection);
+            titleView->show();
         } else {
             m_title->setText(m_item->title());
             m_title->show();

@@ -65,4 +65,7 @@ private:
     QList<QPointer<QWidget>> m_left;
     QList<QPointer<QWidget>> m_right;
     QPointer<QAbstractButton> m_back;
+    // The title view on show: it belongs to its page and is only hidden
+    // when another item shows.
+    QPointer<QWidget> m_titleView;
 };

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -117,6 +118,40 @@ TEST(PageContainers, NavigationBarShowsTitleAndTappableItems)
     ASSERT_NE(sync, nullptr);
     QTest::mouseClick(sync, Qt::LeftButton);
     EXPECT_EQ(taps, 1);
+}
+
+TEST(PageContainers, ATitleViewShowsOnlyWhileItsPageIsOnTop)
+{
+    Shown s;
+    auto *root = new ViewController;
+    root->navigationItem()->setTitle(QStringLiteral("竞赛"));
+    auto *nav = new NavigationController(root);
+    s.window->setRootViewController(nav);
+    ASSERT_TRUE(showUntilAppeared(s.window));
+
+    auto *review = new ViewController;
+    QPointer<QPushButton> titleButton = new QPushButton(QStringLiteral("赛程回顾 ▼"));
+    review->navigationItem()->setTitleView(titleButton);
+    nav->pushViewController(review, false);
+    ASSERT_TRUE(titleButton->isVisible());
+    auto *title = nav->navigationBar()->findChild<QLabel *>(QStringLiteral("navigationTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->isVisible());
+
+    auto *text = new ViewController;
+    text->navigationItem()->setTitle(QStringLiteral("规则"));
+    nav->pushViewController(text, false);
+    EXPECT_FALSE(titleButton->isVisible()) << "a pushed page shows its own title";
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(nav->navigationBar()->titleText(), QStringLiteral("规则"));
+
+    nav->popViewControllerAnimated(false);
+    EXPECT_TRUE(titleButton->isVisible()) << "back on the page that owns it";
+    nav->popViewControllerAnimated(false);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(nav->navigationBar()->titleText(), QStringLiteral("竞赛"));
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(titleButton.isNull()) << "the title view goes with its page";
 }
 
 TEST(PageContainers, PresentCoversTheWindowAndDismissFreesThePage)
