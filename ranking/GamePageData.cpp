@@ -147,19 +147,16 @@ void GamePageData::refreshAward()
     if (m_awardAsked)
         return;
     m_awardAsked = true;
-    // With an award file (of another competition, or none held yet) the
-    // reply is shown at once; without one it is only stored, and the next
-    // competition refresh asks again to show it.
-    downloadgame(haveFile);
+    downloadgame();
 }
 
-void GamePageData::downloadgame(bool thenRefresh)
+void GamePageData::downloadgame()
 {
     const qint64 gameId = m_game ? m_game->gameId : 0;
-    ServiceRequest::send(RankingRequests::gameAward(gameId), this, [this, thenRefresh](const HttpResult &result) {
+    // The award is held and drawn as soon as its reply is stored, so a
+    // finished competition shows its winners on the first opening.
+    ServiceRequest::send(RankingRequests::gameAward(gameId), this, [this](const HttpResult &result) {
         if (!isAward(result) || !GameCache::writeAward(result.json))
-            return;
-        if (!thenRefresh)
             return;
         m_award = GameAward::initWithDic(result.json);
         refresh();

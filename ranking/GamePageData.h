@@ -61,7 +61,7 @@ signals:
 
 private:
     void downloadgamexml();
-    void downloadgame(bool thenRefresh);
+    void downloadgame();
     void holdCachedGame();
     void refreshAward();
 

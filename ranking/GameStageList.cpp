@@ -90,6 +90,9 @@ GameStageList::GameStageList(QObject *parent)
 bool GameStageList::request(qint64 gameId, qint32 stage)
 {
     m_stage = stage;
+    // The points rounds share one list: a pick shows empty places, never
+    // another round's players, until its own reply is stored.
+    clear();
     if (!GameStage::isStage(stage))
         return false;
     ServiceRequest::send(stageRequest(gameId, stage), this, [this, stage](const HttpResult &result) {
@@ -99,6 +102,15 @@ bool GameStageList::request(qint64 gameId, qint32 stage)
         emit stored(stage);
     });
     return true;
+}
+
+void GameStageList::clear()
+{
+    m_joinUserList.clear();
+    m_eliminatereUserList.clear();
+    m_integralGroups.clear();
+    m_semifinalGroups.clear();
+    m_finalUserList.clear();
 }
 
 void GameStageList::store(qint32 stage, const QJsonObject &reply)

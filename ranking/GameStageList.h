@@ -24,7 +24,8 @@ public:
     explicit GameStageList(QObject *parent = nullptr);
 
     // Shows `stage` and asks for its list; stages outside 1 to 8 ask nothing.
-    // Until the reply the grouped stages show their empty places.
+    // Every list empties; until the reply the grouped stages show their
+    // empty places.
     bool request(qint64 gameId, qint32 stage);
     qint32 stage() const { return m_stage; }
 
@@ -46,6 +47,7 @@ signals:
     void stored(qint32 stage);
 
 private:
+    void clear();
     void store(qint32 stage, const QJsonObject &reply);
 
     qint32 m_stage = 0;

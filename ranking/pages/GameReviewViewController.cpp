@@ -95,6 +95,7 @@ void GameReviewViewController::titleClick()
     connect(menu, &DropdownMenuView::dropdownMenuDidDismiss, this, [this] { m_titleButton->setSelected(false); });
     menu->setContentController(titles);
     menu->showFrom(m_titleButton);
-    titles->markStage(mGameStatus());
+    // A finished competition has reached its final.
+    titles->markStage(mGameStatus(), std::min<qint32>(m_currentStatus, GameStage::GameStageFinal));
     m_menu = menu;
 }

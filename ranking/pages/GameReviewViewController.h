@@ -19,6 +19,8 @@ public:
 
     explicit GameReviewViewController(QWidget *parent = nullptr);
 
+    // The stage the competition has reached: the menu opens every stage up
+    // to it.
     qint32 currentStatus() const { return m_currentStatus; }
     void setCurrentStatus(qint32 status) { m_currentStatus = status; }
     Button *titleButton() const { return m_titleButton; }

@@ -231,13 +231,14 @@ void GameViewController::updateHeader()
     const std::optional<Game> &game = m_data->game();
     m_gameNameLabel->setText(game ? game->gameName : QString());
     const qint32 stage = game ? game->status : 0;
-    // Only the enrolment takes enrolments; a finished competition says so.
-    if (stage == GameStage::GameStageEnrolment)
-        setEnrollState(game->alreadyin != 1, game->alreadyin == 1 ? QStringLiteral("已报名") : QStringLiteral("我要报名"));
-    else if (stage == GameStage::GameStageOver)
+    // Only the enrolment takes enrolments; an enrolled user reads so in every
+    // stage, and a finished competition says it is over.
+    if (stage == GameStage::GameStageOver)
         setEnrollState(false, QStringLiteral("已结束"));
+    else if (game && game->alreadyin == 1)
+        setEnrollState(false, QStringLiteral("已报名"));
     else
-        setEnrollState(false, QStringLiteral("我要报名"));
+        setEnrollState(stage == GameStage::GameStageEnrolment, QStringLiteral("我要报名"));
 }
 
 void GameViewController::setEnrollState(bool enabled, const QString &title)

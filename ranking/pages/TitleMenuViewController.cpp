@@ -38,15 +38,16 @@ void TitleMenuViewController::resizeEvent(QResizeEvent *event)
         m_tableView->setGeometry(rect());
 }
 
-void TitleMenuViewController::markStage(qint32 stage)
+void TitleMenuViewController::markStage(qint32 shown, qint32 reached)
 {
-    m_markedStage = stage;
+    m_markedStage = shown;
+    m_reachedStage = reached;
     m_tableView->reloadData();
 }
 
 bool TitleMenuViewController::isRowEnabled(int row) const
 {
-    return m_markedStage < 0 || row < m_markedStage;
+    return m_reachedStage < 0 || row < m_reachedStage;
 }
 
 int TitleMenuViewController::numberOfRows(TableView *, int)

@@ -22,9 +22,11 @@ public:
     const QStringList &data() const { return m_data; }
     TableView *tableView() const { return m_tableView; }
 
-    // The shown stage's row red; the rows of later stages grey and closed to
-    // touches. Stage 0 marks no row red and every row grey.
-    void markStage(qint32 stage);
+    // The shown stage's row red; the rows of stages after `reached` (the
+    // stage the competition has reached) grey and closed to touches, so every
+    // stage up to the competition's can be picked whichever is shown. Reached
+    // stage 0 greys every row.
+    void markStage(qint32 shown, qint32 reached);
     bool isRowEnabled(int row) const;
 
     int numberOfRows(TableView *table, int section) override;
@@ -42,5 +44,6 @@ private:
     TableView *m_tableView = nullptr;
     QPointer<DropdownMenuView> m_dropdownMenuView;
     QStringList m_data;
-    qint32 m_markedStage = -1; // -1: no marks
+    qint32 m_markedStage = -1;  // -1: no marks
+    qint32 m_reachedStage = -1; // -1: every row open
 };

@@ -21,6 +21,9 @@ constexpr int kRowGap = 5;
 constexpr int kCaptionWidth = 80;
 constexpr int kValueWidth = 200;
 constexpr int kTextSize = 14;
+// The competition's own texts (condition, target, time span, state) are
+// smaller, so the longest state line still fits beside its caption.
+constexpr int kValueTextSize = 12;
 constexpr int kNumberSize = 20;
 constexpr int kButtonsBelowPicture = 30;
 constexpr int kIconSide = 25;
@@ -107,7 +110,7 @@ void WBGameView::addTextRows()
     const int top = int(Frame::top(m_imageViewPacelet));
     m_conditionCaption = label(this, QRect(x, top, kCaptionWidth, kRowHeight), QStringLiteral("报名条件:"), kTextSize);
     m_conditionLabel = label(this, QRect(x + kCaptionWidth, top, kValueWidth, kRowHeight), QStringLiteral("XXXXXX"),
-                             kTextSize);
+                             kValueTextSize);
     m_joinLabel = label(this, QRect(x, top, Screen::width(), kRowHeight), QStringLiteral("已参加,当前步数/积分,排X位"),
                         kTextSize);
     const int second = below(m_conditionCaption, kRowGap);
@@ -171,13 +174,13 @@ void WBGameView::addIconRows()
     m_gameTimeCaption = label(this, QRect(captionX, int(Frame::top(timeIcon)), kCaptionWidth, kRowHeight),
                               QStringLiteral("比赛时间:"), kTextSize);
     m_gameTimeLabel = label(this, QRect(rightOf(m_gameTimeCaption, 0), int(Frame::top(timeIcon)), width, kRowHeight),
-                            QStringLiteral("XXXXXXX"), kTextSize);
+                            QStringLiteral("XXXXXXX"), kValueTextSize);
     auto *stateIcon = icon(this, QRect(10, below(m_gameTimeCaption, kIconRowGap), kIconSide, kIconSide),
                            QStringLiteral("gameStateIcon"));
     auto *stateCaption = label(this, QRect(captionX, int(Frame::top(stateIcon)), kCaptionWidth, kRowHeight),
                                QStringLiteral("当前状态:"), kTextSize);
     m_gameStateLabel = label(this, QRect(rightOf(stateCaption, 0), int(Frame::top(stateIcon)), width, kRowHeight),
-                             QStringLiteral("XXXXX"), kTextSize);
+                             QStringLiteral("XXXXX"), kValueTextSize);
 }
 
 void WBGameView::applyStage(qint64 status)
@@ -193,6 +196,6 @@ void WBGameView::applyStage(qint64 status)
     const int third = below(m_deadlineCaption, kRowGap);
     m_targetCaption = label(this, QRect(x, third, kCaptionWidth, kRowHeight), QStringLiteral("本轮目标:"), kTextSize);
     m_targetLabel = label(this, QRect(x + kCaptionWidth, third, kValueWidth, kRowHeight), QStringLiteral("XXXXXXX"),
-                          kTextSize);
+                          kValueTextSize);
     m_deadlineCaption->setText(QStringLiteral("本轮截止:"));
 }

@@ -186,19 +186,23 @@ TEST_F(GamePageDataTest, AFinishedCompetitionShowsItsAwardAfterOneRequest)
     }
 }
 
-TEST_F(GamePageDataTest, WithoutAnAwardFileTheFirstReplyIsOnlyStoredAndTheNextRefreshShowsIt)
+TEST_F(GamePageDataTest, WithoutAnAwardFileTheFirstReplyIsShownAsSoonAsItIsStored)
 {
     host.preloadJson("game.do", "getactivegame", activeReply(8));
     host.preloadJson("game.do", "getgameaward", awardReply(kGameId));
     data.load();
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refreshed.count() == 1; }));
-    ASSERT_TRUE(TestEnvironment::waitUntil([] { return QFile::exists(GameCache::awardPath()); }));
-    EXPECT_FALSE(data.award().has_value());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refreshed.count() == 2; }));
+    ASSERT_TRUE(data.award().has_value()) << "the winners are drawn on the first opening";
+    EXPECT_EQ(data.award()->gameId, kGameId);
+    EXPECT_EQ(data.award()->user1->nickName, QStringLiteral("冠军0"));
+    EXPECT_TRUE(QFile::exists(GameCache::awardPath()));
+    EXPECT_EQ(sent("getgameaward"), 1);
 
+    // The next competition refresh holds the stored award without asking.
     data.tick(kNowS + 301);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refreshed.count() == 3; }));
     EXPECT_EQ(data.award()->gameId, kGameId);
-    EXPECT_EQ(sent("getgameaward"), 2);
+    EXPECT_EQ(sent("getgameaward"), 1);
 }
 
 TEST_F(GamePageDataTest, AnErrorAwardIsNotStoredAndAskedOncePerRefresh)

@@ -1,7 +1,9 @@
+#include "platform/ui/Images.h"
 #include "platform/ui/URLImageView.h"
 #include "ranking/pages/GameJionUserCell.h"
 #include "ranking/pages/GameUserCell.h"
 #include "ranking/pages/RankItemCell.h"
+#include "ranking/pages/RankRowParts.h"
 #include "ranking/pages/UserIntegralCell.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -131,4 +133,28 @@ TEST(GameListCells, RankRowShowsQualifiersWithPlacesAndSemifinalistsWithoutAnyMa
         EXPECT_EQ(cell.steps()->text(), "7000步");
         EXPECT_EQ(cell.nickname()->text(), "云朵");
     }
+}
+
+TEST(GameListCells, TheOwnRowMarkReadsAtTheSizeTheRowsShowIt)
+{
+    // The rows show the mark at 30 x 30: its character must stand out in
+    // white at least half the mark high, on the mark's colour.
+    const QImage mark = Images::imageNamed(RankRowParts::kOwnMark, QSize(30, 30)).toImage();
+    ASSERT_FALSE(mark.isNull());
+    QRect glyph;
+    int white = 0;
+    for (int y = 0; y < mark.height(); ++y) {
+        for (int x = 0; x < mark.width(); ++x) {
+            const QColor pixel = mark.pixelColor(x, y);
+            if (pixel.alpha() > 200 && pixel.red() > 220 && pixel.green() > 220 && pixel.blue() > 220) {
+                glyph |= QRect(x, y, 1, 1);
+                ++white;
+            }
+        }
+    }
+    EXPECT_GE(glyph.height(), 15);
+    EXPECT_GE(glyph.width(), 15);
+    EXPECT_GE(white, 60) << "strokes, not a speck";
+    const QColor corner = mark.pixelColor(mark.width() / 2, 2);
+    EXPECT_GT(corner.red(), 150) << "the mark's red behind the character";
 }

@@ -7,6 +7,8 @@
 #include "ranking/pages/GameReviewViewController.h"
 #include "ranking/pages/GameViewController.h"
 #include "ranking/pages/GameViewParts.h"
+#include "ranking/pages/WBGameView.h"
+#include "platform/ui/Screen.h"
 #include "tests/ranking/pages/RankPagesFixture.h"
 
 #include <QJsonDocument>
@@ -88,6 +90,23 @@ TEST_F(GamePageLayout, TheCardShowsTheHeldCompetitionsTexts)
     }
 }
 
+TEST_F(GamePageLayout, TheCompetitionsOwnTextsAreSmallAndTheLongestStateLineFits)
+{
+    cache({{"Status", 3}, {"GameStatus", "积分赛第一轮进行中"}, {"CurrentTerminateTime", 1765657560000LL},
+           {"CurrentTarget", "每天8000步"}});
+    open();
+    WBGameView *card = page->gameView();
+    ASSERT_NE(card, nullptr);
+    for (QLabel *label : {card->targetLabel(), card->gameTimeLabel(), card->gameStateLabel()})
+        EXPECT_EQ(label->font().pixelSize(), 12) << label->text().toStdString();
+    EXPECT_EQ(WBGameView(QRect(0, 0, 375, 350), 1, 0).conditionLabel()->font().pixelSize(), 12);
+    EXPECT_EQ(card->timeLabel()->font().pixelSize(), 14) << "the deadline keeps its size";
+    QLabel *state = card->gameStateLabel();
+    EXPECT_EQ(state->text(), "积分赛第一轮进行中(截至到12/14 04:26)");
+    const int right = state->mapTo(page, QPoint(0, 0)).x() + QFontMetrics(state->font()).horizontalAdvance(state->text());
+    EXPECT_LE(right, Screen::width()) << "the state line stays on the screen";
+}
+
 TEST_F(GamePageLayout, TheEnrolButtonEnrolsOnlyDuringTheEnrolment)
 {
     cache({{"Status", 1}});
@@ -110,15 +129,36 @@ TEST_F(GamePageLayout, TheEnrolButtonEnrolsOnlyDuringTheEnrolment)
         cache({{"Status", stage}, {"Alreadyin", 0}});
         page->data()->refresh();
         EXPECT_FALSE(page->enrollbutton()->isEnabled()) << stage;
+        EXPECT_EQ(page->enrollbutton()->text(), "我要报名") << stage;
+    }
+}
+
+TEST_F(GamePageLayout, AnEnrolledUserReadsEnrolledInEveryStageAfterTheEnrolment)
+{
+    cache({{"Status", 1}, {"Alreadyin", 1}});
+    open();
+    for (const qint32 stage : {1, 2, 4, 6, 7}) {
+        cache({{"Status", stage}, {"Alreadyin", 1}});
+        page->data()->refresh();
+        EXPECT_FALSE(page->enrollbutton()->isEnabled()) << stage;
+        EXPECT_EQ(page->enrollbutton()->text(), "已报名") << stage;
+        EXPECT_NE(page->enrollColour(), GameViewController::kAccentRed) << stage;
     }
 }
 
 TEST_F(GamePageLayout, AFinishedCompetitionShowsItsWinnersAndEndedEnrolment)
 {
     cache({{"Status", 8}, {"LikeCount", 7}, {"Liked", 1}});
+    host.preloadJson("game.do", "getgameaward",
+                     QJsonObject{{"RetCode", 0},
+                                 {"GameId", kGameId},
+                                 {"data", QJsonArray{QJsonObject{{"Nickname", "冠军"}, {"GameNum", 5}}}}});
     open();
     EXPECT_EQ(page->gameView(), nullptr);
-    ASSERT_NE(page->gameOverView(), nullptr);
+    // The first opening draws the winners once the award reply is stored.
+    ASSERT_TRUE(TestEnvironment::waitUntil(
+        [&] { return page->gameOverView() && page->gameOverView()->winnerRow(0).nickname->text() == "冠军"; }));
+    EXPECT_EQ(page->gameOverView()->winnerRow(0).gameNum->text().left(1), "5");
     EXPECT_EQ(page->gameOverView()->getawardNameLabel()->text(), "春季赛获奖名单");
     EXPECT_EQ(page->gameOverView()->numberOfLikeLabel()->text(), "7人喜欢");
     EXPECT_FALSE(page->gameOverView()->heartButton()->isEnabled());

@@ -140,6 +140,24 @@ TEST_F(GameReview, StageZeroAsksNothing)
     EXPECT_TRUE(host.requests().isEmpty());
 }
 
+TEST_F(GameReview, APickShowsNoOtherRoundsPlayersWhileItsReplyIsOutstanding)
+{
+    host.preloadJson("game.do", "pkuserlist",
+                     QJsonObject{{"RetCode", 0},
+                                 {"itemlist", QJsonArray{round(0, {3, 3, 3, 3}), round(1, {3, 3, 3, 3})}}});
+    GameReviewViewController *page = open(3, 4);
+    ASSERT_TRUE(TestEnvironment::waitUntil(
+        [&] { return cell<UserIntegralCell>(page, 0, 0)->nickname()->text() == "r0g0p0"; }));
+    hang("pkuserlist");
+    page->selectAtIndexPath(IndexPath{0, 3}, QStringLiteral("积分赛第二轮"));
+    EXPECT_EQ(page->gameTitleLabel()->text(), "积分赛第二轮");
+    EXPECT_EQ(shape(page), (QList<int>{3, 3, 3, 3}));
+    for (int section = 0; section < 4; ++section) {
+        for (int row = 0; row < 3; ++row)
+            EXPECT_TRUE(cell<UserIntegralCell>(page, section, row)->nickname()->text().isEmpty()) << section << row;
+    }
+}
+
 TEST_F(GameReview, AReplyForAStageNoLongerShownIsDropped)
 {
     replyWith("game.do", "getenrolluser", QJsonArray{person("a"), person("b"), person("c"), person("d")});

@@ -10,12 +10,16 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 class StageMenu : public RankPagesFixture
 {
 protected:
-    GameReviewViewController *open(qint32 stage)
+    // The review of a competition that has reached `current` (the shown
+    // stage unless given), with the menu open.
+    GameReviewViewController *open(qint32 stage, std::optional<qint32> current = std::nullopt)
     {
         SimReply never;
         never.hang = true;
@@ -23,10 +27,16 @@ protected:
             host.preload("game.do", method, never);
         auto *page = new GameReviewViewController;
         page->setMGameStatus(stage);
+        page->setCurrentStatus(current.value_or(stage));
         show(page);
+        openMenu(page);
+        return page;
+    }
+
+    static void openMenu(GameReviewViewController *page)
+    {
         QTest::mouseClick(page->titleButton(), Qt::LeftButton);
         TestEnvironment::processEvents();
-        return page;
     }
 
     static TitleMenuViewController *titles(GameReviewViewController *page)
@@ -53,6 +63,30 @@ TEST_F(StageMenu, MarksTheShownStageAndClosesLaterOnes)
     EXPECT_TRUE(menu->isRowEnabled(1));
     EXPECT_FALSE(menu->isRowEnabled(3));
     EXPECT_FALSE(menu->tableView()->cellForRow(IndexPath{0, 6})->isEnabled());
+}
+
+TEST_F(StageMenu, EveryStageUpToTheCompetitionsStaysOpenAfterPickingAnEarlierOne)
+{
+    GameReviewViewController *page = open(6);
+    titles(page)->didSelectRow(titles(page)->tableView(), IndexPath{0, 1});
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->menu() == nullptr; }));
+    openMenu(page);
+    TitleMenuViewController *menu = titles(page);
+    for (int row = 0; row < 6; ++row)
+        EXPECT_TRUE(menu->isRowEnabled(row)) << row;
+    EXPECT_FALSE(menu->isRowEnabled(6)) << "the final is still to come";
+    EXPECT_EQ(menu->tableView()->cellForRow(IndexPath{0, 1})->textLabel()->palette().color(QPalette::WindowText),
+              QColor(220, 60, 26))
+        << "the red mark follows the stage on show";
+    EXPECT_EQ(menu->tableView()->cellForRow(IndexPath{0, 5})->textLabel()->palette().color(QPalette::WindowText),
+              QColor(Qt::black));
+}
+
+TEST_F(StageMenu, AFinishedCompetitionOpensEveryStage)
+{
+    GameReviewViewController *page = open(7, 8);
+    for (int row = 0; row < 7; ++row)
+        EXPECT_TRUE(titles(page)->isRowEnabled(row)) << row;
 }
 
 TEST_F(StageMenu, StageZeroGreysEveryRow)
