@@ -1,6 +1,7 @@
 #include "account/pages/LogoutAction.h"
 
 #include "account/pages/WBViewController.h"
+#include "app/RegionTable.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
@@ -18,6 +19,9 @@ void LogoutAction::run(ViewController *from)
     WatchDataManager::sharedInstanse().deleteAllData();
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
     defaults.removePersistentDomain();
+    // The region table is the app's resource, written only at launch: the
+    // next login's province chart and pickers need it in this run too.
+    RegionTable::storeFromResource();
     defaults.synchronize();
     QFile::remove(selfPhotoPath());
     // The competition cache belongs to this user (enrolment, rank).

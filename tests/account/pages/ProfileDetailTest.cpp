@@ -169,7 +169,12 @@ TEST_F(ProfileDetail, LogoutShowsTheWelcomePageAndLeavesOnlyTheMoments)
     auto *welcome = qobject_cast<NavigationController *>(page->presentedViewController());
     ASSERT_NE(welcome, nullptr);
     EXPECT_NE(qobject_cast<WBViewController *>(welcome->topViewController()), nullptr);
-    EXPECT_TRUE(defaults().dictionaryRepresentation().isEmpty());
+    // Only the region table is back at once: it is the app's resource, not
+    // the user's, and the province chart and pickers of the next login read it.
+    QStringList left = defaults().dictionaryRepresentation().keys();
+    left.sort();
+    EXPECT_EQ(left, (QStringList{PreferenceKeys::Area, PreferenceKeys::ProvinceArr}));
+    EXPECT_EQ(defaults().objectForKey(PreferenceKeys::ProvinceArr).toList().size(), 34);
     EXPECT_FALSE(QFile::exists(LogoutAction::selfPhotoPath()));
     EXPECT_FALSE(QFile::exists(GameCache::gamePath())) << "the next user never sees this one's competition";
     EXPECT_FALSE(QFile::exists(GameCache::awardPath()));
