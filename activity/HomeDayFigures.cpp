@@ -58,13 +58,15 @@ SleepData HomeDayFigures::sleep(const QDate &day)
                                                atHourMs(day, kNightEndHour));
 }
 
-qint64 HomeDayFigures::averageSteps(const QDate &day)
+std::optional<qint64> HomeDayFigures::averageSteps(const QDate &day)
 {
     const qint64 end = midnightMs(day);
     const qint64 start = midnightMs(day.addDays(-kAverageDays));
     // The bounds are exclusive: a rank stamped at the day's own midnight
     // belongs to that day, not to the week before it.
     const QList<Day_Rank> ranks = WatchDataManager::sharedInstanse().selectUserDayRankList(start - 1, end);
+    if (ranks.isEmpty())
+        return std::nullopt;
     qint64 sum = 0;
     for (const Day_Rank &rank : ranks)
         sum += rank.steps;

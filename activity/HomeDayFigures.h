@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 // The figures of one Home day page, the same however the page is reached
 // (load, refresh or paging): the steps of the records that start on that
 // calendar day, the sleep of the night from 20:00 before it to 11:00, and the
@@ -27,8 +29,9 @@ public:
     static DayStepSummary steps(const QDate &day);
     static SleepData sleep(const QDate &day);
     // The stored day ranks strictly inside the six days before the day,
-    // summed and divided by six whatever their number; 0 without any.
-    static qint64 averageSteps(const QDate &day);
+    // summed and divided by six whatever their number; none without any
+    // (the rows come from the ranking, which may not have run yet).
+    static std::optional<qint64> averageSteps(const QDate &day);
     // The navigation title: the localized `today` text, or "3月7日".
     static QString title(int daysBack);
 };

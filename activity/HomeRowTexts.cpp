@@ -39,9 +39,11 @@ QString HomeRowTexts::calorieText(qint64 kcal)
     return QString::number(kcal);
 }
 
-QString HomeRowTexts::averageStepsText(qint64 averageSteps)
+QString HomeRowTexts::averageStepsText(std::optional<qint64> averageSteps)
 {
-    return averageSteps != 0 ? QString::number(averageSteps) : QString();
+    if (!averageSteps)
+        return kNoAverage;
+    return *averageSteps != 0 ? QString::number(*averageSteps) : QString();
 }
 
 QString HomeRowTexts::sleepHoursText(const SleepData &sleep)

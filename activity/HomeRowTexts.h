@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <optional>
+
 // The texts of the Home tab's rows, built from the parses' records. Texts
 // that a row shows only for a value above 0 come back empty otherwise, so the
 // row keeps its own initial text.
@@ -26,8 +28,10 @@ public:
     static QStringList stepDigits(qint64 totalSteps);
     static QString kilometresText(double km); // two decimals
     static QString calorieText(qint64 kcal);
-    // Empty for 0.
-    static QString averageStepsText(qint64 averageSteps);
+    // Empty for 0 (the cell keeps its own text); a dash while no day rank
+    // of the week is stored, so a missing week never reads as 0 steps.
+    static inline const QString kNoAverage = QStringLiteral("-");
+    static QString averageStepsText(std::optional<qint64> averageSteps);
     // Hours of sleep less the minutes of activity in it, one decimal; empty
     // when not above 0.
     static QString sleepHoursText(const SleepData &sleep);

@@ -113,7 +113,7 @@ void HomeDayHeaderCell::configCellWithDictionary(const DayStepSummary &day)
     calorieLabel()->setText(HomeRowTexts::calorieText(day.calory));
 }
 
-void HomeDayHeaderCell::setAverageSteps(qint64 averageSteps)
+void HomeDayHeaderCell::setAverageSteps(std::optional<qint64> averageSteps)
 {
     const QString text = HomeRowTexts::averageStepsText(averageSteps);
     if (!text.isEmpty())

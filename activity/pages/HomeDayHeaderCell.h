@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <optional>
+
 class QLabel;
 class QPushButton;
 class URLImageView;
@@ -36,8 +38,9 @@ public:
     // Fills the digits, the distance and the calories; the average and the
     // arrows are the page's.
     void configCellWithDictionary(const DayStepSummary &day);
-    // Shows the average of the days before unless it is 0.
-    void setAverageSteps(qint64 averageSteps);
+    // Shows the average of the days before unless it is 0; a dash while it
+    // is unknown.
+    void setAverageSteps(std::optional<qint64> averageSteps);
 
 protected:
     struct Digits

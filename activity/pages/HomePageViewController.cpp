@@ -34,6 +34,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/URLImageView.h"
+#include "ranking/UserDayRankFetch.h"
 #include "store/WatchDataManager.h"
 #include "ui/OMGToast.h"
 
@@ -67,7 +68,9 @@ HomePageViewController::HomePageViewController(QWidget *parent)
     , m_profile(new ProfileRefresh(this))
     , m_pictures(new StepPictureUpload(this))
     , m_qqReport(new QQHealthReport(this))
+    , m_dayRanks(new UserDayRankFetch(this))
 {
+    connect(m_dayRanks, &UserDayRankFetch::stored, this, &HomePageViewController::dayRanksStored);
     connect(m_pictures, &StepPictureUpload::recorded, this,
             [this](qint64 startTime) { pictureRecorded(startTime); });
     connect(m_sync, &SyncSession::timedOut, this, [this] { m_header->endRefreshing(); });
@@ -95,6 +98,7 @@ void HomePageViewController::viewDidLoad()
     m_viewdidloadflag = 1;
     observeNotifications();
     judgeAndinitSubViews();
+    askForMissingDayRanks();
 }
 
 void HomePageViewController::observeNotifications()
@@ -261,8 +265,24 @@ void HomePageViewController::refreshHomePge()
     // Today's page is settled now even where the offset did not move (a
     // rebuilt page set starts there): its title and state follow.
     dayPagesDidScroll();
+    askForMissingDayRanks();
     if (defaults().integerForKey(PreferenceKeys::SyncQQOpend) != 0)
         syncToQQhealth();
+}
+
+void HomePageViewController::askForMissingDayRanks()
+{
+    if (!figuresFor(0).average)
+        m_dayRanks->fetch();
+}
+
+void HomePageViewController::dayRanksStored()
+{
+    for (auto day = m_days.begin(); day != m_days.end(); ++day)
+        day->average = HomeDayFigures::averageSteps(HomeDayFigures::day(day.key()));
+    m_avgerSteps = figuresFor(daysBackOf(m_currentTableView)).average.value_or(0);
+    for (TableView *table : std::as_const(m_tables))
+        table->reloadRows({IndexPath{kHeaderSection, 0}});
 }
 
 void HomePageViewController::syncToQQhealth()
@@ -286,7 +306,7 @@ void HomePageViewController::dayPagesDidScroll()
     navigationItem()->setTitle(HomeDayFigures::title(daysBack));
     s_showingPastDay = daysBack != 0;
     const DayFigures &figures = figuresFor(daysBack);
-    m_avgerSteps = figures.average;
+    m_avgerSteps = figures.average.value_or(0);
     m_stepDataDic = figures.steps;
     m_sleepData = figures.sleep;
     m_currentTableView->reloadData();

@@ -17,6 +17,7 @@ class ProfileRefresh;
 class StepExchange;
 class StepPictureUpload;
 class QQHealthReport;
+class UserDayRankFetch;
 class Timer;
 
 // The Home tab's root page: one table per stored day (at most 50) side by
@@ -53,6 +54,7 @@ public:
     const DayStepSummary &stepDataDic() const { return m_stepDataDic; }
     const SleepData &sleepData() const { return m_sleepData; }
     qint64 avgerSteps() const { return m_avgerSteps; }
+    UserDayRankFetch *dayRankFetch() const { return m_dayRanks; }
     PagingScrollView *bigScrollView() const { return m_bigScrollView; }
     TableView *firstTableView() const { return m_firstTableView; }
     TableView *currentTableView() const { return m_currentTableView; }
@@ -111,7 +113,7 @@ private:
     {
         DayStepSummary steps;
         SleepData sleep;
-        qint64 average = 0;
+        std::optional<qint64> average;
     };
 
     void saveTodayTime();
@@ -129,6 +131,10 @@ private:
     void handlePercentDisplay(const Notification &notification);
     void pictureRecorded(qint64 startTime);
     void syncEnded(int records);
+    // Home's weekly average comes from the day ranks; while today's are
+    // missing the page asks for them, and redraws the averages when stored.
+    void askForMissingDayRanks();
+    void dayRanksStored();
 
     static bool s_showingPastDay;
 
@@ -148,6 +154,7 @@ private:
     ProfileRefresh *m_profile;
     StepPictureUpload *m_pictures;
     QQHealthReport *m_qqReport;
+    UserDayRankFetch *m_dayRanks;
     QPointer<TableViewCell> m_touchedCell;
     IndexPath m_currentCellIndexPath;
 };

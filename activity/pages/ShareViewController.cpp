@@ -90,6 +90,7 @@ ShareViewController::ShareViewController(QWidget *parent)
     : ViewController(parent)
     , m_fetch(new TodayRankFetch(this))
 {
+    connect(m_fetch, &TodayRankFetch::completed, this, &ShareViewController::readTodaysShare);
 }
 
 qint64 ShareViewController::momentOfDay(const QDate &day)
@@ -120,10 +121,18 @@ void ShareViewController::viewDidLoad()
         tabs->tabBar()->hide();
     setBackgroundColor(Qt::white);
     setTitle(Localized::text("naviGationshare"));
-    // The last snapshot, whichever day it was taken on.
-    const TodayRankSnapshot snapshot = TodayRankSnapshot::read();
-    m_win = qint32(TodayRankSnapshot::beatenPercent(snapshot.rank, snapshot.ranktotal));
     initsubviews();
+    readTodaysShare();
+}
+
+void ShareViewController::readTodaysShare()
+{
+    // Another day's snapshot says nothing of today.
+    const TodayRankSnapshot snapshot = TodayRankSnapshot::read();
+    if (snapshot.isToday())
+        m_win = qint32(TodayRankSnapshot::beatenPercent(snapshot.rank, snapshot.ranktotal));
+    if (m_percent)
+        m_percent->setText(m_win ? QStringLiteral("%1%").arg(*m_win) : kNoPercent);
 }
 
 void ShareViewController::viewWillAppear(bool animated)
@@ -131,7 +140,7 @@ void ShareViewController::viewWillAppear(bool animated)
     ViewController::viewWillAppear(animated);
     if (TabBarController *tabs = tabBarController())
         tabs->tabBar()->hide();
-    // The new snapshot serves the next card; this one keeps its figure.
+    // Its reply redraws the percentage.
     m_fetch->downloadtodayrank();
 }
 
@@ -207,8 +216,8 @@ int ShareViewController::addBand(QWidget *card, int top, int w)
         ->setObjectName(QStringLiteral("shareCalories"));
 
     const int right = w - kRightInset;
-    label(card, QRect(right, top, kRightColumn, kNumberHeight), QStringLiteral("%1%").arg(m_win), numberFont(), kRed)
-        ->setObjectName(QStringLiteral("sharePercent"));
+    m_percent = label(card, QRect(right, top, kRightColumn, kNumberHeight), kNoPercent, numberFont(), kRed);
+    m_percent->setObjectName(QStringLiteral("sharePercent"));
     rule(card, QRect(right, top + kNumberHeight, kRightColumn, 1));
     label(card, QRect(right, top + kNumberHeight + 1, kRightColumn, kBandHeight - kNumberHeight - 1),
           Localized::text("beat_user"), HomeRowStyle::system(14), Qt::gray);
@@ -249,6 +258,9 @@ QImage ShareViewController::cardImage() const
 
 QString ShareViewController::writeCard(const QString &name) const
 {
+    // A card still waiting for today's share is not worth a picture.
+    if (!m_win)
+        return QString();
     const QString path = Sandbox::documents() + QLatin1Char('/') + name;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !cardImage().save(&file, "PNG") || !file.commit())

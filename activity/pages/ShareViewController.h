@@ -5,13 +5,19 @@
 
 #include <QDate>
 
+#include <optional>
+
+class QLabel;
 class QScrollArea;
 class TodayRankFetch;
 
 // The share card of a day: the user's avatar and name, the day's date, steps
 // and calories and the share of users behind the user in today's ranking,
 // with three targets under it (chat timeline, chat friend, photo album). The
-// Home page sets the day's figures before pushing it; the card is drawn once.
+// Home page sets the day's figures before pushing it. The share comes from
+// today's ranking snapshot only: a dash while there is none, redrawn when
+// the page's own rank fetch brings one, and no picture is made of a card
+// that still shows the dash.
 class ShareViewController : public ViewController
 {
     Q_OBJECT
@@ -34,7 +40,9 @@ public:
     qint64 currenttime() const { return m_currenttime; }
     qint32 steps() const { return m_steps; }
     qint32 cal() const { return m_cal; }
-    qint32 win() const { return m_win; }
+    // None while no snapshot of today is kept.
+    std::optional<qint32> win() const { return m_win; }
+    static inline const QString kNoPercent = QStringLiteral("-");
     QWidget *mContent() const { return m_content; }
     TodayRankFetch *rankFetch() const { return m_fetch; }
 
@@ -59,14 +67,17 @@ private:
     void addTargets(QWidget *parent, int top, int w);
     void shareTo(ShareClient::Scene scene, const QString &text);
     // Writes the card's PNG atomically to Documents/`name`; its path, or
-    // empty when it could not be written.
+    // empty when it could not be written or still shows no share.
     QString writeCard(const QString &name) const;
     void showSaveResult(bool saved);
+    // Takes today's snapshot, when there is one, and redraws the percentage.
+    void readTodaysShare();
 
     qint64 m_currenttime = 0;
     qint32 m_steps = 0;
     qint32 m_cal = 0;
-    qint32 m_win = 0;
+    std::optional<qint32> m_win;
+    QLabel *m_percent = nullptr;
     QWidget *m_content = nullptr;
     QScrollArea *m_scroll = nullptr;
     TodayRankFetch *m_fetch;

@@ -15,6 +15,7 @@
 #include "ranking/RankingReply.h"
 #include "ranking/RankingRequests.h"
 #include "ranking/TodayRankFetch.h"
+#include "ranking/UserDayRankFetch.h"
 #include "ranking/Utils.h"
 #include "ranking/pages/PaceletRankViewController.h"
 #include "ranking/pages/ProvinceRankView.h"
@@ -72,8 +73,10 @@ QString digitImage(int digit)
 RankViewController::RankViewController(QWidget *parent)
     : ViewController(parent)
     , m_fetch(new TodayRankFetch(this))
+    , m_dayRanks(new UserDayRankFetch(this))
 {
     connect(m_fetch, &TodayRankFetch::completed, this, &RankViewController::refreshfortodaydata);
+    connect(m_dayRanks, &UserDayRankFetch::stored, this, &RankViewController::refreshForUserTodayRank);
 }
 
 void RankViewController::viewDidLoad()
@@ -233,16 +236,7 @@ void RankViewController::refreshForProvinceRank()
 
 void RankViewController::downloadranklist()
 {
-    const RankTable::Window window = RankTable::userDayRankWindow();
-    ServiceRequest::send(RankingRequests::userDayRank(window.startMs, window.endMs), this,
-                         [this](const HttpResult &result) {
-                             const auto ranks = RankingReply::userDayRanks(result);
-                             if (!ranks)
-                                 return;
-                             if (!ranks->isEmpty())
-                                 RankTable::insertUserRankListData(*ranks);
-                             refreshForUserTodayRank();
-                         });
+    m_dayRanks->fetch();
 }
 
 void RankViewController::downloadprovincerank()

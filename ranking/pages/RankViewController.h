@@ -9,6 +9,7 @@ class QLabel;
 class ProvinceRankView;
 class RankView;
 class TodayRankFetch;
+class UserDayRankFetch;
 class URLImageView;
 
 // The Ranking tab's root page: today's place with the steps to the leader,
@@ -53,6 +54,7 @@ private:
     void setDigit(URLImageView *view, QString &name, int digit);
 
     TodayRankFetch *m_fetch = nullptr;
+    UserDayRankFetch *m_dayRanks = nullptr;
     QStringList m_provincenamelist;
     RankView *m_userDayRankView = nullptr;
     ProvinceRankView *m_provinceRankView = nullptr;

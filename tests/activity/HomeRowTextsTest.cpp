@@ -119,6 +119,7 @@ TEST(HomeRowTexts, FiguresOfTheHeadRows)
     EXPECT_EQ(HomeRowTexts::calorieText(24), "24");
     EXPECT_EQ(HomeRowTexts::averageStepsText(8650), "8650");
     EXPECT_EQ(HomeRowTexts::averageStepsText(0), QString());
+    EXPECT_EQ(HomeRowTexts::averageStepsText(std::nullopt), "-") << "no day rank stored: unknown, not 0";
     EXPECT_EQ(HomeRowTexts::segmentCalorieText({0, 0, "walk", 0, 0, 8}), "8 " + Localized::text("kilocalorie"));
 }
 

@@ -12,6 +12,7 @@
 #include "tests/support/FingerDrag.h"
 #include "tests/support/OutsideServiceFakes.h"
 
+#include <QJsonArray>
 #include <QPushButton>
 
 namespace {
@@ -130,6 +131,33 @@ const DayCase kDayCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(HomePage, HomePageDays, testing::ValuesIn(kDayCases),
                          [](const testing::TestParamInfo<DayCase> &info) { return std::string(info.param.name); });
+
+TEST_F(HomePage, WithoutTheWeeksDayRanksTheAverageIsADashUntilHomeHasFetchedThem)
+{
+    bind();
+    store({walk(0, QTime(8, 0), 10, 1200)});
+    SimReply::Responder answer;
+    host.preload("rank.do", "getuserdayrank", SimReply::later([&](SimReply::Responder r) { answer = std::move(r); }));
+    show();
+    EXPECT_EQ(header(0)->averageStepLabel()->text(), "-") << "no week stored reads as unknown, not 0";
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
+    const QList<SimRequest> asked = host.requestsTo("rank.do", "getuserdayrank");
+    ASSERT_EQ(asked.size(), 1) << "Home asks for the week itself, without the Ranking tab";
+
+    QJsonArray days;
+    for (int back : {1, 3, 5})
+        days.append(QJsonObject{{"UserId", 10001}, {"Rank", 5}, {"Steps", 12000 + back * 1000}, {"Total", 100},
+                                {"RankTime", at(back, QTime(0, 0))}});
+    ASSERT_TRUE(answer(SimReply::json(QJsonObject{{"RetCode", 0}, {"data", days}})));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return header(0)->averageStepLabel()->text() == "7500"; }))
+        << "(13000 + 15000 + 17000) / 6, redrawn when the rows arrive";
+    EXPECT_EQ(page->avgerSteps(), 7500);
+
+    // With the week stored a refresh asks no more.
+    page->refreshHomePge();
+    TestEnvironment::processEvents();
+    EXPECT_EQ(host.requestsTo("rank.do", "getuserdayrank").size(), 1);
+}
 
 TEST_F(HomePage, PagingBackAndForthRestoresTodayAndTheSameFiguresAsAtLoad)
 {

@@ -92,7 +92,7 @@ TEST_F(ShareCard, ShowsTheShownDaysFiguresAndTheLastSnapshotsShare)
         snapshot(c.rank, c.total);
         ShareViewController *card = openCard();
         ASSERT_NE(card, nullptr);
-        EXPECT_EQ(card->win(), c.win);
+        EXPECT_EQ(card->win().value_or(-1), c.win);
         EXPECT_EQ(text(card, "sharePercent"), QStringLiteral("%1%").arg(c.win));
         EXPECT_EQ(text(card, "shareSteps"), "3000");
         EXPECT_EQ(text(card, "shareNameDate"), QStringLiteral("小鹿 @ 3月10日"));
@@ -103,7 +103,7 @@ TEST_F(ShareCard, ShowsTheShownDaysFiguresAndTheLastSnapshotsShare)
     }
 }
 
-TEST_F(ShareCard, AsksForTodaysRankingAndKeepsItsFigure)
+TEST_F(ShareCard, AsksForTodaysRankingAndRedrawsItsFigure)
 {
     snapshot(3, 7);
     time.advance(TodayRankFetch::kRefreshIntervalS * 1000);
@@ -114,7 +114,33 @@ TEST_F(ShareCard, AsksForTodaysRankingAndKeepsItsFigure)
     ShareViewController *card = openCard();
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return TodayRankSnapshot::read().ranktotal == 1; }));
     EXPECT_EQ(host.requestsTo("register.do", "apprank").size(), 1);
-    EXPECT_EQ(text(card, "sharePercent"), "57%");
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return text(card, "sharePercent") == "0%"; }))
+        << "the page's own fetch redraws the share";
+}
+
+TEST_F(ShareCard, AnotherDaysSnapshotShowsADashAndMakesNoPictureUntilTodaysArrives)
+{
+    snapshot(3, 7);
+    time.advance(24 * 3600 * 1000LL);
+    SimReply::Responder answer;
+    host.preload("register.do", "apprank", SimReply::later([&](SimReply::Responder r) { answer = std::move(r); }));
+    show();
+    ShareViewController *card = openCard();
+    EXPECT_EQ(text(card, "sharePercent"), "-") << "yesterday's 57% is not today's";
+    EXPECT_FALSE(card->win().has_value());
+    tap(card, "pengyouD_img");
+    tap(card, "photoAlbumD_img");
+    EXPECT_TRUE(fakes.share->calls.isEmpty()) << "no picture of a card with a dash";
+    EXPECT_TRUE(QDir(Sandbox::documents()).entryList({"capture*.png"}).isEmpty());
+
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
+    QJsonArray users;
+    for (qint64 id : {20001, 20002, 10001, 20003})
+        users.append(QJsonObject{{"UserId", id}, {"TodaySteps", 100}});
+    ASSERT_TRUE(answer(SimReply::json(QJsonObject{{"RetCode", 0}, {"data", users}})));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return text(card, "sharePercent") == "25%"; }));
+    tap(card, "pengyouD_img");
+    EXPECT_EQ(fakes.share->calls, QStringList({"share timeline"}));
 }
 
 // The card names the day it was opened on from a moment inside that day.
@@ -145,6 +171,7 @@ TEST_F(ShareCardAfterMidnight, NamesTheShownDayAcrossADaylightSavingChange)
 
 TEST_F(ShareCard, ChatTargetsHandOverTheCardWrittenToCapturePng)
 {
+    snapshot(3, 7);
     show();
     ShareViewController *card = openCard();
     const QString capture = Sandbox::documents() + "/capture.png";
@@ -171,6 +198,7 @@ TEST_F(ShareCard, ChatTargetsHandOverTheCardWrittenToCapturePng)
 
 TEST_F(ShareCard, AlbumSavesKeepOneFilePerSecondAndTellTheResult)
 {
+    snapshot(3, 7);
     show();
     ShareViewController *card = openCard();
     const QDir documents(Sandbox::documents());

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+
+// Fetches the own day ranks of the seven days before today (rank.do
+// "getuserdayrank") and keeps them in the local store. The Ranking tab's
+// week chart and Home's weekly average read those rows; whoever finds them
+// missing asks here. One request at a time: a second ask while one is out
+// sends nothing.
+class UserDayRankFetch : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UserDayRankFetch(QObject *parent = nullptr);
+
+    // False when a request is still out.
+    bool fetch();
+    bool isFetching() const { return m_fetching; }
+
+signals:
+    // A reply with "RetCode" 0 was stored (it may have held no rows).
+    void stored();
+
+private:
+    bool m_fetching = false;
+};
