@@ -15,11 +15,11 @@ std::optional<QString> decimalUid(const QJsonValue &value)
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,19}$"));
     if (value.isString() && digits.match(value.toString()).hasMatch())
         return value.toString();
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (number >= 0 && number < 9.0e15 && number == qint64(number))
-            return QString::number(qint64(number));
-    }
+    // An integral number within 64 bits is held exactly by the parser; a
+    // fraction or a number past 64 bits names no user.
+    constexpr qint64 kNoUid = -1;
+    if (const qint64 number = value.toInteger(kNoUid); value.isDouble() && number >= 0)
+        return QString::number(number);
     return std::nullopt;
 }
 

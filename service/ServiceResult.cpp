@@ -10,15 +10,22 @@ namespace {
 constexpr double kSmallestInteger = -9223372036854775808.0;
 constexpr double kPastLargestInteger = 9223372036854775808.0;
 
-// Integer conversion as the service's replies need it: a number is
-// truncated, a text gives its leading integer ("12abc" reads 12), true reads
-// 1. A value that holds no integer, or one too large to hold, is unreadable:
-// reading it as 0 would turn garbage into the success code.
+// Integer conversion as the service's replies need it: an integral number
+// reads exactly (ids use all 64 bits, a double keeps only 53), another
+// number is truncated, a text gives its leading integer ("12abc" reads 12),
+// true reads 1. A value that holds no integer, or one too large to hold, is
+// unreadable: reading it as 0 would turn garbage into the success code.
 qint64 toInteger(const QJsonValue &value)
 {
     if (value.isBool())
         return value.toBool() ? 1 : 0;
     if (value.isDouble()) {
+        // The parser keeps an integral number within 64 bits as an integer;
+        // only such a value converts (the sentinel itself reads the same
+        // through the double below).
+        const qint64 exact = value.toInteger(ServiceResult::kUnreadable);
+        if (exact != ServiceResult::kUnreadable)
+            return exact;
         const double number = value.toDouble();
         if (!std::isfinite(number) || number < kSmallestInteger || number >= kPastLargestInteger)
             return ServiceResult::kUnreadable;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
@@ -34,6 +35,20 @@ TEST(MomentRecords, AMomentTakesItsCountsFromTheArraysAndItsPicturesInOrder)
     EXPECT_EQ(body.posterReplies[1].toNickname, "甲");
     EXPECT_FALSE(body.posterReplies[1].replycommentid.has_value()) << "a missing key stays empty";
     EXPECT_EQ(body.posterPostImage, (QStringList{"http://p/2.jpg", "http://p/1.jpg"}));
+}
+
+TEST(MomentRecords, IdsAbove2To53StayApart)
+{
+    // Neighbours above 2^53 are one number as doubles: two moments would
+    // merge in the cache and the feed.
+    const QList<WFMessageBody> bodies = MomentRecord::toMessageBodies(QJsonDocument::fromJson(R"([
+        {"momentsId": 9007199254740993, "qzUserId": 9223372036854775807},
+        {"momentsId": 9007199254740992, "qzUserId": 9223372036854775806}])").array());
+    ASSERT_EQ(bodies.size(), 2);
+    EXPECT_EQ(bodies[0].posterMomentId, 9007199254740993LL);
+    EXPECT_EQ(bodies[1].posterMomentId, 9007199254740992LL);
+    EXPECT_EQ(bodies[0].posterQzUserId, 9223372036854775807LL);
+    EXPECT_EQ(bodies[1].posterQzUserId, 9223372036854775806LL);
 }
 
 TEST(MomentRecords, MissingKeysReadEmpty)

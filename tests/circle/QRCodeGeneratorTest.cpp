@@ -133,12 +133,23 @@ TEST(QrScan, OnlyACardWithADecimalUidOffersRequests)
         {"no uid", QStringLiteral(R"({"signtext":"5"})"), std::nullopt},
         {"a uid with &", QStringLiteral(R"({"uid":"12&touserid=1"})"), std::nullopt},
         {"a negative uid", QStringLiteral(R"({"uid":"-5"})"), std::nullopt},
+        // Numbers are read as 64-bit integers, exactly above 2^53 too.
+        {"a number above 2^53", QStringLiteral(R"({"uid":9007199254740993})"), QStringLiteral("9007199254740993")},
+        {"the largest number", QStringLiteral(R"({"uid":9223372036854775807})"),
+         QStringLiteral("9223372036854775807")},
+        {"a number past 64 bits", QStringLiteral(R"({"uid":9223372036854775808})"), std::nullopt},
+        {"a fraction", QStringLiteral(R"({"uid":12.5})"), std::nullopt},
+        {"a negative number", QStringLiteral(R"({"uid":-5})"), std::nullopt},
     };
     for (const Case &c : cases) {
         const auto read = RelativeQrPayload::read(c.scanned);
         EXPECT_EQ(read.has_value(), c.uid.has_value()) << c.label;
         if (read && c.uid) {
             EXPECT_EQ(read->uid, *c.uid) << c.label;
+            // The request hands the uid on as the card wrote it.
+            EXPECT_EQ(QJsonDocument(read->requestBody).toJson(QJsonDocument::Compact),
+                      QJsonDocument::fromJson(c.scanned.toUtf8()).toJson(QJsonDocument::Compact))
+                << c.label;
         }
     }
 }

@@ -1,9 +1,13 @@
 #include "app/PreferenceKeys.h"
 #include "platform/core/UserDefaults.h"
+#include "ranking/RankTable.h"
+#include "ranking/RankingReply.h"
+#include "ranking/RankingRequests.h"
 #include "ranking/TodayRankFetch.h"
 #include "ranking/TodayRankSnapshot.h"
 #include "tests/ranking/RankingFixtures.h"
 #include "tests/support/ServiceHostTest.h"
+#include "store/WatchDataManager.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QJsonArray>
@@ -153,4 +157,51 @@ TEST_F(TodayRankFetchTest, TheListFetchIgnoresTheThrottleAndWritesNoSnapshot)
     EXPECT_EQ(done.first().first().value<QList<QZUser>>().size(), 4);
     EXPECT_EQ(TodayRankSnapshot::read().rank, 2);
     EXPECT_EQ(TodayRankSnapshot::read().ranktime, kNow.addSecs(-10));
+}
+
+// Ids use all 64 bits: around 2^53 a double can no longer tell neighbours
+// apart, and near 2^63 it cannot hold them at all. The ranking reads them
+// from the wire, keeps them in the store and finds the own user by them.
+TEST_F(TodayRankFetchTest, IdsAround2To53And2To63SurviveReadersStoreAndOwnUserMatch)
+{
+    const qint64 ids[] = {9007199254740991, 9007199254740992, 9007199254740993, 9007199254740995,
+                          9223372036854775806, 9223372036854775807};
+    for (const qint64 own : ids) {
+        SCOPED_TRACE(own);
+        UserDefaults::standardUserDefaults().setInteger(own, PreferenceKeys::UserId);
+        UserDefaults::standardUserDefaults().removeObjectForKey(PreferenceKeys::Ranktime);
+        // The neighbour first: as doubles the two are one number.
+        const QByteArray body = QStringLiteral(R"({"RetCode":0,"data":[)"
+                                               R"({"UserId":%1,"TodaySteps":9000,"Nickname":"n"},)"
+                                               R"({"UserId":%2,"TodaySteps":4000,"Nickname":"o"}]})")
+                                    .arg(own - 1)
+                                    .arg(own)
+                                    .toUtf8();
+        host.preload("register.do", "apprank", SimReply::text(body));
+        QSignalSpy done(&fetch, &TodayRankFetch::completed);
+        ASSERT_TRUE(fetch.downloadtodayrank());
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return done.count() == 1; }));
+        const QList<QZUser> users = done.first().first().value<QList<QZUser>>();
+        ASSERT_EQ(users.size(), 2);
+        EXPECT_EQ(users[0].userId, own - 1);
+        EXPECT_EQ(users[1].userId, own);
+        EXPECT_EQ(TodayRankSnapshot::read().rank, 2) << "the own user is the second, not the first";
+
+        const QByteArray dayRanks =
+            QStringLiteral(R"({"RetCode":0,"data":[{"UserId":%1,"Rank":3,"Steps":1,"Total":9,"RankTime":%2}]})")
+                .arg(own)
+                .arg(midnight(1))
+                .toUtf8();
+        host.preload("rank.do", "getuserdayrank", SimReply::text(dayRanks));
+        const auto read = RankingReply::userDayRanks(
+            await(RankingRequests::userDayRank(midnight(7), midnight(0))));
+        ASSERT_TRUE(read);
+        ASSERT_EQ(read->size(), 1);
+        EXPECT_EQ(read->first().qzUserId, own);
+        WatchDataManager::sharedInstanse().deleteAllData();
+        ASSERT_TRUE(RankTable::insertUserRankListData(*read));
+        const QList<Day_Rank> stored = RankTable::weekRows();
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored.first().qz_user_id, own);
+    }
 }

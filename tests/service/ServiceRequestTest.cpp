@@ -188,7 +188,8 @@ TEST_F(ServiceRequestTest, ResultReadsEachKeyAndZeroWhenAbsent)
         {R"({"RetCode":"7abc"})", ServiceResultKey::RetCode, 7, true},
         {R"({"RetCode":1.9})", ServiceResultKey::RetCode, 1, true},
         {R"({"RetCode":-3})", ServiceResultKey::RetCode, -3, true},
-        {R"({"RetCode":9223372036854775807})", ServiceResultKey::RetCode, ServiceResult::kUnreadable, true},
+        {R"({"RetCode":9223372036854775807})", ServiceResultKey::RetCode, 9223372036854775807, true},
+        {R"({"RetCode":9223372036854775808})", ServiceResultKey::RetCode, ServiceResult::kUnreadable, true},
         // Codes that hold no integer the app can keep read as no success,
         // whichever form they take (they used to read 0 or the largest).
         {R"({"RetCode":"99999999999999999999"})", ServiceResultKey::RetCode, ServiceResult::kUnreadable, true},
