@@ -1,8 +1,10 @@
 #include "tests/activity/pages/HomePageFixture.h"
 
 #include "account/TencentSingleTon.h"
+#include "activity/ActivityRequests.h"
 #include "activity/QQHealthReport.h"
 #include "app/NotificationNames.h"
+#include "platform/core/Configuration.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "tests/support/OutsideServiceFakes.h"
@@ -103,6 +105,20 @@ TEST(QQHealthReport, DayFieldsAreWholeMetresSecondsAndSteps)
             values << item.second;
         EXPECT_EQ(values.join(' '), c.expected) << c.name;
     }
+}
+
+TEST(QQHealthReport, ADefaultInstallReportsWithTheAppsIdentifierToTheOpenPlatformsHost)
+{
+    // What the app ships, with nothing set in the environment.
+    qunsetenv("PACELET_QQ_APPID");
+    qunsetenv("PACELET_QQ_APIHOST");
+    Configuration::reload();
+    EXPECT_EQ(Configuration::value(QStringLiteral("qq.appId")), kAppId);
+    const QUrl host = QQHealthReport::apiHost();
+    EXPECT_EQ(host.scheme(), "https");
+    EXPECT_TRUE(QQHealthReport::hostAllowed(host));
+    EXPECT_EQ(ActivityRequests::qqReportSteps(host, QQHealthReport::kPath, {}).url,
+              QUrl("https://openmobile.qq.com/v3/health/report_steps"));
 }
 
 TEST(QQHealthReport, ReportsOnlyToHttpsOrTheLoopback)
