@@ -38,9 +38,23 @@ SimReply token(ServiceHostSim &host, const SimRequest &request)
     const QString appId = request.param("appid");
     if (openId.isEmpty() || appId.isEmpty())
         return ret(SimQQEndpoints::kRetBadRequest);
-    return SimReply::json({{"access_token", host.state().qq.issue(openId, appId)},
+    SimQQ &qq = host.state().qq;
+    const QString issued = qq.issue(openId, appId);
+    const qint64 expiresAtMs = qq.nowMs() + SimQQ::kTokenLifetimeS * 1000;
+    // The same token as the app keeps it after a QQ login, in its preference
+    // file's form (each value typed, numbers as decimal text, the expiry in
+    // ms since 1970), so a preset cannot read as an absent or 1970 expiry.
+    const auto entry = [](const char *kind, const QString &value) {
+        return QJsonObject{{"t", QLatin1String(kind)}, {"v", value}};
+    };
+    const QJsonObject preferences{{"QQAcessToken", entry("s", issued)},
+                                  {"QQOpenid", entry("s", openId)},
+                                  {"QQExperiendDate", entry("d", QString::number(expiresAtMs))},
+                                  {"syncQQOpend", entry("i", QStringLiteral("1"))}};
+    return SimReply::json({{"access_token", issued},
                            {"openid", openId},
-                           {"expires_in", SimQQ::kTokenLifetimeS}});
+                           {"expires_in", SimQQ::kTokenLifetimeS},
+                           {"preferences", preferences}});
 }
 
 // The reports with their tokens masked: the list may be shown anywhere.

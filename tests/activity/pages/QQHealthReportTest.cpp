@@ -9,7 +9,9 @@
 #include "platform/ui/AlertView.h"
 #include "tests/support/OutsideServiceFakes.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 
 namespace {
@@ -158,6 +160,41 @@ TEST_F(QQHealthReportPage, ARefreshReportsTodayToTheQQPeer)
         await(HttpRequest::get(QUrl(host.urlFor("sim/qq/reports")))).json.value("reports").toArray();
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed[0].toObject().value("access_token").toString(), "***");
+}
+
+TEST_F(QQHealthReportPage, ATokenPresetFromTheSimulatorsEntriesReachesTheQQPeer)
+{
+    // The development road: the app's preference file takes the entries the
+    // QQ peer hands out with a fresh token, and the app reads them at start.
+    const QJsonObject issued =
+        await(HttpRequest::get(QUrl(host.urlFor("sim/qq/token")), {{"openid", kOpenId}, {"appid", kAppId}})).json;
+    const QString path = defaults().filePath();
+    for (const char *key : {"QQAcessToken", "QQOpenid", "QQExperiendDate", "syncQQOpend"})
+        defaults().removeObjectForKey(QString::fromLatin1(key));
+    defaults().synchronize();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    const QJsonObject preset = issued.value("preferences").toObject();
+    ASSERT_EQ(preset.size(), 4);
+    for (auto entry = preset.begin(); entry != preset.end(); ++entry)
+        stored.insert(entry.key(), entry.value());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(stored).toJson());
+    file.close();
+    UserDefaults::resetStandardUserDefaults();
+
+    walkToday(800);
+    show();
+    QSignalSpy replied(page->qqHealthReport(), &QQHealthReport::replied);
+    page->refreshHomePge();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return replied.size() == 1; }));
+    EXPECT_EQ(replied.first().first().value<std::optional<int>>(), std::optional<int>(0));
+    ASSERT_EQ(host.state().qq.reports.size(), 1);
+    EXPECT_EQ(host.state().qq.reports.first().value("access_token").toString(),
+              issued.value("access_token").toString());
+    EXPECT_TRUE(alerts().isEmpty()) << "the preset expiry lies 90 days ahead, not in 1970";
 }
 
 // What holds the report back: each case on a page of its own.
