@@ -92,15 +92,6 @@ protected:
         return count;
     }
 
-    // Whether the card has been sent a command starting with `hexHead`.
-    bool cardGot(const char *hexHead)
-    {
-        for (const QByteArray &command : card().commands())
-            if (command.toHex().startsWith(hexHead))
-                return true;
-        return false;
-    }
-
     // Runs `ask` and waits until the flow has nothing running or waiting
     // (or waits for the payment plugin only); what it showed meanwhile.
     QStringList ran(const std::function<void()> &ask)

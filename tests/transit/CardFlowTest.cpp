@@ -10,20 +10,24 @@ TEST_F(CardFlow, AStepStartedDuringALoadWaitsItsTurnAndTheLoadEndsWhole)
 {
     showBalance();
     paidRecharge(100);
-    flow->getExceptionOrders(100);
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return cardGot(kInitializeForLoad); }, 20000));
     // Another page's step while the load holds the card client (the card
-    // page coming back during a record page's load): the window's thread
-    // goes on serving the load's APDUs, and the step runs after the load.
+    // page coming back during a record page's load), asked for as the load's
+    // first round reaches the card: the window's thread goes on serving the
+    // load's APDUs, and the step runs after the load.
     TransitCardFlow other;
     float otherYuan = -1;
     QObject::connect(&other, &TransitCardFlow::balanceShown, [&](float yuan) { otherYuan = yuan; });
-    other.refreshBalance();
+    link->f.band->config().onCardCommand = [&](const QByteArray &apdu) {
+        if (apdu.toHex().startsWith(kInitializeForLoad))
+            other.refreshBalance();
+    };
+    flow->getExceptionOrders(100);
     EXPECT_TRUE(waitShown(QStringLiteral("(ok) 订单处理成功")));
     EXPECT_TRUE(TestEnvironment::waitUntil([&] { return otherYuan == 200; }, 20000)) << otherYuan;
     EXPECT_FALSE(shown.contains(QStringLiteral("(error) 订单处理失败")));
     EXPECT_EQ(card().balance(), 20000);
     EXPECT_EQ(rechargeOrders(SimCardOrders::kSucceeded), 1u);
+    link->f.band->config().onCardCommand = nullptr;
 }
 
 TEST_F(CardFlow, AFailedSignInStopsEachStepWithItsOwnMessage)
@@ -118,16 +122,24 @@ TEST_F(CardFlow, ASecondTopUpPressedDuringALoadWaitsForItAndLoadsNothingTwice)
     payTopUp(100);
     shown.clear();
     transaction.clear();
+    // The second press comes as the load's first round reaches the card.
+    bool pressed = false;
+    link->f.band->config().onCardCommand = [&](const QByteArray &apdu) {
+        if (pressed || !apdu.toHex().startsWith(kInitializeForLoad))
+            return;
+        pressed = true;
+        EXPECT_EQ(flow->state(), TransitCardFlow::State::Loading);
+        flow->getExceptionOrders(100);
+    };
     flow->paymentResult(QStringLiteral("success"));
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return cardGot(kInitializeForLoad); }, 20000));
-    EXPECT_EQ(flow->state(), TransitCardFlow::State::Loading);
-    flow->getExceptionOrders(100);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !transaction.isEmpty(); }, 20000)) << shown.join(" | ").toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("(ok) 充值成功")));
     EXPECT_EQ(shown.filter(QStringLiteral("订单处理")).size(), 0) << "the second pass found nothing left to load";
     EXPECT_EQ(card().balance(), 20000);
     EXPECT_EQ(rechargeOrders(SimCardOrders::kSucceeded), 1u);
     EXPECT_EQ(shownYuan, 200);
+    EXPECT_TRUE(pressed);
+    link->f.band->config().onCardCommand = nullptr;
 }
 
 TEST_F(CardFlow, AnUnknownOrderSettledAsNotLoadedIsLoadedInTheSamePass)

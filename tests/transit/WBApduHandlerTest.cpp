@@ -203,16 +203,16 @@ TEST(WBApduHandler, AReplyFrameWithNoApduOutstandingIsDropped)
     EXPECT_FALSE(c.tunnel().hasReply()) << "no answer waits for the next APDU";
 }
 
-TEST(WBApduHandler, TheCardChannelOpensOnALinkTheSyncMade)
+TEST(WBApduHandler, TheCardChannelOpensOnALinkAnotherReasonMade)
 {
-    // Home's sync linked the band; the card page then takes the held link.
+    // Another page linked the band for its own frames (as Home's sync does);
+    // the card page then takes the held link.
     BandFixture f(CardLinkFixture::issuedBand());
     f.bindTo(f.band->config().mac);
     f.powerUp();
-    f.central().setConnectReason(ConnectReasonSync);
+    f.central().setConnectReason(ConnectReasonReadAlarms);
     f.central().startScan();
-    // The sync is under way: the app has written to the band.
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !f.band->received().isEmpty(); }, 5000));
+    ASSERT_TRUE(f.waitFor(NotificationNames::AlarmReadOk));
     ASSERT_TRUE(f.band->isConnected());
 
     auto page = std::make_unique<QObject>();
@@ -230,5 +230,7 @@ TEST(WBApduHandler, TheCardChannelOpensOnALinkTheSyncMade)
     });
     EXPECT_TRUE(TestEnvironment::waitUntil([&] { return done.load(); }, 5000));
     worker.join();
-    EXPECT_TRUE(connected);
+    EXPECT_TRUE(connected) << "band linked " << f.band->isConnected() << ", syncs finished "
+                           << f.posted.value(NotificationNames::SyncFinished) << ", disconnects "
+                           << f.posted.value(NotificationNames::CardDisconnect);
 }
