@@ -4,7 +4,8 @@
 // card frame to the in-process simulated band and its answer waited for on
 // the card tunnel. Beside it, the same frames written by the GUI thread on
 // the same link and each answer taken as soon as it is there, without the
-// handler. Prints the ratio (target 1.5): the tunnel adds no waiting of its own.
+// handler. Prints the ratio (target 1.5): the tunnel adds no waiting of its own;
+// and what the handler's path adds per APDU, in microseconds.
 
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
@@ -139,7 +140,8 @@ void BM_BareCardFrames(benchmark::State &state)
         central.openTrafficCardnotification();
         spinUntil([&] { return tunnel.resetok() == 1; });
         for (const QByteArray &frame : std::as_const(frames)) {
-            tunnel.clearReply();
+            // The tunnel takes a reply only for an APDU it knows was sent.
+            tunnel.beginApdu(tunnel.newTicket());
             central.bleSendData(frame);
             spinUntil([&] { return tunnel.hasReply(); });
             benchmark::DoNotOptimize(tunnel.takeReply());
@@ -159,5 +161,7 @@ BENCHMARK(BM_BareCardFrames)->Unit(benchmark::kMicrosecond)->UseRealTime();
 int main(int argc, char **argv)
 {
     RatioReporter reporter("BM_ApduTunnelRecordsRead", "BM_BareCardFrames", "apdu tunnel ratio", kTargetRatio);
+    reporter.addDifferencePerItem("BM_ApduTunnelRecordsRead", "BM_BareCardFrames", "apdu tunnel added latency per apdu",
+                                  int(recordsReadApdus().size()), "us");
     return runBenchmarksWithRatio(argc, argv, reporter, [] { BleCentral::resetForTesting(); });
 }

@@ -39,6 +39,16 @@ public:
         m_ratios.push_back(Ratio{std::move(numerator), std::move(denominator), std::move(label), target});
     }
 
+    // A line of how much longer the first benchmark runs than the second,
+    // per item of `items` (say, per message), in the benchmarks' own time
+    // unit, which `unit` names.
+    void addDifferencePerItem(std::string numerator, std::string denominator, std::string label, int items,
+                              std::string unit)
+    {
+        m_differences.push_back(Difference{std::move(numerator), std::move(denominator), std::move(label), items,
+                                           std::move(unit)});
+    }
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -65,6 +75,13 @@ public:
                 std::printf("%s: %.2f (target <= %.1f)%s\n", r.label.c_str(), ratio, *r.target,
                             ratio <= *r.target ? "" : "  ABOVE TARGET");
         }
+        for (const Difference &d : m_differences) {
+            const auto top = m_realTime.find(d.numerator);
+            const auto bottom = m_realTime.find(d.denominator);
+            if (top == m_realTime.end() || bottom == m_realTime.end() || d.items <= 0)
+                continue;
+            std::printf("%s: %.1f %s\n", d.label.c_str(), (top->second - bottom->second) / d.items, d.unit.c_str());
+        }
     }
 
 private:
@@ -76,7 +93,17 @@ private:
         std::optional<double> target;
     };
 
+    struct Difference
+    {
+        std::string numerator;
+        std::string denominator;
+        std::string label;
+        int items;
+        std::string unit;
+    };
+
     std::vector<Ratio> m_ratios;
+    std::vector<Difference> m_differences;
     std::map<std::string, double> m_realTime;
 };
 

@@ -29,6 +29,7 @@ const FMData kInitializeForLoad = {0x80, 0x50, 0x00, 0x02, 0x0B, 0x01, 0x00, 0x0
 const FMData kCreditForLoadProbe = {0x80, 0x52, 0x00, 0x00, 0x0B, 0x20, 0x20, 0x01, 0x01,
                                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 const FMData kCardStateHead = {0x00, 0x0A, 0x83, 0x04, 0x08};
+constexpr size_t kPurchaseAnswerSize = 15 + 2;
 constexpr int kMaxRecords = 10;
 const uint8_t kRecordNotFound[2] = {0x6A, 0x83};
 const uint8_t kMacInvalid[2] = {0x93, 0x02};
@@ -144,7 +145,10 @@ int64_t FMNfcosClientManager::getBalance(int64_t)
         const std::optional<FMData> purse = card.handle(kInitializeForPurchase);
         if (!ends9000(purse))
             fail("获取余额指令失败");
-        if (purse->size() <= 8)
+        // Balance, online sequence, overdraft limit, key version, algorithm
+        // and random: an answer of any other size is no purse answer (a
+        // stray or late reply), and its bytes are no balance.
+        if (purse->size() != kPurchaseAnswerSize)
             fail("获取交通卡余额时，响应数据无效");
         const int64_t balance = FMBytes::toIntegerBytes(slice(*purse, 0, 4));
         const int64_t overdraft = FMBytes::toIntegerBytes(slice(*purse, 6, 3));

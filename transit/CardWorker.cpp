@@ -1,5 +1,6 @@
 #include "transit/CardWorker.h"
 
+#include "cardclient/core/FM_SESSION.h"
 #include "platform/core/ServiceRegistry.h"
 
 #include <QCoreApplication>
@@ -82,9 +83,12 @@ CardWorker &CardWorker::sharedInstance()
     std::lock_guard<std::mutex> locker(lock);
     if (!instance) {
         instance = std::make_unique<CardWorker>();
+        // The card client's session goes with the worker that runs its
+        // calls: after a reset the next user starts signed out.
         ServiceRegistry::add("CardWorker", [] {
             std::lock_guard<std::mutex> relock(lock);
             instance.reset();
+            session_reset_for_testing();
         });
     }
     return *instance;

@@ -7,6 +7,8 @@
 #include "cardclient/FMNfcosClientManager.h"
 #include "platform/core/UserDefaults.h"
 #include "transit/CardWorker.h"
+#include "transit/TransitCardClient.h"
+#include "transit/TransitCardTools.h"
 #include "transit/TransitRowTexts.h"
 #include "transit/TransitSignIn.h"
 
@@ -110,6 +112,7 @@ void TrafficRecordSteps::onWorker(Work work, Done done)
     CardWorker::sharedInstance().run<Outcome>(
         this,
         [work]() {
+            TransitCardClient::prepared();
             Outcome outcome;
             try {
                 work(outcome);
@@ -231,7 +234,7 @@ TrafficRecordSteps::Tap TrafficRecordSteps::tapFor(qint64 tradeState)
 
 bool TrafficRecordSteps::exceedsLimit(qint64 amountFen, float loadedSumYuan, float balanceYuan)
 {
-    return double(float(amountFen) / 100.0f) + double(loadedSumYuan) + double(balanceYuan) > kBalanceLimitYuan;
+    return double(float(amountFen) / 100.0f) + double(loadedSumYuan) + double(balanceYuan) > TransitCardTools::TransitCardBalanceLimit;
 }
 
 TrafficRecordSteps::Tap TrafficRecordSteps::tapOrder(int row)

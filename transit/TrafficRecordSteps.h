@@ -25,7 +25,6 @@ public:
     enum class Tap { Nothing, Load, Settle, OverCeiling };
     enum class Hud { Show, Dismiss, Error };
 
-    static constexpr double kBalanceLimitYuan = 1000;
     static constexpr int kPageSize = 10;
 
     explicit TrafficRecordSteps(QObject *parent = nullptr);

@@ -5,27 +5,32 @@
 #include "cardclient/FMBusinessException.h"
 #include "cardclient/FMEnumerations.h"
 #include "cardclient/FMNfcosClientManager.h"
-#include "platform/core/Configuration.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/HttpClient.h"
-#include "service/ServiceRequest.h"
 #include "transit/CardWorker.h"
-#include "transit/TransitCardTools.h"
+#include "transit/TransitCardClient.h"
 #include "transit/TransitReply.h"
 #include "transit/TransitRequests.h"
 #include "transit/TransitSignIn.h"
-#include "transit/WBApduHandler.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
-#include <future>
+#include <algorithm>
+#include <array>
 
 using TransitCardTools::dataTohexString;
 using TransitCardTools::fill;
 using TransitCardTools::toBytes;
 using TransitCardTools::toFMData;
 using TransitCardTools::yuanOf;
-using Flow = QPointer<TransitCardFlow>;
+using Flow = TransitCardFlow;
+using Job = TransitCardFlow::Job;
+using Result = TransitCardFlow::Result;
+using State = TransitCardFlow::State;
+using Input = TransitCardFlow::Input;
+using Outcome = TransitCardFlow::Outcome;
+using Report = TransitCardFlow::Report;
 
 namespace {
 
@@ -35,40 +40,17 @@ void log(const QString &text)
         WBLogSingleton::sharedSingleTon().writeLog(text);
 }
 
-// Hands `change` to the GUI thread, where it runs while the flow exists.
-void onGui(const Flow &flow, std::function<void(TransitCardFlow &)> change)
+void hudError(const Report &report, const QString &text)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return;
-    QMetaObject::invokeMethod(
-        app,
-        [flow, change = std::move(change)] {
-            if (flow)
-                change(*flow);
-        },
-        Qt::QueuedConnection);
+    report([text](Flow &f) { emit f.hudFailed(text); });
 }
-
-void hudError(const Flow &flow, const QString &text)
+void hudSuccess(const Report &report, const QString &text)
 {
-    onGui(flow, [text](TransitCardFlow &f) { emit f.hudFailed(text); });
+    report([text](Flow &f) { emit f.hudSucceeded(text); });
 }
-void hudSuccess(const Flow &flow, const QString &text)
+void hudStatus(const Report &report, const QString &text)
 {
-    onGui(flow, [text](TransitCardFlow &f) { emit f.hudSucceeded(text); });
-}
-void hudStatus(const Flow &flow, const QString &text)
-{
-    onGui(flow, [text](TransitCardFlow &f) { emit f.hudShown(text); });
-}
-void toast(const Flow &flow, const QString &text)
-{
-    onGui(flow, [text](TransitCardFlow &f) { emit f.toastShown(text); });
-}
-void runStep(const Flow &flow, int code)
-{
-    onGui(flow, [code](TransitCardFlow &f) { f.excuteWithCode(code); });
+    report([text](Flow &f) { emit f.hudShown(text); });
 }
 
 QString errorIdText(const char *format, const FMBusinessException &error, bool emptyWithoutMessage = false)
@@ -100,104 +82,85 @@ QString describe(const FMMainOrder &order)
         .arg(order.payOrders.size());
 }
 
-QString readSeid(FMNfcosClientManager &fm, TransitCardFlow::Shared &s)
-{
-    const QString hex = dataTohexString(fm.getSeidForFmshChip());
-    QMutexLocker locker(&s.lock);
-    s.seidHex = hex;
-    return hex;
-}
-
-QString seidOf(const TransitCardFlow::Shared &s)
-{
-    QMutexLocker locker(&s.lock);
-    return s.seidHex;
-}
-
-void keepBalance(TransitCardFlow::Shared &s, const Flow &flow, int64_t fen)
-{
-    const float yuan = yuanOf(fen);
-    s.cardBalance = yuan;
-    onGui(flow, [yuan](TransitCardFlow &f) { emit f.balanceShown(yuan); });
-}
-
 // The sign-in outcomes every step answers alike: true when the step goes on.
-bool signedIn(TransitSignIn::Outcome outcome, const Flow &flow, const QString &secondLoginFailure = QString())
+bool signedIn(TransitSignIn::Outcome outcome, const Report &report, const QString &secondLoginFailure = QString())
 {
     switch (outcome) {
     case TransitSignIn::Outcome::SignedIn: return true;
-    case TransitSignIn::Outcome::RegisterFailed: hudError(flow, QStringLiteral("服务异常-注册失败")); return false;
-    case TransitSignIn::Outcome::LoginFailed: hudError(flow, QStringLiteral("服务异常-登录失败")); return false;
+    case TransitSignIn::Outcome::RegisterFailed: hudError(report, QStringLiteral("服务异常-注册失败")); return false;
+    case TransitSignIn::Outcome::LoginFailed: hudError(report, QStringLiteral("服务异常-登录失败")); return false;
     case TransitSignIn::Outcome::SecondLoginFailed:
         if (!secondLoginFailure.isEmpty())
-            hudError(flow, secondLoginFailure);
+            hudError(report, secondLoginFailure);
         return false;
     }
     return false;
+}
+
+bool endedBeforeSecondLogin(TransitSignIn::Outcome outcome)
+{
+    return outcome == TransitSignIn::Outcome::RegisterFailed || outcome == TransitSignIn::Outcome::LoginFailed;
 }
 
 const TransitSignIn::Texts kStepSignIn = {
     QStringLiteral("vu++logincheck前 \n"), QStringLiteral("vu++logincheck后%ld \n"), QStringLiteral("vu++注册前 \n"),
     QStringLiteral("vu++注册后%ld \n"),    QStringLiteral("vu++login前 \n"),         QStringLiteral("vu++login后%ld \n")};
 
-// A GET to the service host made on the GUI thread and awaited here, on the
-// card worker; its own time-out bounds the wait.
-HttpResult awaitGet(const HttpRequest &request)
+QString readSeid(FMNfcosClientManager &fm, Outcome &out)
 {
-    auto promise = std::make_shared<std::promise<HttpResult>>();
-    std::future<HttpResult> answer = promise->get_future();
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return HttpResult::failure(HttpResult::Error::NotSent, QStringLiteral("no application"));
-    QMetaObject::invokeMethod(
-        app,
-        [request, promise] {
-            HttpClient::send(request, QCoreApplication::instance(),
-                             [promise](const HttpResult &result) { promise->set_value(result); });
-        },
-        Qt::QueuedConnection);
-    constexpr int kSlackMs = 2000;
-    if (answer.wait_for(std::chrono::milliseconds(request.timeoutMs + kSlackMs)) != std::future_status::ready)
-        return HttpResult::failure(HttpResult::Error::TimedOut, QStringLiteral("no answer"));
-    return answer.get();
+    const QString hex = dataTohexString(fm.getSeidForFmshChip());
+    out.seid = hex;
+    return hex;
+}
+
+int64_t readBalance(FMNfcosClientManager &fm, Outcome &out)
+{
+    const int64_t fen = fm.getBalance(Flow::kCardAppType);
+    out.balanceFen = fen;
+    return fen;
+}
+
+std::vector<FMBusinessOrder> rechargeOrders(FMNfcosClientManager &fm, int state)
+{
+    return fm.queryBusinessOrdersStartingFrom(0, Flow::kQueryScope, Flow::kCardAppType, FMBusinessOrderTypeRecharge,
+                                              state);
 }
 
 // The status query (on every card link).
-void statusQuery(FMNfcosClientManager &fm, TransitCardFlow::Shared &s, const Flow &flow)
+void statusQuery(FMNfcosClientManager &fm, const Input &in, Outcome &out, const Report &report)
 {
     try {
         log(QStringLiteral("vu+交通卡+获取卡状态前 \n"));
-        const QString seid = readSeid(fm, s);
+        const QString seid = readSeid(fm, out);
         const auto outcome = TransitSignIn::run(fm, seid, kStepSignIn, log);
-        if (outcome == TransitSignIn::Outcome::RegisterFailed || outcome == TransitSignIn::Outcome::LoginFailed) {
-            signedIn(outcome, flow);
+        if (endedBeforeSecondLogin(outcome)) {
+            signedIn(outcome, report);
             return;
         }
         // Never back from opened on the same page.
-        if (s.status != TransitCardFlow::TransitCardStatusOpened)
-            s.status = TransitCardFlow::TransitCardStatusNotOpened;
+        qint64 status = in.status == Flow::TransitCardStatusOpened ? in.status : Flow::TransitCardStatusNotOpened;
         if (outcome == TransitSignIn::Outcome::SignedIn) {
             log(QStringLiteral("vu++查询卡状态queryBusiness前 \n"));
-            const auto orders = fm.queryBusinessOrdersStartingFrom(0, TransitCardFlow::kQueryScope,
-                                                                   TransitCardFlow::kCardAppType,
+            const auto orders = fm.queryBusinessOrdersStartingFrom(0, Flow::kQueryScope, Flow::kCardAppType,
                                                                    FMBusinessOrderTypeIssue, FMTradeStateAny);
             log(fill(QStringLiteral("vu++查询卡状态queryBusiness后%@ \n"), {describe(orders)}));
             if (!orders.empty() && orders.front().tradeState == FMTradeStateSucceeded)
-                s.status = TransitCardFlow::TransitCardStatusOpened;
+                status = Flow::TransitCardStatusOpened;
         }
-        log(fill(QStringLiteral("vu+交通卡+获取卡状态后status=%ld \n"), {QString::number(s.status)}));
-        if (s.status == TransitCardFlow::TransitCardStatusOpened) {
-            onGui(flow, [](TransitCardFlow &f) { emit f.activateButtonVisible(false); });
+        out.status = status;
+        log(fill(QStringLiteral("vu+交通卡+获取卡状态后status=%ld \n"), {QString::number(status)}));
+        if (status == Flow::TransitCardStatusOpened) {
+            report([](Flow &f) { emit f.activateButtonVisible(false); });
             log(QStringLiteral("vu++进入卡片已激活状态处理100 \n"));
-            runStep(flow, TransitCardFlow::TransitStepShowCard);
+            out.result = Result::Opened;
         } else {
             log(QStringLiteral("vu++进入卡片非激活状态处理105 \n"));
-            runStep(flow, TransitCardFlow::TransitStepCheckStatus);
+            out.result = Result::NotOpened;
         }
     } catch (const FMBusinessException &error) {
         const QString message = errorIdText("获取卡状态异常%d%@", error);
         log(fill(QStringLiteral("vu+获取卡状态异常%@ \n"), {message}));
-        onGui(flow, [message](TransitCardFlow &f) {
+        report([message](Flow &f) {
             emit f.hudFailed(message);
             emit f.closeRequested();
         });
@@ -205,130 +168,125 @@ void statusQuery(FMNfcosClientManager &fm, TransitCardFlow::Shared &s, const Flo
 }
 
 // Steps 88 and 101.
-void balanceStep(FMNfcosClientManager &fm, TransitCardFlow::Shared &s, const Flow &flow, bool thenCard)
+void balanceStep(FMNfcosClientManager &fm, const Input &, Outcome &out, const Report &report)
 {
     try {
         log(QStringLiteral("vu++get balance前 \n"));
-        const int64_t fen = fm.getBalance(TransitCardFlow::kCardAppType);
+        const int64_t fen = readBalance(fm, out);
         log(fill(QStringLiteral("vu++get balance后%ld \n"), {QString::number(fen)}));
-        keepBalance(s, flow, fen);
-        if (thenCard)
-            NotificationCenter::defaultCenter().post(NotificationNames::Vazev101);
+        out.result = Result::Done;
     } catch (const FMBusinessException &error) {
         const QString message = errorIdText("异常id%d%@", error);
-        hudError(flow, message);
+        hudError(report, message);
         log(fill(QStringLiteral("vu+发现异常%@ \n"), {message}));
     }
 }
 
 // Step 100.
-void showCard(FMNfcosClientManager &fm, TransitCardFlow::Shared &s, const Flow &flow)
+void showCard(FMNfcosClientManager &fm, const Input &, Outcome &out, const Report &report)
 {
     try {
         log(QStringLiteral("vu++卡片激活状态 \n"));
         log(QStringLiteral("vu++get卡面号前 \n"));
-        const QString face = QString::fromStdString(fm.getFaceIDWithCardAppType(TransitCardFlow::kCardAppType));
+        const QString face = QString::fromStdString(fm.getFaceIDWithCardAppType(Flow::kCardAppType));
         log(fill(QStringLiteral("vu++get卡面号后%@ \n"), {face}));
-        {
-            QMutexLocker locker(&s.lock);
-            s.kamianhao = face;
-        }
+        out.face = face;
         log(QStringLiteral("vu++get余额前 \n"));
-        const int64_t fen = fm.getBalance(TransitCardFlow::kCardAppType);
+        const int64_t fen = readBalance(fm, out);
         log(fill(QStringLiteral("vu++get余额后%ld \n"), {QString::number(fen)}));
-        keepBalance(s, flow, fen);
-        onGui(flow, [face](TransitCardFlow &f) {
+        report([face](Flow &f) {
             emit f.faceNumberShown(face);
             emit f.hudDismissed();
         });
     } catch (const FMBusinessException &error) {
         const QString message = errorIdText("异常id%d%@", error);
-        hudError(flow, message);
+        hudError(report, message);
         log(fill(QStringLiteral("vu+发现异常%@ \n"), {message}));
     }
 }
 
-// Step 105.
-void checkStatus(TransitCardFlow::Shared &s, const Flow &flow)
+// Step 105: no card call, on the worker all the same so that it follows
+// what was queued before it.
+void checkStatus(FMNfcosClientManager &, const Input &in, Outcome &out, const Report &report)
 {
     log(QStringLiteral("vu++获取卡状态前 \n"));
-    const qint64 status = s.status;
-    log(fill(QStringLiteral("vu++获取卡状态后状态为%ld \n"), {QString::number(status)}));
+    log(fill(QStringLiteral("vu++获取卡状态后状态为%ld \n"), {QString::number(in.status)}));
     // An opening that ended after the query: show the card it opened.
-    if (status == TransitCardFlow::TransitCardStatusOpened)
-        NotificationCenter::defaultCenter().post(NotificationNames::Vazev100);
-    onGui(flow, [](TransitCardFlow &f) {
+    if (in.status == Flow::TransitCardStatusOpened)
+        out.result = Result::Opened;
+    report([](Flow &f) {
         emit f.hudDismissed();
         emit f.toastShown(QStringLiteral("您的卡未激活"));
     });
 }
 
-void refresh(FMNfcosClientManager &fm, TransitCardFlow::Shared &s, const Flow &flow)
+void refresh(FMNfcosClientManager &fm, const Input &, Outcome &out, const Report &report)
 {
     try {
-        const QString seid = readSeid(fm, s);
+        const QString seid = readSeid(fm, out);
         log(QStringLiteral("vu++刷新余额+login前 \n"));
         const FMLoginInfo login = fm.loginWithUserName(seid.toStdString(), TransitSignIn::accountPassword());
         log(QStringLiteral("vu++刷新余额+login后 \n"));
         if (login.result != 0)
             return;
         log(QStringLiteral("vu++刷新余额+getbalance前 \n"));
-        const int64_t fen = fm.getBalance(TransitCardFlow::kCardAppType);
+        const int64_t fen = readBalance(fm, out);
         log(fill(QStringLiteral("vu++刷新余额+getbalance后=%f \n"), {QString::asprintf("%f", double(yuanOf(fen)))}));
-        keepBalance(s, flow, fen);
-        onGui(flow, [](TransitCardFlow &f) { emit f.hudDismissed(); });
+        report([](Flow &f) { emit f.hudDismissed(); });
     } catch (const FMBusinessException &error) {
         const QString message = errorIdText("异常id%d%@", error);
         log(fill(QStringLiteral("vu++发现异常%@ \n"), {message}));
-        hudError(flow, message);
+        hudError(report, message);
     }
 }
 
-// Step 103: the card opening.
-void openCard(FMNfcosClientManager &fm, TransitCardFlow::Shared &s, const Flow &flow)
+void openFailed(const Report &report, const FMBusinessException &error)
+{
+    const QString message = errorIdText("异常%d%@", error, true);
+    hudError(report, message);
+    log(fill(QStringLiteral("vu+发现异常%@ \n"), {message}));
+}
+
+// Step 103, up to the service host's activation code.
+void openSignIn(FMNfcosClientManager &fm, const Input &, Outcome &out, const Report &report)
 {
     try {
         log(QStringLiteral("vu++begain_issue \n"));
-        const FMData seidBytes = fm.getSeidForFmshChip();
-        const QString seid = dataTohexString(seidBytes);
-        {
-            QMutexLocker locker(&s.lock);
-            s.seidHex = seid;
-        }
+        const QString seid = readSeid(fm, out);
         log(fill(QStringLiteral("vu++get seid=%@ \n"), {seid}));
-        if (!signedIn(TransitSignIn::run(fm, seid, kStepSignIn, log), flow, QStringLiteral("开卡失败(登录)")))
-            return;
-        QString lastWatch;
-        {
-            QMutexLocker locker(&s.lock);
-            lastWatch = s.lastWatch;
-        }
-        const std::optional<QByteArray> actCode =
-            TransitReply::actCode(awaitGet(TransitRequests::newIssueRecord(lastWatch, seid)));
+        if (signedIn(TransitSignIn::run(fm, seid, kStepSignIn, log), report, QStringLiteral("开卡失败(登录)")))
+            out.result = Result::Done;
+    } catch (const FMBusinessException &error) {
+        openFailed(report, error);
+    }
+}
+
+// Step 103 with the activation code: a paid issue order of this card, or a
+// new one, is carried out.
+void openIssue(FMNfcosClientManager &fm, const Input &in, Outcome &out, const Report &report)
+{
+    try {
+        const FMData seidBytes = toFMData(QByteArray::fromHex(in.seid.toLatin1()));
         log(QStringLiteral("vu++获取paidlist前 \n"));
-        const auto paid = fm.queryBusinessOrdersStartingFrom(0, TransitCardFlow::kQueryScope,
-                                                             TransitCardFlow::kCardAppType, FMBusinessOrderTypeIssue,
-                                                             FMTradeStatePaid);
+        const auto paid = fm.queryBusinessOrdersStartingFrom(0, Flow::kQueryScope, Flow::kCardAppType,
+                                                             FMBusinessOrderTypeIssue, FMTradeStatePaid);
         log(fill(QStringLiteral("vu++获取paidlist后%@ \n"), {describe(paid)}));
         std::optional<FMData> order;
-        for (const FMBusinessOrder &candidate : paid) {
-            if (dataTohexString(candidate.seid) == seid) {
-                order = candidate.order;
-                break;
-            }
-        }
+        const auto mine = std::find_if(paid.begin(), paid.end(),
+                                       [&](const FMBusinessOrder &o) { return dataTohexString(o.seid) == in.seid; });
+        if (mine != paid.end())
+            order = mine->order;
         if (!order) {
             log(QStringLiteral("vu++applyIssu前 \n"));
-            const FMMainOrder main =
-                fm.applyIssueWithAmount(0, toFMData(actCode.value_or(QByteArray())), seidBytes, 0,
-                                        TransitCardFlow::kDeviceModule, TransitCardFlow::kCardAppType);
+            const FMMainOrder main = fm.applyIssueWithAmount(0, toFMData(in.actCode), seidBytes, 0,
+                                                             Flow::kDeviceModule, Flow::kCardAppType);
             log(fill(QStringLiteral("vu++applyIssu后%@ \n"), {describe(main)}));
             for (const FMBusinessOrder &business : main.businessOrders) {
                 if (business.businessOrderType == FMBusinessOrderTypeIssue)
                     order = business.order;
             }
             if (!order) {
-                hudError(flow, QStringLiteral("开卡失败(未充值)"));
+                hudError(report, QStringLiteral("开卡失败(未充值)"));
                 return;
             }
         }
@@ -336,132 +294,155 @@ void openCard(FMNfcosClientManager &fm, TransitCardFlow::Shared &s, const Flow &
         const bool issued = fm.doIssueForOrder(*order, 1, seidBytes, FMData{0});
         log(fill(QStringLiteral("vu++doIssu后%d \n"), {QString::number(issued ? 1 : 0)}));
         if (!issued) {
-            hudError(flow, QStringLiteral("开卡失败"));
+            hudError(report, QStringLiteral("开卡失败"));
             return;
         }
-        NotificationCenter::defaultCenter().post(NotificationNames::Vazev100);
-        s.status = TransitCardFlow::TransitCardStatusOpened;
-        onGui(flow, [](TransitCardFlow &f) {
+        out.status = Flow::TransitCardStatusOpened;
+        out.result = Result::Opened;
+        report([](Flow &f) {
             emit f.activateButtonVisible(false);
             emit f.hudSucceeded(QStringLiteral("开卡成功"));
         });
-        awaitGet(TransitRequests::issueSuccess(lastWatch, seid)); // its answer changes nothing
     } catch (const FMBusinessException &error) {
-        const QString message = errorIdText("异常%d%@", error, true);
-        hudError(flow, message);
-        log(fill(QStringLiteral("vu+发现异常%@ \n"), {message}));
+        openFailed(report, error);
     }
 }
 
+// The running sum of a pass: the card's balance and the orders it loads.
+struct Ceiling
+{
+    float sum = 0;
+
+    // Adds an order; false (with the refusal shown) when the card would go over.
+    bool admits(const FMBusinessOrder &order, const Report &report)
+    {
+        sum = float(double(sum) + double(order.amount) / 100.0);
+        if (sum <= Flow::TransitCardBalanceLimit)
+            return true;
+        report([](Flow &f) {
+            emit f.hudFailed(QStringLiteral("异常金额大于1000暂无法处理"));
+            emit f.rechargePanelRemoved();
+        });
+        return false;
+    }
+};
+
 // Loads each order of `orders` while the sum stays under the ceiling; false
 // when an order would lift the card over it (the pass ends there).
-bool loadUnderCeiling(FMNfcosClientManager &fm, const Flow &flow, const std::vector<FMBusinessOrder> &orders,
-                      const FMData &appNo, float &sum, const QString &before, const QString &after)
+bool loadUnderCeiling(FMNfcosClientManager &fm, const Report &report, const std::vector<FMBusinessOrder> &orders,
+                      const FMData &appNo, Ceiling &ceiling, const QString &before, const QString &after)
 {
     if (!orders.empty())
-        hudStatus(flow, QStringLiteral("订单处理中"));
+        hudStatus(report, QStringLiteral("订单处理中"));
     for (const FMBusinessOrder &order : orders) {
-        sum = float(double(sum) + double(order.amount) / 100.0);
-        if (sum > TransitCardFlow::TransitCardBalanceLimit) {
-            onGui(flow, [](TransitCardFlow &f) {
-                emit f.hudFailed(QStringLiteral("异常金额大于1000暂无法处理"));
-                emit f.rechargePanelRemoved();
-            });
+        if (!ceiling.admits(order, report))
             return false;
-        }
         log(before);
         const bool loaded = fm.rechargeForOrder(order.order, appNo);
         log(fill(after, {QString::number(loaded ? 1 : 0)}));
         if (loaded)
-            hudSuccess(flow, QStringLiteral("订单处理成功"));
+            hudSuccess(report, QStringLiteral("订单处理成功"));
         else
-            hudError(flow, QStringLiteral("订单处理失败"));
+            hudError(report, QStringLiteral("订单处理失败"));
     }
     return true;
 }
 
+// Settles each order of unknown state; returns those the platform settled as
+// not loaded, now failed, which the pass loads at once: the money paid for
+// them is on no card yet.
+std::vector<FMBusinessOrder> settleUnknown(FMNfcosClientManager &fm, const Report &report,
+                                           const std::vector<FMBusinessOrder> &unknown, const FMData &appNo)
+{
+    if (!unknown.empty())
+        hudStatus(report, QStringLiteral("订单处理中"));
+    for (const FMBusinessOrder &order : unknown) {
+        log(QStringLiteral("vu+获取异常+处理unsolve订单前 \n"));
+        const int64_t settled = fm.doUnsolvedOrder(order.order, appNo);
+        if (settled == 0)
+            hudSuccess(report, QStringLiteral("订单处理成功"));
+        else
+            hudError(report, QStringLiteral("订单处理失败"));
+        log(fill(QStringLiteral("vu+获取异常+处理unsolve订单后 %ld\n"), {QString::number(settled)}));
+    }
+    if (unknown.empty())
+        return {};
+    std::vector<FMBusinessOrder> failed = rechargeOrders(fm, FMTradeStateFailed);
+    std::erase_if(failed, [&](const FMBusinessOrder &f) {
+        return std::none_of(unknown.begin(), unknown.end(), [&](const FMBusinessOrder &u) { return u.order == f.order; });
+    });
+    return failed;
+}
+
 // The pass over earlier orders before a new top-up.
-void exceptionOrders(FMNfcosClientManager &fm, TransitCardFlow::Shared &s, const Flow &flow)
+void pass(FMNfcosClientManager &fm, const Input &in, Outcome &out, const Report &report)
 {
     try {
         const TransitSignIn::Texts texts = {QStringLiteral("vu+获取异常+登录前 \n"), QStringLiteral("vu+获取异常+登录后 \n"),
                                             QStringLiteral("vu+获取异常+注册前 \n"),
                                             QStringLiteral("vu+获取异常+注册后%ld \n"), QString(), QString()};
-        if (!signedIn(TransitSignIn::run(fm, seidOf(s), texts, log), flow))
+        if (!signedIn(TransitSignIn::run(fm, in.seid, texts, log), report))
             return;
-        const FMData appNo = fm.getAppNo(TransitCardFlow::kCardAppType).value_or(FMData());
-        float sum = s.cardBalance;
-        auto query = [&](int state) {
-            return fm.queryBusinessOrdersStartingFrom(0, TransitCardFlow::kQueryScope, TransitCardFlow::kCardAppType,
-                                                      FMBusinessOrderTypeRecharge, state);
-        };
+        const FMData appNo = fm.getAppNo(Flow::kCardAppType).value_or(FMData());
+        Ceiling ceiling{in.balance};
+        const QString failedBefore = QStringLiteral("vu+获取异常+failure订单recharge前 \n");
+        const QString failedAfter = QStringLiteral("vu+获取异常+failure订单recharge后%d \n");
         log(QStringLiteral("vu+获取异常+hadpaid订单数组前 \n"));
-        const auto paid = query(FMTradeStatePaid);
+        const auto paid = rechargeOrders(fm, FMTradeStatePaid);
         log(fill(QStringLiteral("vu+获取异常+haspid订单数组后%@ \n"), {describe(paid)}));
-        if (!loadUnderCeiling(fm, flow, paid, appNo, sum, QString(), QString()))
+        if (!loadUnderCeiling(fm, report, paid, appNo, ceiling, QString(), QString()))
             return;
         log(QStringLiteral("vu+获取异常+failure订单数组前 \n"));
-        const auto failed = query(FMTradeStateFailed);
+        const auto failed = rechargeOrders(fm, FMTradeStateFailed);
         log(fill(QStringLiteral("vu+获取异常+failure订单数组后%@ \n"), {describe(failed)}));
-        if (!loadUnderCeiling(fm, flow, failed, appNo, sum, QStringLiteral("vu+获取异常+failure订单recharge前 \n"),
-                              QStringLiteral("vu+获取异常+failure订单recharge后%d \n")))
+        if (!loadUnderCeiling(fm, report, failed, appNo, ceiling, failedBefore, failedAfter))
             return;
         log(QStringLiteral("vu+获取异常+unsolve订单前 \n"));
-        const auto unknown = query(FMTradeStateUnknown);
+        const auto unknown = rechargeOrders(fm, FMTradeStateUnknown);
         log(fill(QStringLiteral("vu+获取异常+unsolve订单后%@ \n"), {describe(unknown)}));
-        if (!unknown.empty())
-            hudStatus(flow, QStringLiteral("订单处理中"));
-        for (const FMBusinessOrder &order : unknown) {
-            log(QStringLiteral("vu+获取异常+处理unsolve订单前 \n"));
-            const int64_t settled = fm.doUnsolvedOrder(order.order, appNo);
-            if (settled == 0)
-                hudSuccess(flow, QStringLiteral("订单处理成功"));
-            else
-                hudError(flow, QStringLiteral("订单处理失败"));
-            log(fill(QStringLiteral("vu+获取异常+处理unsolve订单后 %ld\n"), {QString::number(settled)}));
-        }
+        const auto notLoaded = settleUnknown(fm, report, unknown, appNo);
+        if (!loadUnderCeiling(fm, report, notLoaded, appNo, ceiling, failedBefore, failedAfter))
+            return;
+        float balance = in.balance;
         if (!paid.empty() || !failed.empty() || !unknown.empty()) {
             log(QStringLiteral("vu+获取异常+处理完毕刷新balance前 \n"));
-            const int64_t fen = fm.getBalance(TransitCardFlow::kCardAppType);
+            balance = yuanOf(readBalance(fm, out));
             log(QStringLiteral("vu+获取异常+处理完毕刷新balance后 \n"));
-            keepBalance(s, flow, fen);
         }
-        const double total = double(s.cardBalance) + double(s.amountYuan);
-        if (total > TransitCardFlow::TransitCardBalanceLimit) {
-            hudError(flow, QStringLiteral("交通卡内金额不能超过1000元"));
+        if (double(balance) + double(in.amountYuan) > Flow::TransitCardBalanceLimit) {
+            hudError(report, QStringLiteral("交通卡内金额不能超过1000元"));
             return;
         }
-        hudStatus(flow, QStringLiteral("正在启动充值"));
-        runStep(flow, TransitCardFlow::TransitStepRecharge);
+        hudStatus(report, QStringLiteral("正在启动充值"));
+        out.result = Result::Done;
     } catch (const FMBusinessException &error) {
         const QString message = errorIdText("异常id%d%@", error);
-        hudError(flow, message);
+        hudError(report, message);
         log(fill(QStringLiteral("vu+发现异常%@ \n"), {message}));
     }
 }
 
 // Step 102: the last paid order is loaded, or a payment order is made.
-void recharge(FMNfcosClientManager &fm, TransitCardFlow::Shared &s, const Flow &flow)
+void recharge(FMNfcosClientManager &fm, const Input &in, Outcome &out, const Report &report)
 {
     bool loading = false;
     try {
         log(QStringLiteral("vu++getAppNo前 \n"));
-        const FMData appNo = fm.getAppNo(TransitCardFlow::kCardAppType).value_or(FMData());
+        const FMData appNo = fm.getAppNo(Flow::kCardAppType).value_or(FMData());
         log(QStringLiteral("vu++getAppNo后 \n"));
         log(QStringLiteral("vu++getBusinessOrders前 \n"));
-        const auto paid = fm.queryBusinessOrdersStartingFrom(0, TransitCardFlow::kQueryScope,
-                                                             TransitCardFlow::kCardAppType,
-                                                             FMBusinessOrderTypeRecharge, FMTradeStatePaid);
+        const auto paid = rechargeOrders(fm, FMTradeStatePaid);
         log(fill(QStringLiteral("vu++getBusinessOrders后%@ \n"), {describe(paid)}));
         if (!paid.empty()) {
             loading = true;
             const bool loaded = fm.rechargeForOrder(paid.back().order, appNo);
-            toast(flow, loaded ? QStringLiteral("充值成功") : QStringLiteral("充值失败"));
+            const QString text = loaded ? QStringLiteral("充值成功") : QStringLiteral("充值失败");
+            report([text](Flow &f) { emit f.toastShown(text); });
             return;
         }
-        const int64_t amount = int64_t(s.amountYuan) * 100;
+        const int64_t amount = int64_t(in.amountYuan) * 100;
         log(QStringLiteral("vu++applyPay前 \n"));
-        const FMMainOrder main = fm.applyPayWithAmount(amount, 3, appNo, TransitCardFlow::kCardAppType);
+        const FMMainOrder main = fm.applyPayWithAmount(amount, 3, appNo, Flow::kCardAppType);
         log(fill(QStringLiteral("vu++applyPay后%@ \n"), {describe(main)}));
         std::optional<QString> transaction;
         for (const FMPayOrder &pay : main.payOrders) {
@@ -469,16 +450,13 @@ void recharge(FMNfcosClientManager &fm, TransitCardFlow::Shared &s, const Flow &
                 transaction = QString::fromStdString(pay.thirdPayInfo);
         }
         if (!transaction) {
-            hudError(flow, QStringLiteral("充值失败(创建订单)"));
+            hudError(report, QStringLiteral("充值失败(创建订单)"));
             return;
         }
-        {
-            QMutexLocker locker(&s.lock);
-            s.mainOrderId = toBytes(main.id);
-        }
+        out.mainOrderId = toBytes(main.id);
+        out.result = Result::Done;
         log(QStringLiteral("银联支付++ \n"));
-        const QString number = *transaction;
-        onGui(flow, [number](TransitCardFlow &f) {
+        report([number = *transaction](Flow &f) {
             emit f.hudDismissed();
             emit f.paymentStartRequested(number);
         });
@@ -488,7 +466,7 @@ void recharge(FMNfcosClientManager &fm, TransitCardFlow::Shared &s, const Flow &
         const QString id = QString::number(error.errorId());
         const QString after = loading ? fill(QStringLiteral("充值失败(建议您先到充值订单里处理异常%@ id %d)"), {errorMessage, id})
                                       : fill(QStringLiteral("充值失败(%@ %d)"), {errorMessage, id});
-        onGui(flow, [message, after](TransitCardFlow &f) {
+        report([message, after](Flow &f) {
             emit f.hudFailed(message);
             emit f.toastShown(after);
         });
@@ -497,29 +475,24 @@ void recharge(FMNfcosClientManager &fm, TransitCardFlow::Shared &s, const Flow &
 }
 
 // The load of the order just paid.
-void loadPaid(FMNfcosClientManager &fm, TransitCardFlow::Shared &s, const Flow &flow)
+void loadPaid(FMNfcosClientManager &fm, const Input &in, Outcome &out, const Report &report)
 {
     try {
-        const QString seid = readSeid(fm, s);
+        const QString seid = readSeid(fm, out);
         const TransitSignIn::Texts texts = {
             QStringLiteral("vu+银联+充值loginCheck前 \n"),    QStringLiteral("vu+银联+充值loginCheck后restult%ld \n"),
             QStringLiteral("vu+银联+充值register前 \n"),      QStringLiteral("vu+银联+充值register后status%ld \n"),
             QStringLiteral("vu+银联+充值正式login前 \n"),     QStringLiteral("vu+银联+充值正式login后%ld \n")};
         const auto outcome = TransitSignIn::run(fm, seid, texts, log);
-        if (outcome == TransitSignIn::Outcome::RegisterFailed || outcome == TransitSignIn::Outcome::LoginFailed) {
-            signedIn(outcome, flow);
+        if (endedBeforeSecondLogin(outcome)) {
+            signedIn(outcome, report);
             return;
         }
         log(QStringLiteral("vu+银联+充值正式getAppNo前 \n"));
-        const FMData appNo = fm.getAppNo(TransitCardFlow::kCardAppType).value_or(FMData());
+        const FMData appNo = fm.getAppNo(Flow::kCardAppType).value_or(FMData());
         log(fill(QStringLiteral("vu+银联+充值正式getAppNo后%@ \n"), {dataTohexString(appNo)}));
-        QByteArray mainOrderId;
-        {
-            QMutexLocker locker(&s.lock);
-            mainOrderId = s.mainOrderId;
-        }
         log(QStringLiteral("vu+银联+充值正式queryMainOrder前 \n"));
-        const FMMainOrder main = fm.queryMainOrderByNumber(toFMData(mainOrderId));
+        const FMMainOrder main = fm.queryMainOrderByNumber(toFMData(in.mainOrderId));
         log(fill(QStringLiteral("vu+银联+充值正式queryMainOrder后%@ \n"), {describe(main)}));
         FMData order;
         for (const FMBusinessOrder &business : main.businessOrders) {
@@ -531,19 +504,69 @@ void loadPaid(FMNfcosClientManager &fm, TransitCardFlow::Shared &s, const Flow &
         const bool loaded = fm.rechargeForOrder(order, appNo);
         log(QStringLiteral("vu+银联+充值正式rechargeForOrder后结果% \n"));
         if (!loaded) {
-            hudError(flow, QStringLiteral("充值失败"));
+            hudError(report, QStringLiteral("充值失败"));
             return;
         }
-        onGui(flow, [](TransitCardFlow &f) {
+        out.result = Result::Done;
+        report([](Flow &f) {
             emit f.hudSucceeded(QStringLiteral("充值成功"));
             emit f.rechargePanelRemoved();
         });
-        NotificationCenter::defaultCenter().post(NotificationNames::Vazev88);
     } catch (const FMBusinessException &error) {
         const QString message = errorIdText("异常%d%@", error, true);
-        hudError(flow, message);
+        hudError(report, message);
         log(fill(QStringLiteral("vu+银联+充值异常%@ \n"), {message}));
     }
+}
+
+// Each piece of work: its function and the state the flow is in while it runs.
+struct JobRow
+{
+    Job job;
+    TransitCardFlow::Work work;
+    State state;
+};
+
+const JobRow &rowOf(Job job)
+{
+    static const std::array<JobRow, 11> rows = {{
+        {Job::StatusQuery, statusQuery, State::QueryingStatus},
+        {Job::Balance, balanceStep, State::ReadingBalance},
+        {Job::BalanceThenCard, balanceStep, State::ReadingBalance},
+        {Job::ShowCard, showCard, State::ShowingCard},
+        {Job::CheckStatus, checkStatus, State::CheckingStatus},
+        {Job::Refresh, refresh, State::RefreshingBalance},
+        {Job::OpenSignIn, openSignIn, State::OpeningCard},
+        {Job::OpenIssue, openIssue, State::OpeningCard},
+        {Job::Pass, pass, State::SettlingOrders},
+        {Job::Recharge, recharge, State::MakingPayment},
+        {Job::Load, loadPaid, State::Loading},
+    }};
+    return *std::find_if(rows.begin(), rows.end(), [job](const JobRow &row) { return row.job == job; });
+}
+
+// The chain of the card page: which work follows which result, and the
+// notification posted for the page's observers as it does.
+struct ChainLink
+{
+    Job after;
+    Result result;
+    Job next;
+    QString notification;
+};
+
+const std::array<ChainLink, 7> &chain()
+{
+    static const std::array<ChainLink, 7> links = {{
+        {Job::StatusQuery, Result::Opened, Job::ShowCard, QString()},
+        {Job::StatusQuery, Result::NotOpened, Job::CheckStatus, QString()},
+        {Job::CheckStatus, Result::Opened, Job::BalanceThenCard, NotificationNames::Vazev100},
+        {Job::OpenIssue, Result::Opened, Job::BalanceThenCard, NotificationNames::Vazev100},
+        {Job::BalanceThenCard, Result::Done, Job::ShowCard, NotificationNames::Vazev101},
+        {Job::Pass, Result::Done, Job::Recharge, QString()},
+        {Job::Load, Result::Done, Job::Balance, NotificationNames::Vazev88},
+    }};
+    return links;
 }
 
 } // namespace
@@ -553,62 +576,20 @@ TransitCardFlow::TransitCardFlow(QObject *parent)
 {
 }
 
-QString TransitCardFlow::savedSeidString() const
-{
-    return seidOf(*m_shared);
-}
-
-QString TransitCardFlow::kamianhao() const
-{
-    QMutexLocker locker(&m_shared->lock);
-    return m_shared->kamianhao;
-}
-
-QByteArray TransitCardFlow::mainOrderId() const
-{
-    QMutexLocker locker(&m_shared->lock);
-    return m_shared->mainOrderId;
-}
-
-void TransitCardFlow::setLastWatch(const QString &mac)
-{
-    QMutexLocker locker(&m_shared->lock);
-    m_shared->lastWatch = mac;
-}
-
-void TransitCardFlow::runBlock(Block block)
-{
-    // The card client reaches the band through the APDU tunnel and the
-    // platform through the configured files; both are set before every step.
-    FMNfcosClientManager &facade = FMNfcosClientManager::sharedInstance();
-    facade.setApduHandler(WBApduHandler::sharedInstance());
-    const QString configFile = Configuration::value(QStringLiteral("cardclient.configFile"));
-    if (!configFile.isEmpty())
-        facade.setConfigurationFiles(configFile.toStdString(),
-                                     Configuration::value(QStringLiteral("cardclient.keyFile")).toStdString());
-    CardWorker::sharedInstance().run(this, [block = std::move(block), shared = m_shared, flow = Flow(this)] {
-        block(FMNfcosClientManager::sharedInstance(), *shared, flow);
-    });
-}
-
 void TransitCardFlow::queryStatus()
 {
-    runBlock([](FMNfcosClientManager &fm, Shared &s, Flow flow) { statusQuery(fm, s, flow); });
+    start(Job::StatusQuery);
 }
 
 void TransitCardFlow::excuteWithCode(int code)
 {
     switch (code) {
-    case TransitStepRefreshBalance:
-    case TransitStepBalanceThenCard:
-        runBlock([code](FMNfcosClientManager &fm, Shared &s, Flow flow) {
-            balanceStep(fm, s, flow, code == TransitStepBalanceThenCard);
-        });
-        break;
-    case TransitStepShowCard: runBlock([](FMNfcosClientManager &fm, Shared &s, Flow flow) { showCard(fm, s, flow); }); break;
-    case TransitStepRecharge: runBlock([](FMNfcosClientManager &fm, Shared &s, Flow flow) { recharge(fm, s, flow); }); break;
-    case TransitStepOpenCard: runBlock([](FMNfcosClientManager &fm, Shared &s, Flow flow) { openCard(fm, s, flow); }); break;
-    case TransitStepCheckStatus: runBlock([](FMNfcosClientManager &, Shared &s, Flow flow) { checkStatus(s, flow); }); break;
+    case TransitStepRefreshBalance: start(Job::Balance); break;
+    case TransitStepBalanceThenCard: start(Job::BalanceThenCard); break;
+    case TransitStepShowCard: start(Job::ShowCard); break;
+    case TransitStepRecharge: start(Job::Recharge); break;
+    case TransitStepOpenCard: start(Job::OpenSignIn); break;
+    case TransitStepCheckStatus: start(Job::CheckStatus); break;
     default: break;
     }
 }
@@ -616,29 +597,156 @@ void TransitCardFlow::excuteWithCode(int code)
 void TransitCardFlow::refreshBalance()
 {
     log(QStringLiteral("vu++刷新余额 \n"));
-    runBlock([](FMNfcosClientManager &fm, Shared &s, Flow flow) { refresh(fm, s, flow); });
+    start(Job::Refresh);
 }
 
 void TransitCardFlow::getExceptionOrders(int amountYuan)
 {
-    m_shared->amountYuan = amountYuan;
-    runBlock([](FMNfcosClientManager &fm, Shared &s, Flow flow) { exceptionOrders(fm, s, flow); });
+    Input extra;
+    extra.amountYuan = amountYuan;
+    start(Job::Pass, extra);
 }
 
 void TransitCardFlow::paymentResult(const std::optional<QString> &result)
 {
+    // The plugin has let go of the order, whatever it says.
+    if (m_state == State::AwaitingPayment)
+        setState(State::Idle);
     if (!result) {
         emit toastShown(QStringLiteral("支付取消"));
         return;
     }
-    log(fill(QStringLiteral("vazev++支付结果%@%@ \n"), {*result, TransitCardTools::dataTohexString(mainOrderId())}));
+    log(fill(QStringLiteral("vazev++支付结果%@%@ \n"), {*result, TransitCardTools::dataTohexString(m_mainOrderId)}));
     if (*result == QLatin1String("cancel")) {
         emit toastShown(QStringLiteral("支付取消"));
     } else if (*result == QLatin1String("success")) {
         emit hudShown(QStringLiteral("支付完成,正在给卡充值,请勿退出"));
-        runBlock([](FMNfcosClientManager &fm, Shared &s, Flow flow) { loadPaid(fm, s, flow); });
+        start(Job::Load);
     } else {
         // Only "success" counts as paid: "fail" or any other text loads nothing.
         emit toastShown(QStringLiteral("支付失败"));
     }
+}
+
+TransitCardFlow::Input TransitCardFlow::input(const Input &extra) const
+{
+    Input in = extra;
+    in.status = m_status;
+    in.balance = m_balance;
+    in.seid = m_seid;
+    in.mainOrderId = m_mainOrderId;
+    if (extra.amountYuan == 0)
+        in.amountYuan = m_amountYuan;
+    return in;
+}
+
+void TransitCardFlow::start(Job job)
+{
+    start(job, Input());
+}
+
+void TransitCardFlow::start(Job job, const Input &extra)
+{
+    m_queue.push_back({job, extra});
+    runNext();
+}
+
+void TransitCardFlow::runNext()
+{
+    if (m_running || m_queue.empty())
+        return;
+    const Queued next = m_queue.front();
+    m_queue.pop_front();
+    if (next.job == Job::Pass)
+        m_amountYuan = next.extra.amountYuan;
+    // What the work reads is taken now, after everything before it ended.
+    const Input in = input(next.extra);
+    m_running = true;
+    setState(rowOf(next.job).state);
+    const QPointer<TransitCardFlow> self(this);
+    const Report report = [self](std::function<void(TransitCardFlow &)> change) {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [self, change = std::move(change)] {
+                if (self)
+                    change(*self);
+            },
+            Qt::QueuedConnection);
+    };
+    const Work work = rowOf(next.job).work;
+    const Job job = next.job;
+    CardWorker::sharedInstance().run<Outcome>(
+        this,
+        [work, in, report] {
+            Outcome out;
+            work(TransitCardClient::prepared(), in, out, report);
+            return out;
+        },
+        [this, job](Outcome out) { finished(job, out); });
+}
+
+void TransitCardFlow::finished(Job job, const Outcome &outcome)
+{
+    m_running = false;
+    if (outcome.seid)
+        m_seid = *outcome.seid;
+    if (outcome.face)
+        m_face = *outcome.face;
+    if (outcome.status)
+        m_status = *outcome.status;
+    if (outcome.mainOrderId)
+        m_mainOrderId = *outcome.mainOrderId;
+    if (outcome.balanceFen) {
+        m_balance = yuanOf(*outcome.balanceFen);
+        emit balanceShown(m_balance);
+    }
+    follow(job, outcome.result);
+    if (job == Job::Recharge && outcome.mainOrderId)
+        setState(State::AwaitingPayment);
+    else if (!m_running && m_queue.empty())
+        setState(State::Idle);
+    runNext();
+}
+
+void TransitCardFlow::follow(Job job, Result result)
+{
+    if (job == Job::OpenSignIn && result == Result::Done)
+        return askActivationCode();
+    if (job == Job::OpenIssue && result == Result::Opened)
+        HttpClient::send(TransitRequests::issueSuccess(m_lastWatch, m_seid), this, [](const HttpResult &) {
+            // Its answer changes nothing.
+        });
+    for (const ChainLink &link : chain()) {
+        if (link.after != job || link.result != result)
+            continue;
+        if (!link.notification.isEmpty())
+            NotificationCenter::defaultCenter().post(link.notification);
+        // The next piece goes before whatever was asked for meanwhile.
+        m_queue.push_front(Queued{link.next, Input()});
+    }
+}
+
+void TransitCardFlow::askActivationCode()
+{
+    // The opening waits for the host's answer with the card worker free; the
+    // request's own time-out bounds the wait.
+    m_running = true;
+    HttpClient::send(TransitRequests::newIssueRecord(m_lastWatch, m_seid), this, [this](const HttpResult &result) {
+        m_running = false;
+        Input extra;
+        extra.actCode = TransitReply::actCode(result).value_or(QByteArray());
+        m_queue.push_front({Job::OpenIssue, extra});
+        runNext();
+    });
+}
+
+void TransitCardFlow::setState(State state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
 }

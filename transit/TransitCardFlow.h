@@ -1,14 +1,14 @@
 #pragma once
 
+#include "transit/TransitCardTools.h"
+
 #include <QByteArray>
-#include <QMutex>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
-#include <atomic>
+#include <cstdint>
+#include <deque>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class FMNfcosClientManager;
@@ -16,8 +16,10 @@ class FMNfcosClientManager;
 // The card page's work on the band's transit card: the status query, the
 // numbered steps, the balance refresh, the opening, the pass over earlier
 // orders before a top-up, the payment order and the load of a paid order.
-// Every card-client call runs on the card worker; what the page shows comes
-// back as signals on the GUI thread, and only while the flow exists.
+// Each piece of work is a function run on the card worker that returns what
+// it found; what follows it runs on the GUI thread, where the flow keeps the
+// card's state, tells the page through signals and starts the next piece
+// from one table. Work asked for while other work runs waits its turn.
 class TransitCardFlow : public QObject
 {
     Q_OBJECT
@@ -31,8 +33,23 @@ public:
         TransitStepOpenCard = 103,
         TransitStepCheckStatus = 105,
     };
-    // The card may hold no more than this, in yuan.
-    static constexpr double TransitCardBalanceLimit = 1000;
+    // What the flow is doing; Idle when nothing runs or waits.
+    enum class State {
+        Idle,
+        QueryingStatus,
+        ReadingBalance,   // steps 88 and 101
+        ShowingCard,      // step 100
+        CheckingStatus,   // step 105
+        RefreshingBalance,
+        OpeningCard,      // step 103, with the service host's activation code
+        SettlingOrders,   // the pass over earlier orders
+        MakingPayment,    // step 102
+        AwaitingPayment,  // the payment plugin has the order
+        Loading,          // the load of the order just paid
+    };
+    Q_ENUM(State)
+
+    static constexpr double TransitCardBalanceLimit = TransitCardTools::TransitCardBalanceLimit;
     static constexpr int64_t kCardAppType = 1;
     static constexpr int kQueryScope = 10;
     static inline const char *kDeviceModule = "Z315";
@@ -53,15 +70,17 @@ public:
     // The payment plugin's result: none, "success", "fail", "cancel" or another text.
     void paymentResult(const std::optional<QString> &result);
     // The service host's calls of the opening; `lastWatch` is the bound band.
-    void setLastWatch(const QString &mac);
+    void setLastWatch(const QString &mac) { m_lastWatch = mac; }
 
-    qint64 mcardStatus() const { return m_shared->status; }
-    float cardBalance() const { return m_shared->cardBalance; }
-    QString savedSeidString() const;
-    QString kamianhao() const;
-    QByteArray mainOrderId() const;
+    State state() const { return m_state; }
+    qint64 mcardStatus() const { return m_status; }
+    float cardBalance() const { return m_balance; }
+    QString savedSeidString() const { return m_seid; }
+    QString kamianhao() const { return m_face; }
+    QByteArray mainOrderId() const { return m_mainOrderId; }
 
 signals:
+    void stateChanged(TransitCardFlow::State state);
     void hudShown(const QString &status);
     void hudSucceeded(const QString &status);
     void hudFailed(const QString &status);
@@ -77,23 +96,70 @@ signals:
     void closeRequested();
 
 public:
-    // What the card worker's blocks share with the flow; they never touch
-    // the flow itself, which may go while they run.
-    struct Shared
-    {
-        std::atomic<qint64> status{StatusUnknown};
-        std::atomic<float> cardBalance{0};
-        std::atomic<int> amountYuan{0};
-        mutable QMutex lock;
-        QString seidHex;
-        QString kamianhao;
-        QByteArray mainOrderId;
-        QString lastWatch;
+    // The pieces of work; each has its state and its row in the chain.
+    enum class Job {
+        StatusQuery,
+        Balance,
+        BalanceThenCard,
+        ShowCard,
+        CheckStatus,
+        Refresh,
+        OpenSignIn,
+        OpenIssue,
+        Pass,
+        Recharge,
+        Load,
     };
+    // How a piece of work ended, as far as the chain cares.
+    enum class Result { Ended, Opened, NotOpened, Done };
+    // What a piece of work reads of the flow, taken when it starts.
+    struct Input
+    {
+        qint64 status = StatusUnknown;
+        float balance = 0;
+        int amountYuan = 0;
+        QString seid;
+        QByteArray mainOrderId;
+        QByteArray actCode;
+    };
+    // What it brings back.
+    struct Outcome
+    {
+        Result result = Result::Ended;
+        std::optional<QString> seid;
+        std::optional<QString> face;
+        std::optional<int64_t> balanceFen;
+        std::optional<qint64> status;
+        std::optional<QByteArray> mainOrderId;
+    };
+    // Hands a change of the page's view to the GUI thread at once, in order.
+    using Report = std::function<void(std::function<void(TransitCardFlow &)>)>;
+    using Work = std::function<void(FMNfcosClientManager &, const Input &, Outcome &, const Report &)>;
 
 private:
-    using Block = std::function<void(FMNfcosClientManager &, Shared &, QPointer<TransitCardFlow>)>;
-    void runBlock(Block block);
+    struct Queued
+    {
+        Job job;
+        Input extra;
+    };
 
-    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
+    void start(Job job);
+    void start(Job job, const Input &extra);
+    void runNext();
+    void finished(Job job, const Outcome &outcome);
+    void follow(Job job, Result result);
+    void askActivationCode();
+    void setState(State state);
+    Input input(const Input &extra) const;
+
+    std::deque<Queued> m_queue;
+    bool m_running = false;
+    State m_state = State::Idle;
+    qint64 m_status = StatusUnknown;
+    float m_balance = 0;
+    int m_amountYuan = 0;
+    QString m_seid;
+    QString m_face;
+    QByteArray m_mainOrderId;
+    QString m_lastWatch;
 };

@@ -12,6 +12,10 @@
 // Plain conversions and texts shared by the transit pages.
 namespace TransitCardTools {
 
+// The card may hold no more than this, in yuan (equal is allowed): the pass
+// over earlier orders, the new top-up and the record page's loads keep to it.
+inline constexpr double TransitCardBalanceLimit = 1000;
+
 // Each byte as two lower-case hexadecimal digits; empty data gives "".
 QString dataTohexString(const QByteArray &data);
 QString dataTohexString(const FMData &data);

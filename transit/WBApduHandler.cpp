@@ -44,21 +44,19 @@ CardTunnelExchange &tunnel(BleCentral &central)
     return central.bleCommunicator()->cardTunnel();
 }
 
-// The central's tunnel, reached from any thread: the central is made and
-// dropped on the GUI thread, its tunnel lives as long as it does, and every
-// use of the tunnel is under the tunnel's lock.
-CardTunnelExchange *existingTunnel()
+// The central's tunnel, reached from any thread and held by the waiter: it
+// lives as long as anyone holds it, and every use of it is under its lock.
+std::shared_ptr<CardTunnelExchange> existingTunnel()
 {
-    BleCentral *central = BleCentral::existing();
-    return central ? &tunnel(*central) : nullptr;
+    return BleCentral::existingCardTunnel();
 }
 
 // On the GUI thread: the central whose tunnel `cardTunnel` is, or null when
-// the central was made anew since the worker took it (its tunnel is gone).
-BleCentral *centralOf(const CardTunnelExchange *cardTunnel)
+// the central was made anew since the worker took it (its tunnel is not fed).
+BleCentral *centralOf(const std::shared_ptr<CardTunnelExchange> &cardTunnel)
 {
     BleCentral *central = BleCentral::existing();
-    return central && &tunnel(*central) == cardTunnel ? central : nullptr;
+    return central && &tunnel(*central) == cardTunnel.get() ? central : nullptr;
 }
 
 QString hex(const QByteArray &bytes)
@@ -99,7 +97,7 @@ bool WBApduHandler::connect()
 {
     log(QStringLiteral(" vazev++apdu gointo connect cmd  "));
     // On the GUI thread the band's frame could never arrive while we wait.
-    CardTunnelExchange *cardTunnel = onGuiThread() ? nullptr : existingTunnel();
+    const std::shared_ptr<CardTunnelExchange> cardTunnel = onGuiThread() ? nullptr : existingTunnel();
     if (!cardTunnel) {
         log(QStringLiteral(" vazev++apdu gointo connect return0  "));
         return false;
@@ -159,7 +157,7 @@ void WBApduHandler::disConnect()
     // The channel is closed for the card client at once; the band hears it
     // with the GUI thread's next events, before whatever the card work hands
     // back to the GUI thread after this, and before the next connect's switch.
-    if (CardTunnelExchange *cardTunnel = existingTunnel())
+    if (const auto cardTunnel = existingTunnel())
         cardTunnel->setResetok(0);
     laterOnGui(close);
 }
@@ -167,7 +165,7 @@ void WBApduHandler::disConnect()
 bool WBApduHandler::isConnect()
 {
     // The tunnel's state is kept under its own lock: any thread reads it.
-    const CardTunnelExchange *cardTunnel = existingTunnel();
+    const auto cardTunnel = existingTunnel();
     return cardTunnel && cardTunnel->resetok() == 1;
 }
 
@@ -186,7 +184,7 @@ std::optional<FMData> WBApduHandler::handle(const FMData &command)
     }
     // The worker waits once, for the reply or the news that the frame could
     // not go out: the GUI thread is not waited for on the way.
-    CardTunnelExchange *cardTunnel = existingTunnel();
+    const std::shared_ptr<CardTunnelExchange> cardTunnel = existingTunnel();
     if (!cardTunnel) {
         logApdu(QStringLiteral(" vazev++apdu reciveData=%1 blepoweron=%2  ").arg(described).arg(0));
         return std::nullopt;
@@ -197,8 +195,12 @@ std::optional<FMData> WBApduHandler::handle(const FMData &command)
         BleCentral *central = centralOf(cardTunnel);
         if (!central)
             return;
-        // A reply that came too late for the APDU before must not answer this one.
-        cardTunnel->beginApdu(ticket);
+        // A reply that came too late for the APDU before must not answer this
+        // one, and an APDU whose waiter gave up never reaches the card.
+        if (!cardTunnel->beginApdu(ticket)) {
+            logApdu(QStringLiteral(" vazev++apdu given up before it was sent  "));
+            return;
+        }
         if (!central->blepoweron() || central->connectedDevice().isEmpty() || !central->bleSendData(bytes))
             cardTunnel->notSent(ticket);
     });

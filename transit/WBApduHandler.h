@@ -10,8 +10,9 @@
 // The app's channel to the band's secure element: each APDU travels to the
 // band as a card frame on FFF6 and its answer comes back the same way. The
 // card client calls it on its worker thread; every use of the BLE central is
-// queued to the GUI thread, and the worker sleeps on the card tunnel until the
-// band's frame, the end of the link or the time-out. The channel is held as
+// queued to the GUI thread, and the worker sleeps on the card tunnel (which it
+// holds while it waits) until the band's frame, the end of the link or the
+// time-out; an APDU it gave up on is never sent afterwards. The channel is held as
 // the link's card task from connect() to disConnect().
 class WBApduHandler : public FMExternalApduHandler
 {

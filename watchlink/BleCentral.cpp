@@ -91,6 +91,12 @@ BleCentral *BleCentral::existing()
     return instance;
 }
 
+std::shared_ptr<CardTunnelExchange> BleCentral::existingCardTunnel()
+{
+    QMutexLocker locker(&instanceLock);
+    return instance ? instance->m_communicator->sharedCardTunnel() : nullptr;
+}
+
 void BleCentral::forgetSearchedDevice(const QString &peripheralId)
 {
     m_searched.removeIf([&](const SearchedDeviceEntry &entry) { return entry.peripheralId == peripheralId; });
@@ -229,7 +235,12 @@ void BleCentral::startScan()
         const BleBackend::Peripheral &first = held.first();
         if (m_manager->peripheralState(first.id) != BleBackend::PeripheralState::Disconnected) {
             subscribeForReason(first.id);
-            m_communicator->perform(ConnectReasonTable::row(m_connectReason).heldLink);
+            const LinkAction action = ConnectReasonTable::row(m_connectReason).heldLink;
+            // A link whose characteristics are still being found: the
+            // discovery posts the card's connect once the card's is known.
+            if (action == LinkAction::CardConnect && m_characteristics.isEmpty())
+                return;
+            m_communicator->perform(action);
             return;
         }
         log(QStringLiteral("connecting to exist : %1").arg(first.name.isEmpty() ? first.id : first.name));
@@ -437,18 +448,17 @@ void BleCentral::onCharacteristicsDiscovered(const QString &peripheralId, const 
     for (const QString &raw : characteristics) {
         const QString uuid = raw.toUpper();
         log(QStringLiteral("Discovered characteristic UUID: %1").arg(uuid));
-        if (uuid != kCardCharacteristic)
-            m_characteristics.insert(uuid);
+        // The card characteristic is kept whatever the reason: a card page
+        // that takes over a link the sync made opens its channel on it.
+        m_characteristics.insert(uuid);
         if (uuid == kReadCharacteristic && !m_connectFromScan)
             m_manager->readValue(peripheralId, kReadCharacteristic);
         if (reason.subscribes && uuid == reason.reads) {
             m_subscribed.insert(uuid);
             m_manager->setNotifyValue(peripheralId, uuid, true);
         }
-        if (uuid == kCardCharacteristic && keepsCard) {
-            m_characteristics.insert(uuid);
+        if (uuid == kCardCharacteristic && keepsCard)
             post(NotificationNames::CardConnect);
-        }
     }
     if (reason.afterDiscovery == ConnectReasonTable::AfterDiscovery::WriteCallNotify
         && m_characteristics.contains(kControlWriteCharacteristic))

@@ -17,6 +17,7 @@
 #include <memory>
 
 class BleCommunicator;
+class CardTunnelExchange;
 
 // The app's one Bluetooth LE central. It finds the wearable by the MAC at the
 // end of its manufacturer data, connects (or reuses a link it holds),
@@ -49,6 +50,9 @@ public:
     // The central when one was made, else null (for owners going away late,
     // which must not make a new one).
     static BleCentral *existing();
+    // The card tunnel of the central when one was made, read from any thread;
+    // its holder keeps it alive whatever happens to the central meanwhile.
+    static std::shared_ptr<CardTunnelExchange> existingCardTunnel();
 
     // What the link needs from the app, handed over once by the app shell
     // (tests and tools hand their own): the central in use and every later

@@ -45,11 +45,17 @@ BleCommunicator::BleCommunicator(WatchLink link, LinkCollaborators collaborators
     addExchange(std::make_unique<VersionReportExchange>(
         *this, [this](quint16 sequence, const QString &model) { return m_firmware->offer(sequence, model); }));
     addExchange(std::make_unique<AlarmExchange>(*this));
-    m_cardTunnel = addExchange(std::make_unique<CardTunnelExchange>());
+    m_cardTunnel = std::make_shared<CardTunnelExchange>();
+    addExchange(m_cardTunnel);
     attachLinkReady();
 }
 
-BleCommunicator::~BleCommunicator() = default;
+BleCommunicator::~BleCommunicator()
+{
+    // A card operation still waiting on the tunnel (it holds the tunnel)
+    // ends at once: no frame reaches it from here on.
+    m_cardTunnel->linkClosed();
+}
 
 void BleCommunicator::setCollaborators(LinkCollaborators collaborators)
 {

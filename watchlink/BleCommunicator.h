@@ -87,6 +87,9 @@ public:
 
     // The card channel: its state and the reply the APDU handler waits for.
     CardTunnelExchange &cardTunnel() const { return *m_cardTunnel; }
+    // The same, shared: a waiter on another thread holds it for as long as it
+    // waits, so the tunnel outlives a communicator dropped meanwhile.
+    std::shared_ptr<CardTunnelExchange> sharedCardTunnel() const { return m_cardTunnel; }
 
     // What the link needs from the app (LinkCollaborators); the central hands
     // over the shell's.
@@ -104,12 +107,17 @@ private:
     // Adds an exchange and lets it register its frames; returns it for the
     // few whose operations the communicator offers.
     template <typename Exchange>
-    Exchange *addExchange(std::unique_ptr<Exchange> exchange)
+    Exchange *addExchange(std::shared_ptr<Exchange> exchange)
     {
         Exchange *added = exchange.get();
         added->attach(m_dispatcher);
         m_exchanges.push_back(std::move(exchange));
         return added;
+    }
+    template <typename Exchange>
+    Exchange *addExchange(std::unique_ptr<Exchange> exchange)
+    {
+        return addExchange(std::shared_ptr<Exchange>(std::move(exchange)));
     }
 
     void onFrame(const WatchFrame &frame);
@@ -121,7 +129,7 @@ private:
     LinkCollaborators m_collaborators;
     WatchFrameAssembler m_assembler;
     WatchDispatcher m_dispatcher;
-    std::vector<std::unique_ptr<WatchExchange>> m_exchanges;
+    std::vector<std::shared_ptr<WatchExchange>> m_exchanges;
     StepSyncExchange *m_stepSync = nullptr;
     FirmwareTransferExchange *m_firmware = nullptr;
     Timer m_partialFrameTimer;
@@ -129,5 +137,5 @@ private:
     bool m_gotCallNotification = false;
     bool m_ledOn = false;
     unsigned m_timerFireCount = CallAlertTicks;
-    CardTunnelExchange *m_cardTunnel = nullptr;
+    std::shared_ptr<CardTunnelExchange> m_cardTunnel;
 };

@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -38,10 +39,23 @@ void CardTunnelExchange::attach(WatchDispatcher &dispatcher)
 {
     dispatcher.on(WatchCmdCardReady, [this](const WatchFrame &) { setResetok(1); });
     dispatcher.on(WatchCmdCardApduReply, [this](const WatchFrame &frame) {
+        bool taken = false;
         change([&] {
-            m_reply = frame.body;
-            m_replyTicket = m_sentTicket;
+            // One reply per APDU sent: a frame with none outstanding (a late
+            // copy of an answer, or an answer to an APDU given up) is no
+            // answer to anything.
+            taken = m_outstanding != 0;
+            if (taken) {
+                m_reply = frame.body;
+                m_replyTicket = m_outstanding;
+                m_outstanding = 0;
+            } else {
+                ++m_droppedReplies;
+            }
         });
+        if (!taken)
+            LinkLog::write(QStringLiteral("vazev++card reply of %1 bytes dropped: no APDU awaits one")
+                               .arg(frame.body.size()));
     });
     dispatcher.on(WatchCmdCardDebugData, [](const WatchFrame &) {
         LinkLog::write(QStringLiteral("vazev++meet debug data section"));
@@ -54,6 +68,7 @@ void CardTunnelExchange::linkClosed()
     change([this] {
         m_resetok = 0;
         m_reply.reset();
+        m_outstanding = 0;
         ++m_epoch;
     });
 }
@@ -101,11 +116,30 @@ quint64 CardTunnelExchange::newTicket()
     return ++m_lastTicket;
 }
 
-void CardTunnelExchange::beginApdu(quint64 ticket)
+bool CardTunnelExchange::beginApdu(quint64 ticket)
 {
     QMutexLocker locker(&m_lock);
+    // Its waiter gave up: the APDU must not reach the card after its
+    // operation ended.
+    if (ticket <= m_givenUp)
+        return false;
     m_reply.reset();
-    m_sentTicket = ticket;
+    m_outstanding = ticket;
+    return true;
+}
+
+int CardTunnelExchange::droppedReplies() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_droppedReplies;
+}
+
+CardTunnelExchange::Outcome CardTunnelExchange::giveUp(quint64 ticket, Outcome outcome)
+{
+    m_givenUp = std::max(m_givenUp, ticket);
+    if (m_outstanding == ticket)
+        m_outstanding = 0;
+    return outcome;
 }
 
 void CardTunnelExchange::notSent(quint64 ticket)
@@ -137,20 +171,22 @@ CardTunnelExchange::Outcome CardTunnelExchange::waitFor(quint64 epoch, quint64 t
             return Outcome::Answered;
         }
         if (m_unsentTicket == ticket)
-            return Outcome::NotSent;
+            return giveUp(ticket, Outcome::NotSent);
         if (m_epoch != epoch)
-            return Outcome::LinkEnded;
+            return giveUp(ticket, Outcome::LinkEnded);
         if (watch) {
             const quint64 seen = m_changes.load(std::memory_order_acquire);
             locker.unlock();
             watch = changeWithin(seen, since);
             locker.relock();
-            if (watch)
-                continue;
+            // The state is read again under the lock before any sleep: a
+            // change made after the watch ended and before the relock woke
+            // nobody.
+            continue;
         }
         if (!m_changed.wait(&m_lock, deadline)) {
             if (!done())
-                return Outcome::TimedOut;
+                return giveUp(ticket, Outcome::TimedOut);
             m_lastAnswerNs.store(since.nsecsElapsed(), std::memory_order_relaxed);
             return Outcome::Answered;
         }

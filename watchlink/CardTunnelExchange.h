@@ -43,10 +43,14 @@ public:
     // a ticket and queues the request for the GUI thread, which tells when it
     // could not go out. For an APDU the GUI thread names the ticket as it
     // sends the frame, dropping any reply not taken (a late one never answers
-    // this APDU); the next reply answers that ticket only.
+    // this APDU); the next reply answers that ticket only, and a reply frame
+    // while no APDU is outstanding is dropped and logged. beginApdu is false
+    // when the ticket's waiter already gave up: the frame is not to be sent.
     quint64 newTicket();
-    void beginApdu(quint64 ticket);
+    bool beginApdu(quint64 ticket);
     void notSent(quint64 ticket);
+    // Reply frames dropped since the tunnel was made.
+    int droppedReplies() const;
 
     // Wait for the card-ready frame, or the reply to `ticket` (taken into
     // `reply`), within `timeoutMs`: NotSent when the request of `ticket`
@@ -57,6 +61,8 @@ public:
 private:
     template <typename Done>
     Outcome waitFor(quint64 epoch, quint64 ticket, int timeoutMs, Done done);
+    // Under the lock: the waiter of `ticket` stops waiting with `outcome`.
+    Outcome giveUp(quint64 ticket, Outcome outcome);
 
     // Applies a change of state under the lock, then wakes the waiters; the
     // changes are also counted for a waiter that watches briefly before it sleeps.
@@ -76,7 +82,9 @@ private:
     std::optional<QByteArray> m_reply;
     quint64 m_epoch = 0;
     quint64 m_lastTicket = 0;
-    quint64 m_sentTicket = 0;  // the APDU whose frame went out last
+    quint64 m_outstanding = 0; // the APDU sent and not answered yet, if any
     quint64 m_replyTicket = 0; // the APDU m_reply answers
     quint64 m_unsentTicket = 0;
+    quint64 m_givenUp = 0;     // the last ticket whose waiter stopped unanswered
+    int m_droppedReplies = 0;
 };

@@ -155,16 +155,27 @@ void SimBand::handleCardFrame(const QByteArray &frame)
     BandFrames::readHead(frame, &head);
     switch (head.command) {
     case BandFrames::CardApdu: {
-        if (m_config.cardDropMidApdu) {
+        const QByteArray apdu = frame.mid(BandFrames::kHeadSize);
+        const auto heads = [&apdu](const QByteArray &head) { return !head.isEmpty() && apdu.startsWith(head); };
+        if (m_config.onCardCommand)
+            m_config.onCardCommand(apdu);
+        if (m_config.cardDropMidApdu || heads(m_config.cardDropOnCommand)) {
             dropLink();
             return;
         }
-        QByteArray reply = m_secureElement.process(frame.mid(BandFrames::kHeadSize));
+        QByteArray reply = m_secureElement.process(apdu);
+        if (heads(m_config.cardDropAfterCommand)) {
+            dropLink();
+            return;
+        }
         if (m_config.cardSilent)
             return;
         if (m_config.cardLongReply > reply.size())
             reply = QByteArray(m_config.cardLongReply - reply.size(), char(0xA5)) + reply;
         const QByteArray answer = BandFrames::frame(BandFrames::CardApduReply, 0, reply);
+        if (m_config.cardLateCopies && !m_lastCardReply.isEmpty())
+            sendCard(m_lastCardReply);
+        m_lastCardReply = answer;
         if (m_config.cardReplyDelayMs > 0)
             Timer::singleShot(this, m_config.cardReplyDelayMs, [this, answer] { sendCard(answer); });
         else

@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QTimer>
 
+#include <functional>
+
 // The band's side of the link: it advertises its MAC at the end of its
 // manufacturer data, offers service FFF0, sends the authentication and init
 // requests, its version report and link ready when the app subscribes,
@@ -55,6 +57,10 @@ public:
         int cardReplyDelayMs = 0;     // replies come this late (on the app's Timer)
         bool cardDropMidApdu = false; // the link drops when an APDU arrives
         int cardLongReply = 0;        // replies are padded to this many bytes (beyond 258)
+        bool cardLateCopies = false;  // each reply is sent again late: just before the next one
+        QByteArray cardDropOnCommand;    // the link drops when an APDU with this head arrives
+        QByteArray cardDropAfterCommand; // ... or once the card has carried it out, before the reply
+        std::function<void(const QByteArray &apdu)> onCardCommand; // in process: each APDU as it arrives
     };
 
     explicit SimBand(const Config &config, QObject *parent = nullptr);
@@ -116,6 +122,7 @@ private:
     quint16 m_sequence = 0;
     QByteArray m_incoming;
     QByteArray m_cardIncoming;
+    QByteArray m_lastCardReply;
     SimSecureElement m_secureElement;
     bool m_cardOpen = false;
     QList<BandRecord> m_records;

@@ -196,3 +196,15 @@ TEST(CardReads, PrintedNumbersAndPackedDates)
     EXPECT_EQ(FMNfcosClientManager::get18TradeTypeBytes(0x00, 0x02), FMTradeTypeOfflineRecharge);
     EXPECT_EQ(FMNfcosClientManager::get18TradeTypeBytes(0x00, 0x06), FMTradeTypeUnlabeled14);
 }
+
+TEST(CardReads, AnAnswerOfAnotherSizeIsNeverReadAsTheBalance)
+{
+    // Each answer comes again just before the next one: the purse command
+    // gets the copy of the application's SELECT answer first.
+    SimBand::Config config = CardLinkFixture::issuedBand();
+    config.cardLateCopies = true;
+    CardRead c(config);
+    const auto balance = c.read<int64_t>([] { return manager().getBalance(1); });
+    EXPECT_EQ(balance.second, "获取交通卡余额时，响应数据无效");
+    EXPECT_EQ(balance.first, 0);
+}

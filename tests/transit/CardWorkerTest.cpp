@@ -1,5 +1,10 @@
 #include "transit/CardWorker.h"
 
+#include "cardclient/FMNfcosClientManager.h"
+#include "platform/core/ServiceRegistry.h"
+#include "sim/cardplatform/CardPlatformSim.h"
+#include "tests/cardclient/CardTestSetup.h"
+
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -83,4 +88,35 @@ TEST(CardWorker, ABlockThatThrowsCostsOnlyItself)
     worker.run(&page, [] {}, [&] { nextAnswered = true; });
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return nextAnswered; }));
     EXPECT_FALSE(thrownAnswered);
+}
+
+// The platform's session the card client keeps between calls ends with the
+// card worker's reset, the one every test case's start runs.
+class CardWorkerReset : public CardClientTest
+{
+};
+
+TEST_F(CardWorkerReset, TheCardClientsSessionEndsWithTheWorkersReset)
+{
+    static const CardPlatformMaterial material = CardPlatformMaterial::generate();
+    CardPlatformSim platform{material};
+    ASSERT_TRUE(platform.listen());
+    ASSERT_TRUE(platform.writeConfig(dir.path()));
+    FMNfcosClientManager::sharedInstance().setConfigurationFiles(dir.file(CardPlatformMaterial::kConfigFileName),
+                                                                 dir.file(CardPlatformMaterial::kKeyFileName));
+    QObject page;
+    bool signedIn = false;
+    CardWorker::sharedInstance().run<bool>(
+        &page,
+        [] {
+            FMNfcosClientManager::sharedInstance().loginWithUserName("5e1d0001", "pw");
+            return session_signed_in();
+        },
+        [&](bool in) { signedIn = in; });
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return signedIn; }, 20000));
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return CardWorker::sharedInstance().isIdle(); }));
+
+    ServiceRegistry::resetAll();
+    EXPECT_FALSE(session_signed_in());
+    platform.stop();
 }

@@ -122,7 +122,8 @@ TEST(WBApduHandler, ATimedOutApdusLateReplyNeverAnswersTheNextOne)
     EXPECT_TRUE(c.bandReceived(kDebugFrame));
 
     time.advance(1000);
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return c.tunnel().hasReply(); }, 5000));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return c.tunnel().droppedReplies() == 1; }, 5000));
+    EXPECT_FALSE(c.tunnel().hasReply()) << "the late reply answers nothing";
     c.f.band->config().cardReplyDelayMs = 0;
     c.handler->setWaits({2000, 5000, 0});
     EXPECT_EQ(CardLinkFixture::bytes(c.handle(kSelectIssuerDomain)).toHex(), "9000");
@@ -153,4 +154,83 @@ TEST(WBApduHandler, TheLogGetsHeadsLengthsAndStatusWordsNotCardData)
     EXPECT_EQ(WBApduHandler::describeCommand(QByteArray::fromHex("805200000B20261213103000AABBCCDD")),
               QStringLiteral("80 52 00 00 (16 bytes)"));
     EXPECT_EQ(WBApduHandler::describeReply(QByteArray::fromHex("00002710000000009000")), QStringLiteral("90 00 (10 bytes)"));
+}
+
+TEST(WBApduHandler, AnApduGivenUpBeforeItsFrameWentOutNeverReachesTheCard)
+{
+    // No reply wait at all: the worker gives up before this thread, busy
+    // joining it, could send the frame.
+    CardLinkFixture c(CardLinkFixture::issuedBand(), {2000, 0, 0});
+    ASSERT_TRUE(c.connect());
+    std::optional<FMData> reply = FMData{1};
+    std::thread worker([&] { reply = c.handler->handle(FMData(kSelectIssuerDomain.begin(), kSelectIssuerDomain.end())); });
+    worker.join();
+    EXPECT_FALSE(reply.has_value());
+    // The debug frame the time-out sends comes after the APDU's send was queued.
+    ASSERT_TRUE(c.bandReceived(kDebugFrame));
+    EXPECT_TRUE(c.f.band->secureElement().commands().isEmpty());
+}
+
+TEST(WBApduHandler, AnswersThatComeAtOnceAreNeverMissedByTheWaiter)
+{
+    // A missed wake would sleep to the reply wait, far longer than the test allows.
+    CardLinkFixture c(CardLinkFixture::issuedBand(), {2000, 600000, 0});
+    ASSERT_TRUE(c.connect());
+    const int answered = c.onWorker<int>(
+        [&] {
+            int count = 0;
+            for (int i = 0; i < 3000; ++i) {
+                const auto reply = c.handler->handle(FMData(kSelectIssuerDomain.begin(), kSelectIssuerDomain.end()));
+                count += reply && CardLinkFixture::bytes(reply).toHex() == "9000";
+            }
+            return count;
+        },
+        60000);
+    EXPECT_EQ(answered, 3000);
+}
+
+TEST(WBApduHandler, AReplyFrameWithNoApduOutstandingIsDropped)
+{
+    SimBand::Config config = CardLinkFixture::issuedBand();
+    config.cardLateCopies = true;
+    CardLinkFixture c(config);
+    ASSERT_TRUE(c.connect());
+    EXPECT_EQ(CardLinkFixture::bytes(c.handle(kSelectIssuerDomain)).toHex(), "9000");
+    // The band's copy of that answer comes when the next APDU arrives, and
+    // the real answer right after it: the second frame answers nothing.
+    c.handle(kGetCplc);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return c.tunnel().droppedReplies() == 1; }, 5000));
+    EXPECT_FALSE(c.tunnel().hasReply()) << "no answer waits for the next APDU";
+}
+
+TEST(WBApduHandler, TheCardChannelOpensOnALinkAnotherReasonMade)
+{
+    // Another page linked the band for its own frames (as Home's sync does);
+    // the card page then takes the held link.
+    BandFixture f(CardLinkFixture::issuedBand());
+    f.bindTo(f.band->config().mac);
+    f.powerUp();
+    f.central().setConnectReason(ConnectReasonReadAlarms);
+    f.central().startScan();
+    ASSERT_TRUE(f.waitFor(NotificationNames::AlarmReadOk));
+    ASSERT_TRUE(f.band->isConnected());
+
+    auto page = std::make_unique<QObject>();
+    f.central().setConnectReason(ConnectReasonTransitCard, page.get());
+    f.central().startScan();
+    ASSERT_TRUE(f.waitFor(NotificationNames::CardConnect));
+    auto handler = WBApduHandler::sharedInstance();
+    handler->setWaits({2000, 2000, 0});
+    std::atomic_bool connected = false, done = false;
+    std::thread worker([&] {
+        connected = handler->connect();
+        if (connected)
+            handler->disConnect();
+        done = true;
+    });
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return done.load(); }, 5000));
+    worker.join();
+    EXPECT_TRUE(connected) << "band linked " << f.band->isConnected() << ", syncs finished "
+                           << f.posted.value(NotificationNames::SyncFinished) << ", disconnects "
+                           << f.posted.value(NotificationNames::CardDisconnect);
 }

@@ -114,6 +114,7 @@ TEST(Communicator, TheCardReplyIsTakenOnceWithItsOwnLength)
     Feed f;
     f.feed("fe0100080064000000");
     EXPECT_EQ(f.communicator.cardTunnel().resetok(), 1);
+    ASSERT_TRUE(f.communicator.cardTunnel().beginApdu(f.communicator.cardTunnel().newTicket()));
     f.feed("fe0100140065000001020304050607080910119000");
     const auto reply = f.communicator.cardTunnel().takeReply();
     ASSERT_TRUE(reply.has_value());

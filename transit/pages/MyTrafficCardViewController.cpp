@@ -147,13 +147,8 @@ void MyTrafficCardViewController::buildNavigation()
 void MyTrafficCardViewController::observe()
 {
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    // The steps post these from the card worker; the next step starts here.
-    const QList<QPair<QString, int>> steps = {{NotificationNames::Vazev88, 88},
-                                              {NotificationNames::Vazev100, 100},
-                                              {NotificationNames::Vazev101, 101},
-                                              {NotificationNames::Vazev1002, 1002}};
-    for (const auto &[name, code] : steps)
-        center.addMainThreadObserver(this, name, [this, code = code](const Notification &) { sendMessageCode(code); });
+    // The flow chains its own steps; the panel comes from the recharge button.
+    center.addMainThreadObserver(this, NotificationNames::Vazev1002, [this](const Notification &) { sendMessageCode(1002); });
     center.addMainThreadObserver(this, NotificationNames::CardConnect, [this](const Notification &) {
         setTitle(kTitle + QStringLiteral("(已连接)"));
         writeLog(QStringLiteral("vu+交通卡+蓝牙已连接 \n"));
@@ -352,13 +347,8 @@ void MyTrafficCardViewController::feeNoticeClicked(int index)
 
 void MyTrafficCardViewController::sendMessageCode(int code)
 {
-    switch (code) {
-    case 88: m_flow->excuteWithCode(TransitCardFlow::TransitStepRefreshBalance); break;
-    case 100: m_flow->excuteWithCode(TransitCardFlow::TransitStepBalanceThenCard); break;
-    case 101: m_flow->excuteWithCode(TransitCardFlow::TransitStepShowCard); break;
-    case 1002: showRechargePanel(); break;
-    default: break;
-    }
+    if (code == 1002)
+        showRechargePanel();
 }
 
 void MyTrafficCardViewController::showRechargePanel()

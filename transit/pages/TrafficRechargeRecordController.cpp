@@ -2,7 +2,6 @@
 
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
-#include "cardclient/FMNfcosClientManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
@@ -12,7 +11,6 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/PullUpRefreshFooter.h"
 #include "platform/ui/Screen.h"
-#include "transit/WBApduHandler.h"
 #include "transit/pages/RechargeRecordCell.h"
 #include "transit/pages/TradeQueryCell.h"
 #include "ui/OMGToast.h"
@@ -54,7 +52,6 @@ void TrafficRechargeRecordController::viewDidLoad()
                                                     [this](const Notification &) { handleTradeBackToHomePage(); });
     UserDefaults::standardUserDefaults().setObject(0, PreferenceKeys::RefreshFlag);
     ProgressHUD::showWithStatus(QStringLiteral("查询中"));
-    FMNfcosClientManager::sharedInstance().setApduHandler(WBApduHandler::sharedInstance());
     setBackgroundColor(Qt::white);
     styleNavigationBar();
     initViews();

@@ -178,7 +178,7 @@ TEST_F(TrafficCard, ShowingTheCardReadsTheBalanceThenTheCardFaceOnce)
     // Step 101 reads the balance, then step 100 shows the face number again; then nothing follows.
     band->band->secureElement().config().balance = 12345;
     page->cardIDLabel()->setText(QStringLiteral("卡面号 ------"));
-    NotificationCenter::defaultCenter().post(NotificationNames::Vazev100);
+    page->flow()->excuteWithCode(TransitCardFlow::TransitStepBalanceThenCard);
     EXPECT_TRUE(waitForBalance(QStringLiteral("123.45元")));
     EXPECT_TRUE(TestEnvironment::waitUntil([&] { return page->cardIDLabel()->text() == face; }));
     EXPECT_TRUE(TestEnvironment::waitUntil([] { return CardWorker::sharedInstance().isIdle(); }));
