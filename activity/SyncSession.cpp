@@ -52,28 +52,31 @@ void SyncSession::setState(State state)
 
 bool SyncSession::start()
 {
-    if (!defaults().contains(PreferenceKeys::CurrentDeviceInfo))
+    if (!defaults().contains(PreferenceKeys::CurrentDeviceInfo)) {
+        m_refusal = Refusal::NoDevice;
         return false;
-    // A card operation holds the link: taking it would cut the card off mid-APDU.
-    if (BleCentral::sharedInstanse().busyTask() == BleCentral::Task::Card)
+    }
+    // The link is asked first: taking it from a card operation would cut the
+    // card off mid-APDU.
+    if (!startLink())
         return false;
     // One wait per session: a new start restarts it, so the wait of an
     // earlier attempt can never end this one.
     m_dataThisAttempt = false;
     m_wait->start();
-    startLink();
     return true;
 }
 
-void SyncSession::startLink()
+bool SyncSession::startLink()
 {
-    setState(State::Syncing);
     BleCentral &central = BleCentral::sharedInstanse();
-    central.setIsScaning(false);
-    central.setSyncFinished(false);
-    central.stopScan();
-    central.setConnectReason(ConnectReasonSync, this);
-    central.startScan();
+    if (central.takeLink(ConnectReasonSync, this, BleCentral::Task::Sync) == BleCentral::Claim::Busy) {
+        m_refusal = Refusal::LinkBusy;
+        return false;
+    }
+    m_refusal = Refusal::None;
+    setState(State::Syncing);
+    return true;
 }
 
 void SyncSession::dataArrived()
@@ -115,7 +118,5 @@ void SyncSession::blePoweredOn()
     BleCentral &central = BleCentral::sharedInstanse();
     if (central.connectReason() != ConnectReasonSync)
         return;
-    central.stopScan();
-    central.setConnectReason(ConnectReasonSync, this);
-    central.startScan();
+    central.takeLink(ConnectReasonSync, this);
 }

@@ -30,12 +30,19 @@ public:
     Timer *waitTimer() const { return m_wait; }
     State state() const { return m_state; }
 
+    // Why the last start (or startLink) took nothing.
+    enum class Refusal { None, NoDevice, LinkBusy };
+    Q_ENUM(Refusal)
+
     // A new attempt with its own wait; false (and nothing starts) without a
-    // current device or while a card operation holds the link.
+    // current device or while another owner's task (a card operation) holds
+    // the link: refusal() says which.
     bool start();
     // Scans for the bound band under the sync reason again, keeping the
-    // running wait (the navigation bar's button).
-    void startLink();
+    // running wait (the navigation bar's button); false, with nothing
+    // changed, while another owner's task holds the link.
+    bool startLink();
+    Refusal refusal() const { return m_refusal; }
     // The attempt is over: the records this attempt heard, then the host's
     // download.
     void finish();
@@ -57,4 +64,5 @@ private:
     Timer *m_wait;
     State m_state = State::Idle;
     bool m_dataThisAttempt = false;
+    Refusal m_refusal = Refusal::None;
 };

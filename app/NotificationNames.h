@@ -58,6 +58,10 @@ inline const QString ChangeMyInfo = QStringLiteral("changeMyInfo");
 inline const QString RefreshCircle = QStringLiteral("refreshCircle");
 inline const QString DeviceListRefresh = QStringLiteral("deviceListRefresh");
 
+// The device list made another bound band current (main thread, no object):
+// Home syncs it.
+inline const QString CurrentDeviceChanged = QStringLiteral("currentDeviceChanged");
+
 // QQ login: the object is the QQ login singleton, observed for that sender
 // only; getUserInfoResponse carries {"kResponse": the answer}. Posted on the
 // QQ client's callback thread.

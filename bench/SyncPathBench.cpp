@@ -122,8 +122,7 @@ void runSyncPath(benchmark::State &state, TransportMaker makeTransport)
         finished = false;
         state.ResumeTiming();
 
-        central.setConnectReason(ConnectReasonSync);
-        central.startScan();
+        central.takeLink(ConnectReasonSync, nullptr, BleCentral::Task::Sync);
         if (!spinUntil([&] { return finished; }))
             state.SkipWithError("the sync did not finish");
 

@@ -59,7 +59,13 @@ BindFlow::~BindFlow()
     if (unbound)
         writeLastWatch(*m_lastWatchBefore);
     BleCentral *central = BleCentral::existing();
-    if (!central || (!unbound && !lateLinkPending))
+    if (!central)
+        return;
+    // The listing is over: a scan may connect the bound band again (the
+    // settings pages need it a moment after a bind).
+    if (m_observingScan)
+        central->setIsScaning(false);
+    if (!unbound && !lateLinkPending)
         return;
     // A link still coming up would name the band in last_watch after the
     // flow is gone, and one waiting for the key would bind it: drop both.

@@ -111,6 +111,28 @@ void BleCentral::setConnectReason(int reason, QObject *owner)
         m_reasonOwnerWatch = connect(owner, &QObject::destroyed, this, &BleCentral::reasonOwnerGone);
 }
 
+BleCentral::Claim BleCentral::takeLink(int reason, QObject *owner, Task task)
+{
+    // A task whose owner is gone holds nothing: no one would end it.
+    const bool heldByAnother = m_task != Task::None && m_reasonOwner && m_reasonOwner != owner;
+    if (heldByAnother) {
+        log(QStringLiteral("link busy with task %1 of reason %2: reason %3 refused")
+                .arg(int(m_task))
+                .arg(m_connectReason)
+                .arg(reason));
+        return Claim::Busy;
+    }
+    stopScan();
+    // A search page that listed devices left the bound band unconnectable;
+    // whoever takes the link next needs it.
+    m_isScaning = false;
+    if (task != Task::None)
+        m_task = task;
+    setConnectReason(reason, owner);
+    startScan();
+    return Claim::Taken;
+}
+
 void BleCentral::reasonOwnerGone()
 {
     log(QStringLiteral("connect reason %1 dropped with its owner").arg(m_connectReason));

@@ -108,6 +108,15 @@ public:
     // True while no sync runs on the link.
     bool syncFinished() const { return m_task != Task::Sync; }
     void setSyncFinished(bool finished);
+    // The one way a page or flow takes the link: refused while another
+    // owner's sync or card operation runs on it (that owner keeps it, nothing
+    // is sent); else the scan stops, a search page's hold on the bound band
+    // ends, `task` (when one is given) marks the link busy, the reason goes
+    // to `owner` and the central starts (a held link at once, else a scan).
+    enum class Claim { Taken, Busy };
+    Claim takeLink(int reason, QObject *owner, Task task = Task::None);
+    // What a page shows when the link refused it.
+    static inline const QString kBusyText = QStringLiteral("手环正忙,请稍后再试");
     bool blepoweron() const { return m_blepoweron; }
     bool connectFromScan() const { return m_connectFromScan; }
     bool isSecondWatch() const { return m_isSecondWatch; }

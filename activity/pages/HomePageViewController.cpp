@@ -37,6 +37,7 @@
 #include "ranking/UserDayRankFetch.h"
 #include "store/WatchDataManager.h"
 #include "ui/OMGToast.h"
+#include "watchlink/BleCentral.h"
 
 #include <QPushButton>
 #include <QSaveFile>
@@ -107,6 +108,8 @@ void HomePageViewController::observeNotifications()
     center.addMainThreadObserver(this, NotificationNames::RefreshHomePage, [this](const Notification &) { refreshHomePge(); });
     center.addMainThreadObserver(this, NotificationNames::PercentPost,
                                  [this](const Notification &n) { handlePercentDisplay(n); });
+    center.addMainThreadObserver(this, NotificationNames::CurrentDeviceChanged,
+                                 [this](const Notification &) { syncChosenDevice(); });
 }
 
 void HomePageViewController::viewWillAppear(bool animated)
@@ -461,10 +464,8 @@ void HomePageViewController::handleLongPress(TableView *table, const QPoint &poi
 
 void HomePageViewController::mjRefreshCallBack()
 {
-    if (!m_sync->start()) {
-        m_header->endRefreshing();
-        OMGToast::showWithText(kNoDeviceText, kNoDeviceToastSeconds);
-    }
+    if (!m_sync->start())
+        syncRefused();
     m_profile->getMyInfoRequest();
 }
 
@@ -475,9 +476,27 @@ void HomePageViewController::handleNavigaionSync()
         OMGToast::showWithText(kNoDeviceText, kNoDeviceToastSeconds);
         return;
     }
+    // The link is asked before the header spins: a card operation keeps it.
+    if (!m_sync->startLink()) {
+        syncRefused();
+        return;
+    }
     m_header->beginRefreshing();
-    m_sync->startLink();
     m_profile->getMyInfoRequest();
+}
+
+void HomePageViewController::syncRefused()
+{
+    m_header->endRefreshing();
+    const bool busy = m_sync->refusal() == SyncSession::Refusal::LinkBusy;
+    OMGToast::showWithText(busy ? BleCentral::kBusyText : kNoDeviceText, kNoDeviceToastSeconds);
+}
+
+void HomePageViewController::syncChosenDevice()
+{
+    // The list is on another tab: the sync ends with its toast, as any does.
+    if (!m_sync->start())
+        syncRefused();
 }
 
 void HomePageViewController::handlePercentDisplay(const Notification &notification)

@@ -129,6 +129,10 @@ private:
     TableViewCell *headerCell(int daysBack);
 
     void handlePercentDisplay(const Notification &notification);
+    // A start that took nothing: the header stops and a toast says why.
+    void syncRefused();
+    // The device list made another band current: it is synced as on a pull-down.
+    void syncChosenDevice();
     void pictureRecorded(qint64 startTime);
     void syncEnded(int records);
     // Home's weekly average comes from the day ranks; while today's are

@@ -94,6 +94,10 @@ void MyHomePageController::requestPersonInfoData()
     // page and, on the own page, the stored signature and hobbies.
     RelationService::whenProfileOk(RelationRequests::otherUserInfo(m_userID), this, [this](const QJsonObject &reply) {
         m_personInfo = PersonInfoData::initWithDic(reply);
+        // Stored as they come from the host, never when a row is drawn again:
+        // a redraw for a change the editor just saved holds the old texts.
+        storeOwnText(PreferenceKeys::SignText, m_personInfo->signText);
+        storeOwnText(PreferenceKeys::Hobby, m_personInfo->Hobby);
         m_tableView->reloadData();
     });
 }
@@ -282,7 +286,6 @@ TableViewCell *MyHomePageController::profileRow(int row)
         right->setFixedHeight(100);
         right->setWordWrap(true);
         right->setText(PersonInfoData::text(person.signText));
-        storeOwnText(PreferenceKeys::SignText, person.signText);
         break;
     case 1:
         right->setText(DeviceModelDisplayName::text(PersonInfoData::text(person.currentDeviceModel)));
@@ -292,7 +295,6 @@ TableViewCell *MyHomePageController::profileRow(int row)
         break;
     default:
         right->setText(PersonInfoData::text(person.Hobby));
-        storeOwnText(PreferenceKeys::Hobby, person.Hobby);
         break;
     }
     return cell;

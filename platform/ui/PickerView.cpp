@@ -243,7 +243,15 @@ void PickerView::wheelEvent(QWheelEvent *event)
     const int component = componentAt(event->position().x());
     if (component < 0 || event->angleDelta().y() == 0)
         return;
-    const int step = event->angleDelta().y() > 0 ? -1 : 1;
-    settle(component, m_columns.at(component).selected + step, true, true);
     event->accept();
+    // A notch of a wheel turns one row; a fine wheel's parts of a notch add
+    // up to one (for the column they were turned on).
+    if (component != m_wheelColumn)
+        m_wheelAngle = 0;
+    m_wheelColumn = component;
+    m_wheelAngle += event->angleDelta().y();
+    const int rows = m_wheelAngle / kWheelNotch;
+    m_wheelAngle -= rows * kWheelNotch;
+    if (rows != 0)
+        settle(component, m_columns.at(component).selected - rows, true, true);
 }

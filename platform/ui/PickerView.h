@@ -19,6 +19,8 @@ public:
     static constexpr int kRowHeight = 36;
     static constexpr int kDefaultHeight = 216;
     static constexpr int kSettleMs = 200;
+    // The wheel's angle of one notch, in eighths of a degree.
+    static constexpr int kWheelNotch = 120;
 
     class DataSource
     {
@@ -81,4 +83,6 @@ private:
     qreal m_pressY = 0;
     qreal m_lastY = 0;
     bool m_moved = false;
+    int m_wheelColumn = -1;
+    int m_wheelAngle = 0; // turned on m_wheelColumn, short of a notch
 };

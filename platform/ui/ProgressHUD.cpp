@@ -202,6 +202,8 @@ void ProgressHUD::showMode(Mode mode, const QString &status, float progress, Mas
     m_mode = mode;
     m_status = status;
     m_progress = progress;
+    // A progress ring keeps the centre: toasts wait until it ends.
+    TransientMessages::setHeld(parentWidget(), mode == Progress);
     setAttribute(Qt::WA_TransparentForMouseEvents, mask == PassThrough);
     setGeometry(parentWidget()->rect());
     m_dismissTimer->stop();
@@ -236,6 +238,7 @@ void ProgressHUD::fadeTo(qreal opacity, bool dismissing)
 
 void ProgressHUD::hideNow()
 {
+    TransientMessages::setHeld(parentWidget(), false);
     m_dismissing = false;
     m_opacity = 0;
     if (m_spinner)

@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Timer.h"
 
+#include <QScopedValueRollback>
 #include <QWidget>
 
 TransientMessages::TransientMessages(QWidget *window)
@@ -38,6 +39,33 @@ void TransientMessages::ended(QWidget *window, Kind kind)
     messages->showWaiting();
 }
 
+void TransientMessages::setHeld(QWidget *window, bool held)
+{
+    if (!window)
+        return;
+    auto *messages = window->findChild<TransientMessages *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!messages && !held)
+        return;
+    messages = messages ? messages : of(window);
+    if (messages->m_held == held)
+        return;
+    messages->m_held = held;
+    messages->showWaiting();
+}
+
+qsizetype TransientMessages::nextIndex() const
+{
+    if (m_waiting.isEmpty())
+        return -1;
+    if (!m_held || m_waiting.first().kind == Mark)
+        return 0;
+    for (qsizetype i = 1; i < m_waiting.size(); ++i) {
+        if (m_waiting.at(i).kind == Mark)
+            return i;
+    }
+    return -1;
+}
+
 qint64 TransientMessages::freeAt(Kind kind) const
 {
     return kind == Mark ? std::max(m_markEnds, m_toastEnds) : m_markEnds;
@@ -45,20 +73,23 @@ qint64 TransientMessages::freeAt(Kind kind) const
 
 void TransientMessages::showWaiting()
 {
+    // A message shown below may change the HUD (and so the hold): the loop
+    // that shows it looks again, not a second one inside it.
+    if (m_showing)
+        return;
+    const QScopedValueRollback<bool> showing(m_showing, true);
     // In the order they came: a toast does not pass a mark that waits.
-    while (!m_waiting.isEmpty()) {
-        const Pending &next = m_waiting.first();
-        if (!next.context) {
-            m_waiting.removeFirst();
-            continue;
-        }
+    m_waiting.removeIf([](const Pending &pending) { return !pending.context; });
+    for (qsizetype index = nextIndex(); index >= 0; index = nextIndex()) {
         const qint64 now = Clock::nowMs();
-        const qint64 free = freeAt(next.kind);
+        const qint64 free = freeAt(m_waiting.at(index).kind);
         if (free > now) {
             m_timer->start(int(free - now));
             return;
         }
-        const Pending shown = m_waiting.takeFirst();
+        const Pending shown = m_waiting.takeAt(index);
+        if (!shown.context)
+            continue;
         const qint64 ends = now + std::max(0, shown.show());
         qint64 &slot = shown.kind == Mark ? m_markEnds : m_toastEnds;
         slot = std::max(slot, ends);

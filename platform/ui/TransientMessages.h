@@ -14,6 +14,8 @@ class Timer;
 // cover is still up waits until that one has had its time, and then shows
 // for its own. Marks share one HUD, so a mark waits for an earlier mark as
 // well as for toasts; toasts sit apart from each other and wait for marks only.
+// While the HUD shows a progress ring (held), toasts wait for it to end; the
+// mark that ends it passes them.
 class TransientMessages : public QObject
 {
     Q_OBJECT
@@ -27,6 +29,8 @@ public:
     // The window's message of that kind went before its time (a HUD that
     // turned to another state): what waited for it may show.
     static void ended(QWidget *window, Kind kind);
+    // The window's HUD shows a lasting progress display (true) or no more.
+    static void setHeld(QWidget *window, bool held);
 
 private:
     struct Pending
@@ -39,10 +43,15 @@ private:
     explicit TransientMessages(QWidget *window);
     static TransientMessages *of(QWidget *window);
     qint64 freeAt(Kind kind) const;
+    // The pending message to show next: the first, or while held and that
+    // one is a toast, the first mark behind it; -1 when none may go.
+    qsizetype nextIndex() const;
     void showWaiting();
 
     qint64 m_markEnds = 0;
     qint64 m_toastEnds = 0;
+    bool m_held = false;
+    bool m_showing = false;
     QList<Pending> m_waiting;
     Timer *m_timer;
 };

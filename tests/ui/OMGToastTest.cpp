@@ -148,3 +148,34 @@ TEST_F(OMGToastTest, AMarkWaitsForTheToastBeforeItAndAToastForTheMark)
     ASSERT_TRUE(later);
     EXPECT_TRUE(later->isVisible());
 }
+
+// The sync's count comes while the firmware's progress ring is up: it waits
+// for the ring to end (after the mark that ends it), so it is read.
+TEST_F(OMGToastTest, AToastWaitsForTheProgressRingAndTheMarkThatEndsIt)
+{
+    ProgressHUD::showProgress(0.4f, QStringLiteral("更新固件中 40.0%"));
+    QPointer<QAbstractButton> synced = OMGToast::showWithText(QStringLiteral("本次同步 3 条记录"), 2.0)->contentView();
+    ASSERT_TRUE(synced);
+    ProgressHUD::showProgress(0.9f, QStringLiteral("更新固件中 90.0%"));
+    time.advance(5000);
+    ASSERT_TRUE(synced) << "its time does not run while it waits";
+    EXPECT_FALSE(synced->isVisible());
+
+    const QString done = QStringLiteral("更新成功");
+    ProgressHUD::showSuccessWithStatus(done);
+    ASSERT_NE(ProgressHUD::current(), nullptr);
+    EXPECT_EQ(ProgressHUD::current()->status(), done) << "the mark that ends the ring shows at once";
+    EXPECT_FALSE(synced->isVisible());
+    time.advance(ProgressHUD::displayDurationMs(done));
+    ASSERT_TRUE(synced);
+    EXPECT_TRUE(synced->isVisible());
+
+    // A ring dismissed without a mark lets a waiting toast go too.
+    ProgressHUD::showProgress(0.1f, QStringLiteral("更新固件中 10.0%"));
+    QPointer<QAbstractButton> next = OMGToast::showWithText(QStringLiteral("next"))->contentView();
+    EXPECT_FALSE(next->isVisible());
+    ProgressHUD::dismiss();
+    time.advance(ProgressHUD::kFadeMs);
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->isVisible());
+}

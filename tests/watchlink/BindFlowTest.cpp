@@ -160,3 +160,41 @@ TEST_F(BindFlowTest, AFlowWhoseOwnerGoesMidLinkSendsNothingMoreToTheBand)
     EXPECT_EQ(host.requestsTo("register.do", "appbinddevice").size(), 0);
     NotificationCenter::defaultCenter().removeObserver(&watcher);
 }
+
+// The bind page goes once the band is bound; a settings page opened a
+// moment later must reach the band, whether it takes the link or (as the
+// card page does) sets its reason and scans.
+TEST_F(BindFlowTest, ABandBoundAMomentAgoIsReachedByTheNextOwnerOfTheLink)
+{
+    // The host remembers each bind: every case binds a band of its own.
+    const struct
+    {
+        const char *name;
+        QString mac;
+        std::function<void(BleCentral &, QObject *)> reach;
+    } cases[] = {
+        {"a page takes the link", kKeyBand,
+         [](BleCentral &c, QObject *page) { c.takeLink(ConnectReasonReadAlarms, page); }},
+        {"a page sets its reason and scans", QStringLiteral("F4A1B2C3D4E7"),
+         [](BleCentral &c, QObject *page) {
+             c.setConnectReason(ConnectReasonReadAlarms, page);
+             c.startScan();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        endScene();
+        startOn("Q7R", c.mac, 1);
+        QSignalSpy bound(flow.data(), &BindFlow::bound);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !bound.isEmpty(); }));
+        ASSERT_TRUE(band->waitFor(NotificationNames::CardDisconnect)) << "the bind link dropped";
+        delete owner; // the bind page closes
+        owner = nullptr;
+        if (!band->central().centralManager())
+            band->powerUpAgain();
+
+        QObject settingsPage;
+        c.reach(band->central(), &settingsPage);
+        EXPECT_TRUE(band->waitFor(NotificationNames::AlarmReadOk)) << "the bound band was connected";
+    }
+}

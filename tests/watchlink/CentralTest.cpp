@@ -326,3 +326,38 @@ TEST(Central, TheLinkSaysWhetherASyncRuns)
     f.central().setSyncFinished(true);
     EXPECT_EQ(f.central().busyTask(), BleCentral::Task::None);
 }
+
+TEST(Central, TheLinkIsTakenByOneOwnerAtATime)
+{
+    BandFixture f;
+    f.bindTo("F4A1B2C3D4E5");
+    f.powerUp();
+    auto *cardPage = new QObject;
+    QObject settingsPage;
+    ASSERT_EQ(f.central().takeLink(ConnectReasonTransitCard, cardPage), BleCentral::Claim::Taken);
+    ASSERT_TRUE(f.waitFor(NotificationNames::CardConnect));
+    f.central().setCardTaskRunning(true);
+
+    // While the card operation runs, no other owner takes the link, for any reason.
+    for (const int reason : {ConnectReasonReadAlarms, ConnectReasonScreenLight, ConnectReasonSync, ConnectReasonCallNotify}) {
+        SCOPED_TRACE(reason);
+        EXPECT_EQ(f.central().takeLink(reason, &settingsPage), BleCentral::Claim::Busy);
+        EXPECT_EQ(f.central().connectReason(), ConnectReasonTransitCard);
+        EXPECT_EQ(f.central().connectReasonOwner(), cardPage);
+        EXPECT_EQ(f.central().busyTask(), BleCentral::Task::Card);
+    }
+    EXPECT_EQ(f.central().takeLink(ConnectReasonTransitCard, cardPage), BleCentral::Claim::Taken) << "its own owner may";
+
+    // A sync holds it the same way, until its owner goes.
+    f.central().setCardTaskRunning(false);
+    auto *home = new QObject;
+    ASSERT_EQ(f.central().takeLink(ConnectReasonSync, home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
+    EXPECT_EQ(f.central().busyTask(), BleCentral::Task::Sync);
+    EXPECT_EQ(f.central().takeLink(ConnectReasonReadAlarms, &settingsPage), BleCentral::Claim::Busy);
+    EXPECT_EQ(f.central().connectReason(), ConnectReasonSync);
+    delete home;
+    EXPECT_EQ(f.central().takeLink(ConnectReasonReadAlarms, &settingsPage), BleCentral::Claim::Taken)
+        << "a task whose owner is gone holds nothing";
+    ASSERT_TRUE(f.waitFor(NotificationNames::AlarmReadOk)) << "the new owner's frame reached the band";
+    delete cardPage;
+}

@@ -63,11 +63,11 @@ void AlarmSettingViewController::initSubViews()
 
 void AlarmSettingViewController::readAlarm()
 {
+    if (BleCentral::sharedInstanse().takeLink(ConnectReasonReadAlarms, this) == BleCentral::Claim::Busy) {
+        ProgressHUD::showErrorWithStatus(BleCentral::kBusyText);
+        return;
+    }
     m_readTimer->start();
-    BleCentral &central = BleCentral::sharedInstanse();
-    central.stopScan();
-    central.setConnectReason(ConnectReasonReadAlarms, this);
-    central.startScan();
 }
 
 void AlarmSettingViewController::readTimedOut()
@@ -92,9 +92,7 @@ void AlarmSettingViewController::handleReadAlarm()
 
 void AlarmSettingViewController::handleBlePoweredOn()
 {
-    BleCentral &central = BleCentral::sharedInstanse();
-    central.setConnectReason(ConnectReasonReadAlarms, this);
-    central.startScan();
+    BleCentral::sharedInstanse().takeLink(ConnectReasonReadAlarms, this);
 }
 
 void AlarmSettingViewController::backViewController()

@@ -14,7 +14,6 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "store/WatchDataManager.h"
-#include "watchlink/BleCentral.h"
 #include "watchlink/CurrentDevice.h"
 #include "watchlink/DeviceUnbind.h"
 #include "watchlink/WatchlinkRequests.h"
@@ -128,10 +127,9 @@ void DeviceListViewController::changeCurrentDeviceWithIndexPath(int row)
     WatchlinkRequests::announceCurrentMac(device.mac);
     CurrentDevice::changeTo(device);
     m_table->reloadData();
-    BleCentral &central = BleCentral::sharedInstanse();
-    central.stopScan();
-    central.setConnectReason(ConnectReasonSync);
-    central.startScan();
+    // Home's sync session takes the link (or says why it cannot), with its
+    // wait and its end, as a pull-down does.
+    NotificationCenter::defaultCenter().post(NotificationNames::CurrentDeviceChanged);
 }
 
 void DeviceListViewController::handleUnbind(int row)

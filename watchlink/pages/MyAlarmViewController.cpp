@@ -81,21 +81,21 @@ void MyAlarmViewController::alarmSwitchAction(bool on)
 
 void MyAlarmViewController::handleNavigaionSave()
 {
-    // A new save replaces the wait of the last one.
-    delete m_alarmTimer;
-    m_alarmTimer = Timer::singleShot(this, kTimeoutMs, [this] { alarmTimerHander(); });
-    ProgressHUD::showWithStatus(QStringLiteral("设置中"));
-    BleCentral &central = BleCentral::sharedInstanse();
-    central.stopScan();
-    if (defaults().boolForKey(PreferenceKeys::AlarmDefault)) {
+    const bool on = defaults().boolForKey(PreferenceKeys::AlarmDefault);
+    if (on) {
         defaults().setObject(m_timePicker->hourArr().value(m_timePicker->selectedRowInComponent(0)), PreferenceKeys::AlarmHour);
         defaults().setObject(m_timePicker->minitueArr().value(m_timePicker->selectedRowInComponent(1)),
                              PreferenceKeys::AlarmMinite);
-        central.setConnectReason(ConnectReasonAlarmOn, this);
-    } else {
-        central.setConnectReason(ConnectReasonAlarmOff, this);
     }
-    central.startScan();
+    // A new save replaces the wait of the last one.
+    delete m_alarmTimer;
+    if (BleCentral::sharedInstanse().takeLink(on ? ConnectReasonAlarmOn : ConnectReasonAlarmOff, this)
+        == BleCentral::Claim::Busy) {
+        ProgressHUD::showErrorWithStatus(BleCentral::kBusyText);
+        return;
+    }
+    m_alarmTimer = Timer::singleShot(this, kTimeoutMs, [this] { alarmTimerHander(); });
+    ProgressHUD::showWithStatus(QStringLiteral("设置中"));
 }
 
 void MyAlarmViewController::alarmTimerHander()

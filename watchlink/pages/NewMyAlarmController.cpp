@@ -2,6 +2,7 @@
 
 #include "app/NotificationNames.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Timer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHUD.h"
@@ -38,7 +39,11 @@ const QString kDayOn = QStringLiteral("weekDayT_icon");
 
 NewMyAlarmController::NewMyAlarmController(QWidget *parent)
     : ViewController(parent)
+    , m_saveTimer(new Timer(this))
 {
+    m_saveTimer->setSingleShot(true);
+    m_saveTimer->setInterval(kSaveTimeoutMs);
+    connect(m_saveTimer, &Timer::timeout, this, &NewMyAlarmController::saveTimedOut);
 }
 
 // The bar holds the save button while the page is on top; it goes with the page.
@@ -117,7 +122,6 @@ void NewMyAlarmController::handleWeekButton(Button *button)
     const int day = button->property("tag").toInt() - kDayButtonTagBase;
     if (day >= 0 && day < kDaysAcross) {
         m_currentAlarm.enabled ^= AlarmRepeatMask::DaysInOrder[size_t(day)];
-        storeChange();
     }
     const bool selected = button->isSelected();
     button->setBackgroundImage(selected ? kDayOff : kDayOn, Button::Normal);
@@ -133,24 +137,6 @@ void NewMyAlarmController::alarmSwitchAction()
     m_butuomView->setEnabled(!wasOn);
     for (Button *button : std::as_const(m_dayButtons))
         button->setSelected(!wasOn);
-    storeChange();
-}
-
-// Only the enabled byte goes into the list, on the entry of the edited
-// alarm's own index: after a save the list holds the band's read-back time,
-// which the editor's copy from when the page opened must not overwrite.
-void NewMyAlarmController::storeChange()
-{
-    if (!m_hasAlarm)
-        return;
-    AlarmManager &manager = AlarmManager::sharedInstance();
-    for (Alarm held : manager.alarmArr()) {
-        if (held.index == m_currentAlarm.index) {
-            held.enabled = m_currentAlarm.enabled;
-            manager.updateForAlarm(held);
-            return;
-        }
-    }
 }
 
 void NewMyAlarmController::handleAlarmNavigaionSave()
@@ -158,7 +144,10 @@ void NewMyAlarmController::handleAlarmNavigaionSave()
     if (!m_hasAlarm)
         return;
     ProgressHUD::showWithStatus(QStringLiteral("设置中\n 请将手环靠近手机"));
-    // Sent on the list page's link; without one nothing goes out and the HUD stays.
+    // Sent on the list page's link; without one (or with a link that went,
+    // carrying a firmware image, say) nothing confirms it and the wait ends
+    // it. A new save restarts the wait.
+    m_saveTimer->start();
     if (BleCommunicator *communicator = BleCentral::sharedInstanse().bleCommunicator())
         communicator->sendAlarmConfigWithIndex(m_currentAlarm.index, m_currentAlarm.enabled,
                                                quint8(m_timePicker->selectedHour()), quint8(m_timePicker->selectedMinute()));
@@ -166,7 +155,13 @@ void NewMyAlarmController::handleAlarmNavigaionSave()
 
 void NewMyAlarmController::handleAlarmSetOK()
 {
+    m_saveTimer->stop();
     ProgressHUD::showSuccessWithStatus(QStringLiteral("设置成功"));
     if (BleCommunicator *communicator = BleCentral::sharedInstanse().bleCommunicator())
         communicator->sendReadAlarm();
+}
+
+void NewMyAlarmController::saveTimedOut()
+{
+    ProgressHUD::showErrorWithStatus(QStringLiteral("设置超时"));
 }

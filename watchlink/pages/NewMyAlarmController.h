@@ -10,16 +10,20 @@
 #include <QList>
 #include <QPointer>
 
+class Timer;
+
 // The alarm editor: the alarm's switch, its time on a picker and seven day
-// buttons ("日" to "六"). Switch and day changes go straight into the alarm
-// list's entry, so the list shows them at once, saved or not; "save" writes
-// the alarm (its index and enabled byte, the picker's time) on the link the
-// list page opened, and when the wearable confirms, reads the list again.
+// buttons ("日" to "六"). Switch and day changes stay in the editor's copy:
+// the list shows only what the band holds. "save" writes the alarm (its
+// index and enabled byte, the picker's time) on the link the list page
+// opened; when the wearable confirms, the list is read again, and without
+// a confirmation within kSaveTimeoutMs the HUD says "设置超时".
 class NewMyAlarmController : public ViewController
 {
     Q_OBJECT
 public:
     static constexpr int kDayButtonTagBase = 100;
+    static constexpr int kSaveTimeoutMs = 15000;
 
     explicit NewMyAlarmController(QWidget *parent = nullptr);
     ~NewMyAlarmController() override;
@@ -36,6 +40,8 @@ public:
     // The day button of tag 100 + i ("日" is 0, "一" 1, ... "六" 6).
     Button *dayButton(int i) const { return m_dayButtons.value(i); }
     AlarmSaveButton *saveButton() const { return m_save; }
+    // Active while a save waits for the band's confirmation.
+    Timer *saveTimer() const { return m_saveTimer; }
 
 protected:
     void viewDidLoad() override;
@@ -48,7 +54,7 @@ private:
     void alarmSwitchAction();
     void handleAlarmNavigaionSave();
     void handleAlarmSetOK();
-    void storeChange();
+    void saveTimedOut();
 
     qint64 m_alarmIndex = 0;
     Alarm m_currentAlarm;
@@ -58,4 +64,5 @@ private:
     QPointer<Switch> m_switch;
     QList<Button *> m_dayButtons;
     QPointer<AlarmSaveButton> m_save;
+    Timer *m_saveTimer;
 };

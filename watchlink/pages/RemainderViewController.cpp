@@ -51,10 +51,10 @@ UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
 
 BleCentral &central() { return BleCentral::sharedInstanse(); }
 
-void startScanFor(int reason, QObject *owner)
+// False when another owner's task holds the link: nothing is sent.
+bool takeLinkFor(int reason, QObject *owner)
 {
-    central().setConnectReason(reason, owner);
-    central().startScan();
+    return central().takeLink(reason, owner) == BleCentral::Claim::Taken;
 }
 
 } // namespace
@@ -181,34 +181,55 @@ void RemainderViewController::incomingSwitchAction(bool on)
         alert->showInView(window());
         return;
     }
+    if (!takeLinkFor(ConnectReasonCallNotify, this)) {
+        refusedByTheLink();
+        return;
+    }
     OMGToast::showWithText(QStringLiteral("设置中,请等待配对信息出现并请点击配对"), kPairingToastSeconds);
-    startScanFor(ConnectReasonCallNotify, this);
     defaults().setInteger(1, PreferenceKeys::IncomingDefault);
 }
 
 void RemainderViewController::alertViewClickedButtonAtIndex(int index)
 {
     if (index != 0) {
-        startScanFor(ConnectReasonClosePairing, this);
-        defaults().setInteger(0, PreferenceKeys::IncomingDefault);
-        return;
+        if (takeLinkFor(ConnectReasonClosePairing, this)) {
+            defaults().setInteger(0, PreferenceKeys::IncomingDefault);
+            return;
+        }
+        OMGToast::showWithText(BleCentral::kBusyText);
     }
     defaults().setInteger(1, PreferenceKeys::IncomingDefault);
     m_middleTableView->reloadData();
+}
+
+void RemainderViewController::refusedByTheLink()
+{
+    // The switches show again what is stored, which the band last took.
+    m_middleTableView->reloadData();
+    OMGToast::showWithText(BleCentral::kBusyText);
 }
 
 void RemainderViewController::switchScreenLightAction(bool on)
 {
     // A change while one is unconfirmed keeps the value from before both, and
     // its wait replaces the earlier one.
-    if (!m_openScreenTimer->isActive())
+    const bool waiting = m_openScreenTimer->isActive();
+    if (!waiting)
         m_screenLightBefore = defaults().boolForKey(PreferenceKeys::ScreenLightDefault);
     m_openScreenTimer->start();
     ProgressHUD::showWithStatus(QStringLiteral("设置中\n 请将手环靠近手机"));
     // The order counts: a link already held sends the negation of the value
-    // stored now (the old one) inside startScan; a new link sends the value
+    // stored now (the old one) inside takeLink; a new link sends the value
     // stored below once it is ready.
-    startScanFor(ConnectReasonScreenLight, this);
+    if (!takeLinkFor(ConnectReasonScreenLight, this)) {
+        if (!waiting) {
+            m_openScreenTimer->stop();
+            m_screenLightBefore.reset();
+        }
+        ProgressHUD::dismiss();
+        refusedByTheLink();
+        return;
+    }
     defaults().setInteger(on ? 1 : 0, PreferenceKeys::ScreenLightDefault);
 }
 

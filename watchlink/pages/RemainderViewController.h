@@ -51,6 +51,8 @@ private:
     void handleOpenScreen();
     void handleCloseScreen();
     void confirmScreenLight(const QString &status);
+    // Another owner's task holds the link: the change is not kept.
+    void refusedByTheLink();
     void handleBlePoweredOn();
 
     int numberOfRows(TableView *, int) override { return kRows; }

@@ -1,5 +1,6 @@
 #include "tests/activity/pages/HomePageFixture.h"
 #include "tests/watchlink/BandFixture.h"
+#include "tests/support/ToastsOnScreen.h"
 
 #include "activity/StepExchange.h"
 #include "sim/servicehost/SimStepEndpoints.h"
@@ -134,6 +135,50 @@ TEST_F(HomeSync, ProgressShowsInTheHeader)
     show();
     NotificationCenter::defaultCenter().post(NotificationNames::PercentPost, QVariant(), {{"percent", "37"}});
     EXPECT_EQ(page->refreshHeader()->stateText(), QStringLiteral("同步了37%"));
+}
+
+TEST_F(HomeSync, DuringACardOperationTheButtonAndThePullDownSayTheBandIsBusy)
+{
+    QObject cardPage;
+    ASSERT_EQ(band.central().takeLink(ConnectReasonTransitCard, &cardPage), BleCentral::Claim::Taken);
+    band.central().setCardTaskRunning(true);
+    const struct
+    {
+        const char *name;
+        std::function<void()> ask;
+    } cases[] = {
+        {"the page shows", [&] { show(); }},
+        {"the sync button", [&] { window->findChild<QAbstractButton *>("naviGationsync")->click(); }},
+        {"a pull-down", [&] { page->refreshHeader()->beginRefreshing(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ToastsOnScreen::clear(window);
+        c.ask();
+        TestEnvironment::processEvents();
+        EXPECT_EQ(ToastsOnScreen::texts(window), QStringList{BleCentral::kBusyText});
+        EXPECT_FALSE(page->refreshHeader()->isRefreshing());
+        EXPECT_EQ(band.central().connectReason(), ConnectReasonTransitCard);
+        EXPECT_EQ(band.central().busyTask(), BleCentral::Task::Card) << "the link is not marked syncing";
+        EXPECT_FALSE(page->syncTimer()->isActive());
+    }
+
+    // The card operation over, the button syncs.
+    band.central().setCardTaskRunning(false);
+    window->findChild<QAbstractButton *>("naviGationsync")->click();
+    EXPECT_TRUE(page->refreshHeader()->isRefreshing());
+    EXPECT_EQ(band.central().connectReason(), ConnectReasonSync);
+    ASSERT_TRUE(band.waitFor(NotificationNames::SyncData, 1, 10000));
+}
+
+TEST_F(HomeSync, ABandMadeCurrentInTheDeviceListIsSyncedByTheHomeSession)
+{
+    showAndAwaitExchange();
+    const int synced = band.posted.value(NotificationNames::SyncData);
+    NotificationCenter::defaultCenter().post(NotificationNames::CurrentDeviceChanged);
+    EXPECT_EQ(band.central().connectReasonOwner(), page->syncSession());
+    EXPECT_TRUE(page->syncTimer()->isActive()) << "with its wait";
+    ASSERT_TRUE(band.waitFor(NotificationNames::SyncData, synced + 1, 10000));
 }
 
 class HomeSyncSilent : public HomeSync

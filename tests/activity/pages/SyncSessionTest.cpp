@@ -101,13 +101,36 @@ TEST_F(SyncSessionTest, ASyncAfterTheBandProcessCameBackOnItsSocketReachesTheBan
     EXPECT_EQ(band->band->acknowledgedRecords(), band->band->heldRecords().size());
 }
 
-TEST_F(SyncSessionTest, ASessionWithoutACurrentDeviceStartsNothing)
+TEST_F(SyncSessionTest, ASessionWithoutACurrentDeviceOrWithTheLinkBusyStartsNothingAndSaysWhy)
 {
     startBand(SimBand::Config());
     UserDefaults::standardUserDefaults().removeObjectForKey(PreferenceKeys::CurrentDeviceInfo);
     EXPECT_FALSE(session->start());
+    EXPECT_EQ(session->refusal(), SyncSession::Refusal::NoDevice);
     EXPECT_EQ(band->central().connectReason(), ConnectReasonNone);
     EXPECT_FALSE(session->waitTimer()->isActive());
+
+    // A card operation on the link: neither a start nor the button's
+    // startLink takes it or marks it syncing.
+    UserDefaults::standardUserDefaults().setObject(QVariantMap{{"DeviceModel", "VT9"}, {"Mac", kMac}},
+                                                   PreferenceKeys::CurrentDeviceInfo);
+    QObject cardPage;
+    ASSERT_EQ(band->central().takeLink(ConnectReasonTransitCard, &cardPage), BleCentral::Claim::Taken);
+    band->central().setCardTaskRunning(true);
+    QSignalSpy states(session.get(), &SyncSession::stateChanged);
+    EXPECT_FALSE(session->start());
+    EXPECT_FALSE(session->startLink());
+    EXPECT_EQ(session->refusal(), SyncSession::Refusal::LinkBusy);
+    EXPECT_EQ(band->central().connectReason(), ConnectReasonTransitCard);
+    EXPECT_EQ(band->central().busyTask(), BleCentral::Task::Card);
+    EXPECT_FALSE(session->waitTimer()->isActive());
+    EXPECT_TRUE(states.isEmpty());
+
+    band->central().setCardTaskRunning(false);
+    ASSERT_TRUE(session->start());
+    EXPECT_EQ(session->refusal(), SyncSession::Refusal::None);
+    EXPECT_EQ(band->central().connectReason(), ConnectReasonSync);
+    EXPECT_EQ(band->central().busyTask(), BleCentral::Task::Sync);
 }
 
 TEST_F(SyncSessionTest, ASessionGoneMidSyncGivesTheLinkUp)

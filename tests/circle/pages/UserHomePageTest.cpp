@@ -1,3 +1,4 @@
+#include "app/NotificationNames.h"
 #include "app/PageRouteNames.h"
 #include "circle/PersonInfoData.h"
 #include "circle/pages/FansListController.h"
@@ -9,6 +10,7 @@
 #include "circle/pages/TapLabel.h"
 #include "circle/pages/TopicCell.h"
 #include "circle/pages/WBStatusPhotosView.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "sim/servicehost/SimAccountEndpoints.h"
 #include "tests/circle/pages/PeoplePagesFixture.h"
@@ -78,6 +80,22 @@ TEST_F(UserHomePage, TheOwnPageStoresTheReturnedTextsAndOpensTheEditorWithTheAlb
     ASSERT_EQ(editorAlbum.size(), 1);
     EXPECT_EQ(editorAlbum.first().toMap().value("PicUrl"), "http://pictures/1.jpg");
     EXPECT_EQ(sent("follow.do", "follow"), 0) << "the own page never follows";
+}
+
+// The signature and hobby editors store what the host took and post
+// changeMyInfo; the own page under them redraws with the profile it holds,
+// which must not put the old texts back over the saved ones.
+TEST_F(UserHomePage, ARedrawAfterAnEditorsSaveKeepsTheSavedTexts)
+{
+    MyHomePageController *page = open(ownId);
+    ASSERT_EQ(defaults().stringForKey(PreferenceKeys::SignText), "每天一万步");
+    defaults().setObject("周末爬山", PreferenceKeys::SignText);
+    defaults().setObject("爬山", PreferenceKeys::Hobby);
+    NotificationCenter::defaultCenter().post(NotificationNames::ChangeMyInfo);
+    TestEnvironment::processEvents();
+    EXPECT_EQ(profileText(page, 0), "每天一万步") << "the page redrew with the profile it holds";
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::SignText), "周末爬山");
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::Hobby), "爬山");
 }
 
 TEST_F(UserHomePage, AnErrorReplyKeepsTheProfileAndTheStoredTexts)

@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -70,6 +71,32 @@ TEST_F(PickerAndSwitchTest, ADragSettlesOnTheNearestRowAndTellsTheDelegateWhenIt
     time.advance(PickerView::kSettleMs);
     EXPECT_EQ(picker->selectedRowInComponent(0), 23);
     EXPECT_EQ(picker->selectedRowInComponent(1), 0);
+}
+
+// The wheel turns a column a row a notch (a fine wheel a row per whole notch
+// of its steps) and the selection follows it, as after a drag.
+TEST_F(PickerAndSwitchTest, TheWheelTurnsAColumnAndItsSelectionFollows)
+{
+    picker->selectRow(9, 0);
+    auto wheel = [&](QPoint at, int delta) {
+        QWheelEvent event(at, picker->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(picker, &event);
+    };
+    wheel(inHours(0), -120);
+    wheel(inHours(0), -120);
+    EXPECT_EQ(picker->selectedRowInComponent(0), 11);
+    time.advance(PickerView::kSettleMs);
+    EXPECT_EQ(picker->selectedRowInComponent(0), 11);
+    EXPECT_EQ(source.selected, (QList<QPair<int, int>>{{11, 0}})) << "told once, where the turning stopped";
+    const QPoint minutes(280, picker->height() / 2);
+    for (int i = 0; i < 3 * 8; ++i)
+        wheel(minutes, -15);
+    time.advance(PickerView::kSettleMs);
+    EXPECT_EQ(picker->selectedRowInComponent(1), 3);
+    wheel(minutes, 120);
+    time.advance(PickerView::kSettleMs);
+    EXPECT_EQ(picker->selectedRowInComponent(1), 2);
 }
 
 TEST_F(PickerAndSwitchTest, SwitchKeepsItsSizeFlipsOnATapAndChangesQuietlyFromCode)

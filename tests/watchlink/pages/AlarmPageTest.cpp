@@ -25,7 +25,6 @@ using Entry = BandAlarmTable::Entry;
 
 const QString kReadFrame = QStringLiteral("fe01000b0fa50064002203");
 const QString kEveryDayButSunday = QStringLiteral("周一周二周三周四周五周六");
-const QString kEveryDayButMonday = QStringLiteral("周日周二周三周四周五周六");
 
 enum Day { Sun, Mon, Tue, Wed, Thu, Fri, Sat };
 
@@ -186,16 +185,16 @@ TEST_F(AlarmPage, TheEditorsSwitchAndDayButtonsChangeTheEnabledByte)
         SCOPED_TRACE(s.step);
         s.tapIt();
         EXPECT_EQ(editor->currentAlarm().enabled, s.enabled);
-        EXPECT_EQ(AlarmManager::sharedInstance().alarmArr().at(0).enabled, s.enabled) << "the list's own alarm";
+        EXPECT_EQ(AlarmManager::sharedInstance().alarmArr().at(0).enabled, 0x01) << "the list keeps what the band holds";
         for (int d = Sun; d <= Sat; ++d)
             EXPECT_EQ(editor->dayButton(d)->isSelected(), s.selected.at(d)) << "day " << d;
         EXPECT_EQ(editor->butuomView()->isEnabled(), s.daysTakeTouches);
     }
 
-    // Unsaved, the change shows in the list; the band still holds the old alarm.
+    // Unsaved, the change stays in the editor: the list shows what the band holds.
     tap(editor->dayButton(Mon));
     back();
-    EXPECT_EQ(rowTexts(page, 0), (QStringList{"闹钟一", "07:00", kEveryDayButMonday}));
+    EXPECT_EQ(rowTexts(page, 0), (QStringList{"闹钟一", "07:00", "每天"}));
     EXPECT_EQ(bandAlarms().at(0), (Entry{0, 0x01, 7, 0}));
 }
 
@@ -263,10 +262,10 @@ TEST_F(AlarmPage, ASaveWritesIndexMaskAndPickerTimeAndReadsTheListAgain)
     EXPECT_TRUE(complaints().isEmpty()) << complaints().join(' ').toStdString();
 }
 
-// After a save the list holds what the band read back; a day tapped in the
-// editor afterwards changes only that alarm's enabled byte, found by the
-// alarm's own index wherever the band put it in its answer.
-TEST_F(AlarmPage, ADayTappedAfterASaveKeepsTheTimeTheBandReadBack)
+// After a save the list holds what the band read back, wherever the band
+// put the alarm in its answer; a day tapped in the editor afterwards leaves
+// it so until the next save.
+TEST_F(AlarmPage, ADayTappedAfterASaveKeepsWhatTheBandReadBack)
 {
     const struct
     {
@@ -297,7 +296,6 @@ TEST_F(AlarmPage, ADayTappedAfterASaveKeepsTheTimeTheBandReadBack)
             expected << Alarm{e.index, e.enabled, e.hour, e.minute};
         const qsizetype position = c.reversed ? expected.size() - 1 : 0;
         ASSERT_EQ(expected.at(position), (Alarm{0, 0x01, 6, 5})) << "the band holds the saved alarm";
-        expected[position].enabled = 0x81;
         EXPECT_EQ(AlarmManager::sharedInstance().alarmArr(), expected);
         back();
         EXPECT_EQ(row(page, int(position))->timeLabel()->text(), QStringLiteral("06:05"));
@@ -338,20 +336,47 @@ TEST_F(AlarmPage, BluetoothBackOnMakesTheListReadAgain)
     EXPECT_EQ(received().last(), kReadFrame);
 }
 
-TEST_F(AlarmPage, SavingWithoutALinkSendsNothingAndTheHUDStays)
+// A save the band never confirms (the link went, as it goes after carrying
+// a firmware image, or the band fell silent) ends with its time-out, and the
+// list shows only what the band holds.
+TEST_F(AlarmPage, ASaveTheBandNeverConfirmsTimesOutAndTheListKeepsTheBandsAlarm)
 {
-    AlarmSettingViewController *page = openList(fiveAlarms());
-    NewMyAlarmController *editor = openEditor(page, 0);
-    ASSERT_NE(editor, nullptr);
-    BleCentral &central = BleCentral::sharedInstanse();
-    central.disconnectToPeripheral(central.connectedDevice());
-    ASSERT_TRUE(waitUntilUnlinked());
-    ASSERT_TRUE(waitFor(NotificationNames::CardDisconnect));
-    const qsizetype written = received().size();
-    tap(editor->saveButton());
-    EXPECT_EQ(hud(), QStringLiteral("设置中\n 请将手环靠近手机"));
-    TestEnvironment::processEvents();
-    EXPECT_EQ(received().size(), written);
+    const struct
+    {
+        const char *name;
+        bool linkGone;
+    } cases[] = {{"the link went", true}, {"the band fell silent", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualTime time;
+        rig->onBand([](SimBand &band) { band.config().silent = false; });
+        AlarmSettingViewController *page = openList(fiveAlarms());
+        NewMyAlarmController *editor = openEditor(page, 0);
+        ASSERT_NE(editor, nullptr);
+        if (c.linkGone) {
+            BleCentral &central = BleCentral::sharedInstanse();
+            central.disconnectToPeripheral(central.connectedDevice());
+            ASSERT_TRUE(waitUntilUnlinked());
+        } else {
+            rig->onBand([](SimBand &band) { band.config().silent = true; });
+        }
+        tap(editor->dayButton(Mon));
+        tap(editor->saveButton());
+        EXPECT_EQ(hud(), QStringLiteral("设置中\n 请将手环靠近手机"));
+        TestEnvironment::processEvents();
+        time.advance(NewMyAlarmController::kSaveTimeoutMs - 1);
+        EXPECT_EQ(hud(), QStringLiteral("设置中\n 请将手环靠近手机"));
+        time.advance(1);
+        EXPECT_EQ(hud(), QStringLiteral("设置超时"));
+        EXPECT_EQ(hudMode(), ProgressHUD::Error);
+        EXPECT_EQ(bandAlarms().at(0), (Entry{0, 0x01, 7, 0}));
+        back();
+        EXPECT_EQ(rowTexts(page, 0), (QStringList{"闹钟一", "07:00", "每天"})) << "no weekday the band never took";
+        nav->popToRootViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+        posted.clear();
+        freshCentral();
+    }
 }
 
 // The single alarm of the preferences: nothing opens the page, so it is

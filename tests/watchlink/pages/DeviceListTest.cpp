@@ -116,11 +116,14 @@ TEST_F(DeviceList, NoDeviceLeavesTheAddRowWhichOpensTheSearch)
     EXPECT_TRUE(qobject_cast<SearchAndBindViewController *>(page->presentedViewController()));
 }
 
-TEST_F(DeviceList, ChoosingADeviceMakesItCurrentAndStartsASync)
+TEST_F(DeviceList, ChoosingADeviceMakesItCurrentAndAsksHomeToSyncIt)
 {
     startBands(band("Q7R", kWatch.toUpper()));
     bands->powerUp(); // the app's central is up by the time the My tab opens
     open({record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper());
+    int syncsAsked = 0;
+    NotificationCenter::defaultCenter().addObserver(&observer, NotificationNames::CurrentDeviceChanged,
+                                                    [&](const Notification &) { ++syncsAsked; });
     defaults().setInteger(1700000000, PreferenceKeys::SyncTime);
     defaults().setInteger(1, PreferenceKeys::AlarmDefault);
     QTest::mouseClick(row(1), Qt::LeftButton);
@@ -129,15 +132,16 @@ TEST_F(DeviceList, ChoosingADeviceMakesItCurrentAndStartsASync)
     EXPECT_EQ(defaults().objectForKey(PreferenceKeys::CurrentDeviceInfo).toMap(), record(kWatch, "VT4"));
     EXPECT_EQ(defaults().objectForKey(PreferenceKeys::SyncTime), QVariant(0));
     EXPECT_EQ(defaults().objectForKey(PreferenceKeys::AlarmDefault), QVariant(0));
-    EXPECT_EQ(bands->central().connectReason(), ConnectReasonSync);
+    // Home's sync session takes the link; the list takes nothing itself.
+    EXPECT_EQ(syncsAsked, 1);
+    EXPECT_EQ(bands->central().connectReason(), ConnectReasonNone);
 
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("register.do", "appsetcurrentmac").size() == 1; }));
     const SimRequest request = host.requestsTo("register.do", "appsetcurrentmac").first();
     EXPECT_EQ(request.queryValue("devicemac"), kWatch);
     EXPECT_EQ(request.queryValue("qzuserid"), "10001");
     EXPECT_TRUE(TestEnvironment::waitUntil([&] { return page.isNull() || nav->viewControllers().size() == 1; }));
-    // The central finds the new current band by its MAC and starts the sync.
-    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return bands->band->phoneTime() != 0; }));
+    NotificationCenter::defaultCenter().removeObserver(&observer);
 }
 
 TEST_F(DeviceList, UnbindingByAnswerAndDevice)

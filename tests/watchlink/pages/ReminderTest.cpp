@@ -236,3 +236,50 @@ TEST_F(Reminder, TheCallReminderOnPairsAndOffAsksFirst)
         TestEnvironment::waitUntil([&] { return alert() == nullptr; });
     }
 }
+
+// A sync of Home (or a card operation) holds the link: a change is refused
+// with the busy text, nothing reaches the band and the switch shows again
+// what is stored.
+TEST_F(Reminder, ASettingWhileAnotherOwnersTaskHoldsTheLinkIsRefused)
+{
+    RemainderViewController *page = open();
+    outOfReach(); // the sync waits for the band, holding the link
+    QObject home;
+    ASSERT_EQ(BleCentral::sharedInstanse().takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync),
+              BleCentral::Claim::Taken);
+    defaults().setInteger(1, PreferenceKeys::IncomingDefault);
+    page->middleTableView()->reloadData();
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        std::function<Switch *()> shown;
+        QString key;
+        bool stored;
+    } cases[] = {
+        {"raise-to-light on", [&] { tap(page->screenLightSwitch()); }, [&] { return page->screenLightSwitch(); },
+         PreferenceKeys::ScreenLightDefault, false},
+        {"call reminder off, 是",
+         [&] {
+             tap(page->incomingSwitch());
+             ASSERT_NE(alert(), nullptr);
+             QTest::mouseClick(alert()->buttonAtIndex(1), Qt::LeftButton);
+         },
+         [&] { return page->incomingSwitch(); }, PreferenceKeys::IncomingDefault, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearToasts();
+        const qsizetype frames = framesToBand();
+        c.change();
+        TestEnvironment::processEvents();
+        EXPECT_EQ(toasts(), QStringList{BleCentral::kBusyText});
+        EXPECT_EQ(stored(c.key), c.stored);
+        EXPECT_EQ(c.shown()->isOn(), c.stored);
+        EXPECT_FALSE(page->openScreenTimer()->isActive());
+        EXPECT_EQ(BleCentral::sharedInstanse().connectReason(), ConnectReasonSync);
+        EXPECT_EQ(BleCentral::sharedInstanse().connectReasonOwner(), &home);
+        EXPECT_EQ(framesToBand(), frames);
+        TestEnvironment::waitUntil([&] { return alert() == nullptr; });
+    }
+}
