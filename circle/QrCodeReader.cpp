@@ -21,7 +21,7 @@ QImage greyOnWhite(const QImage &picture)
 
 } // namespace
 
-std::optional<QString> QrCodeReader::decode(const QImage &picture)
+std::optional<QString> QrCodeReader::decode(const QImage &picture, Interleaved2of5 i25)
 {
     if (picture.isNull())
         return std::nullopt;
@@ -36,6 +36,8 @@ std::optional<QString> QrCodeReader::decode(const QImage &picture)
     std::unique_ptr<zbar::zbar_image_scanner_t, void (*)(zbar::zbar_image_scanner_t *)> scanner(
         zbar::zbar_image_scanner_create(), zbar::zbar_image_scanner_destroy);
     zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 1);
+    if (i25 == Interleaved2of5::Skip)
+        zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_I25, zbar::ZBAR_CFG_ENABLE, 0);
     std::unique_ptr<zbar::zbar_image_t, void (*)(zbar::zbar_image_t *)> image(zbar::zbar_image_create(),
                                                                                zbar::zbar_image_destroy);
     zbar::zbar_image_set_format(image.get(), zbar_fourcc('Y', '8', '0', '0'));

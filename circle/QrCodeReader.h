@@ -11,6 +11,10 @@
 class QrCodeReader
 {
 public:
+    // The camera's reader leaves Interleaved 2 of 5 out: the symbology reads
+    // too easily from stray stripes in a live picture.
+    enum class Interleaved2of5 { Read, Skip };
+
     // The first symbol's text; none when the picture holds no code.
-    static std::optional<QString> decode(const QImage &picture);
+    static std::optional<QString> decode(const QImage &picture, Interleaved2of5 i25 = Interleaved2of5::Read);
 };

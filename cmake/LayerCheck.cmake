@@ -4,7 +4,7 @@
 #   shell -> <subsystem>/pages -> <subsystem> -> store, service, app -> platform/*
 #   ui -> platform/ui; pages may use ui.
 # It refuses, naming the file, the include or link and the rule:
-# - a logic target (platform/core, net, ble, services, app, store, service, a
+# - a logic target (platform/core, net, ble, services, camera, app, store, service, a
 #   subsystem's logic, cardclient) that includes a header of the QtWidgets or
 #   QtSvgWidgets modules or links them;
 # - an include or a DEPS link of a layer above the target's own;
@@ -13,7 +13,7 @@
 # - a DEPS link to a target whose headers none of the target's sources
 #   include (link the part that is used, not all of a subsystem);
 # - a cycle among targets, over includes and DEPS links together.
-# Targets are read from the pacelet_library(NAME SOURCES ... DEPS ...) calls
+# Targets are read from the pacelet_library(NAME SOURCES ... DEPS ... PRIVATE_DEPS ...) calls
 # of the folders' CMakeLists.
 
 cmake_minimum_required(VERSION 3.25)
@@ -78,12 +78,12 @@ endfunction()
 function(may_use from to out)
   kind_of(${from} from_kind)
   kind_of(${to} to_kind)
-  set(platform_logic platform/core platform/net platform/ble platform/services)
+  set(platform_logic platform/core platform/net platform/ble platform/services platform/camera)
   if(from STREQUAL to OR from STREQUAL "shell")
     set(allowed TRUE)
   elseif(from STREQUAL "platform/core")
     set(allowed FALSE)
-  elseif(from MATCHES "^platform/(net|ble)$")
+  elseif(from MATCHES "^platform/(net|ble|camera)$")
     set(allowed FALSE)
     if(to STREQUAL "platform/core")
       set(allowed TRUE)
@@ -95,8 +95,9 @@ function(may_use from to out)
       set(allowed TRUE)
     endif()
   elseif(from STREQUAL "platform/ui")
+    # The widgets show the camera's live picture.
     set(allowed FALSE)
-    if(to STREQUAL "platform/core" OR to STREQUAL "platform/net")
+    if(to STREQUAL "platform/core" OR to STREQUAL "platform/net" OR to STREQUAL "platform/camera")
       set(allowed TRUE)
     endif()
   elseif(from STREQUAL "app")
@@ -193,13 +194,14 @@ foreach(file ${cmakelists})
     set(lib_sources "")
     set(lib_deps "")
     foreach(word IN LISTS words)
-      if(word STREQUAL "SOURCES" OR word STREQUAL "DEPS")
+      if(word STREQUAL "SOURCES" OR word STREQUAL "DEPS" OR word STREQUAL "PRIVATE_DEPS")
         set(part ${word})
       elseif(part STREQUAL "SOURCES")
         list(APPEND lib_sources ${folder}/${word})
         string(MAKE_C_IDENTIFIER "${folder}/${word}" id)
         set(owner_${id} ${name})
-      elseif(part STREQUAL "DEPS")
+      elseif(part STREQUAL "DEPS" OR part STREQUAL "PRIVATE_DEPS")
+        # Private or public, a link is held to the same rules.
         list(APPEND lib_deps ${word})
       endif()
     endforeach()

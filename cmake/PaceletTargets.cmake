@@ -51,12 +51,15 @@ function(pacelet_stage_folder target)
   target_include_directories(${target} PRIVATE ${root})
 endfunction()
 
-# pacelet_library(NAME SOURCES ... [DEPS ...]): one static library for one
-# folder, its sources listed by the caller. DEPS are linked publicly: a layer
-# hands its own dependencies on to the layers above it. A folder of headers
-# only (plain record types) is an interface library with nothing to compile.
+# pacelet_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...]): one static
+# library for one folder, its sources listed by the caller. DEPS are linked
+# publicly: a layer hands its own dependencies on to the layers above it.
+# PRIVATE_DEPS serve only the target's own sources (its headers show none of
+# their types), so the targets above it compile without them. A folder of
+# headers only (plain record types) is an interface library with nothing to
+# compile.
 function(pacelet_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   set(compiled ${ARG_SOURCES})
   list(FILTER compiled INCLUDE REGEX "\\.(c|cpp)$")
   if(compiled)
@@ -70,6 +73,7 @@ function(pacelet_library name)
   target_include_directories(${name} ${scope} ${include_root})
   target_link_libraries(${name} ${scope} ${ARG_DEPS})
   if(compiled)
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
     pacelet_warnings(${name})
   endif()
 endfunction()

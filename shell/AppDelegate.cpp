@@ -10,6 +10,8 @@
 #include "account/QQAuthorizationCallback.h"
 #include "account/TencentSingleTon.h"
 #include "app/WBLogSingleton.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/PlayedCamera.h"
 #include "platform/core/Configuration.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
@@ -35,6 +37,8 @@
 #include "transit/CardWorker.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QImage>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -128,6 +132,7 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
     writeBodyDefaults();
     setUpSharing();
     setUpPayment();
+    setUpCamera();
     HanFont::preferSimplifiedChinese();
     m_window = new AppWindow;
     m_window->setAttribute(Qt::WA_DeleteOnClose);
@@ -169,6 +174,24 @@ void AppDelegate::setUpSharing()
     share.registerApp(Configuration::value(QStringLiteral("share.appKey")));
     share.connectChatService(Configuration::value(QStringLiteral("chat.appId")),
                              Configuration::value(QStringLiteral("chat.appSecret")));
+}
+
+void AppDelegate::setUpCamera()
+{
+    // For trying the camera pages without a camera: PACELET_CAMERA_FRAMES
+    // names pictures (separated like PATH) that play as the camera's picture.
+    const QString frames = Configuration::value(QStringLiteral("camera.frames"));
+    if (frames.isEmpty())
+        return;
+    QList<QImage> pictures;
+    for (const QString &path : frames.split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
+        const QImage picture(path);
+        if (picture.isNull())
+            std::fprintf(stderr, "pacelet: camera frame %s cannot be read\n", qPrintable(path));
+        else
+            pictures.append(picture);
+    }
+    Camera::setShared(std::make_unique<PlayedCamera>(pictures, kPlayedFrameIntervalMs));
 }
 
 void AppDelegate::setUpPayment()

@@ -26,6 +26,9 @@ class AppDelegate : public QObject, public PushClientDelegate, public RemoteNoti
 {
     Q_OBJECT
 public:
+    // How long each picture of PACELET_CAMERA_FRAMES shows.
+    static constexpr int kPlayedFrameIntervalMs = 150;
+
     explicit AppDelegate(QObject *parent = nullptr);
     ~AppDelegate() override;
 
@@ -95,6 +98,7 @@ private:
     void writeBodyDefaults();
     void setUpSharing();
     void setUpPayment();
+    void setUpCamera();
     void setUpLink();
     void parseXMLFile();
     void chooseRootPage();

@@ -1,14 +1,14 @@
 #include "circle/pages/RelativeCodeScanner.h"
 
-#include "circle/pages/PhotoCodeScanner.h"
+#include "circle/pages/CameraCodeScanner.h"
 #include "platform/core/SharedService.h"
 
 RelativeCodeScanner &RelativeCodeScanner::shared()
 {
-    return SharedService<RelativeCodeScanner, PhotoCodeScanner>::instance();
+    return SharedService<RelativeCodeScanner, CameraCodeScanner>::instance();
 }
 
 void RelativeCodeScanner::setShared(std::unique_ptr<RelativeCodeScanner> scanner)
 {
-    SharedService<RelativeCodeScanner, PhotoCodeScanner>::replace(std::move(scanner));
+    SharedService<RelativeCodeScanner, CameraCodeScanner>::replace(std::move(scanner));
 }

@@ -9,8 +9,7 @@
 class ViewController;
 
 // The scan that adds a relative: reads a bar code and hands its text on.
-// On the phone it is a camera reader with a photo-library road; the desktop
-// has no camera, so its form reads a picture chosen from the library.
+// It is the camera reader with a road to a picture from the library.
 class RelativeCodeScanner
 {
 public:

@@ -6,6 +6,7 @@
 
 #include "app/PreferenceKeys.h"
 #include "circle/QrCodeReader.h"
+#include "circle/pages/CameraReaderController.h"
 #include "circle/pages/CheckResultViewController.h"
 #include "circle/pages/FansListController.h"
 #include "circle/pages/MyCodeViewController.h"
@@ -13,6 +14,7 @@
 #include "circle/pages/MyHomePageController.h"
 #include "circle/pages/RelativeFriendsDetailController.h"
 #include "circle/pages/RelativeFriendsMessageController.h"
+#include "platform/camera/PlayedCamera.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -172,6 +175,49 @@ PACELET_SCREEN("circle-scan-result")
         qWarning("no user info");
     QApplication::processEvents();
     return window;
+}
+
+namespace {
+
+// A desk under the camera: a grey gradient with a blank white card, no code.
+QImage deskScene()
+{
+    QImage scene(640, 480, QImage::Format_RGB32);
+    QPainter painter(&scene);
+    QLinearGradient desk(0, 0, 640, 480);
+    desk.setColorAt(0, QColor(120, 110, 100));
+    desk.setColorAt(1, QColor(60, 55, 50));
+    painter.fillRect(scene.rect(), desk);
+    painter.setBrush(QColor(235, 235, 230));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRect(220, 120, 200, 240), 12, 12);
+    return scene;
+}
+
+// The relatives list with the scan chosen: the reader over it.
+QWidget *scanning(const QList<QImage> &frames)
+{
+    Camera::setShared(std::make_unique<PlayedCamera>(frames, 30));
+    const DemoHost demo = demoHost();
+    auto *list = new MyFriendsViewController;
+    AppWindow *window = shown(list, demo.host);
+    settled(window, demo.host, {"getunread", "getrelatives"});
+    list->handleAddFriendsBtn();
+    QTest::qWait(300);
+    QApplication::processEvents();
+    return window;
+}
+
+} // namespace
+
+PACELET_SCREEN("circle-scan-camera")
+{
+    return scanning({deskScene()});
+}
+
+PACELET_SCREEN("circle-scan-no-camera")
+{
+    return scanning({});
 }
 
 PACELET_SCREEN("circle-relative-messages")

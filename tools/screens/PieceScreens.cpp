@@ -2,9 +2,11 @@
 #include "tools/screens/ScreenRegistry.h"
 #include "tools/screens/ShownWindow.h"
 
+#include "platform/camera/PlayedCamera.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AppWindow.h"
+#include "platform/ui/DesktopPhotoPicker.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
@@ -331,6 +333,28 @@ PACELET_SCREEN("piece-action-sheet")
     auto *sheet = new ActionSheet(QStringLiteral("选择来源"), QStringLiteral("取消"), QString(),
                                   {QStringLiteral("拍照"), QStringLiteral("从手机相册选择")});
     sheet->showInView(s.page);
+    return s.window;
+}
+
+PACELET_SCREEN("piece-camera-capture")
+{
+    // The picker's camera, playing a street scene.
+    QImage scene(480, 640, QImage::Format_RGB32);
+    QPainter painter(&scene);
+    QLinearGradient sky(0, 0, 0, 640);
+    sky.setColorAt(0, QColor(120, 170, 220));
+    sky.setColorAt(0.6, QColor(200, 220, 235));
+    sky.setColorAt(0.61, QColor(90, 110, 80));
+    sky.setColorAt(1, QColor(60, 80, 50));
+    painter.fillRect(scene.rect(), sky);
+    painter.end();
+    Camera::setShared(std::make_unique<PlayedCamera>(QList<QImage>{scene}, 30));
+    Shown s(QStringLiteral("个人资料"));
+    fillPage(s.page, TableView::Grouped, settingsRows());
+    PhotoPicker::Options options;
+    options.source = PhotoPicker::Camera;
+    DesktopPhotoPicker().pickPhotos(s.page, options, [](const QList<PhotoAsset> &) {});
+    QTest::qWait(300);
     return s.window;
 }
 

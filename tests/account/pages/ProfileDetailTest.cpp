@@ -7,10 +7,14 @@
 #include "ranking/GameCache.h"
 #include "app/PreferenceKeys.h"
 #include "app/RegionTable.h"
+#include "platform/camera/PlayedCamera.h"
 #include "platform/core/ManualTime.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CameraCaptureController.h"
+#include "platform/ui/DesktopPhotoPicker.h"
 #include "platform/ui/InjectedPhotoPicker.h"
 #include "platform/ui/NavigationController.h"
 #include "service/ServiceRequest.h"
@@ -127,6 +131,43 @@ TEST_F(ProfileDetail, ANewAvatarIsStoredUploadedAndItsAddressKept)
     const QString address = defaults().stringForKey(PreferenceKeys::HeadImgUrl);
     EXPECT_TRUE(address.startsWith(host.urlFor("header/10001_header_"))) << address.toStdString();
     EXPECT_EQ(account(10001).profile.value("headImgUrl").toString(), address);
+}
+
+TEST_F(ProfileDetail, AStillFromTheCameraBecomesTheAvatarAndNoCameraTakesNone)
+{
+    ManualTime time;
+    logIn();
+    Camera::setShared(std::make_unique<PlayedCamera>(QList<QImage>{}));
+    PhotoPicker::setShared(std::make_unique<DesktopPhotoPicker>());
+    open();
+    tapRow(page->myTableView(), 0, 0);
+    auto *sheet = shown<ActionSheet>();
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(sheet->buttonAtIndex(sheet->firstOtherButtonIndex()), Qt::LeftButton);
+    EXPECT_EQ(page->window()->findChild<CameraCaptureController *>(), nullptr) << "no camera: \"拍照\" does nothing";
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return shown<ActionSheet>() == nullptr; }));
+
+    QImage frame(300, 200, QImage::Format_RGB32);
+    frame.fill(Qt::green);
+    auto *camera = new PlayedCamera({frame});
+    Camera::setShared(std::unique_ptr<Camera>(camera));
+    tapRow(page->myTableView(), 0, 0);
+    sheet = shown<ActionSheet>();
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(sheet->buttonAtIndex(sheet->firstOtherButtonIndex()), Qt::LeftButton);
+    QPointer<CameraCaptureController> capture = page->window()->findChild<CameraCaptureController *>();
+    ASSERT_TRUE(capture);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return camera->framesShown() > 0; }));
+    QTest::mouseClick(capture->shutterButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return capture.isNull(); }));
+    EXPECT_EQ(camera->openSources(), 0);
+    time.advance(AvatarUpload::kSaveDelayMs);
+    ASSERT_TRUE(QFile::exists(LogoutAction::selfPhotoPath()));
+    const QImage saved(LogoutAction::selfPhotoPath());
+    EXPECT_EQ(saved.size(), QSize(200, 200));
+    EXPECT_GT(saved.pixelColor(100, 100).green(), 200) << "the still, not another picture";
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return defaults().contains(PreferenceKeys::HeadImgUrl); }));
+    EXPECT_EQ(host.requestsTo(QStringLiteral("FileUpload.action.do")).size(), 1);
 }
 
 TEST_F(ProfileDetail, ARefusedOrUnreadableAvatarReplyKeepsTheOldAddress)

@@ -3,8 +3,12 @@
 #include "activity/StepPictureUpload.h"
 #include "activity/pages/NewHomePageDataCell.h"
 #include "app/PageRouteNames.h"
+#include "platform/camera/PlayedCamera.h"
 #include "platform/core/Sandbox.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CameraCaptureController.h"
+#include "platform/ui/DesktopPhotoPicker.h"
 #include "platform/ui/InjectedPhotoPicker.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/PageRoutes.h"
@@ -12,6 +16,7 @@
 #include "tests/support/OutsideServiceFakes.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -170,4 +175,50 @@ TEST_F(StepPictureUpload_, RepliesThatConfirmNoPictureChangeNothing)
         EXPECT_TRUE(stored().isEmpty());
         EXPECT_EQ(row()->imageViewBG()->imageURL(), before);
     }
+}
+
+TEST_F(StepPictureUpload_, AStillFromTheCameraReachesTheSegmentsUpload)
+{
+    QImage frame(64, 48, QImage::Format_RGB32);
+    frame.fill(Qt::blue);
+    auto *camera = new PlayedCamera({frame});
+    Camera::setShared(std::unique_ptr<Camera>(camera));
+    PhotoPicker::setShared(std::make_unique<DesktopPhotoPicker>());
+    QTest::mousePress(row()->takePhotoBtn(), Qt::LeftButton);
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_EQ(camera->openSources(), 0) << "the camera opens only when chosen";
+    sheet()->buttonAtIndex(0)->click();
+    QPointer<CameraCaptureController> capture = window->findChild<CameraCaptureController *>();
+    ASSERT_TRUE(capture);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return camera->framesShown() > 0; }));
+    QTest::mouseClick(capture->shutterButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return capture.isNull(); }));
+    EXPECT_EQ(camera->openSources(), 0) << "the camera is let go with its page";
+    time.advance(StepPictureUpload::kSaveDelayMs);
+
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !stored().isEmpty(); }));
+    const QList<SimRequest> sent = host.requestsTo("StepPicUpload.action.do");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].param("starttime"), QString::number(at(0, QTime(9, 0))));
+    const std::optional<QList<SimMultipartPart>> parts = sent[0].multipart(); // `file` points into it
+    ASSERT_TRUE(parts);
+    const SimMultipartPart *file = SimMultipart::find(*parts, "file");
+    ASSERT_NE(file, nullptr);
+    const QImage uploaded = QImage::fromData(file->data);
+    EXPECT_EQ(uploaded.size(), QSize(48, 48)) << "the edited still: its centred square";
+    EXPECT_GT(uploaded.pixelColor(24, 24).blue(), 200);
+}
+
+TEST_F(StepPictureUpload_, WithoutACameraTakingAPhotoDoesNothing)
+{
+    auto *camera = new PlayedCamera({});
+    Camera::setShared(std::unique_ptr<Camera>(camera));
+    PhotoPicker::setShared(std::make_unique<DesktopPhotoPicker>());
+    QTest::mousePress(row()->takePhotoBtn(), Qt::LeftButton);
+    ASSERT_NE(sheet(), nullptr);
+    sheet()->buttonAtIndex(0)->click();
+    // The page asks the picker first and shows nothing: no camera page, no dialog.
+    EXPECT_EQ(window->findChild<CameraCaptureController *>(), nullptr);
+    EXPECT_EQ(window->findChild<QDialog *>(), nullptr);
+    EXPECT_EQ(camera->openSources(), 0);
 }

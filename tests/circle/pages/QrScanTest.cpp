@@ -1,8 +1,10 @@
 #include "circle/QrCodeReader.h"
+#include "circle/pages/CameraReaderController.h"
 #include "circle/pages/CheckResultViewController.h"
 #include "circle/pages/FansListCell.h"
 #include "circle/pages/MyCodeViewController.h"
 #include "circle/pages/MyFriendsViewController.h"
+#include "platform/camera/PlayedCamera.h"
 #include "platform/core/Sandbox.h"
 #include "service/ServiceRequest.h"
 #include "platform/ui/AlertView.h"
@@ -14,6 +16,7 @@
 
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPainter>
 #include <QTemporaryDir>
 
 namespace {
@@ -35,6 +38,57 @@ protected:
         return picker;
     }
     CheckResultViewController *resultPage() { return qobject_cast<CheckResultViewController *>(top()); }
+    PlayedCamera *cameraPlaying(QList<QImage> frames)
+    {
+        auto *camera = new PlayedCamera(std::move(frames));
+        Camera::setShared(std::unique_ptr<Camera>(camera));
+        return camera;
+    }
+    CameraReaderController *reader() const { return window->findChild<CameraReaderController *>(); }
+    bool readerGone() const
+    {
+        return TestEnvironment::waitUntil([&] { return reader() == nullptr; });
+    }
+
+    static QImage blank()
+    {
+        QImage picture(300, 300, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        return picture;
+    }
+    // An Interleaved 2 of 5 code of `digits` (an even count): bars of one or
+    // three units, the first digit of each pair in the bars, the second in
+    // the spaces, between the start and stop patterns.
+    static QImage interleaved2of5(const QString &digits)
+    {
+        static const char *const kWidths[] = {"nnwwn", "wnnnw", "nwnnw", "wwnnn", "nnwnw",
+                                              "wnwnn", "nwwnn", "nnnww", "wnnwn", "nwnwn"};
+        QList<int> runs = {1, 1, 1, 1};
+        for (qsizetype i = 0; i + 1 < digits.size(); i += 2) {
+            const char *bars = kWidths[digits.at(i).digitValue()];
+            const char *spaces = kWidths[digits.at(i + 1).digitValue()];
+            for (int k = 0; k < 5; ++k)
+                runs << (bars[k] == 'w' ? 3 : 1) << (spaces[k] == 'w' ? 3 : 1);
+        }
+        runs << 3 << 1 << 1;
+        constexpr int unit = 3;
+        constexpr int quiet = 10 * unit;
+        int width = 2 * quiet;
+        for (int run : runs)
+            width += run * unit;
+        QImage picture(width, 120, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        int x = quiet;
+        bool bar = true;
+        for (int run : runs) {
+            if (bar)
+                painter.fillRect(x, 10, run * unit, 100, Qt::black);
+            x += run * unit;
+            bar = !bar;
+        }
+        return picture;
+    }
 
     QTemporaryDir dir;
 };
@@ -59,14 +113,31 @@ TEST_F(QrScan, TheOwnCardCarriesTheOwnIdAndSharesItsPicture)
     EXPECT_TRUE(QrCodeReader::decode(shared)) << "the shared card still reads";
 }
 
-TEST_F(QrScan, ScanningAnotherUsersCardAsksThemToBecomeARelative)
+TEST_F(QrScan, TheCameraReadsTheCardInItsThirdFrameAndAsksThemToBecomeARelative)
 {
     const qint64 other = host.state().accounts.create("13900000001", "secret1", "阿杰").userId;
-    pickerWith(cardOf(other));
+    const QImage card = cardOf(other);
+    PlayedCamera *camera = cameraPlaying({blank(), interleaved2of5("12345670"), card, blank()});
     auto *list = push(new MyFriendsViewController);
+    EXPECT_EQ(camera->openSources(), 0) << "the camera opens only when the scan is chosen";
     list->handleAddFriendsBtn();
+    CameraReaderController *shown = reader();
+    ASSERT_NE(shown, nullptr);
+    auto *hint = shown->findChild<QLabel *>("hintLabel");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), CameraReaderController::HintText);
+    EXPECT_LE(hint->mapTo(shown, QPoint(hint->width(), 0)).x(), shown->width()) << "no line is cut off at the edge";
+    EXPECT_EQ(shown->cancelButton()->text(), "取消");
+    EXPECT_EQ(shown->albumButton()->text(), "从相册选择");
+    EXPECT_EQ(shown->redLine()->geometry(), QRect((shown->width() - 240) / 2, 190, 240, 1));
+    EXPECT_EQ(shown->noCameraLabel(), nullptr);
+
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return resultPage() != nullptr; }));
+    EXPECT_EQ(camera->framesShown(), 3) << "the first symbol ends the scan";
+    EXPECT_TRUE(readerGone());
+    EXPECT_EQ(camera->openSources(), 0) << "the camera is let go with the reader";
     CheckResultViewController *page = resultPage();
+    EXPECT_EQ(page->codeString(), QrCodeReader::decode(card).value());
     ASSERT_TRUE(waitForRequests("relative.do", "getuserinfo"));
     const SimRequest info = last("relative.do", "getuserinfo");
     EXPECT_EQ(info.param("qzuserid"), QString::number(other));
@@ -82,12 +153,13 @@ TEST_F(QrScan, ScanningAnotherUsersCardAsksThemToBecomeARelative)
     const SimRequest add = last("relative.do", "addrelative");
     EXPECT_EQ(add.param("qzuserid"), QString::number(ownId));
     EXPECT_EQ(add.json().keys(), (QStringList{"signtext", "uid"}));
+    EXPECT_EQ(add.json().value("uid").toString(), QString::number(other));
     EXPECT_TRUE(toasts().contains("添加申请已发送"));
 
     // Once they approved, the same card is refused with 8 and the page stays.
     host.state().relations.answer(other, ownId, true, 0);
     auto *again = push(new CheckResultViewController);
-    again->setCodeString(QrCodeReader::decode(cardOf(other)).value());
+    again->setCodeString(QrCodeReader::decode(card).value());
     again->loadViewIfNeeded();
     ToastsOnScreen::clear(window);
     tap(again->addButton());
@@ -96,16 +168,65 @@ TEST_F(QrScan, ScanningAnotherUsersCardAsksThemToBecomeARelative)
     EXPECT_EQ(top(), again);
 }
 
-TEST_F(QrScan, APictureWithoutACodeGetsTheAlertAndNoPage)
+TEST_F(QrScan, AnInterleaved2of5CodeOrNoCodeKeepsTheCameraReadingUntilCancelled)
 {
-    QImage blank(200, 200, QImage::Format_RGB32);
-    blank.fill(Qt::white);
-    pickerWith(blank);
+    const QImage stripes = interleaved2of5("12345670");
+    ASSERT_EQ(QrCodeReader::decode(stripes), QStringLiteral("12345670")) << "the picture holds a readable code";
+    PlayedCamera *camera = cameraPlaying({blank(), stripes});
     auto *list = push(new MyFriendsViewController);
     list->handleAddFriendsBtn();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return camera->framesShown() >= 6; }));
+    EXPECT_NE(reader(), nullptr);
+    EXPECT_EQ(camera->activeSources(), 1);
+    EXPECT_EQ(top(), list);
+    EXPECT_EQ(sent("relative.do", "getuserinfo"), 0);
+
+    tap(reader()->cancelButton());
+    ASSERT_TRUE(readerGone());
+    EXPECT_EQ(camera->openSources(), 0);
+    EXPECT_EQ(top(), list);
+    EXPECT_TRUE(window->findChildren<AlertView *>().isEmpty());
+}
+
+TEST_F(QrScan, TheAlbumReadsEveryCodeAndAlertsOnAPictureWithout)
+{
+    PlayedCamera *camera = cameraPlaying({blank()});
+    auto *list = push(new MyFriendsViewController);
+    // The album's reader keeps the symbology the camera leaves out.
+    pickerWith(interleaved2of5("12345670"));
+    list->handleAddFriendsBtn();
+    tap(reader()->albumButton());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return resultPage() != nullptr; }));
+    EXPECT_EQ(resultPage()->codeString(), "12345670");
+    EXPECT_TRUE(readerGone());
+    EXPECT_EQ(camera->openSources(), 0);
+
+    nav->popViewControllerAnimated(false);
+    pickerWith(blank());
+    list->handleAddFriendsBtn();
+    tap(reader()->albumButton());
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !window->findChildren<AlertView *>().isEmpty(); }));
     EXPECT_EQ(window->findChildren<AlertView *>().first()->message(), MyFriendsViewController::NoCodeText);
     EXPECT_EQ(top(), list);
+}
+
+TEST_F(QrScan, WithoutACameraTheReaderSaysSoAndOffersTheAlbum)
+{
+    Camera::setShared(std::make_unique<PlayedCamera>(QList<QImage>{}));
+    const qint64 other = host.state().accounts.create("13900000001", "secret1", "阿杰").userId;
+    pickerWith(cardOf(other));
+    auto *list = push(new MyFriendsViewController);
+    list->handleAddFriendsBtn();
+    ASSERT_NE(reader(), nullptr);
+    ASSERT_NE(reader()->noCameraLabel(), nullptr);
+    EXPECT_TRUE(reader()->noCameraLabel()->isVisible());
+    EXPECT_EQ(reader()->noCameraLabel()->text(), CameraReaderController::NoCameraText);
+    EXPECT_EQ(reader()->source(), nullptr);
+
+    tap(reader()->albumButton());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return resultPage() != nullptr; }));
+    EXPECT_EQ(QJsonDocument::fromJson(resultPage()->codeString().toUtf8()).object().value("uid"),
+              QString::number(other));
 }
 
 TEST_F(QrScan, TextThatIsNoCardSendsNeitherRequest)
