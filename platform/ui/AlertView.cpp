@@ -4,6 +4,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -47,13 +48,13 @@ protected:
 
 // A text of the alert: centred lines that break at word boundaries and,
 // inside a word longer than a line (a verification code, a link), anywhere,
-// so no part of it runs past the panel's edges.
-class AlertView::Text : public QWidget
+// so no part of it runs past the panel's edges. A label, so that what it
+// says can be read back as any label's text.
+class AlertView::Text : public QLabel
 {
 public:
     Text(const QString &text, int size, bool bold, QWidget *parent)
-        : QWidget(parent)
-        , m_text(text)
+        : QLabel(text, parent)
     {
         QFont face;
         face.setPixelSize(size);
@@ -94,7 +95,7 @@ private:
     // Lays the text out at a width; returns its height.
     int laidOut(QTextLayout &layout, int width) const
     {
-        QString text = m_text;
+        QString text = this->text();
         text.replace(QLatin1Char('\n'), QChar::LineSeparator);
         layout.setText(text);
         layout.setFont(font());
@@ -111,8 +112,6 @@ private:
         layout.endLayout();
         return int(std::ceil(y));
     }
-
-    QString m_text;
 };
 
 AlertView::AlertView(const QString &title, const QString &message, const QString &cancelButtonTitle,
