@@ -6,6 +6,8 @@
 #include "ranking/pages/GameRankViewController.h"
 #include "ranking/pages/GameViewController.h"
 #include "ranking/pages/PaceletRankViewController.h"
+#include "transit/pages/TrafficRechargeViewController.h"
+#include "transit/pages/TrafficTradeQueryController.h"
 
 #include <functional>
 
@@ -29,6 +31,10 @@ const QList<Entry> &entries()
          [] { return new GameRankViewController; }},
         {QStringLiteral("GameViewController"), DevelopmentPages::RankingTab,
          [] { return new GameViewController; }},
+        {QStringLiteral("TrafficTradeQueryController"), DevelopmentPages::MyTab,
+         [] { return new TrafficTradeQueryController; }},
+        {QStringLiteral("TrafficRechargeViewController"), DevelopmentPages::MyTab,
+         [] { return new TrafficRechargeViewController; }},
     };
     return table;
 }

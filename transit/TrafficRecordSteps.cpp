@@ -376,14 +376,15 @@ void TrafficRecordSteps::fetchInvoice(int row)
     const FMBusinessOrder order = m_orders[size_t(row)];
     onWorker([mainOrder = order.mainOrder](Outcome &out) { out.token = manager().getInvoiceTokenForOrder(mainOrder); },
              [this, order](const Outcome &out) {
-                 // A token the platform left out or sent too long is raised as
-                 // the card client's own error (a negative id).
-                 if (out.error && out.error->errorId() >= 0) {
-                     const QString message = QStringLiteral("异常id%1 %2").arg(out.error->errorId()).arg(text(out.error->errorMessage()));
+                 // Every raised error, the platform's refusal or the card
+                 // client's own (a token left out or too long: a negative id).
+                 if (out.error) {
+                     const QString message =
+                         QStringLiteral("异常id%1 %2").arg(out.error->errorId()).arg(text(out.error->errorMessage()));
                      log(QStringLiteral("vu+查询发现异常%1 \n").arg(message));
                      return emit hud(Hud::Error, message);
                  }
-                 if (out.error || out.token.empty())
+                 if (out.token.empty())
                      return emit toast(QStringLiteral("获取发票信息出错"));
                  emit alert(QStringLiteral("发票领取申请成功"), invoiceMessage(order.order, out.token),
                             QStringLiteral("好的知道了"));

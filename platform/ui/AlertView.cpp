@@ -6,6 +6,9 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -13,7 +16,6 @@ const QColor kTint(0, 122, 255);
 const QColor kLine(219, 219, 223);
 constexpr int kCornerRadius = 13;
 constexpr int kTextPadding = 18;
-constexpr int kTextWidth = AlertView::kWidth - 2 * 16;
 constexpr int kLineGap = 4;
 
 class Box : public QWidget
@@ -42,20 +44,75 @@ protected:
     }
 };
 
-QLabel *textLabel(const QString &text, int size, bool bold, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font;
-    font.setPixelSize(size);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setStyleSheet(QStringLiteral("color: black;"));
-    return label;
-}
-
 } // namespace
+
+// A text of the alert: centred lines that break at word boundaries and,
+// inside a word longer than a line (a verification code, a link), anywhere,
+// so no part of it runs past the panel's edges. A label, so that what it
+// says can be read back as any label's text.
+class AlertView::Text : public QLabel
+{
+public:
+    Text(const QString &text, int size, bool bold, QWidget *parent)
+        : QLabel(text, parent)
+    {
+        QFont face;
+        face.setPixelSize(size);
+        face.setBold(bold);
+        setFont(face);
+    }
+
+    // The text as it is broken into lines at a width.
+    QStringList lines(int width) const
+    {
+        QTextLayout layout;
+        laidOut(layout, width);
+        QStringList out;
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            out << layout.text().mid(line.textStart(), line.textLength());
+        }
+        return out;
+    }
+
+    int heightForWidth(int width) const override
+    {
+        QTextLayout layout;
+        return laidOut(layout, width);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(Qt::black);
+        QTextLayout layout;
+        laidOut(layout, width());
+        layout.draw(&painter, QPointF(0, 0));
+    }
+
+private:
+    // Lays the text out at a width; returns its height.
+    int laidOut(QTextLayout &layout, int width) const
+    {
+        QString text = this->text();
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        layout.setText(text);
+        layout.setFont(font());
+        QTextOption option(Qt::AlignHCenter);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        qreal y = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        return int(std::ceil(y));
+    }
+};
 
 AlertView::AlertView(const QString &title, const QString &message, const QString &cancelButtonTitle,
                      const QStringList &otherButtonTitles)
@@ -71,8 +128,8 @@ AlertView::AlertView(const QString &title, const QString &message, const QString
     m_titles << otherButtonTitles;
     auto *box = new Box(panel());
     m_box = box;
-    m_titleLabel = textLabel(title, 17, true, box);
-    m_messageLabel = textLabel(message, 13, false, box);
+    m_titleLabel = new Text(title, 17, true, box);
+    m_messageLabel = new Text(message, 13, false, box);
     for (int i = 0; i < m_titles.size(); ++i) {
         const bool cancel = m_hasCancel && i == 0;
         // The cancel title is the bold one when it stands beside another button.
@@ -116,6 +173,11 @@ QRect AlertView::panelFrame(const QSize &size) const
         m_buttons.at(i)->setGeometry(0, text + row * kButtonHeight, kWidth, kButtonHeight);
     }
     return QRect((size.width() - kWidth) / 2, (size.height() - height) / 2, kWidth, height);
+}
+
+QStringList AlertView::messageLines() const
+{
+    return m_messageLabel->lines(kTextWidth);
 }
 
 void AlertView::show() { present(AppWindow::keyWindow()); }

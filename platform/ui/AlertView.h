@@ -5,7 +5,6 @@
 #include <QStringList>
 
 class QAbstractButton;
-class QLabel;
 
 // The phone's own alert: a title, a message and buttons in a rounded panel
 // in the middle of the dimmed window. The cancel button is index 0 and the
@@ -28,6 +27,11 @@ public:
     QString buttonTitleAtIndex(int index) const { return m_titles.value(index); }
     QAbstractButton *buttonAtIndex(int index) const { return m_buttons.value(index); }
 
+    // The message as the alert breaks it into lines: at word boundaries, and
+    // inside a word too long for a line.
+    QStringList messageLines() const;
+    static constexpr int kTextWidth = kWidth - 2 * 16;
+
     // Shows the alert over the key window.
     void show();
     void showInView(QWidget *view);
@@ -36,6 +40,8 @@ protected:
     QRect panelFrame(const QSize &size) const override;
 
 private:
+    class Text;
+
     int textHeight() const;
     bool sideBySide() const { return m_titles.size() == 2; }
 
@@ -44,7 +50,7 @@ private:
     QStringList m_titles;
     bool m_hasCancel = false;
     QList<QAbstractButton *> m_buttons;
-    QLabel *m_titleLabel;
-    QLabel *m_messageLabel;
+    Text *m_titleLabel;
+    Text *m_messageLabel;
     QWidget *m_box;
 };

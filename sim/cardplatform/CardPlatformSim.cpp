@@ -51,7 +51,7 @@ void CardPlatformSim::stop()
         m_acceptThread.join();
     close(m_listener);
     m_listener = -1;
-    reapConnections(true);
+    m_connections.reap(true);
 }
 
 std::string CardPlatformSim::address() const
@@ -73,48 +73,17 @@ void CardPlatformSim::acceptLoop()
                 continue;
             return;
         }
-        reapConnections(false);
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        std::lock_guard<std::mutex> locker(m_lock);
-        ++m_connectionCount;
-        m_connections.push_back({socket, std::thread([this, socket, done] {
-                                     SimCardConnection(*this, socket).run();
-                                     *done = true;
-                                 }),
-                                 done});
-    }
-}
-
-// Joins the connections that ended (all of them, ended first, when `all`)
-// and closes their sockets; only here are they closed, so a descriptor is
-// never reused while another thread may still shut it down.
-void CardPlatformSim::reapConnections(bool all)
-{
-    std::vector<Connection> finished;
-    {
-        std::lock_guard<std::mutex> locker(m_lock);
-        for (auto it = m_connections.begin(); it != m_connections.end();) {
-            if (all)
-                shutdown(it->socket, SHUT_RDWR);
-            if (all || *it->done) {
-                finished.push_back(std::move(*it));
-                it = m_connections.erase(it);
-            } else {
-                ++it;
-            }
+        {
+            std::lock_guard<std::mutex> locker(m_lock);
+            ++m_connectionCount;
         }
-    }
-    for (Connection &connection : finished) {
-        connection.thread.join();
-        close(connection.socket);
+        m_connections.start(socket, [this, socket] { SimCardConnection(*this, socket).run(); });
     }
 }
 
 void CardPlatformSim::dropConnections()
 {
-    std::lock_guard<std::mutex> locker(m_lock);
-    for (const Connection &connection : m_connections)
-        shutdown(connection.socket, SHUT_RDWR);
+    m_connections.shutdownAll();
 }
 
 void CardPlatformSim::addHandler(uint16_t code, SimCardHandler handler)

@@ -5,6 +5,7 @@
 #include "sim/cardplatform/SimCardFaults.h"
 #include "sim/cardplatform/SimCardReply.h"
 #include "sim/cardplatform/SimCardSignIn.h"
+#include "sim/cardplatform/SimConnectionThreads.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -82,15 +83,7 @@ public:
 private:
     friend class SimCardConnection;
 
-    struct Connection
-    {
-        int socket = -1;
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-
     void acceptLoop();
-    void reapConnections(bool all);
     void log(const std::string &text) const;
 
     // Used by the connections.
@@ -102,10 +95,10 @@ private:
     int m_listener = -1;
     uint16_t m_port = 0;
     std::thread m_acceptThread;
-    std::vector<Connection> m_connections;
+    SimConnectionThreads m_connections;
     std::atomic<bool> m_verbose{false};
 
-    mutable std::mutex m_lock; // guards everything below and the connection list
+    mutable std::mutex m_lock; // guards everything below
     std::mutex m_stateLock;
     std::map<uint16_t, SimCardHandler> m_handlers;
     std::map<uint32_t, SimCardSession> m_sessions;

@@ -5,6 +5,8 @@
 #include "sim/cardplatform/business/SimCardBusiness.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <sys/time.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,8 +19,9 @@ constexpr int kBacklog = 4;
 
 } // namespace
 
-SimCardControl::SimCardControl(CardPlatformSim &platform)
+SimCardControl::SimCardControl(CardPlatformSim &platform, std::chrono::milliseconds idleTimeout)
     : m_platform(platform)
+    , m_idleTimeout(idleTimeout)
 {
 }
 
@@ -34,7 +37,6 @@ bool SimCardControl::listen(uint16_t port)
     m_listener = openLoopbackListener(port, kBacklog, m_port);
     if (m_listener < 0)
         return false;
-    m_stopping = false;
     m_thread = std::thread([this] { acceptLoop(); });
     return true;
 }
@@ -43,15 +45,10 @@ void SimCardControl::stop()
 {
     if (m_listener < 0)
         return;
-    m_stopping = true;
     shutdown(m_listener, SHUT_RDWR);
-    {
-        std::lock_guard<std::mutex> locker(m_clientLock);
-        if (m_client >= 0)
-            shutdown(m_client, SHUT_RDWR);
-    }
     if (m_thread.joinable())
         m_thread.join();
+    m_clients.reap(true);
     close(m_listener);
     m_listener = -1;
 }
@@ -73,20 +70,21 @@ std::string SimCardControl::answer(const std::string &line)
 
 void SimCardControl::acceptLoop()
 {
-    while (!m_stopping) {
+    for (;;) {
         const int connection = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0)
+        if (connection < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
             return;
-        {
-            std::lock_guard<std::mutex> locker(m_clientLock);
-            m_client = connection;
         }
-        serve(connection);
-        {
-            std::lock_guard<std::mutex> locker(m_clientLock);
-            m_client = -1;
-        }
-        close(connection);
+        // A client that sends nothing, or reads nothing, is dropped after the
+        // idle time-out rather than kept for ever.
+        timeval timeout{};
+        timeout.tv_sec = time_t(m_idleTimeout.count() / 1000);
+        timeout.tv_usec = suseconds_t(m_idleTimeout.count() % 1000 * 1000);
+        setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        m_clients.start(connection, [this, connection] { serve(connection); });
     }
 }
 
@@ -95,9 +93,14 @@ void SimCardControl::serve(int connection)
     std::string pending;
     char buffer[128];
     for (;;) {
+        // Nothing within the idle time-out ends the connection as well.
         const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
-        if (got <= 0)
+        if (got <= 0) {
+            if (got < 0 && errno == EINTR)
+                continue;
+            shutdown(connection, SHUT_RDWR);
             return;
+        }
         pending.append(buffer, size_t(got));
         size_t end;
         while ((end = pending.find('\n')) != std::string::npos) {
@@ -106,11 +109,15 @@ void SimCardControl::serve(int connection)
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
             const std::string reply = answer(line) + "\n";
-            if (send(connection, reply.data(), reply.size(), MSG_NOSIGNAL) < 0)
+            if (send(connection, reply.data(), reply.size(), MSG_NOSIGNAL) < 0) {
+                shutdown(connection, SHUT_RDWR);
                 return;
+            }
         }
         // A line longer than any number is not waited for.
-        if (pending.size() > kMaxLine)
+        if (pending.size() > kMaxLine) {
+            shutdown(connection, SHUT_RDWR);
             return;
+        }
     }
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <atomic>
+#include "sim/cardplatform/SimConnectionThreads.h"
+
+#include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 class CardPlatformSim;
 
@@ -13,11 +13,15 @@ class CardPlatformSim;
 // payment plugin: each line "paid <number>" marks the pay order of that
 // transaction number paid (SimCardBusiness::markPaid) and is answered "ok",
 // or "unknown" when no unpaid pay order has that number; any other line is
-// answered "unknown". One client at a time, served in order.
+// answered "unknown". Each client is served on a thread of its own, so an
+// idle one holds up no payment; a client that sends nothing for the idle
+// time-out is dropped.
 class SimCardControl
 {
 public:
-    explicit SimCardControl(CardPlatformSim &platform);
+    static constexpr std::chrono::milliseconds kIdleTimeout{10000};
+
+    explicit SimCardControl(CardPlatformSim &platform, std::chrono::milliseconds idleTimeout = kIdleTimeout);
     ~SimCardControl();
     SimCardControl(const SimCardControl &) = delete;
     SimCardControl &operator=(const SimCardControl &) = delete;
@@ -36,10 +40,9 @@ private:
     void serve(int connection);
 
     CardPlatformSim &m_platform;
+    const std::chrono::milliseconds m_idleTimeout;
     int m_listener = -1;
     uint16_t m_port = 0;
-    std::atomic_bool m_stopping{false};
     std::thread m_thread;
-    std::mutex m_clientLock;
-    int m_client = -1;
+    SimConnectionThreads m_clients;
 };

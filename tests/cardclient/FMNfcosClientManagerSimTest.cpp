@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -155,10 +156,13 @@ TEST_F(FMNfcosClientManagerSim, LoadThatStopsIsSettledAsUnsolvedOrder)
     const auto unknown = manager().queryBusinessOrdersStartingFrom(0, 10, 1, 1, FMTradeStateUnknown);
     ASSERT_EQ(unknown.size(), 1u);
 
-    // The appNo is not used: none is as good as any.
+    // The card's newest record is this order's load (online sequence 00 01 + 1,
+    // 50.00 yuan): it reached the card. The appNo is not used.
+    card->answer(hex("00 B2 01 C4"), concat({hex("00 02 00 4E 20 00 00 13 88 02"), FMData(13, 0), hex("90 00")}));
     EXPECT_EQ(manager().doUnsolvedOrder(unknown[0].order, {}), 0);
     EXPECT_EQ(manager().queryBusinessOrderByNumber(order).tradeState, FMTradeStateSucceeded);
-    EXPECT_EQ(card->sent().back(), hex("00 B2 01 C4 00"));
+    const std::vector<FMData> sent = card->sent();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), hex("00 B2 01 C4 00")), sent.end()) << "the newest record read";
 }
 
 TEST_F(FMNfcosClientManagerSim, LoadTheCardRefusesFailsAndLoadsAgainLater)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 const FMData kAppNo = hex("10 00 00 00 00 00 00 01");
@@ -85,6 +87,56 @@ TEST_F(SimCardOrders, SettlingAnOrderThatNeedsNoneRunsNoScript)
     EXPECT_EQ(manager().doUnsolvedOrder(order.businessOrders.at(0).order, kAppNo), 0);
     EXPECT_TRUE(card->sent().empty());
     EXPECT_EQ(raised([] { manager().doUnsolvedOrder(hex("42 00 00 00 00 00 00 99"), {}); }), 1101);
+}
+
+// A 0018 record as the card answers it: online sequence, balance, amount,
+// transaction type (02 a load, 06 a purchase), terminal, date and time.
+FMData detailRecord(const char *sequence, const char *amount, const char *type = "02")
+{
+    return concat({hex(sequence), hex("00 4E 20"), hex(amount), hex(type), FMData(6, 0), hex("20 26 12 13 10 00 00"),
+                   hex("90 00")});
+}
+
+TEST_F(SimCardOrders, AnUnknownLoadIsSettledByTheCardsNewestLoadRecord)
+{
+    // The card answers this order's INITIALIZE FOR LOAD with online sequence
+    // 00 01 (the fixture's answer), so its own load writes 00 02.
+    const FMData readFirst = hex("00 B2 01 C4");
+    const FMData readSecond = hex("00 B2 02 C4");
+    const struct
+    {
+        const char *name;
+        std::optional<FMData> first;
+        std::optional<FMData> second;
+        uint8_t settled;
+    } cases[] = {
+        {"topped up before, the order cut after its first round", detailRecord("00 01", "00 00 13 88"),
+         hex("6A 83"), FMTradeStateFailed},
+        {"the order's own load, its answer lost", detailRecord("00 02", "00 00 13 88"), hex("6A 83"),
+         FMTradeStateSucceeded},
+        {"another amount at that sequence", detailRecord("00 02", "00 00 27 10"), hex("6A 83"), FMTradeStateFailed},
+        {"a purchase after the order's load", detailRecord("00 05", "00 00 00 C8", "06"),
+         detailRecord("00 02", "00 00 13 88"), FMTradeStateSucceeded},
+        {"no record at all", hex("6A 83"), hex("6A 83"), FMTradeStateFailed},
+        {"a card that does not answer", std::nullopt, std::nullopt, FMTradeStateUnknown},
+    };
+    signIn();
+    card->answer(hex("80 52 00 00 0B"), std::nullopt); // every credit cut before its answer
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FMMainOrder paid = recharge(5000);
+        business([&](SimCardBusiness &b) { EXPECT_TRUE(b.markPaid(paid.payOrders.at(0).thirdPayInfo)); });
+        const FMData order = paid.businessOrders.at(0).order;
+        EXPECT_EQ(raised([&] { manager().rechargeForOrder(order, kAppNo); }), 1107);
+        ASSERT_EQ(manager().queryBusinessOrderByNumber(order).tradeState, FMTradeStateUnknown);
+
+        card->answer(readFirst, c.first);
+        card->answer(readSecond, c.second);
+        const int32_t error = raised([&] { manager().doUnsolvedOrder(order, kAppNo); });
+        // Unproven either way, the order stays open and the settling fails.
+        EXPECT_EQ(error != 0, c.settled == FMTradeStateUnknown) << error;
+        EXPECT_EQ(manager().queryBusinessOrderByNumber(order).tradeState, c.settled);
+    }
 }
 
 TEST_F(SimCardOrders, ListsFilterByStateKindAndCardApplication)

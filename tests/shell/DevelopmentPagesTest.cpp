@@ -3,12 +3,15 @@
 #include "ranking/pages/GameRankViewController.h"
 #include "shell/DevelopmentPages.h"
 #include "shell/WBTabBarController.h"
+#include "transit/pages/TrafficRechargeViewController.h"
+#include "transit/pages/TrafficTradeQueryController.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -35,6 +38,29 @@ TEST(DevelopmentPages, TheLiveRankingOfACompetitionOpensOnTheRankingTab)
     auto *ranking = qobject_cast<NavigationController *>(shell->viewControllers().at(DevelopmentPages::RankingTab));
     ASSERT_NE(ranking, nullptr);
     EXPECT_NE(qobject_cast<GameRankViewController *>(ranking->topViewController()), nullptr);
+}
+
+TEST(DevelopmentPages, TheTransitSamplePagesOpenOnTheMyTab)
+{
+    const struct
+    {
+        QString name;
+        std::function<bool(ViewController *)> isIt;
+    } cases[] = {
+        {QStringLiteral("TrafficTradeQueryController"),
+         [](ViewController *page) { return qobject_cast<TrafficTradeQueryController *>(page) != nullptr; }},
+        {QStringLiteral("TrafficRechargeViewController"),
+         [](ViewController *page) { return qobject_cast<TrafficRechargeViewController *>(page) != nullptr; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        auto shell = std::make_unique<WBTabBarController>();
+        ASSERT_TRUE(DevelopmentPages::open(shell.get(), c.name));
+        EXPECT_EQ(shell->selectedIndex(), DevelopmentPages::MyTab);
+        auto *my = qobject_cast<NavigationController *>(shell->viewControllers().at(DevelopmentPages::MyTab));
+        ASSERT_NE(my, nullptr);
+        EXPECT_TRUE(c.isIt(my->topViewController()));
+    }
 }
 
 TEST(DevelopmentPages, AnUnknownNameIsRefusedAtStartNamingTheKnownOnes)

@@ -1,5 +1,7 @@
 #include "tests/transit/CardPlatformRig.h"
 
+#include "cardclient/FMBusinessException.h"
+#include "cardclient/core/FM_ERROR.h"
 #include "cardclient/core/FM_MSG.h"
 #include "transit/TrafficRecordSteps.h"
 
@@ -86,6 +88,44 @@ TEST_F(RecordSteps, ARaisedErrorIsShownInEachStepsOwnWords)
         EXPECT_EQ(runStep(row.step), QStringList{QString::fromUtf8(row.shown)});
     }
     EXPECT_EQ(listQueries(), 0);
+}
+
+TEST_F(RecordSteps, EveryInvoiceErrorIsShownWithItsIdAsTheHudsError)
+{
+    business([](SimCardBusiness &b) {
+        SimCardOrders::MainOrder &main = b.orders.applyPay("1234567890abcdef", 3000, SimCardOrders::kBankCardChannel, 1,
+                                                           "3101000012345678", 0, b.now());
+        SimCardOrders::setAll(main, SimCardOrders::kSucceeded);
+    });
+    runStep(TrafficRecordSteps::LoadOrders);
+    ASSERT_EQ(steps.orders().size(), 1u);
+    const auto shownFor = [](int32_t code) {
+        const FMBusinessException e = FMBusinessException::initWithErrorId(code);
+        return QStringLiteral("(error) 异常id%1 %2").arg(e.errorId()).arg(QString::fromStdString(e.errorMessage()));
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> platform;
+        int32_t code;
+    } cases[] = {
+        // The card client's own errors have negative ids.
+        {"a token too long", [this] { business([](SimCardBusiness &b) { b.invoiceTokenSize = 257; }); }, FM_ERR_TLV_LENGTH},
+        {"the platform's refusal", [] {}, 0x1114},
+        {"no token",
+         [this] {
+             sim.addHandler(FM_MSG_INVOICE_TOKEN_3062, [](SimCardCall &) { return SimCardReply::done({0x18, 0x01, 0x01}); });
+         },
+         FM_ERR_TLV_NOT_FOUND},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.platform();
+        shown.clear();
+        steps.fetchInvoice(0);
+        ASSERT_TRUE(TestEnvironment::waitUntil([this] { return !steps.isRunning(); }, 20000));
+        EXPECT_EQ(shown, QStringList{shownFor(c.code)});
+    }
 }
 
 } // namespace

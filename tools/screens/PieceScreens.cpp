@@ -326,6 +326,19 @@ PACELET_SCREEN("piece-alert-view")
     return s.window;
 }
 
+// A word longer than a line (the invoice's verification code) wraps inside the panel.
+PACELET_SCREEN("piece-alert-view-long-word")
+{
+    Shown s(QStringLiteral("充值查询"));
+    fillPage(s.page, TableView::Plain, feedRows(8));
+    auto *alert = new AlertView(QStringLiteral("发票领取申请成功"),
+                                QStringLiteral("请凭借此信息到dodi上海任一网点领取发票。订单号（后六位）：<087602>，验证码：<"
+                                               "A1B2C3D4E5F60718293A4B5C6D7E8F90>。"),
+                                QString(), {QStringLiteral("好的知道了")});
+    alert->show();
+    return s.window;
+}
+
 PACELET_SCREEN("piece-action-sheet")
 {
     Shown s(QStringLiteral("个人资料"));

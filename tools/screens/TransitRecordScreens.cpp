@@ -1,6 +1,6 @@
 // The transit card's record page over the simulated band's card and the card
 // platform in process: the user's recharge orders in their states, and the
-// trade records read from the card.
+// trade records read from the card; the two sample pages no control opens.
 #include "tools/screens/ScreenRegistry.h"
 
 #include "app/NotificationNames.h"
@@ -18,6 +18,8 @@
 #include "tools/screens/ShownWindow.h"
 #include "transit/WBApduHandler.h"
 #include "transit/pages/TrafficRechargeRecordController.h"
+#include "transit/pages/TrafficRechargeViewController.h"
+#include "transit/pages/TrafficTradeQueryController.h"
 #include "watchlink/BleCentral.h"
 
 #include <QApplication>
@@ -143,4 +145,27 @@ PACELET_SCREEN("transit-trade-records")
             QByteArray::fromHex("0001000E69000013880200000000000020261209120000"),
         });
     });
+}
+
+namespace {
+
+// A page no control opens, on its own stack.
+AppWindow *samplePage(ViewController *page)
+{
+    auto *window = new AppWindow;
+    window->setRootViewController(new NavigationController(page));
+    showUntilAppeared(window);
+    return window;
+}
+
+} // namespace
+
+PACELET_SCREEN("transit-trade-query") { return samplePage(new TrafficTradeQueryController); }
+
+PACELET_SCREEN("transit-recharge-sample")
+{
+    auto *page = new TrafficRechargeViewController;
+    AppWindow *window = samplePage(page);
+    page->chooseAmountAtIndex(2);
+    return window;
 }

@@ -11,7 +11,6 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Images.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -22,6 +21,7 @@
 #include "transit/TransitCardFlow.h"
 #include "transit/TransitCardTools.h"
 #include "transit/pages/TrafficRechargeRecordController.h"
+#include "transit/pages/TransitCardHeader.h"
 #include "transit/pages/WBRechargeView.h"
 #include "ui/Frame.h"
 #include "ui/OMGToast.h"
@@ -29,14 +29,12 @@
 #include "watchlink/ConnectReason.h"
 
 #include <QLabel>
-#include <QPainter>
 
 namespace {
 
 const QString kTitle = QStringLiteral("我的交通卡");
 const QColor kBarTint = QColor::fromRgbF(0.85f, 0.23f, 0.10f, 1.0f);
 constexpr int kNavigationBottom = 64;
-constexpr int kCityLabelWidth = 150;
 
 QFont systemFont(int pixels, bool bold = false)
 {
@@ -50,35 +48,6 @@ int lineHeight(const QFont &font)
 {
     return QFontMetrics(font).height();
 }
-
-QLabel *whiteLabel(const QString &text, const QFont &font, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    return label;
-}
-
-// The card picture inside the header, drawn from its image.
-class ImageView : public QWidget
-{
-public:
-    ImageView(const QString &imageName, QWidget *parent)
-        : QWidget(parent)
-        , m_imageName(imageName)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.drawPixmap(rect(), Images::imageNamed(m_imageName, size()));
-    }
-
-private:
-    QString m_imageName;
-};
 
 void writeLog(const QString &text)
 {
@@ -101,10 +70,7 @@ MyTrafficCardViewController::~MyTrafficCardViewController()
 
 QString MyTrafficCardViewController::balanceHtml(float yuan)
 {
-    const QString text = TransitCardTools::balanceText(yuan);
-    return QStringLiteral("<span style=\"font-family: Helvetica; font-weight: bold; font-size: 40px;\">%1</span>"
-                          "<span style=\"font-family: Arial; font-weight: bold; font-style: italic; font-size: 18px;\">元</span>")
-        .arg(text.chopped(1));
+    return TransitCardHeader::balanceHtml(yuan);
 }
 
 void MyTrafficCardViewController::viewDidLoad()
@@ -209,32 +175,12 @@ void MyTrafficCardViewController::connectFlow()
 void MyTrafficCardViewController::buildViews()
 {
     const int w = Screen::width();
-    const int headerHeight = w * 208 / 353;
-    auto *header = new ImageView(QStringLiteral("traffic_card_header_bg"), this);
-    header->setGeometry(0, kNavigationBottom, w, headerHeight);
+    auto *header = new TransitCardHeader(kNavigationBottom, this);
     m_upimageView = header;
-    auto *picture = new ImageView(QStringLiteral("traffic_card_header_image"), header);
-    picture->setGeometry(10, 10, w - 20, headerHeight - 20);
-    const int pictureWidth = w - 20;
+    m_cardIDLabel = header->cardIDLabel();
+    m_balance = header->balanceLabel();
 
-    auto *icon = new ImageView(QStringLiteral("traffic_location_icon"), picture);
-    icon->setGeometry(5, 10, 20, 20);
-    const QFont font14 = systemFont(14);
-    auto *city = whiteLabel(QStringLiteral("上海市"), font14, picture);
-    city->setGeometry(int(Frame::right(icon)) + 5, 10, kCityLabelWidth, lineHeight(font14));
-    m_cardIDLabel = whiteLabel(QStringLiteral("卡面号 ------"), font14, picture);
-    m_cardIDLabel->setObjectName(QStringLiteral("cardIDLabel"));
-    m_cardIDLabel->setGeometry(pictureWidth / 2, 10, pictureWidth / 2, lineHeight(font14));
-    auto *balanceTitle = whiteLabel(QStringLiteral("账户余额"), font14, picture);
-    balanceTitle->setGeometry(20, int(Frame::buttom(city)) + 30, 80, lineHeight(font14));
-    m_balance = whiteLabel(QString(), systemFont(40, true), picture);
-    m_balance->setObjectName(QStringLiteral("balance"));
-    m_balance->setTextFormat(Qt::RichText);
-    m_balance->setText(QStringLiteral("<span style=\"font-size: 40px; font-weight: bold;\">-----</span>"
-                                      "<span style=\"font-size: 18px; font-weight: bold; font-style: italic;\">元</span>"));
-    m_balance->setGeometry(20, int(Frame::buttom(balanceTitle)) + 10, 200, lineHeight(systemFont(40, true)));
-
-    const int top = kNavigationBottom + headerHeight + 20;
+    const int top = int(Frame::buttom(header)) + 20;
     const int gap = (w - 3 * kRoundButtonSize) / 6;
     const QList<std::tuple<int, QString, QString, QString>> buttons = {
         {TransitButtonRecharge, QStringLiteral("traffic_rechargeD_icon"), QStringLiteral("traffic_rechargeT_icon"),

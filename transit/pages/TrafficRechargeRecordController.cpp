@@ -6,22 +6,15 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/PullUpRefreshFooter.h"
 #include "platform/ui/Screen.h"
 #include "transit/pages/RechargeRecordCell.h"
 #include "transit/pages/TradeQueryCell.h"
+#include "transit/pages/TransitNavigationLook.h"
 #include "ui/OMGToast.h"
 #include "watchlink/BleCentral.h"
-
-namespace {
-
-const QColor kBarTint = QColor::fromRgbF(0.85, 0.23, 0.10);
-constexpr int kTitleSize = 18;
-
-} // namespace
 
 TrafficRechargeRecordController::TrafficRechargeRecordController(QWidget *parent)
     : ViewController(parent)
@@ -53,7 +46,7 @@ void TrafficRechargeRecordController::viewDidLoad()
     UserDefaults::standardUserDefaults().setObject(0, PreferenceKeys::RefreshFlag);
     ProgressHUD::showWithStatus(QStringLiteral("查询中"));
     setBackgroundColor(Qt::white);
-    styleNavigationBar();
+    TransitNavigationLook::apply(this);
     initViews();
     if (m_flag == TransitRecordPageOrders) {
         m_steps->run(TrafficRecordSteps::LoadOrders);
@@ -62,19 +55,6 @@ void TrafficRechargeRecordController::viewDidLoad()
         m_steps->run(TrafficRecordSteps::LoadCardRecords);
         setTitle(QStringLiteral("交易记录"));
     }
-}
-
-void TrafficRechargeRecordController::styleNavigationBar()
-{
-    NavigationController *nav = navigationController();
-    if (!nav)
-        return;
-    NavigationBar *bar = nav->navigationBar();
-    bar->setBarTintColor(kBarTint);
-    QFont titleFont = font();
-    titleFont.setPixelSize(kTitleSize);
-    bar->setTitleTextAttributes(Qt::white, titleFont);
-    bar->setTintColor(Qt::white);
 }
 
 void TrafficRechargeRecordController::initViews()

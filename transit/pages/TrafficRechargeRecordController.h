@@ -49,7 +49,6 @@ protected:
 
 private:
     void initViews();
-    void styleNavigationBar();
     void showHud(TrafficRecordSteps::Hud kind, const QString &text);
     void showAlert(const QString &title, const QString &message, const QString &button);
 

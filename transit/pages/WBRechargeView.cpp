@@ -4,15 +4,11 @@
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/PopoverListView.h"
 #include "platform/ui/TableViewCell.h"
+#include "transit/pages/TransitAmountBar.h"
 
 #include <QLabel>
 
 namespace {
-
-constexpr int kLabelWidth = 100;
-constexpr int kLineHeight = 30;
-constexpr int kMoneyInset = 15;
-const QColor kLightGrey(200, 200, 200);
 
 QFont systemFont(int pixels)
 {
@@ -36,28 +32,8 @@ WBRechargeView::WBRechargeView(const QRect &frame, QWidget *parent)
     m_middleTableView->setDataSource(this);
     m_middleTableView->setDelegate(this);
 
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("amountBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#amountBar { background: white; }"));
-    bar->setGeometry(0, kTableHeight, w, kBarHeight);
-    auto *line = new QWidget(bar);
-    line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("background: rgb(200, 200, 200);"));
-    line->setGeometry(0, kBarHeight - 1, w, 1);
-    const int lineTop = (kBarHeight - kLineHeight) / 2;
-    auto *label = new QLabel(QStringLiteral("   充值金额"), bar);
-    label->setFont(systemFont(16));
-    label->setStyleSheet(QStringLiteral("background: white;"));
-    label->setGeometry(0, lineTop, kLabelWidth, kLineHeight);
-
-    m_buttonMoney = new Button(bar);
-    m_buttonMoney->setObjectName(QStringLiteral("buttonMoney"));
-    m_buttonMoney->setGeometry(kLabelWidth, lineTop, w - kLabelWidth, kLineHeight);
-    m_buttonMoney->setText(QStringLiteral("请点击选择金额"));
-    m_buttonMoney->setTitleColor(kLightGrey);
-    m_buttonMoney->setStyleSheet(QStringLiteral("background: white;"));
-    m_buttonMoney->setTitleAlignment(Qt::AlignRight | Qt::AlignVCenter, kMoneyInset);
+    m_amountBar = new TransitAmountBar(QStringLiteral("   充值金额"), QRect(0, kTableHeight, w, kBarHeight), this);
+    m_buttonMoney = m_amountBar->buttonMoney();
     connect(m_buttonMoney, &Button::pressed, this, &WBRechargeView::handleShowMoney);
 
     const int buttonsTop = kTableHeight + kBarHeight + 20;
@@ -90,7 +66,7 @@ void WBRechargeView::setDetailTitleArr(const QStringList &titles)
 
 int WBRechargeView::chosenAmount() const
 {
-    return m_buttonMoney->text().toInt();
+    return m_amountBar->chosenAmount();
 }
 
 int WBRechargeView::numberOfRows(TableView *, int)
@@ -111,21 +87,18 @@ TableViewCell *WBRechargeView::cellForRow(TableView *, const IndexPath &indexPat
 void WBRechargeView::handleShowMoney()
 {
     const QRect frame(10, (height() - kListHeight) / 2, width() - 20, kListHeight);
-    m_popover = new PopoverListView(QStringLiteral("充值金额"),
-                                    {{QStringLiteral("100元"), QStringLiteral("ic_facebook.png")},
-                                     {QStringLiteral("200元"), QStringLiteral("ic_twitter.png")},
-                                     {QStringLiteral("500元"), QStringLiteral("ic_google_plus.png")}},
-                                    kListRowHeight, frame);
-    m_popover->setClickedHandler([this](int index) { chooseAmountAtIndex(index); });
-    m_popover->showInView(this);
+    m_popover = m_amountBar->showAmounts(this,
+                                         {{QStringLiteral("100元"), QStringLiteral("ic_facebook.png")},
+                                          {QStringLiteral("200元"), QStringLiteral("ic_twitter.png")},
+                                          {QStringLiteral("500元"), QStringLiteral("ic_google_plus.png")}},
+                                         frame, [this](int index) { chooseAmountAtIndex(index); });
 }
 
 void WBRechargeView::chooseAmountAtIndex(int index)
 {
     if (index < 0 || index >= kAmounts.size())
         return;
-    m_buttonMoney->setText(QString::number(kAmounts[index]));
-    m_buttonMoney->setTitleColor(Qt::black);
+    m_amountBar->showAmount(kAmounts[index]);
     m_buttonRecharge->setEnabled(true);
     m_buttonRecharge->setBackgroundImage(QStringLiteral("rechargeNowicon_iconD"), Button::Normal);
     m_buttonRecharge->setBackgroundImage(QStringLiteral("rechargeNowicon_iconT"), Button::Selected);

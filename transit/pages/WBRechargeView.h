@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class Button;
+class TransitAmountBar;
 #include "platform/ui/PopoverListView.h"
 
 // The amount panel of a top-up: who is paid and which card, the amount the
@@ -19,7 +20,6 @@ public:
     static constexpr int kTableHeight = 88;
     static constexpr int kBarHeight = 40;
     static constexpr int kListHeight = 272;
-    static constexpr int kListRowHeight = 60;
     static inline const QList<int> kAmounts = {100, 200, 500};
 
     explicit WBRechargeView(const QRect &frame, QWidget *parent = nullptr);
@@ -42,6 +42,7 @@ private:
     TableViewCell *cellForRow(TableView *table, const IndexPath &indexPath) override;
 
     TableView *m_middleTableView;
+    TransitAmountBar *m_amountBar;
     Button *m_buttonMoney;
     Button *m_buttonCancel;
     Button *m_buttonRecharge;

@@ -14,6 +14,13 @@ constexpr uint8_t kInitializeForLoadId = 2;
 constexpr uint8_t kLoadTransaction = 0x02;
 // Balance, online sequence, key version, algorithm, random, MAC1.
 constexpr size_t kInitializeAnswerSize = 16;
+// File 0018: online sequence (2), balance (3), amount (4), transaction type,
+// terminal (6), date and time (7); the card keeps ten, newest first.
+constexpr uint8_t kDetailFile = 0x18;
+constexpr uint8_t kDetailRecords = 10;
+constexpr size_t kDetailRecordSize = 23;
+constexpr size_t kDetailTypeAt = 9;
+constexpr uint16_t kRecordNotFound = 0x6A83;
 
 Bytes concat(std::initializer_list<Bytes> parts)
 {
@@ -118,9 +125,49 @@ std::vector<SimCardScript> personalisation()
     return {selectIssuer, install};
 }
 
-SimCardScript lastLoadRecord()
+std::optional<uint16_t> loadSequenceOf(const SimCardScriptAnswer &initialized)
 {
-    return listOf({selectTransitApplication(), {0x00, 0xB2, 0x01, 0xC4, 0x00}}, kLoadScript + 1);
+    const SimCardApduResult *result = initialized.result(kInitializeForLoadId);
+    if (!result || result->response.size() != kInitializeAnswerSize + 2)
+        return std::nullopt;
+    return static_cast<uint16_t>((result->response[4] << 8 | result->response[5]) + 1);
+}
+
+SimCardScript loadRecords()
+{
+    std::vector<Bytes> commands = {selectTransitApplication()};
+    for (uint8_t record = 1; record <= kDetailRecords; ++record)
+        commands.push_back({0x00, 0xB2, record, static_cast<uint8_t>(kDetailFile << 3 | 0x04), 0x00});
+    return listOf(std::move(commands), kLoadScript + 1);
+}
+
+NewestLoad newestLoad(const SimCardScript &script, const std::optional<SimCardScriptAnswer> &answer)
+{
+    using Found = NewestLoad::Found;
+    if (!answer || answer->results.empty())
+        return {};
+    for (const SimCardApduResult &result : answer->results) {
+        const Bytes &response = result.response;
+        if (response.size() < 2)
+            return {};
+        const uint16_t sw = statusWord(response);
+        // Without the application, or past its last record, there is no load.
+        if ((result.id == 1 && sw != 0x9000) || sw == kRecordNotFound)
+            return {Found::None};
+        if (sw != 0x9000)
+            return {};
+        if (result.id == 1)
+            continue;
+        if (response.size() != kDetailRecordSize + 2)
+            return {};
+        if (response[kDetailTypeAt] != kLoadTransaction)
+            continue;
+        const uint32_t amount = uint32_t(response[5]) << 24 | uint32_t(response[6]) << 16 | uint32_t(response[7]) << 8
+            | response[8];
+        return {Found::Load, amount, static_cast<uint16_t>(response[0] << 8 | response[1])};
+    }
+    // Every record read and none a load; a run cut short tells nothing.
+    return answer->results.back().id == script.apdus.back().id ? NewestLoad{Found::None} : NewestLoad{};
 }
 
 SimCardScript deleteApplication()

@@ -29,8 +29,27 @@ std::vector<uint8_t> loadMac2(const std::vector<uint8_t> &loadKey, const std::ve
 // Personalises the transit card application: a single APDU that selects the
 // issuer domain, then a list that installs and fills the application.
 std::vector<SimCardScript> personalisation();
-// Reads the card's last load record to learn how an unfinished load ended.
-SimCardScript lastLoadRecord();
+// The online sequence the card will write into the record of the load the
+// answer initialised (the answer's + 1); nothing for an answer no card gives.
+std::optional<uint16_t> loadSequenceOf(const SimCardScriptAnswer &initialized);
+// Reads the card's transaction details (file 0018) from the newest on, to
+// learn how an unfinished load ended.
+SimCardScript loadRecords();
+// The newest load record the answer to loadRecords() holds.
+struct NewestLoad
+{
+    enum class Found {
+        Load,
+        // The card holds no load record (or no transit application).
+        None,
+        // The card did not answer, or not as a card does: nothing is known.
+        Unread,
+    };
+    Found found = Found::Unread;
+    uint32_t amount = 0;
+    uint16_t sequence = 0;
+};
+NewestLoad newestLoad(const SimCardScript &script, const std::optional<SimCardScriptAnswer> &answer);
 // Deletes the transit card application.
 SimCardScript deleteApplication();
 

@@ -37,8 +37,10 @@ SimCardReply recharge(SimCardBusiness &business, SimCardCall &call)
     const SimCardScript initialize = SimCardBusinessScripts::initializeForLoad(order->amount);
     const std::optional<SimCardScriptAnswer> initialized = call.runScript(initialize);
     std::optional<SimCardScript> credit;
-    if (SimCardBusinessScripts::outcomeOf(initialize, initialized) == Outcome::Done)
+    if (SimCardBusinessScripts::outcomeOf(initialize, initialized) == Outcome::Done) {
         credit = SimCardBusinessScripts::creditForLoad(business.loadKey, *initialized, order->amount, business.now());
+        order->loadSequence = SimCardBusinessScripts::loadSequenceOf(*initialized);
+    }
     if (!credit) {
         SimCardOrders::settle(*main, *order, SimCardOrders::kFailed);
         return SimCardReply::refused(Status::kOrderFailed);
@@ -57,8 +59,12 @@ SimCardReply recharge(SimCardBusiness &business, SimCardCall &call)
     return SimCardReply::refused(Status::kOrderFailed);
 }
 
-// An order of unknown state is settled by the card's last load record: there
-// means loaded, anything else means not. Other orders need nothing.
+// An order of unknown state is settled by the card's own proof: it was
+// loaded only when the card's newest load record is this order's load (its
+// amount, and the online sequence its first round was answered with + 1);
+// an older load, another order's or none means it was not. A card that
+// cannot be read proves nothing, and the order stays unknown. Other orders
+// need nothing.
 SimCardReply settleUnsolved(SimCardBusiness &business, SimCardCall &call)
 {
     const auto [main, order] = business.orders.businessOrder(business.userOf(call), bytes(call, FM_TAG_ORDER_NO));
@@ -66,8 +72,13 @@ SimCardReply settleUnsolved(SimCardBusiness &business, SimCardCall &call)
         return SimCardReply::refused(Status::kNoSuchOrder);
     if (order->state != SimCardOrders::kUnknown)
         return SimCardReply::done();
-    const SimCardScript script = SimCardBusinessScripts::lastLoadRecord();
-    const bool loaded = SimCardBusinessScripts::outcomeOf(script, call.runScript(script)) == Outcome::Done;
+    const SimCardScript script = SimCardBusinessScripts::loadRecords();
+    const SimCardBusinessScripts::NewestLoad newest = SimCardBusinessScripts::newestLoad(script, call.runScript(script));
+    using Found = SimCardBusinessScripts::NewestLoad::Found;
+    if (newest.found == Found::Unread)
+        return SimCardReply::refused(Status::kOrderFailed);
+    const bool loaded = newest.found == Found::Load && order->loadSequence && newest.sequence == *order->loadSequence
+        && newest.amount == order->amount;
     SimCardOrders::settle(*main, *order, loaded ? SimCardOrders::kSucceeded : SimCardOrders::kFailed);
     return SimCardReply::done();
 }

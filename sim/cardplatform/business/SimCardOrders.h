@@ -32,6 +32,10 @@ public:
         uint8_t invoiceStatus = 0;
         Date date{};
         Time time{};
+        // The online sequence the card's record of this order's load carries
+        // (its INITIALIZE FOR LOAD answer's + 1); none before a first round
+        // was answered.
+        std::optional<uint16_t> loadSequence;
     };
 
     struct PayOrder

@@ -78,3 +78,36 @@ TEST_F(PopupsTest, AlertViewCancelIsZeroOthersFollowAndStackedCancelSitsLast)
     EXPECT_GT(three.buttonAtIndex(0)->y(), three.buttonAtIndex(2)->y());
     EXPECT_LT(three.buttonAtIndex(1)->y(), three.buttonAtIndex(2)->y());
 }
+
+TEST_F(PopupsTest, AlertTextBreaksAWordTooLongForALineAndKeepsEveryOtherWordWhole)
+{
+    QFont face;
+    face.setPixelSize(13);
+    const QFontMetrics metrics(face);
+    const QString code = QStringLiteral("A1B2C3D4E5F60718293A4B5C6D7E8F90");
+    ASSERT_GT(metrics.horizontalAdvance(QStringLiteral("<%1>").arg(code)), AlertView::kTextWidth)
+        << "the code alone is wider than a line";
+    const struct
+    {
+        const char *name;
+        QString message;
+    } cases[] = {
+        {"a verification code",
+         QStringLiteral("请凭借此信息到dodi上海任一网点领取发票。订单号（后六位）：<087602>，验证码：<%1>。").arg(code)},
+        {"plain words", QStringLiteral("please take this verification code to any service point of ours in Shanghai")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AlertView alert(QStringLiteral("发票领取申请成功"), c.message, QString(), {QStringLiteral("好的知道了")});
+        const QStringList lines = alert.messageLines();
+        EXPECT_GT(lines.size(), 1);
+        EXPECT_EQ(lines.join(QString()), c.message) << "nothing of it is lost";
+        for (const QString &line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), AlertView::kTextWidth) << line.toStdString();
+    }
+    // Words that fit a line are never cut.
+    AlertView words(QString(), cases[1].message, QString(), {QStringLiteral("好")});
+    for (const QString &line : words.messageLines())
+        for (const QString &word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            EXPECT_TRUE(cases[1].message.split(QLatin1Char(' ')).contains(word)) << word.toStdString();
+}

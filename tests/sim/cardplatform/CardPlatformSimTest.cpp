@@ -9,11 +9,17 @@
 #include "cardclient/core/FM_TLV_TAG.h"
 #include "cardclient/core/socket_io.h"
 #include "sim/cardplatform/CardPlatformSim.h"
+#include "sim/cardplatform/SimCardControl.h"
 #include "sim/cardplatform/SimCardModules.h"
+#include "sim/cardplatform/business/SimCardBusiness.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <csignal>
 #include <cstdio>
 #include <sys/stat.h>
@@ -304,6 +310,93 @@ TEST_F(CardPlatformSimSession, HandlerGroupsInstallThemselvesInEveryPlatform)
     // The platform of the other tests was made without them.
     ASSERT_EQ(openSession(), 0);
     EXPECT_EQ(transact(hex("7E 7E")), SimCardStatus::kUnknownMessage);
+}
+
+// A client of the platform's control port. Every read waits at most five
+// seconds, so a server that never answers fails the test instead of hanging it.
+class ControlClient
+{
+public:
+    explicit ControlClient(uint16_t port)
+        : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected = ::connect(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        const timeval guard{5, 0};
+        setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+    }
+    ~ControlClient() { close(m_socket); }
+    ControlClient(const ControlClient &) = delete;
+    ControlClient &operator=(const ControlClient &) = delete;
+
+    // The answer line to one line sent; "" when none came.
+    std::string ask(const std::string &line)
+    {
+        const std::string sent = line + "\n";
+        if (send(m_socket, sent.data(), sent.size(), MSG_NOSIGNAL) != ssize_t(sent.size()))
+            return {};
+        std::string answer;
+        char c = 0;
+        while (recv(m_socket, &c, 1, 0) == 1 && c != '\n')
+            answer += c;
+        return answer;
+    }
+
+    // Whether the server ended the connection (waits up to the guard).
+    bool closedByServer()
+    {
+        char c = 0;
+        return recv(m_socket, &c, 1, 0) == 0;
+    }
+
+    bool connected = false;
+
+private:
+    int m_socket;
+};
+
+// The control port with one unpaid recharge whose transaction number it pays.
+struct CardPlatformSimControl : ::testing::Test
+{
+    std::string unpaidNumber()
+    {
+        auto state = platform.lockState();
+        return SimCardBusiness::of(platform)
+            .orders.applyPay("seid", 100, SimCardOrders::kBankCardChannel, 1, "3101000012345678", 0, 0)
+            .payOrders.at(0)
+            .thirdPayInfo;
+    }
+
+    CardPlatformSim platform{CardPlatformMaterial::generate()};
+};
+
+TEST_F(CardPlatformSimControl, AnIdleClientHoldsUpNoPayment)
+{
+    SimCardControl control(platform);
+    ASSERT_TRUE(control.listen());
+    const std::string number = unpaidNumber();
+    ControlClient idle(control.port());
+    ASSERT_TRUE(idle.connected);
+    // Accepted after the idle one, and answered while it still says nothing.
+    ControlClient payer(control.port());
+    EXPECT_EQ(payer.ask("paid " + number), "ok");
+    EXPECT_EQ(payer.ask("paid " + number), "unknown");
+    control.stop();
+}
+
+TEST_F(CardPlatformSimControl, AClientThatSaysNothingIsDroppedAfterTheTimeOut)
+{
+    SimCardControl control(platform, std::chrono::milliseconds(50));
+    ASSERT_TRUE(control.listen());
+    ControlClient idle(control.port());
+    ASSERT_TRUE(idle.connected);
+    EXPECT_TRUE(idle.closedByServer());
+    // One that speaks within it is answered.
+    ControlClient talker(control.port());
+    EXPECT_EQ(talker.ask("paid " + unpaidNumber()), "ok");
 }
 
 // The executable on its own: fresh material in a folder, then a sign-in with it.

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// The transit card's header: the card picture on its background with the
+// city, the printed card number ("卡面号 …") and the balance in large type
+// with a smaller italic "元". The card page fills it from the card; the
+// sample top-up page shows fixed texts.
+class TransitCardHeader : public QWidget
+{
+    Q_OBJECT
+public:
+    // `top` is where it starts under the navigation bar; it is the width of
+    // the screen and as high as the picture's proportions make it.
+    TransitCardHeader(int top, QWidget *parent);
+
+    QLabel *cardIDLabel() const { return m_cardIDLabel; }
+    QLabel *balanceLabel() const { return m_balance; }
+
+    // The balance line: "%0.2f元" with its "元" smaller and in italics.
+    static QString balanceHtml(float yuan);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QLabel *m_cardIDLabel;
+    QLabel *m_balance;
+};
