@@ -17,11 +17,6 @@ struct MoneyCase
     const char *name;
     Cut cut;
     bool loadedBefore; // the card holds an earlier load
-    // The order is left of unknown state with the card not loaded, on a card
-    // holding an earlier load: only a platform that settles it by the card's
-    // own proof of this order's load (not by whatever load the card holds
-    // last) settles it as not loaded.
-    bool needsSettleByProof = false;
 };
 
 const QByteArray kInitialize = QByteArray::fromHex("805000");
@@ -98,8 +93,6 @@ protected:
 TEST_P(Money, AfterOneRecoveryPressEveryPaidOrderIsOnTheCardOnce)
 {
     const MoneyCase &c = GetParam();
-    if (c.needsSettleByProof)
-        GTEST_SKIP() << "the simulated platform settles an unknown order by the card's last load, whatever it is";
     const int64_t startFen = card().balance();
     int64_t paidFen = 0;
     showBalance();
@@ -137,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoneyCase{"LinkBeforeFirstRoundNewCard", Cut::LinkBeforeFirstRound, false},
                       MoneyCase{"LinkBeforeFirstRoundLoadedCard", Cut::LinkBeforeFirstRound, true},
                       MoneyCase{"LinkBetweenRoundsNewCard", Cut::LinkBetweenRounds, false},
-                      MoneyCase{"LinkBetweenRoundsLoadedCard", Cut::LinkBetweenRounds, true, true},
+                      MoneyCase{"LinkBetweenRoundsLoadedCard", Cut::LinkBetweenRounds, true},
                       MoneyCase{"LinkInsideSecondRoundNewCard", Cut::LinkInsideSecondRound, false},
                       MoneyCase{"LinkInsideSecondRoundLoadedCard", Cut::LinkInsideSecondRound, true},
                       MoneyCase{"PlatformBetweenRoundsNewCard", Cut::PlatformBetweenRounds, false},
