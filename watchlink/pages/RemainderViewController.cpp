@@ -20,6 +20,7 @@
 #include "ui/OMGToast.h"
 #include "watchlink/BleCentral.h"
 #include "watchlink/ConnectReason.h"
+#include "watchlink/ReminderCommand.h"
 #include "watchlink/pages/AlarmPageLook.h"
 #include "watchlink/pages/AlarmSettingViewController.h"
 
@@ -51,11 +52,6 @@ UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
 
 BleCentral &central() { return BleCentral::sharedInstanse(); }
 
-void startScanFor(int reason, QObject *owner)
-{
-    central().setConnectReason(reason, owner);
-    central().startScan();
-}
 
 } // namespace
 
@@ -182,14 +178,14 @@ void RemainderViewController::incomingSwitchAction(bool on)
         return;
     }
     OMGToast::showWithText(QStringLiteral("设置中,请等待配对信息出现并请点击配对"), kPairingToastSeconds);
-    startScanFor(ConnectReasonCallNotify, this);
+    ReminderCommand::send(ConnectReasonCallNotify);
     defaults().setInteger(1, PreferenceKeys::IncomingDefault);
 }
 
 void RemainderViewController::alertViewClickedButtonAtIndex(int index)
 {
     if (index != 0) {
-        startScanFor(ConnectReasonClosePairing, this);
+        ReminderCommand::send(ConnectReasonClosePairing);
         defaults().setInteger(0, PreferenceKeys::IncomingDefault);
         return;
     }
@@ -208,7 +204,7 @@ void RemainderViewController::switchScreenLightAction(bool on)
     // The order counts: a link already held sends the negation of the value
     // stored now (the old one) inside startScan; a new link sends the value
     // stored below once it is ready.
-    startScanFor(ConnectReasonScreenLight, this);
+    ReminderCommand::send(ConnectReasonScreenLight);
     defaults().setInteger(on ? 1 : 0, PreferenceKeys::ScreenLightDefault);
 }
 
