@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity/DayStepSummary.h"
+#include "activity/HomeDayCache.h"
 #include "activity/SleepData.h"
 #include "activity/SyncSession.h"
 #include "platform/ui/PullToRefreshHeader.h"
@@ -106,13 +107,7 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
-    // One day's figures as its table shows them, kept until the next refresh.
-    struct DayFigures
-    {
-        DayStepSummary steps;
-        SleepData sleep;
-        qint64 average = 0;
-    };
+    using DayFigures = HomeDayCache::Figures;
 
     void saveTodayTime();
     void parseHomePageSteps();
@@ -122,13 +117,15 @@ private:
     void judgeAndinitSubViews();
     void initSubViews();
     void dayPagesDidScroll();
+    // Reloads every day's table and settles the shown page.
+    void redrawDays();
     int daysBackOf(TableView *table) const;
     const DayFigures &figuresFor(int daysBack);
     TableViewCell *headerCell(int daysBack);
 
-    void handlePercentDisplay(const Notification &notification);
+    void handlePercentDisplay(int percent);
     void pictureRecorded(qint64 startTime);
-    void syncEnded(int records);
+    void syncEnded(int records, SyncSession::Outcome outcome);
 
     static bool s_showingPastDay;
 
@@ -142,7 +139,7 @@ private:
     TableView *m_firstTableView = nullptr;
     TableView *m_currentTableView = nullptr;
     QPointer<PullToRefreshHeader> m_header;
-    QHash<int, DayFigures> m_days;
+    HomeDayCache m_days;
     StepExchange *m_exchange;
     SyncSession *m_sync;
     ProfileRefresh *m_profile;
