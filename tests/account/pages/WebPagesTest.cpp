@@ -78,9 +78,12 @@ TEST_F(WebPages, TitleAddressAndTextFollowTheFlagAndTheStoredDevice)
         ShoppingMallViewController *page = open(c.flag);
 
         EXPECT_EQ(nav->navigationBar()->titleText(), QString::fromUtf8(c.title));
-        ASSERT_EQ(host.requests().size(), 1);
-        EXPECT_EQ(host.requests().first().path, QString::fromUtf8(c.path));
-        EXPECT_EQ(host.requests().first().rawQuery, c.query);
+        // The page itself; its picture may come from the host too.
+        QList<SimRequest> pages = host.requests();
+        pages.removeIf([](const SimRequest &request) { return request.path.startsWith(QStringLiteral("web/pic/")); });
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_EQ(pages.first().path, QString::fromUtf8(c.path));
+        EXPECT_EQ(pages.first().rawQuery, c.query);
         EXPECT_TRUE(page->webView()->toPlainText().contains(QString::fromUtf8(c.shown)))
             << page->webView()->toPlainText().toStdString();
         EXPECT_FALSE(tabs->tabBar()->isVisible());
