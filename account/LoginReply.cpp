@@ -9,6 +9,8 @@
 
 #include <QJsonArray>
 
+#include <QRegularExpression>
+
 namespace {
 
 const QString kData = QStringLiteral("data");
@@ -22,26 +24,33 @@ LoginReply::Outcome LoginReply::judge(const QJsonObject &reply)
     if (!errCode)
         return Outcome::Malformed;
     if (*errCode == RetCodeOk)
-        return UserProfileRecord::hasUserId(reply) && hasUsableCurrentMac(reply) ? Outcome::LoggedIn : Outcome::Malformed;
+        return UserProfileRecord::hasUserId(reply) ? Outcome::LoggedIn : Outcome::Malformed;
     return ServiceResult::isBadLogin(*errCode) ? Outcome::BadLogin : Outcome::Refused;
 }
 
-bool LoginReply::hasUsableCurrentMac(const QJsonObject &reply)
+QString LoginReply::plainMac(const QJsonValue &value)
 {
-    const QJsonValue mac = reply.value(kCurrentMac);
-    if (mac.isUndefined() || mac.isNull())
-        return true;
-    return mac.isString() && (mac.toString().isEmpty() || DeviceRecord::isMac(mac.toString()));
+    // Pairs of hex digits, with one kind of separator between all of them or none.
+    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Fa-f]{2}([:-]?)[0-9A-Fa-f]{2}(\\1[0-9A-Fa-f]{2}){4}$"));
+    const QString text = value.toString();
+    if (!value.isString() || !pattern.match(text).hasMatch())
+        return QString();
+    QString mac = text;
+    mac.remove(QLatin1Char(':')).remove(QLatin1Char('-'));
+    return mac;
 }
 
 std::optional<QVariantMap> LoginReply::currentDevice(const QJsonObject &reply)
 {
-    const QJsonValue currentMac = reply.value(kCurrentMac);
+    const QString currentMac = plainMac(reply.value(kCurrentMac));
+    if (currentMac.isEmpty())
+        return std::nullopt;
     std::optional<QVariantMap> current;
     for (const QJsonValue &device : reply.value(kData).toArray()) {
-        if (device.isObject() && currentMac.isString()
-            && device.toObject().value(DeviceRecord::MacKey) == currentMac)
+        if (device.isObject() && plainMac(device.toObject().value(DeviceRecord::MacKey)) == currentMac) {
             current = device.toObject().toVariantMap();
+            current->insert(DeviceRecord::MacKey, currentMac);
+        }
     }
     return current;
 }
@@ -54,7 +63,7 @@ void LoginReply::storeDevices(const QJsonObject &reply)
     }
     if (const auto current = currentDevice(reply)) {
         UserDefaults &defaults = UserDefaults::standardUserDefaults();
-        defaults.setObject(reply.value(kCurrentMac).toString(), PreferenceKeys::LastWatch);
+        defaults.setObject(current->value(DeviceRecord::MacKey), PreferenceKeys::LastWatch);
         defaults.setObject(*current, PreferenceKeys::CurrentDeviceInfo);
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
 #include <QVariantMap>
 
 #include <optional>
@@ -13,11 +15,11 @@ class LoginReply
 {
 public:
     enum class Outcome {
-        LoggedIn, // ErrCode present and 0, with a UserId and a usable currentMac
+        LoggedIn, // ErrCode present and 0, with a UserId
         BadLogin, // ErrCode 2 or 3: wrong account or password
         Refused,  // any other ErrCode
-        Malformed // no ErrCode, or success without a valid UserId or with a
-                  // currentMac that is no MAC: nothing can be stored
+        Malformed // no ErrCode, or success without a valid UserId: nothing
+                  // can be stored
     };
 
     static Outcome judge(const QJsonObject &reply);
@@ -28,12 +30,14 @@ public:
     // the login time.
     static void store(const QJsonObject &reply, qint64 nowMs);
 
-    // A currentMac that is absent, null or empty (no current device), or a
-    // MAC as the app writes them: twelve hex digits without separators.
-    static bool hasUsableCurrentMac(const QJsonObject &reply);
+    // A MAC as the app writes them, twelve hex digits, from the host's text
+    // with or without colons or dashes between the pairs; empty for anything
+    // else (no current device is then stored).
+    static QString plainMac(const QJsonValue &value);
 
     // The device that becomes current: the last entry of `data` whose Mac
-    // equals currentMac exactly.
+    // is currentMac (both as plainMac reads them), with its Mac as the app
+    // writes it.
     static std::optional<QVariantMap> currentDevice(const QJsonObject &reply);
     // Whole seconds, in milliseconds.
     static qint64 loginTime(qint64 nowMs) { return nowMs / 1000 * 1000; }

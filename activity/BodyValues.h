@@ -11,4 +11,6 @@ struct BodyValues
 
     // The Height and Weight preferences as they are now.
     static BodyValues fromUserDefaults();
+
+    bool operator==(const BodyValues &) const = default;
 };

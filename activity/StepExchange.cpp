@@ -151,6 +151,11 @@ void StepExchange::sendBatch(const QString &mac, const QList<Watch_Data> &batch)
     HttpRequest request = ServiceRequest::jsonPost(kUploadPath, QStringLiteral("submitstep"),
                                                    {{QStringLiteral("devicemac"), mac}},
                                                    {{QStringLiteral("data"), entries}});
+    // The host may label its receipts as any of these; refusing one would
+    // leave the records unsent and send them again after every sync.
+    request.acceptableContentTypes = {QStringLiteral("application/json"), QStringLiteral("text/json"),
+                                      QStringLiteral("text/javascript"), QStringLiteral("text/html"),
+                                      QStringLiteral("text/css")};
     ++m_pending;
     ServiceRequest::send(request, this,
                          [this, mac, batch](const HttpResult &result) { handleUpload(mac, batch, result); });

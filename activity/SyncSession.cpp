@@ -3,11 +3,13 @@
 #include "activity/StepExchange.h"
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
+#include "platform/core/Localized.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
 #include "platform/core/UserDefaults.h"
 #include "watchlink/BleCentral.h"
 #include "watchlink/BleCommunicator.h"
+#include "watchlink/StepSyncExchange.h"
 
 namespace {
 
@@ -26,8 +28,8 @@ SyncSession::SyncSession(StepExchange *exchange, QObject *parent)
     m_wait->setSingleShot(true);
     m_wait->setInterval(kSyncTimeoutMs);
     connect(m_wait, &Timer::timeout, this, &SyncSession::waitEnded);
+    followStepSync();
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.addMainThreadObserver(this, NotificationNames::SyncData, [this](const Notification &) { finish(); });
     center.addMainThreadObserver(this, NotificationNames::BleTransmitting, [this](const Notification &) { dataArrived(); });
     center.addMainThreadObserver(this, NotificationNames::BlePoweredOn, [this](const Notification &) { blePoweredOn(); });
 }
@@ -35,6 +37,25 @@ SyncSession::SyncSession(StepExchange *exchange, QObject *parent)
 SyncSession::~SyncSession()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+QString SyncSession::resultText(int records, Outcome outcome)
+{
+    const QString count = QStringLiteral("%1 %2 %3").arg(Localized::text("Synchronous")).arg(records).arg(Localized::text("record"));
+    return outcome == Outcome::Synced ? count : QStringLiteral("同步未完成 ") + count;
+}
+
+void SyncSession::followStepSync()
+{
+    BleCentral *central = BleCentral::existing();
+    if (!central || m_stepSync == &central->bleCommunicator()->stepSync())
+        return;
+    m_stepSync = &central->bleCommunicator()->stepSync();
+    connect(m_stepSync, &StepSyncExchange::progress, this, &SyncSession::progress);
+    // Whoever started it, a sync under the sync reason ends here.
+    connect(m_stepSync, &StepSyncExchange::finished, this, [this](StepSyncExchange::Outcome outcome) {
+        finish(outcome == StepSyncExchange::Outcome::Done ? Outcome::Synced : Outcome::Unfinished);
+    });
 }
 
 void SyncSession::setTimeoutMs(int ms)
@@ -75,6 +96,7 @@ bool SyncSession::startLink()
         return false;
     }
     m_refusal = Refusal::None;
+    followStepSync();
     setState(State::Syncing);
     return true;
 }
@@ -94,27 +116,38 @@ void SyncSession::waitEnded()
     central.setSyncFinished(true);
     central.stopScan();
     central.disconnectToPeripheral(central.connectedDevice());
-    if (central.connectReason() == ConnectReasonSync)
-        finish();
-    else
-        setState(State::Idle);
+    if (central.connectReason() == ConnectReasonSync) {
+        finish(Outcome::Unfinished);
+        return;
+    }
+    // Another page took the link: the attempt ends without the host's
+    // exchange, but the user still learns that it did not finish.
+    emit ended(takeRecordCount(), Outcome::Unfinished);
+    setState(State::Idle);
 }
 
-void SyncSession::finish()
+int SyncSession::takeRecordCount()
 {
-    m_wait->stop();
     // The count of this attempt: one that heard nothing synced nothing,
     // whatever the communicator still holds from an earlier sync.
     const int records = m_dataThisAttempt ? BleCentral::sharedInstanse().bleCommunicator()->syncRecords() : 0;
     m_dataThisAttempt = false;
+    return records;
+}
+
+void SyncSession::finish(Outcome outcome)
+{
+    m_wait->stop();
+    const int records = takeRecordCount();
     setState(State::Idle);
-    emit ended(records);
+    emit ended(records, outcome);
     m_exchange->downLoadStepDataWithStartTime(defaults().integerForKey(PreferenceKeys::SyncTime), 0,
                                               StepExchange::kDownloadLimit);
 }
 
 void SyncSession::blePoweredOn()
 {
+    followStepSync();
     BleCentral &central = BleCentral::sharedInstanse();
     if (central.connectReason() != ConnectReasonSync)
         return;

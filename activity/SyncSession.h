@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class StepExchange;
+class StepSyncExchange;
 class Timer;
 
 // One sync of the bound wearable from Home: the scan under the sync reason,
@@ -10,9 +12,10 @@ class Timer;
 // data; a link that drops mid-sync ends the attempt at the wait's end), the
 // disconnect, then the step-record exchange with the service host.
 //
-// An attempt ends when the band reports its end (SyncData) or the wait runs
-// out; a new start restarts the one wait, so an ended attempt's wait never
-// fires later.
+// An attempt ends synced when the band reports the sync's end, and
+// unfinished when the band falls silent mid-sync or the wait runs out; the
+// records stored so far stay and the host exchange runs either way. A new
+// start restarts the one wait, so an ended attempt's wait never fires later.
 class SyncSession : public QObject
 {
     Q_OBJECT
@@ -22,8 +25,18 @@ public:
     enum class State { Idle, Syncing };
     Q_ENUM(State)
 
+    enum class Outcome {
+        Synced,     // the band reported the end of its sync
+        Unfinished, // it fell silent, went away or never answered
+    };
+    Q_ENUM(Outcome)
+
     SyncSession(StepExchange *exchange, QObject *parent = nullptr);
     ~SyncSession() override;
+
+    // What the user reads when an attempt ended: the records stored, and
+    // that the sync did not finish when it did not.
+    static QString resultText(int records, Outcome outcome);
 
     // Tests shorten the wait.
     void setTimeoutMs(int ms);
@@ -45,22 +58,29 @@ public:
     Refusal refusal() const { return m_refusal; }
     // The attempt is over: the records this attempt heard, then the host's
     // download.
-    void finish();
+    void finish(Outcome outcome = Outcome::Synced);
 
 signals:
     void stateChanged(SyncSession::State state);
+    // The sync's progress in whole percent.
+    void progress(int percent);
     // The wait ran out (the header stops whether or not a download follows).
     void timedOut();
-    // The attempt ended with this many records heard from the band.
-    void ended(int records);
+    // The attempt ended with this many records stored from the band.
+    void ended(int records, SyncSession::Outcome outcome);
 
 private:
     void setState(State state);
+    // Listens to the central's step sync (a new central brings a new one).
+    void followStepSync();
+    // The records this attempt stored; the attempt hears no more.
+    int takeRecordCount();
     void dataArrived();
     void waitEnded();
     void blePoweredOn();
 
     StepExchange *m_exchange;
+    QPointer<StepSyncExchange> m_stepSync;
     Timer *m_wait;
     State m_state = State::Idle;
     bool m_dataThisAttempt = false;

@@ -18,18 +18,9 @@ inline const QString BleTransmitting = QStringLiteral("ble_transmitting");
 inline const QString CardConnect = QStringLiteral("card_connect");
 inline const QString CardDisconnect = QStringLiteral("card_disconnect");
 
-// Step sync (main thread). percentPost carries {"percent": whole percent as
-// decimal text} in its user information (NotificationPayload::percent).
-inline const QString SyncData = QStringLiteral("syncData");
+// Step sync (main thread): its progress and end are StepSyncExchange's
+// signals; this one tells that a sync closed its link.
 inline const QString SyncFinished = QStringLiteral("sync_finished");
-inline const QString PercentPost = QStringLiteral("percentPost");
-inline const QString PercentKey = QStringLiteral("percent");
-
-// Binding answers of the wearable (main thread).
-inline const QString BindStartTimeNotification = QStringLiteral("BindStartTimeNotification");
-inline const QString SuccessNotification = QStringLiteral("SuccessNotification");
-inline const QString RejectNotification = QStringLiteral("RejectNotification");
-inline const QString TimeOutNotification = QStringLiteral("TimeOutNotification");
 
 // Alarms and screen light (main thread).
 inline const QString AlarmReadOk = QStringLiteral("ALARM_READ_OK");
@@ -37,13 +28,6 @@ inline const QString AlarmSetOk = QStringLiteral("ALARM_SET_OK");
 inline const QString SingleAlarmSetOk = QStringLiteral("alarmSetOK");
 inline const QString OpenScreenOK = QStringLiteral("OpenScreenOK");
 inline const QString CloseScreenOK = QStringLiteral("CloseScreenOK");
-
-// Firmware transfer: the object is a number (float) with the progress from 0
-// to 1 (NotificationPayload::romProgress); posted from a background thread.
-inline const QString UpdateRom = QStringLiteral("update_rom");
-// Firmware transfer: the link was lost before the last piece; no object;
-// posted from the same background thread, after the progress values.
-inline const QString UpdateRomFailed = QStringLiteral("update_rom_failed");
 
 // Local store: refreshHomePage after downloaded step records are stored (or
 // after an unbinding), cellImage after a step picture changed, insertDone

@@ -592,6 +592,34 @@ qint64 WatchDataManager::totalDays()
     return std::clamp<qint64>(firstDay.daysTo(now.date()) + 1, 1, MaxDayPages);
 }
 
+WatchDataManager::TableStamp WatchDataManager::stampOf(const QString &table, const QString &timeColumn)
+{
+    // Seconds keep the sum far from overflowing for any number of rows a
+    // phone holds.
+    const QList<TableStamp> stamp = select(
+        QStringLiteral("SELECT COUNT(*), IFNULL(MAX(rowid), 0), IFNULL(SUM(%2 / 1000), 0) FROM %1").arg(table, timeColumn), {},
+        +[](const QSqlQuery &query) {
+            return TableStamp{query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toLongLong()};
+        });
+    return stamp.value(0);
+}
+
+WatchDataManager::TableStamp WatchDataManager::stepRecordStamp()
+{
+    return stampOf(QStringLiteral("Watch_Data"), QStringLiteral("start_time"));
+}
+
+WatchDataManager::TableStamp WatchDataManager::dayRankStamp()
+{
+    return stampOf(QStringLiteral("Day_Rank"), QStringLiteral("rank_time"));
+}
+
+QList<qint64> WatchDataManager::stepStartTimesAfterRow(qint64 rowId)
+{
+    return select(QStringLiteral("SELECT start_time FROM Watch_Data WHERE rowid > ?"), {rowId},
+                  +[](const QSqlQuery &query) { return query.value(0).toLongLong(); });
+}
+
 QList<Watch_Data> WatchDataManager::qureStepDataWithPredicate(const WatchDataCondition &condition)
 {
     return select(QStringLiteral("SELECT %1 FROM Watch_Data %2 ORDER BY rowid")

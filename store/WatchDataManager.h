@@ -92,6 +92,22 @@ public:
     QList<Watch_Data> qureStepDataWithPredicate(const WatchDataCondition &condition);
     bool deleteStepDataWithDeviceMac(const QString &deviceMac);
 
+    // How a table stands: its row count, the last row id it gave out and
+    // the sum of a time column in whole seconds. Rows are only added or
+    // deleted, so a table whose stamp is unchanged holds what it held, and
+    // one that only gained rows after `lastRowId` grew by exactly them.
+    struct TableStamp
+    {
+        qint64 rows = 0;
+        qint64 lastRowId = 0;
+        qint64 secondsSum = 0;
+        bool operator==(const TableStamp &) const = default;
+    };
+    TableStamp stepRecordStamp();
+    TableStamp dayRankStamp();
+    // The start times of the step rows added after row `rowId`.
+    QList<qint64> stepStartTimesAfterRow(qint64 rowId);
+
     // Devices, from the service's device records (DeviceRecord). An existing
     // MAC keeps its row unchanged.
     bool insertDeviceInfo(const QVariantMap &deviceRecord);
@@ -154,6 +170,7 @@ private:
     template <typename Row>
     QList<Row> select(const QString &sql, const QVariantList &values, Row (*read)(const QSqlQuery &));
     qint64 totalDays();
+    TableStamp stampOf(const QString &table, const QString &timeColumn);
 
     QThread *const m_thread; // the store's thread
     QSqlDatabase m_db;

@@ -23,10 +23,16 @@ std::optional<Watch_Data> Watch_Data::fromDownloadedStepRecord(const QJsonObject
             *fault = why;
         return std::nullopt;
     };
-    // A value that is absent, not a number, not whole or out of range reads
-    // as none rather than as a wrapped or truncated integer.
+    // A number or its decimal text, as the host may send either. A value
+    // that is absent, not whole or out of range reads as none rather than as
+    // a wrapped or truncated integer.
     const auto integer = [&record](const char *key) -> std::optional<qint64> {
         const QJsonValue value = record.value(QLatin1String(key));
+        if (value.isString()) {
+            bool ok = false;
+            const qint64 read = value.toString().toLongLong(&ok, 10);
+            return ok ? std::optional<qint64>(read) : std::nullopt;
+        }
         constexpr qint64 none = std::numeric_limits<qint64>::min();
         const qint64 read = value.toInteger(none);
         if (!value.isDouble() || read == none)
@@ -45,10 +51,10 @@ std::optional<Watch_Data> Watch_Data::fromDownloadedStepRecord(const QJsonObject
     }
     if (row.steps < 0 || row.steps > MaxRecordSteps)
         return refuse(QStringLiteral("%1 steps").arg(row.steps));
-    if (row.start_time >= row.end_time)
-        return refuse(QStringLiteral("it starts at %1, not before its end %2").arg(row.start_time).arg(row.end_time));
-    if (row.start_time < WatchDataManager::StepTimeFloor)
-        return refuse(QStringLiteral("it starts at %1, before the earliest time kept").arg(row.start_time));
+    // The host's records have no time floor: what it kept from an early
+    // band is the user's history too.
+    if (row.start_time > row.end_time)
+        return refuse(QStringLiteral("it starts at %1, after its end %2").arg(row.start_time).arg(row.end_time));
     if (row.server_id < 1)
         return refuse(QStringLiteral("server id %1").arg(row.server_id));
     return row;

@@ -27,12 +27,12 @@ struct Watch_Data
     // "end_time", "server_id", "device_mac". Missing values read as 0 or empty.
     static Watch_Data fromStepRecordDict(const QVariantMap &record);
     // A record of the service host's download: "stepType", "steps",
-    // "startTime", "endTime", "serverId". It names no device. Judged as the
-    // wearable's records are: empty, with `fault` saying why, when a value is
+    // "startTime", "endTime", "serverId" (numbers or their decimal text). It
+    // names no device. Empty, with `fault` saying why, when a value is
     // missing or is no whole number a 64-bit integer holds, the steps are
-    // below 0 or above MaxRecordSteps, the start is not before the end or
-    // is before the store's StepTimeFloor, or the server id is below 1
-    // (stored with 0 the record would read as unsent and go straight back up).
+    // below 0 or above MaxRecordSteps, the start is after the end, or the
+    // server id is below 1 (stored with 0 the record would read as unsent and
+    // go straight back up). No time floor applies.
     static std::optional<Watch_Data> fromDownloadedStepRecord(const QJsonObject &record, QString *fault = nullptr);
 
     bool operator==(const Watch_Data &) const = default;

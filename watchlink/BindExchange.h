@@ -2,13 +2,26 @@
 
 #include "watchlink/WatchExchange.h"
 
+#include <QObject>
+
 // The band's answers to a bind request (control type 0x18). Every answer
-// first marks that the band is working on the bind (BindStartTimeNotification,
-// the bind page's 15-second timer starts on it); a result of refused,
-// accepted or timed out then posts its own notification. Any other result
-// posts nothing more, so the page's timer decides.
-class BindExchange : public WatchExchange
+// means the band is working on the bind (the bind flow's 15-second wait
+// starts on it) and carries its result; a result the app does not know
+// leaves the decision to that wait.
+class BindExchange : public QObject, public WatchExchange
 {
+    Q_OBJECT
 public:
+    enum class Result {
+        Refused,  // the user refused on the band
+        Accepted, // the user pressed the band's key
+        TimedOut, // the band gave up waiting for the key
+        Other,    // a result the app does not know
+    };
+    Q_ENUM(Result)
+
     void attach(WatchDispatcher &dispatcher) override;
+
+signals:
+    void answered(BindExchange::Result result);
 };

@@ -8,6 +8,7 @@
 #include "platform/core/UserDefaults.h"
 #include "service/ServiceRequest.h"
 #include "watchlink/BleCentral.h"
+#include "watchlink/BleCommunicator.h"
 #include "watchlink/CurrentDevice.h"
 #include "watchlink/IsBindReply.h"
 #include "watchlink/WatchlinkRequests.h"
@@ -39,14 +40,16 @@ BindFlow::BindFlow(QObject *parent)
     m_bindTimer->setInterval(kBindTimeoutMs);
     connect(m_bindTimer, &Timer::timeout, this, &BindFlow::bindTimedOut);
 
-    m_devices = BleCentral::sharedInstanse().searchedDevice();
-    NotificationCenter &centre = NotificationCenter::defaultCenter();
-    centre.addObserver(this, NotificationNames::BlePoweredOn, [this](const Notification &) { blePoweredOn(); });
-    for (const QString &name : {NotificationNames::RejectNotification, NotificationNames::SuccessNotification,
-                                NotificationNames::TimeOutNotification})
-        centre.addObserver(this, name, [this, name](const Notification &) { bandAnswered(name); });
-    // A later start of the band's wait replaces the running timer.
-    centre.addObserver(this, NotificationNames::BindStartTimeNotification, [this](const Notification &) { m_bindTimer->start(); });
+    BleCentral &central = BleCentral::sharedInstanse();
+    m_devices = central.searchedDevice();
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::BlePoweredOn,
+                                                    [this](const Notification &) { blePoweredOn(); });
+    connect(&central.bleCommunicator()->bindExchange(), &BindExchange::answered, this, [this](BindExchange::Result result) {
+        // Every answer (re)starts the band's wait; a known result ends it.
+        m_bindTimer->start();
+        if (result != BindExchange::Result::Other)
+            bandAnswered(result);
+    });
 }
 
 BindFlow::~BindFlow()
@@ -221,15 +224,15 @@ void BindFlow::startImmediateBind(BindReplyOutcome::Path path)
     sendBind(path);
 }
 
-void BindFlow::bandAnswered(const QString &name)
+void BindFlow::bandAnswered(BindExchange::Result result)
 {
     m_bindTimer->stop();
     BleCentral &central = BleCentral::sharedInstanse();
-    if (name == NotificationNames::RejectNotification) {
+    if (result == BindExchange::Result::Refused) {
         m_connectFlag = 0;
         central.disconnectToPeripheral(m_chosen.peripheralId);
         fail(Failure::BandRefused, QStringLiteral("您已拒绝设备连接"));
-    } else if (name == NotificationNames::SuccessNotification) {
+    } else if (result == BindExchange::Result::Accepted) {
         m_connectFlag = 1;
         central.disconnectToPeripheral(m_chosen.peripheralId);
         sendBind(BindReplyOutcome::Path::KeyPress);

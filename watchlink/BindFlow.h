@@ -1,5 +1,6 @@
 #pragma once
 
+#include "watchlink/BindExchange.h"
 #include "watchlink/BindReplyOutcome.h"
 #include "watchlink/SearchedDeviceEntry.h"
 
@@ -96,7 +97,7 @@ private:
     void checkBind(BindReplyOutcome::Path path);
     void startKeyPressBind();
     void startImmediateBind(BindReplyOutcome::Path path);
-    void bandAnswered(const QString &name);
+    void bandAnswered(BindExchange::Result result);
     void bindTimedOut();
     void sendBind(BindReplyOutcome::Path path);
     void bindReplied(BindReplyOutcome::Path path, const QJsonObject &reply);

@@ -250,8 +250,10 @@ void BleCentral::startScan()
         return;
     }
     QList<BleBackend::Peripheral> held = m_manager->retrieveConnectedPeripherals(kService);
-    // A held link that led to another wearable is not taken again: the
-    // search goes on by scanning for the bound one.
+    // A held link that led to another wearable is not taken again while the
+    // same band is bound: the search goes on by scanning for the bound one.
+    if (m_rejectedFor != storedWatchMac())
+        m_rejectedHeld.clear();
     held.removeIf([this](const BleBackend::Peripheral &p) { return m_rejectedHeld.contains(p.id); });
     if (!held.isEmpty()) {
         const BleBackend::Peripheral &first = held.first();
@@ -499,6 +501,7 @@ void BleCentral::onValueUpdated(const QString &peripheralId, const QString &char
         // A link the phone held to another wearable is not used.
         if (dataTohexString(value).compare(storedWatchMac(), Qt::CaseInsensitive) != 0) {
             m_rejectedHeld.insert(peripheralId);
+            m_rejectedFor = storedWatchMac();
             disconnectToPeripheral(peripheralId);
             startScan();
         } else {

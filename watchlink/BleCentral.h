@@ -189,4 +189,5 @@ private:
     int m_attempts = 0;
     QTimer m_retryTimer;
     QSet<QString> m_rejectedHeld; // held links whose MAC was not the bound band's
+    QString m_rejectedFor;        // last_watch when they were left
 };

@@ -39,7 +39,7 @@ BleCommunicator::BleCommunicator(WatchLink link, LinkCollaborators collaborators
 
     // Each exchange registers the frames it answers; a new one is one line here.
     addExchange(std::make_unique<HandshakeExchange>(*this));
-    addExchange(std::make_unique<BindExchange>());
+    m_bind = addExchange(std::make_unique<BindExchange>());
     m_firmware = addExchange(std::make_unique<FirmwareTransferExchange>(*this));
     m_stepSync = addExchange(std::make_unique<StepSyncExchange>(*this, [this] { return updaterom(); }));
     addExchange(std::make_unique<VersionReportExchange>(

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class BindExchange;
 class CardTunnelExchange;
 class FirmwareTransferExchange;
 class LinkPreferences;
@@ -50,6 +51,8 @@ public:
     // Step sync.
     void sendSyncCmd();
     int syncRecords() const;
+    // Its progress and end are the exchange's signals.
+    StepSyncExchange &stepSync() const { return *m_stepSync; }
     // Firmware transfer: running from the offer to the last piece.
     bool updaterom() const;
     FirmwareTransferExchange &firmwareTransfer() const { return *m_firmware; }
@@ -57,6 +60,8 @@ public:
     // Control commands. Those that answer report whether the frame went out:
     // false when nothing is linked and the frame was dropped.
     bool sendBindRequest();
+    // The band's answers to it.
+    BindExchange &bindExchange() const { return *m_bind; }
     void sendAlarmnotificationopen();
     void sendAlarmnotificationClose();
     // `enable` is the entry's whole byte: the switch bit and the day bits.
@@ -131,6 +136,7 @@ private:
     WatchDispatcher m_dispatcher;
     std::vector<std::shared_ptr<WatchExchange>> m_exchanges;
     StepSyncExchange *m_stepSync = nullptr;
+    BindExchange *m_bind = nullptr;
     FirmwareTransferExchange *m_firmware = nullptr;
     Timer m_partialFrameTimer;
     Timer m_callAlertTimer;

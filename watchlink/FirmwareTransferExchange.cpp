@@ -1,9 +1,5 @@
 #include "watchlink/FirmwareTransferExchange.h"
 
-#include "app/NotificationNames.h"
-#include "app/NotificationPayload.h"
-#include "platform/core/BackgroundQueue.h"
-#include "platform/core/NotificationCenter.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/FirmwareImageFile.h"
 #include "watchlink/LinkLog.h"
@@ -13,24 +9,12 @@
 #include "watchlink/WatchFrameBuilder.h"
 
 
-namespace {
-
-// Posted from the background queue that keeps its order: the progress values
-// and the end of a transfer reach their observer in the order the pieces went
-// out.
-void postFromQueue(const QString &name, const QVariant &object = QVariant())
-{
-    BackgroundQueue::startInOrder([name, object] { NotificationCenter::defaultCenter().post(name, object); });
-}
-
-} // namespace
-
 FirmwareTransferExchange::FirmwareTransferExchange(BleCommunicator &communicator)
     : m_communicator(communicator)
 {
     m_disconnect.setSingleShot(true);
     m_disconnect.setInterval(DefaultDisconnectDelayMs);
-    QObject::connect(&m_disconnect, &Timer::timeout, [this] {
+    connect(&m_disconnect, &Timer::timeout, this, [this] {
         if (m_communicator.link().close)
             m_communicator.link().close();
     });
@@ -53,7 +37,7 @@ void FirmwareTransferExchange::linkClosed()
     m_disconnect.stop();
     if (updaterom()) {
         LinkLog::write(QStringLiteral("firmware transfer ended by the lost link"));
-        postFromQueue(NotificationNames::UpdateRomFailed);
+        emit failed();
     }
     release();
     m_phase = RomUpdateIdle;
@@ -132,7 +116,7 @@ bool FirmwareTransferExchange::sendRomPackage(quint32 offset, quint32 size, quin
     }
     m_communicator.sendFrame(frame.value());
     m_phase = last ? RomUpdateDone : RomUpdateSending;
-    postProgress(float(from) / float(total), last);
+    reportProgress(float(from) / float(total), last);
     if (last) {
         release();
         m_disconnect.start();
@@ -140,11 +124,11 @@ bool FirmwareTransferExchange::sendRomPackage(quint32 offset, quint32 size, quin
     return true;
 }
 
-void FirmwareTransferExchange::postProgress(float progress, bool last)
+void FirmwareTransferExchange::reportProgress(float fraction, bool last)
 {
-    postFromQueue(NotificationNames::UpdateRom, NotificationPayload::romProgressObject(progress));
+    emit progress(fraction);
     if (last)
-        postFromQueue(NotificationNames::UpdateRom, NotificationPayload::romProgressObject(1.0f));
+        emit progress(1.0f);
 }
 
 void FirmwareTransferExchange::release()

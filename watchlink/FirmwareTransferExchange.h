@@ -5,6 +5,7 @@
 #include "platform/core/Timer.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 
 class BleCommunicator;
@@ -18,13 +19,14 @@ enum RomUpdatePhase {
 
 // The firmware transfer: the offer of the downloaded image (size and CRC)
 // in answer to a version report, then one RomChunk per RomChunkRequest of
-// the wearable, with progress posted as update_rom from a background queue.
-// The image is read once, at the offer, and every piece is served from those
-// bytes until the last piece or the next offer; a request that does not fit
-// them gets no answer. The link is closed a while after the last piece; a
-// link lost before that ends the transfer (update_rom_failed).
-class FirmwareTransferExchange : public WatchExchange
+// the wearable, with its progress signalled after each piece. The image is
+// read once, at the offer, and every piece is served from those bytes until
+// the last piece or the next offer; a request that does not fit them gets no
+// answer. The link is closed a while after the last piece; a link lost
+// before that ends the transfer (failed).
+class FirmwareTransferExchange : public QObject, public WatchExchange
 {
+    Q_OBJECT
 public:
     static constexpr int DefaultDisconnectDelayMs = 10000;
 
@@ -50,9 +52,16 @@ public:
     qsizetype heldBytes() const { return m_image.size(); }
     void setDisconnectDelayMs(int ms) { m_disconnect.setInterval(ms); }
 
+signals:
+    // After each piece, the share of the image sent before it (offset over
+    // size); exactly 1.0 after the last piece.
+    void progress(float fraction);
+    // The link went before the last piece.
+    void failed();
+
 private:
     void failOffer();
-    void postProgress(float progress, bool last);
+    void reportProgress(float fraction, bool last);
     void release();
 
     BleCommunicator &m_communicator;

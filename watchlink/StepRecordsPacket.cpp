@@ -73,12 +73,9 @@ WatchResult<StepRecordsPacket> StepRecordsPacket::parse(QByteArrayView packet)
     return parsed;
 }
 
-WatchError StepRecordsPacket::checkFraming() const
+qsizetype StepRecordsPacket::unreadBytes() const
 {
-    const bool trailerAllowed = packetType == WatchDataStepRecords2;
-    if (extraBytes != 0 && !(trailerAllowed && extraBytes == TrailerSize))
-        return WatchError::CountMismatch;
-    return WatchError::None;
+    return progress ? extraBytes - TrailerSize : extraBytes;
 }
 
 WatchError StepRecordsPacket::checkRecord(qsizetype i, qint64 nowSeconds) const

@@ -51,10 +51,10 @@ struct StepRecordsPacket
     // whole rather than stored in part.
     static WatchResult<StepRecordsPacket> parse(QByteArrayView packet);
 
-    // Whether the bytes match the count (type 13 may add its trailer): a
-    // packet whose framing is broken is refused whole. WatchError::None when
-    // they do.
-    WatchError checkFraming() const;
+    // Bytes after the records and, for type 13, after its trailer: a band
+    // that pads its packets adds them. They are ignored (and logged); the
+    // records the count announces are read all the same.
+    qsizetype unreadBytes() const;
     // Whether record `i` makes sense: it ends no earlier than it starts,
     // starts no earlier than TimeFloorMs, ends no later than
     // FutureMarginSeconds past `nowSeconds` and has a known StepType. A record

@@ -1,7 +1,6 @@
 #include "watchlink/StepSyncExchange.h"
 
 #include "app/NotificationNames.h"
-#include "app/NotificationPayload.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "watchlink/BleCommunicator.h"
@@ -80,14 +79,11 @@ void StepSyncExchange::onStepRecords(const WatchFrame &frame)
         LinkLog::write(QStringLiteral("bad step packet %1 dropped: %2").arg(sequence).arg(packet.errorText()));
         return;
     }
-    // A packet whose framing is broken is refused whole: the band keeps it
-    // and may send it again. A record that makes no sense costs only itself.
-    const WatchError refused = packet->checkFraming();
-    if (refused != WatchError::None) {
-        LinkLog::write(QStringLiteral("step packet %1 refused, not stored or acknowledged: %2")
-                           .arg(sequence).arg(watchErrorText(refused)));
-        return;
-    }
+    // Padding after the announced records costs nothing: refusing the packet
+    // would have the band send it again for ever. A record that makes no
+    // sense costs only itself.
+    if (const qsizetype unread = packet->unreadBytes(); unread > 0)
+        LinkLog::write(QStringLiteral("step packet %1: %2 bytes after its records ignored").arg(sequence).arg(unread));
     if (!store(sequence, packet.value()))
         return;
     if (packet->packetType == WatchDataStepRecords2)
@@ -137,7 +133,7 @@ bool StepSyncExchange::store(quint16 sequence, const StepRecordsPacket &packet)
     if (v2) {
         m_syncRecords += int(records.size());
         if (packet.progress)
-            post(NotificationNames::PercentPost, NotificationPayload::percentUserInfo(packet.progress->percent()));
+            emit progress(packet.progress->percent());
     }
     // The band may forget what it sent once acknowledged: acknowledge only
     // what is safely kept.
@@ -163,7 +159,7 @@ void StepSyncExchange::onSyncDone(const WatchFrame &frame)
     if (report->carriesAlarm)
         alarm = LinkPreferences::SingleAlarm{report->alarmOn, report->alarmHour, report->alarmMinute};
     m_communicator.preferences().recordSyncDone(report->batteryLevel, Clock::now(), alarm);
-    tellSyncEnded();
+    tellSyncEnded(Outcome::Done);
     // During a firmware transfer the link stays open for its chunk requests.
     if (!m_transferRunning()) {
         if (m_communicator.link().close)
@@ -172,21 +168,21 @@ void StepSyncExchange::onSyncDone(const WatchFrame &frame)
     }
 }
 
-void StepSyncExchange::tellSyncEnded()
+void StepSyncExchange::tellSyncEnded(Outcome outcome)
 {
     const WatchLink &link = m_communicator.link();
     if (link.connectReason && link.connectReason() == ConnectReasonSync) {
-        post(NotificationNames::SyncData);
         if (link.markSyncFinished)
             link.markSyncFinished();
+        emit finished(outcome);
     }
 }
 
 void StepSyncExchange::onSilence()
 {
-    LinkLog::write(QStringLiteral("sync ended: no frame came in %1 ms, link closed").arg(m_silence.interval()));
+    LinkLog::write(QStringLiteral("sync did not finish: no frame came in %1 ms, link closed").arg(m_silence.interval()));
     stop();
-    tellSyncEnded();
+    tellSyncEnded(Outcome::Stalled);
     if (m_communicator.link().close)
         m_communicator.link().close();
     post(NotificationNames::SyncFinished);

@@ -6,6 +6,7 @@
 #include "store/Watch_Data.h"
 
 #include <QList>
+#include <QObject>
 
 #include <functional>
 
@@ -17,12 +18,20 @@ struct StepRecordsPacket;
 // sense left out, the rest handed to the StepRecordSink under the link's MAC
 // and the packet acknowledged once they are kept), progress, and the
 // sync-done report.
-// A sync that hears no frame for the silence time-out ends: the link is
-// closed and the page told as at a sync's end.
-class StepSyncExchange : public WatchExchange
+// A sync that hears no frame for the silence time-out ends unfinished: the
+// records kept so far stay, the link is closed, and the sync's owner hears
+// that it stalled (only the band's sync-done report finishes a sync).
+class StepSyncExchange : public QObject, public WatchExchange
 {
+    Q_OBJECT
 public:
     static constexpr int DefaultSilenceTimeoutMs = 10000;
+
+    enum class Outcome {
+        Done,    // the band reported the end of the sync
+        Stalled, // the band fell silent mid-sync
+    };
+    Q_ENUM(Outcome)
 
     // `transferRunning` tells whether a firmware transfer needs the link
     // kept open after the sync-done report.
@@ -37,6 +46,12 @@ public:
     int syncRecords() const { return m_syncRecords; }
     void setSilenceTimeoutMs(int ms) { m_silence.setInterval(ms); }
 
+signals:
+    // The sync's progress in whole percent, from a packet's trailer.
+    void progress(int percent);
+    // A sync under the sync reason ended.
+    void finished(StepSyncExchange::Outcome outcome);
+
 private:
     void onStepRecords(const WatchFrame &frame);
     void onSyncDone(const WatchFrame &frame);
@@ -45,8 +60,8 @@ private:
     // The packet's records that make sense, as the store keeps them; the
     // others are logged and left out.
     QList<Watch_Data> keptRecords(quint16 sequence, const StepRecordsPacket &packet) const;
-    // Tells the page the sync is over: syncData under the sync reason.
-    void tellSyncEnded();
+    // Tells the sync's owner the sync is over, under the sync reason only.
+    void tellSyncEnded(Outcome outcome);
     void stop();
 
     BleCommunicator &m_communicator;

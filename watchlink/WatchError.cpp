@@ -27,8 +27,6 @@ QString watchErrorText(WatchError error)
         return QStringLiteral("unknown control answer");
     case WatchError::FrameTooLong:
         return QStringLiteral("frame would exceed 65535 bytes");
-    case WatchError::CountMismatch:
-        return QStringLiteral("record count does not match the packet's bytes");
     case WatchError::RecordEndsBeforeStart:
         return QStringLiteral("a record ends before it starts");
     case WatchError::RecordBeforeTimeFloor:

@@ -17,7 +17,6 @@ enum class WatchError {
     CountExceedsPacket,    // a count promises more records than the bytes hold
     UnknownControlAnswer,  // a control type or sub-code the app does not read
     FrameTooLong,          // a frame to send would not fit its 16-bit length
-    CountMismatch,         // a step packet's bytes are not its count of records (and trailer)
     RecordEndsBeforeStart, // a step record ends before it starts
     RecordBeforeTimeFloor, // a step record starts before the earliest time kept
     RecordInFuture,        // a step record ends far after the phone's time

@@ -83,14 +83,13 @@ void MyViewController::viewDidLoad()
     center.addMainThreadObserver(this, NotificationNames::ChangeMyInfo, [this](const Notification &) {
         m_tableView->reloadData();
     });
-    // The QQ SDK answers on a thread of its own; the alerts need the main one.
-    center.addMainThreadObserver(this, NotificationNames::LoginSuccessed, [this](const Notification &) {
-        showQQAuthorization(true);
-    });
-    center.addMainThreadObserver(this, NotificationNames::LoginFailed, [this](const Notification &) {
-        showQQAuthorization(false);
-    });
-    TencentSingleTon::getinstance();
+    // The QQ SDK answers on a thread of its own; the alerts need the main
+    // one. Only the QQ login object's answers count.
+    const TencentSingleTon *qq = &TencentSingleTon::getinstance();
+    center.addMainThreadObserver(
+        this, NotificationNames::LoginSuccessed, [this](const Notification &) { showQQAuthorization(true); }, qq);
+    center.addMainThreadObserver(
+        this, NotificationNames::LoginFailed, [this](const Notification &) { showQQAuthorization(false); }, qq);
 }
 
 void MyViewController::initTableView()

@@ -4,6 +4,7 @@
 #include "account/pages/TextEditCap.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
@@ -30,12 +31,23 @@ void ProfileTextEditController::viewDidLoad()
     initSubViews();
 }
 
+Button *ProfileTextEditController::barButton(const QString &picture, const QString &name, void (ProfileTextEditController::*action)())
+{
+    auto *button = new Button(this);
+    button->setFixedSize(kBarButtonSize, kBarButtonSize);
+    button->setObjectName(name);
+    button->setBackgroundImage(picture + QStringLiteral("D_icon"), Button::Normal);
+    button->setBackgroundImage(picture + QStringLiteral("T_icon"), Button::Highlighted);
+    connect(button, &QAbstractButton::clicked, this, action);
+    return button;
+}
+
 void ProfileTextEditController::customNavigation()
 {
-    navigationItem()->setLeftBarButtonItem(
-        BarButtonItem::withImage(QStringLiteral("backBtnD_icon"), [this] { handleNavigationBack(); }, QStringLiteral("back")));
-    navigationItem()->setRightBarButtonItem(
-        BarButtonItem::withImage(QStringLiteral("saveBtnD_icon"), [this] { handleNavigaionSave(); }, QStringLiteral("save")));
+    navigationItem()->setLeftBarButtonItem(BarButtonItem::withCustomView(
+        barButton(QStringLiteral("backBtn"), QStringLiteral("back"), &ProfileTextEditController::handleNavigationBack)));
+    navigationItem()->setRightBarButtonItem(BarButtonItem::withCustomView(
+        barButton(QStringLiteral("saveBtn"), QStringLiteral("save"), &ProfileTextEditController::handleNavigaionSave)));
 }
 
 void ProfileTextEditController::initSubViews()
@@ -43,7 +55,9 @@ void ProfileTextEditController::initSubViews()
     m_textView = new QTextEdit(this);
     m_textView->setGeometry(10, 74, Screen::width() - 20, 150);
     m_textView->setAcceptRichText(false);
-    m_textView->setFont(QFont(QStringLiteral("Arial"), 18));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(kTextPixelSize);
+    m_textView->setFont(font);
     m_textView->setStyleSheet(QStringLiteral("QTextEdit { color: black; background: white; border: none; }"));
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textView->setPlainText(m_defaultString);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ViewController.h"
 
+class Button;
 class QTextEdit;
 
 // A free-text profile field of at most 30 units (the signature, the
@@ -13,6 +14,8 @@ class ProfileTextEditController : public ViewController
     Q_OBJECT
 public:
     static constexpr int kMaxUnits = 30;
+    static constexpr int kTextPixelSize = 18;
+    static constexpr int kBarButtonSize = 30;
 
     QString defaultString() const { return m_defaultString; }
     void setDefaultString(const QString &text) { m_defaultString = text; }
@@ -27,6 +30,8 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
+    // A bar button of its picture's normal ("D") and pressed ("T") forms.
+    Button *barButton(const QString &picture, const QString &name, void (ProfileTextEditController::*action)());
     void customNavigation();
     void initSubViews();
     void textChanged();

@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/URLImageView.h"
 #include "ui/Frame.h"
 
 #include <QLabel>
@@ -21,6 +22,7 @@ constexpr int kTitlePixels = 22;
 constexpr int kSmallPixels = 14;
 constexpr int kLargeTitlePixels = 17;
 constexpr qreal kLargeButtonRadius = 18;
+constexpr qreal kLogoCornerRadius = 20;
 const QColor kAgreementLinkColor(255, 165, 0); // orange
 
 QFont pixelFont(int pixels, const QString &family = QString())
@@ -74,10 +76,11 @@ void WBViewController::initSubViews()
     slogan->setWordWrap(true);
     slogan->setGeometry((w - 290) / 2, Frame::buttom(m_title) + 10, 290, 50);
 
-    auto *logo = new QLabel(this);
+    auto *logo = new URLImageView(this);
     logo->setObjectName(QStringLiteral("logo"));
     logo->setGeometry((w - 150) / 2, Frame::buttom(slogan) + 30, 150, 100);
-    logo->setPixmap(Images::imageNamed(QStringLiteral("logo.png"), logo->size()));
+    logo->setImage(Images::imageNamed(QStringLiteral("logo.png"), logo->size()));
+    logo->setCornerRadius(kLogoCornerRadius);
 
     const int smallLine = QFontMetrics(pixelFont(kSmallPixels)).height();
     QLabel *agreement = whiteLabel(Localized::text("loginStandAgree"), pixelFont(kSmallPixels), this);

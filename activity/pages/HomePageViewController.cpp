@@ -11,7 +11,6 @@
 #include "activity/pages/WBHomePageHeadCell.h"
 #include "activity/pages/WBHomeWithSleepCell.h"
 #include "app/NotificationNames.h"
-#include "app/NotificationPayload.h"
 #include "app/PageRouteNames.h"
 #include "app/PreferenceKeys.h"
 #include "app/WBMyInfoSingleton.h"
@@ -76,6 +75,7 @@ HomePageViewController::HomePageViewController(QWidget *parent)
             [this](qint64 startTime) { pictureRecorded(startTime); });
     connect(m_sync, &SyncSession::timedOut, this, [this] { m_header->endRefreshing(); });
     connect(m_sync, &SyncSession::ended, this, &HomePageViewController::syncEnded);
+    connect(m_sync, &SyncSession::progress, this, &HomePageViewController::handlePercentDisplay);
 }
 
 HomePageViewController::~HomePageViewController()
@@ -106,10 +106,11 @@ void HomePageViewController::observeNotifications()
 {
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.addMainThreadObserver(this, NotificationNames::RefreshHomePage, [this](const Notification &) { refreshHomePge(); });
-    center.addMainThreadObserver(this, NotificationNames::PercentPost,
-                                 [this](const Notification &n) { handlePercentDisplay(n); });
     center.addMainThreadObserver(this, NotificationNames::CurrentDeviceChanged,
                                  [this](const Notification &) { syncChosenDevice(); });
+    // A step picture's address was stored; the row redraws on its upload's
+    // answer (StepPictureUpload::recorded), so there is nothing more to do.
+    center.addObserver(this, NotificationNames::CellImage, [](const Notification &) {});
 }
 
 void HomePageViewController::viewWillAppear(bool animated)
@@ -124,6 +125,9 @@ void HomePageViewController::viewWillAppear(bool animated)
     if (today != defaults().integerForKey(PreferenceKeys::TodayTime)) {
         defaults().setInteger(today, PreferenceKeys::TodayTime);
         refreshHomePge();
+    } else if (m_bigScrollView && m_days.refresh()) {
+        // A height or weight edited elsewhere changes distance and calories.
+        redrawDays();
     }
 }
 
@@ -193,7 +197,6 @@ void HomePageViewController::initSubViews()
     const int n = int(m_totalPage);
     delete m_bigScrollView;
     m_tables.clear();
-    m_days.clear();
 
     auto *paging = new PagingScrollView(QRect(0, 0, w, h), this);
     paging->setContentSize(QSize(w * n, 0));
@@ -235,13 +238,7 @@ int HomePageViewController::daysBackOf(TableView *table) const
 
 const HomePageViewController::DayFigures &HomePageViewController::figuresFor(int daysBack)
 {
-    auto found = m_days.find(daysBack);
-    if (found == m_days.end()) {
-        const QDate day = HomeDayFigures::day(daysBack);
-        found = m_days.insert(daysBack, {HomeDayFigures::steps(day), HomeDayFigures::sleep(day),
-                                         HomeDayFigures::averageSteps(day)});
-    }
-    return found.value();
+    return m_days.figures(HomeDayFigures::day(daysBack));
 }
 
 void HomePageViewController::refreshHomePge()
@@ -259,15 +256,12 @@ void HomePageViewController::refreshHomePge()
             m_header->setRefreshingAction([this] { mjRefreshCallBack(); });
         }
     }
-    m_days.clear();
+    // Only the days whose records changed are parsed again.
+    m_days.refresh();
     parseHomePageSteps();
     getHomePageSleepInfo();
     m_bigScrollView->setContentOffset(QPointF(Screen::width() * (m_totalPage - 1), 0));
-    for (TableView *table : std::as_const(m_tables))
-        table->reloadData();
-    // Today's page is settled now even where the offset did not move (a
-    // rebuilt page set starts there): its title and state follow.
-    dayPagesDidScroll();
+    redrawDays();
     askForMissingDayRanks();
     if (defaults().integerForKey(PreferenceKeys::SyncQQOpend) != 0)
         syncToQQhealth();
@@ -281,11 +275,20 @@ void HomePageViewController::askForMissingDayRanks()
 
 void HomePageViewController::dayRanksStored()
 {
-    for (auto day = m_days.begin(); day != m_days.end(); ++day)
-        day->average = HomeDayFigures::averageSteps(HomeDayFigures::day(day.key()));
+    // The stored ranks changed: the cache drops its averages and works them out anew.
+    m_days.refresh();
     m_avgerSteps = figuresFor(daysBackOf(m_currentTableView)).average.value_or(0);
     for (TableView *table : std::as_const(m_tables))
         table->reloadRows({IndexPath{kHeaderSection, 0}});
+}
+
+void HomePageViewController::redrawDays()
+{
+    for (TableView *table : std::as_const(m_tables))
+        table->reloadData();
+    // The shown page is settled now even where the offset did not move (a
+    // rebuilt page set starts on today): its title and state follow.
+    dayPagesDidScroll();
 }
 
 void HomePageViewController::syncToQQhealth()
@@ -499,11 +502,10 @@ void HomePageViewController::syncChosenDevice()
         syncRefused();
 }
 
-void HomePageViewController::handlePercentDisplay(const Notification &notification)
+void HomePageViewController::handlePercentDisplay(int percent)
 {
-    const std::optional<int> percent = NotificationPayload::percent(notification);
-    if (percent && m_header)
-        m_header->setStateText(QStringLiteral("同步了%1%2").arg(*percent).arg(QStringLiteral("%")));
+    if (m_header)
+        m_header->setStateText(QStringLiteral("同步了%1%2").arg(percent).arg(QStringLiteral("%")));
 }
 
 void HomePageViewController::downLoadAndUpLoad()
@@ -511,11 +513,9 @@ void HomePageViewController::downLoadAndUpLoad()
     m_sync->finish();
 }
 
-void HomePageViewController::syncEnded(int records)
+void HomePageViewController::syncEnded(int records, SyncSession::Outcome outcome)
 {
-    OMGToast::showWithText(QStringLiteral("%1 %2 %3").arg(Localized::text("Synchronous")).arg(records)
-                               .arg(Localized::text("record")),
-                           kSyncToastSeconds);
+    OMGToast::showWithText(SyncSession::resultText(records, outcome), kSyncToastSeconds);
     m_header->endRefreshing();
     refreshHomePge();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity/DayStepSummary.h"
+#include "activity/HomeDayCache.h"
 #include "activity/SleepData.h"
 #include "activity/SyncSession.h"
 #include "platform/ui/PullToRefreshHeader.h"
@@ -108,13 +109,7 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
-    // One day's figures as its table shows them, kept until the next refresh.
-    struct DayFigures
-    {
-        DayStepSummary steps;
-        SleepData sleep;
-        std::optional<qint64> average;
-    };
+    using DayFigures = HomeDayCache::Figures;
 
     void saveTodayTime();
     void parseHomePageSteps();
@@ -124,17 +119,19 @@ private:
     void judgeAndinitSubViews();
     void initSubViews();
     void dayPagesDidScroll();
+    // Reloads every day's table and settles the shown page.
+    void redrawDays();
     int daysBackOf(TableView *table) const;
     const DayFigures &figuresFor(int daysBack);
     TableViewCell *headerCell(int daysBack);
 
-    void handlePercentDisplay(const Notification &notification);
+    void handlePercentDisplay(int percent);
     // A start that took nothing: the header stops and a toast says why.
     void syncRefused();
     // The device list made another band current: it is synced as on a pull-down.
     void syncChosenDevice();
     void pictureRecorded(qint64 startTime);
-    void syncEnded(int records);
+    void syncEnded(int records, SyncSession::Outcome outcome);
     // Home's weekly average comes from the day ranks; while today's are
     // missing the page asks for them, and redraws the averages when stored.
     void askForMissingDayRanks();
@@ -152,7 +149,7 @@ private:
     TableView *m_firstTableView = nullptr;
     TableView *m_currentTableView = nullptr;
     QPointer<PullToRefreshHeader> m_header;
-    QHash<int, DayFigures> m_days;
+    HomeDayCache m_days;
     StepExchange *m_exchange;
     SyncSession *m_sync;
     ProfileRefresh *m_profile;

@@ -1,8 +1,8 @@
 #include "platform/ui/WebView.h"
 
 #include "platform/net/HttpClient.h"
+#include "platform/ui/ImageLoader.h"
 
-#include <QDesktopServices>
 #include <QStringDecoder>
 
 namespace {
@@ -60,7 +60,7 @@ void WebView::loadRequest(const QUrl &url)
     });
 }
 
-bool WebView::opensExternally(const QUrl &url)
+bool WebView::isWebAddress(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
@@ -69,6 +69,38 @@ bool WebView::opensExternally(const QUrl &url)
 void WebView::openLink(const QUrl &link)
 {
     const QUrl target = m_url.resolved(link);
-    if (opensExternally(target))
-        QDesktopServices::openUrl(target);
+    if (isWebAddress(target))
+        loadRequest(target);
+}
+
+QVariant WebView::loadResource(int type, const QUrl &name)
+{
+    if (type != QTextDocument::ImageResource)
+        return QTextBrowser::loadResource(type, name);
+    // Only web pictures: never a file of this machine or a resource of the
+    // app. An empty picture, not none, for the others and for one on its
+    // way: given none, the document would read the address as a local file.
+    const QUrl address = m_url.resolved(name);
+    if (!isWebAddress(address))
+        return QImage();
+    ImageLoader &loader = ImageLoader::sharedLoader();
+    const QImage held = loader.cachedImage(address);
+    if (!held.isNull())
+        return held;
+    const quint64 generation = m_generation;
+    loader.loadImage(address, this, [this, name, generation](const QImage &image, const QUrl &) {
+        pictureArrived(name, image, generation);
+    });
+    return QImage();
+}
+
+void WebView::pictureArrived(const QUrl &name, const QImage &image, quint64 generation)
+{
+    // A picture of a page left since, or one that failed, changes nothing.
+    if (generation != m_generation || image.isNull())
+        return;
+    document()->addResource(QTextDocument::ImageResource, name, image);
+    // Lays the page out again with the picture's size.
+    document()->markContentsDirty(0, document()->characterCount());
+    viewport()->update();
 }

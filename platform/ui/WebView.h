@@ -5,10 +5,11 @@
 #include <QUrl>
 
 // The app's web view: fetches a page with the app's HTTP client and shows
-// its HTML (the rich-text subset Qt draws; no scripts). Links do not load
-// inside the view: http and https links open in the system browser, other
-// schemes are ignored. A content inset keeps the page's top and bottom clear
-// of bars that cover the view.
+// its HTML (the rich-text subset Qt draws; no scripts). Its http and https
+// pictures come through the app's image loader (with its caps and deadline)
+// and show once they arrive. A tapped http or https link loads inside the
+// view; other schemes are ignored. A content inset keeps the page's top and
+// bottom clear of bars that cover the view.
 class WebView : public QTextBrowser
 {
     Q_OBJECT
@@ -23,16 +24,21 @@ public:
     void setContentInset(const QMargins &inset) { setViewportMargins(inset); }
     QMargins contentInset() const { return viewportMargins(); }
 
-    // Whether a link goes to the system browser.
-    static bool opensExternally(const QUrl &url);
+    // Whether a link or a picture address is one the view loads.
+    static bool isWebAddress(const QUrl &url);
 
 signals:
     void didStartLoad();
     void didFinishLoad();
     void didFailLoadWithError(const QString &error);
 
+protected:
+    // Pictures: the image held for the address, else none until it arrives.
+    QVariant loadResource(int type, const QUrl &name) override;
+
 private:
     void openLink(const QUrl &link);
+    void pictureArrived(const QUrl &name, const QImage &image, quint64 generation);
 
     QUrl m_url;
     bool m_loading = false;

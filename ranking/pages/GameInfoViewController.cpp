@@ -70,7 +70,7 @@ GameWebViewController::GameWebViewController(const QString &title, const QString
 std::optional<QUrl> GameWebViewController::loadableAddress(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || !WebView::opensExternally(url))
+    if (!url.isValid() || url.host().isEmpty() || !WebView::isWebAddress(url))
         return std::nullopt;
     return url;
 }

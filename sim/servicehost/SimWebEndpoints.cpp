@@ -1,6 +1,7 @@
 #include "sim/servicehost/SimWebEndpoints.h"
 
 #include "sim/servicehost/ServiceHostSim.h"
+#include "sim/servicehost/SimAvatar.h"
 
 #include <QRegularExpression>
 
@@ -8,6 +9,7 @@ namespace {
 
 const QByteArray kHtml = "text/html;charset=UTF-8";
 const QString kBrand = QStringLiteral("#D93B1A");
+const QString kHelpPicture = QStringLiteral("web/pic/help.png");
 
 struct Section
 {
@@ -111,7 +113,14 @@ Product productFor(const QString &code)
 SimReply helpPage(const SimRequest &request)
 {
     const Product product = productFor(request.queryValue(QStringLiteral("devicetype")));
-    QString body;
+    // A picture of the product and a link to the shop, as the real help
+    // pages have: relative, so they come from this host.
+    QString body = card(QStringLiteral("<p align=\"center\"><img src=\"%1\" width=\"%2\" height=\"%2\"></p>"
+                                       "<p align=\"center\" style=\"margin-top:8px;\"><a href=\"h5-index.jsp\""
+                                       " style=\"color:%3; text-decoration:none;\">去迅鹿官方商城看看 ›</a></p>")
+                            .arg(kHelpPicture.mid(4))
+                            .arg(SimAvatar::kSize)
+                            .arg(kBrand));
     for (const Section &section : product.sections)
         body += sectionCard(section);
     return SimReply::text(page(QStringLiteral("使用说明"), product.name, body), 200, kHtml);
@@ -188,6 +197,7 @@ SimReply submitFeedback(ServiceHostSim &host, const SimRequest &request)
 
 void SimWebEndpoints::install(ServiceHostSim &host)
 {
+    host.state().files.insert(kHelpPicture, SimAvatar::png(0));
     host.addHandler(QStringLiteral("web/h5-help.jsp"), QString(), &helpPage);
     host.addHandler(QStringLiteral("web/h5-index.jsp"), QString(), [](const SimRequest &) { return shopPage(); });
     host.addHandler(QStringLiteral("wx.do"), QStringLiteral("qr"),

@@ -26,11 +26,10 @@ QJsonObject loginReply(const QByteArray &fields)
     return reply;
 }
 
-// A user id is a positive integer, as a number or as its decimal digits; a
-// MAC is twelve hex digits without separators, or nothing for a user
-// without a current device. Anything else fails the login and stores
-// nothing, as a reply without a UserId does.
-TEST(LoginReply, OnlyAPositiveUserIdAndATwelveDigitMacLogIn)
+// A user id is a positive integer, as a number or as its decimal digits;
+// anything else fails the login and stores nothing, as a reply without a
+// UserId does.
+TEST(LoginReply, OnlyAPositiveUserIdLogsIn)
 {
     const struct
     {
@@ -41,9 +40,6 @@ TEST(LoginReply, OnlyAPositiveUserIdAndATwelveDigitMacLogIn)
         {R"("UserId": "10001")", true},
         {R"("UserId": 9007199254740993)", true},
         {R"("UserId": "9223372036854775807")", true},
-        {R"("UserId": 10001, "currentMac": "f4a1b2c3d4e5")", true},
-        {R"("UserId": 10001, "currentMac": "")", true},
-        {R"("UserId": 10001, "currentMac": null)", true},
         {R"("UserId": "abc")", false},
         {R"("UserId": 0)", false},
         {R"("UserId": "0")", false},
@@ -59,12 +55,6 @@ TEST(LoginReply, OnlyAPositiveUserIdAndATwelveDigitMacLogIn)
         {R"("UserId": "")", false},
         {R"("UserId": true)", false},
         {R"("UserId": null)", false},
-        {R"("UserId": 10001, "currentMac": "../../x")", false},
-        {R"("UserId": 10001, "currentMac": "F4:A1:B2:C3:D4:E5")", false},
-        {R"("UserId": 10001, "currentMac": "F4A1B2C3D4E")", false},
-        {R"("UserId": 10001, "currentMac": "F4A1B2C3D4EG")", false},
-        {R"("UserId": 10001, "currentMac": 123456789012)", false},
-        {R"("UserId": 10001, "currentMac": ["F4A1B2C3D4E5"])", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.fields);
@@ -73,9 +63,48 @@ TEST(LoginReply, OnlyAPositiveUserIdAndATwelveDigitMacLogIn)
         // The registration's reply names its user the same way.
         QJsonObject registration = reply;
         registration.insert(QStringLiteral("RetCode"), 0);
-        if (!QByteArray(c.fields).contains("currentMac")) {
-            EXPECT_EQ(RegisterReply::registration(registration),
-                      c.loggedIn ? RegisterReply::Outcome::Done : RegisterReply::Outcome::Refused);
+        EXPECT_EQ(RegisterReply::registration(registration),
+                  c.loggedIn ? RegisterReply::Outcome::Done : RegisterReply::Outcome::Refused);
+    }
+}
+
+// Whatever currentMac holds, a user with an id logs in. The current device
+// is stored only for twelve hex digits, colons or dashes between the pairs
+// removed; anything else stores none.
+TEST(LoginReply, TheCurrentDeviceIsStoredOnlyForAMacWithOrWithoutSeparators)
+{
+    const struct
+    {
+        const char *currentMac;
+        const char *deviceMac; // the Mac of the reply's one device
+        const char *stored;    // last_watch after the login; empty for none
+    } cases[] = {
+        {R"("F4A1B2C3D4E5")", "F4A1B2C3D4E5", "F4A1B2C3D4E5"},
+        {R"("F4:A1:B2:C3:D4:E5")", "F4A1B2C3D4E5", "F4A1B2C3D4E5"},
+        {R"("F4-A1-B2-C3-D4-E5")", "F4A1B2C3D4E5", "F4A1B2C3D4E5"},
+        {R"("F4:A1:B2:C3:D4:E5")", "F4:A1:B2:C3:D4:E5", "F4A1B2C3D4E5"},
+        {R"("")", "F4A1B2C3D4E5", ""},
+        {"null", "F4A1B2C3D4E5", ""},
+        {R"("../../x")", "../../x", ""},
+        {R"("F4:A1B2C3D4E5")", "F4A1B2C3D4E5", ""},
+        {R"("F4:A1-B2:C3:D4:E5")", "F4A1B2C3D4E5", ""},
+        {R"("F4A1B2C3D4E")", "F4A1B2C3D4E", ""},
+        {R"("F4A1B2C3D4EG")", "F4A1B2C3D4EG", ""},
+        {"123456789012", "123456789012", ""},
+        {R"(["F4A1B2C3D4E5"])", "F4A1B2C3D4E5", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.currentMac);
+        defaults().removePersistentDomain();
+        const QByteArray text = QByteArray(R"({"ErrCode": 0, "UserId": 10001, "currentMac": )") + c.currentMac
+                                + R"(, "data": [{"DeviceId": "d1", "Mac": ")" + c.deviceMac + R"("}]})";
+        const QJsonObject reply = QJsonDocument::fromJson(text).object();
+        ASSERT_EQ(LoginReply::judge(reply), LoginReply::Outcome::LoggedIn);
+        LoginReply::store(reply, 0);
+        EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), QString::fromLatin1(c.stored));
+        EXPECT_EQ(defaults().contains(PreferenceKeys::CurrentDeviceInfo), *c.stored != '\0');
+        if (*c.stored) {
+            EXPECT_EQ(defaults().objectForKey(PreferenceKeys::CurrentDeviceInfo).toMap().value("Mac"), QString::fromLatin1(c.stored));
         }
     }
 }

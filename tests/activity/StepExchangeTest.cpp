@@ -9,6 +9,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -209,10 +210,10 @@ TEST_F(StepDownload, SkipsRecordsHeldAlreadyAndEntriesWithoutTimesOrId)
     EXPECT_EQ(WatchDataManager::sharedInstanse().getPicUrlDataWithDeviceMac(kMac, row(1).start_time).size(), 1);
 }
 
-// Records no wearable could have made are left out and logged; the rest of
+// Records that are plainly impossible are left out and logged; the rest of
 // the reply is stored. Stored, they would stay for good, count as sent, and
 // their steps (1e300 read as INT64_MIN) would break every day's sum.
-TEST_F(StepDownload, RecordsOutOfRangeAreLeftOutAndLoggedAndTheRestStored)
+TEST_F(StepDownload, ImpossibleRecordsAreLeftOutAndLoggedAndTheRestStoredOldOrAsText)
 {
     const auto entry = [](int i, QJsonObject changes) {
         QJsonObject record{{"stepType", 1}, {"steps", 100}, {"startTime", row(i).start_time}, {"endTime", row(i).end_time}, {"serverId", 50 + i}};
@@ -224,18 +225,24 @@ TEST_F(StepDownload, RecordsOutOfRangeAreLeftOutAndLoggedAndTheRestStored)
                      {{"RetCode", 1},
                       {"data", QJsonArray{entry(0, {{"steps", 1e300}}), entry(1, {{"steps", -40}}),
                                           entry(2, {{"startTime", row(3).end_time}}), entry(3, {}),
-                                          entry(4, {{"startTime", 0}, {"endTime", 60000}}), entry(5, {{"serverId", 1e300}})}}});
+                                          entry(4, {{"startTime", 0}, {"endTime", 60000}}), entry(5, {{"serverId", 1e300}}),
+                                          entry(6, {{"steps", "100"}, {"serverId", "56"}})}}});
     StepExchange exchange;
     exchangeOnce(exchange);
 
-    EXPECT_EQ(allRows(), (QList<Watch_Data>{Watch_Data{row(3).start_time, row(3).end_time, 100, 1, 53, kMac}}));
+    // A record from before 2010 and one whose numbers came as text are the
+    // user's history too.
+    EXPECT_EQ(allRows(), (QList<Watch_Data>{Watch_Data{row(3).start_time, row(3).end_time, 100, 1, 53, kMac},
+                                            Watch_Data{0, 60000, 100, 1, 54, kMac},
+                                            Watch_Data{row(6).start_time, row(6).end_time, 100, 1, 56, kMac}}));
     EXPECT_TRUE(host.requestsTo("appsubmit.do", "submitstep").isEmpty()) << "nothing counts as unsent";
     QFile log(WBLogSingleton::logFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString logged = QString::fromUtf8(log.readAll());
-    for (int i : {0, 1, 2, 4, 5})
+    for (int i : {0, 1, 2, 5})
         EXPECT_TRUE(logged.contains(QStringLiteral("downloadstep record %1 left out").arg(i))) << i;
-    EXPECT_FALSE(logged.contains(QStringLiteral("downloadstep record 3")));
+    for (int i : {3, 4, 6})
+        EXPECT_FALSE(logged.contains(QStringLiteral("downloadstep record %1").arg(i))) << i;
 }
 
 TEST_F(StepDownload, ASyncTimeNoIntegerCanHoldKeepsTheLastOne)
@@ -352,6 +359,36 @@ TEST_F(StepUpload, OnlyAnAcceptedReplyForTheBatchsOwnRecordsSetsIds)
     uploadOnce(exchange);
     EXPECT_EQ(unsentRows(), (QList<Watch_Data>{row(1)}));
     EXPECT_EQ(allRows().first().server_id, 41);
+}
+
+TEST_F(StepUpload, ReceiptsLabelledAsAnyJsonOrTextTypeAreRecordedAndOthersNot)
+{
+    const struct
+    {
+        QByteArray contentType;
+        bool recorded;
+    } cases[] = {
+        {"application/json", true},
+        {"text/json; charset=utf-8", true},
+        {"text/javascript", true},
+        {"text/html;charset=UTF-8", true},
+        {"text/css", true},
+        {"image/png", false},
+    };
+    int next = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.contentType.toStdString());
+        WatchDataManager::sharedInstanse().deleteStepDataWithDeviceMac(kMac);
+        store({row(next)});
+        const QJsonObject receipt{{"startTime", row(next).start_time}, {"endTime", row(next).end_time}, {"serverId", 70 + next}};
+        const QJsonObject reply{{"RetCode", 1}, {"data", QJsonArray{receipt}}};
+        host.preload("appsubmit.do", "submitstep",
+                     SimReply::text(QJsonDocument(reply).toJson(QJsonDocument::Compact), 200, c.contentType));
+        StepExchange exchange;
+        uploadOnce(exchange);
+        EXPECT_EQ(unsentRows().isEmpty(), c.recorded);
+        ++next;
+    }
 }
 
 TEST_F(StepUpload, ALostReceiptLeavesOneCopyOnTheHost)

@@ -1,6 +1,6 @@
 // The firmware progress display the application delegate sets up at launch,
-// fed as the transfer feeds it (update_rom from a background thread), and the
-// shell's wiring of the firmware check.
+// fed by a link's firmware transfer, and the shell's wiring of the firmware
+// check.
 #include "app/NotificationNames.h"
 #include "platform/core/ManualTime.h"
 #include "platform/core/NotificationCenter.h"
@@ -12,31 +12,42 @@
 #include "tests/support/TestEnvironment.h"
 #include "watchlink/BleCentral.h"
 #include "watchlink/BleCommunicator.h"
+#include "watchlink/FirmwareTransferExchange.h"
 #include "watchlink/pages/FirmwareProgressPresenter.h"
 #include "watchlink/WatchLink.h"
 
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+// The launched app's display, following the transfer of a link of its own.
 struct LaunchedApp
 {
     OutsideServiceFakes fakes;
     AppDelegate delegate;
-    LaunchedApp() { EXPECT_TRUE(delegate.applicationDidFinishLaunching()); }
-};
+    BleCommunicator communicator{WatchLink{}};
+    LaunchedApp()
+    {
+        EXPECT_TRUE(delegate.applicationDidFinishLaunching());
+        auto *presenter = delegate.findChild<FirmwareProgressPresenter *>();
+        EXPECT_NE(presenter, nullptr);
+        if (presenter)
+            presenter->follow(communicator.firmwareTransfer());
+    }
 
-// Posts as the transfer does: from a thread that is not the main one.
-void postFromWorker(const QString &name, const QVariant &object = QVariant())
-{
-    QThread *worker = QThread::create([name, object] { NotificationCenter::defaultCenter().post(name, object); });
-    worker->start();
-    worker->wait();
-    delete worker;
-    TestEnvironment::processEvents();
-}
+    // What the transfer reports after a piece, and once the link went.
+    void progress(float value)
+    {
+        emit communicator.firmwareTransfer().progress(value);
+        TestEnvironment::processEvents();
+    }
+    void failed()
+    {
+        emit communicator.firmwareTransfer().failed();
+        TestEnvironment::processEvents();
+    }
+};
 
 ProgressHUD *hud() { return ProgressHUD::current(); }
 
@@ -51,14 +62,14 @@ TEST(FirmwareProgress, EachValueShowsThePercentWithOneDecimalAndTheEndShowsSucce
     };
     for (const Step &step : {Step{0.0f, "更新固件中 0.0%"}, Step{3250.0f / 26500, "更新固件中 12.3%"},
                              Step{0.12345f, "更新固件中 12.3%"}, Step{0.5f, "更新固件中 50.0%"}}) {
-        postFromWorker(NotificationNames::UpdateRom, QVariant::fromValue(step.value));
+        app.progress(step.value);
         ASSERT_NE(hud(), nullptr);
         EXPECT_EQ(hud()->mode(), ProgressHUD::Progress);
         EXPECT_EQ(hud()->status(), QString::fromUtf8(step.status));
         EXPECT_EQ(hud()->progress(), step.value);
     }
     EXPECT_EQ(FirmwareProgressPresenter::romProgressText(1.0f), "更新固件中 100.0%");
-    postFromWorker(NotificationNames::UpdateRom, QVariant::fromValue(1.0f));
+    app.progress(1.0f);
     ASSERT_NE(hud(), nullptr);
     EXPECT_EQ(hud()->mode(), ProgressHUD::Success);
     EXPECT_EQ(hud()->status(), "更新成功");
@@ -72,7 +83,7 @@ TEST(FirmwareProgress, TheLookIsSetJustAfterTheFirstValueOfEachTransfer)
     for (const float first : {0.0f, 0.25f}) {
         SCOPED_TRACE(first);
         ProgressHUD::resetAppearance();
-        postFromWorker(NotificationNames::UpdateRom, QVariant::fromValue(first));
+        app.progress(first);
         EXPECT_NE(look.circleSize, 75) << "the first value is drawn before the look";
         time.advance(FirmwareProgressPresenter::kRomLookDelayMs);
         EXPECT_EQ(look.circleSize, 75);
@@ -84,18 +95,18 @@ TEST(FirmwareProgress, TheLookIsSetJustAfterTheFirstValueOfEachTransfer)
         EXPECT_EQ(look.successColor, look.statusColor);
         // Later values of the same transfer leave the look alone.
         ProgressHUD::resetAppearance();
-        postFromWorker(NotificationNames::UpdateRom, QVariant::fromValue(0.75f));
+        app.progress(0.75f);
         time.advance(FirmwareProgressPresenter::kRomLookDelayMs);
         EXPECT_NE(look.circleSize, 75);
-        postFromWorker(NotificationNames::UpdateRom, QVariant::fromValue(1.0f));
+        app.progress(1.0f);
     }
 }
 
 TEST(FirmwareProgress, ALinkLostMidTransferEndsTheDisplayWithAnError)
 {
     LaunchedApp app;
-    postFromWorker(NotificationNames::UpdateRom, QVariant::fromValue(0.3f));
-    postFromWorker(NotificationNames::UpdateRomFailed);
+    app.progress(0.3f);
+    app.failed();
     ASSERT_NE(hud(), nullptr);
     EXPECT_EQ(hud()->mode(), ProgressHUD::Error);
     EXPECT_EQ(hud()->status(), "固件更新中断");

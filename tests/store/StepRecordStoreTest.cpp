@@ -148,11 +148,12 @@ TEST(StepRecordStore, ConvertsTheLinkAndDownloadDictionaries)
     EXPECT_TRUE(allRows().isEmpty());
 }
 
-// A downloaded record is judged as a wearable's: every value a whole number
-// a 64-bit integer holds, steps a record can carry, a start before its end
-// and not before the floor, a server id. A value the JSON cannot give as
-// such an integer must not wrap to INT64_MIN or be cut to a whole number.
-TEST(StepRecordStore, DownloadedRecordsNoWearableCouldMakeAreRefused)
+// A downloaded record is kept unless it is plainly impossible: every value a
+// whole number a 64-bit integer holds (as a number or its decimal text),
+// steps a record can carry, a start not after its end, a server id. There is
+// no time floor. A value the JSON cannot give as such an integer must not
+// wrap to INT64_MIN or be cut to a whole number.
+TEST(StepRecordStore, DownloadedRecordsAreKeptUnlessPlainlyImpossible)
 {
     const QJsonObject good{{"stepType", 1}, {"steps", 120}, {"startTime", kDay}, {"endTime", kDay + kMinute}, {"serverId", 9}};
     const struct
@@ -170,15 +171,21 @@ TEST(StepRecordStore, DownloadedRecordsNoWearableCouldMakeAreRefused)
         {"endTime", -1e300, "\"endTime\" is no whole number in range"},
         {"serverId", 1e300, "\"serverId\" is no whole number in range"},
         {"steps", 12.5, "\"steps\" is no whole number in range"},
-        {"steps", "120", "\"steps\" is no whole number in range"},
+        {"steps", "120", ""},
+        {"startTime", QString::number(kDay), ""},
+        {"serverId", "9007199254740993", ""},
+        {"steps", "12.5", "\"steps\" is no whole number in range"},
+        {"steps", "120x", "\"steps\" is no whole number in range"},
+        {"endTime", "99999999999999999999", "\"endTime\" is no whole number in range"},
+        {"serverId", "0", "server id 0"},
         {"endTime", QJsonValue(QJsonValue::Undefined), "\"endTime\" is no whole number in range"},
         {"serverId", QJsonValue(), "\"serverId\" is no whole number in range"},
         {"steps", -1, "-1 steps"},
         {"steps", double(Watch_Data::MaxRecordSteps + 1), "32768 steps"},
-        {"startTime", kDay + kMinute, "not before its end"},
-        {"startTime", kDay + 2 * kMinute, "not before its end"},
-        {"startTime", 0, "before the earliest time kept"},
-        {"startTime", kFloor - 1, "before the earliest time kept"},
+        {"startTime", kDay + kMinute, ""},
+        {"startTime", kDay + 2 * kMinute, "after its end"},
+        {"startTime", 0, ""},
+        {"startTime", kFloor - 1, ""},
         {"serverId", 0, "server id 0"},
         {"serverId", -5, "server id -5"},
     };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/NotificationNames.h"
-#include "app/NotificationPayload.h"
+#include <utility>
 #include "app/PreferenceKeys.h"
 #include "platform/ble/SimBleBackend.h"
 #include "platform/core/NotificationCenter.h"
@@ -9,6 +9,7 @@
 #include "sim/band/SimBand.h"
 #include "sim/blehost/SimBleHost.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/watchlink/SyncSignals.h"
 #include "watchlink/BleCentral.h"
 
 #include <QUuid>
@@ -18,7 +19,8 @@
 #include <memory>
 
 // The app's central against a simulated band in this process, over the
-// real local-socket link. Counts the notifications the central posts.
+// real local-socket link. Counts the notifications the central posts and
+// the ends of its step syncs (SyncSignals).
 struct BandFixture
 {
     SimBleHost host;
@@ -26,6 +28,7 @@ struct BandFixture
     QObject observer;
     QMap<QString, int> posted;
     QList<int> percents;
+    bool countingSync = false;
 
     // `socketName` names the host's socket; a band started again on an
     // earlier fixture's name is the band process coming back.
@@ -39,19 +42,21 @@ struct BandFixture
         const QString name = host.serverName();
         BleBackend::setFactory([name] { return std::make_unique<SimBleBackend>(name); });
         using namespace NotificationNames;
-        for (const QString &key : {BlePoweredOn, BleConnected, BleSearched, SyncData, SyncFinished, CardConnect,
+        for (const QString &key : {BlePoweredOn, BleConnected, BleSearched, SyncFinished, CardConnect,
                                    CardDisconnect, AlarmReadOk, AlarmSetOk, OpenScreenOK, CloseScreenOK,
-                                   BindStartTimeNotification, SuccessNotification, BackToHomePageNotification}) {
+                                   BackToHomePageNotification}) {
             NotificationCenter::defaultCenter().addObserver(&observer, key, [this, key](const Notification &) { ++posted[key]; });
         }
-        NotificationCenter::defaultCenter().addObserver(&observer, PercentPost, [this](const Notification &n) {
-            percents << NotificationPayload::percent(n).value_or(-1);
-        });
     }
 
     ~BandFixture() { BleBackend::setFactory({}); }
 
-    BleCentral &central() { return BleCentral::sharedInstanse(); }
+    BleCentral &central()
+    {
+        if (!std::exchange(countingSync, true))
+            SyncSignals::count(&observer, posted, percents);
+        return BleCentral::sharedInstanse();
+    }
 
     // Makes the central (and its first manager) and waits for power.
     void powerUp()

@@ -2,11 +2,14 @@
 
 #include "app/NotificationNames.h"
 #include "tests/support/BleRoundTrip.h"
+#include "watchlink/BindExchange.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/WatchFrameBuilder.h"
 
 #include <QPointer>
 #include <QRegularExpression>
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +205,12 @@ TEST(Central, AnotherBandBehindAHeldLinkIsLeftAndTheSearchStartsAgain)
     ASSERT_TRUE(bleRoundTrip(f.central().centralManager()));
     EXPECT_EQ(f.host.journal().filter(QRegularExpression("^connect ")).size(), 1) << "no second connection to the wrong band";
     EXPECT_EQ(f.posted.value(NotificationNames::BleConnected), 1) << "no second connection to the wrong band";
+
+    // The user makes the held band current: its link is taken again.
+    f.bindTo("F4A1B2C3D4E5");
+    f.central().startScan();
+    ASSERT_TRUE(f.waitFor(NotificationNames::BleConnected, 2)) << "a rejection holds only for the band it was made for";
+    ASSERT_TRUE(f.waitFor(SyncSignals::Done));
 }
 
 TEST(Central, DroppingTheManagerMidLinkIgnoresWhatTheOldOneStillReports)
@@ -254,9 +263,10 @@ TEST(Central, LinkReadyUnderTheBindReasonSendsTheBindRequestAndShowsItsStatus)
     f.powerUp();
     f.central().setConnectReason(ConnectReasonBind);
     f.central().setWillBindDeviceMac("F4A1B2C3D4E5");
+    QSignalSpy answers(&f.central().bleCommunicator()->bindExchange(), &BindExchange::answered);
     f.central().startScan();
-    ASSERT_TRUE(f.waitFor(NotificationNames::SuccessNotification));
-    EXPECT_EQ(f.posted.value(NotificationNames::BindStartTimeNotification), 1);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return answers.count() == 1; }));
+    EXPECT_EQ(answers.first().at(0).value<BindExchange::Result>(), BindExchange::Result::Accepted);
     EXPECT_EQ(f.band->received().last(), QStringLiteral("fe0100100fa500640018004600aa01ff"));
     EXPECT_EQ(shown, QStringList{QStringLiteral("正在发送绑定请求\n请按手环上键绑定")});
 }

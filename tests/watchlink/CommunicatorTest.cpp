@@ -5,9 +5,11 @@
 #include "tests/support/TestEnvironment.h"
 #include "watchlink/AlarmManager.h"
 #include "watchlink/BleCentral.h"
+#include "watchlink/BindExchange.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/CardTunnelExchange.h"
 
+#include <QMetaEnum>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -24,10 +26,16 @@ struct Feed
 
     Feed()
     {
-        for (const QString &name : {NotificationNames::BindStartTimeNotification, NotificationNames::SuccessNotification,
-                                    NotificationNames::RejectNotification, NotificationNames::TimeOutNotification,
-                                    NotificationNames::AlarmReadOk, NotificationNames::AlarmSetOk})
+        for (const QString &name : {NotificationNames::AlarmReadOk, NotificationNames::AlarmSetOk})
             NotificationCenter::defaultCenter().addObserver(&observer, name, [this, name](const Notification &) { posted << name; });
+        QObject::connect(&communicator.bindExchange(), &BindExchange::answered, &observer,
+                         [this](BindExchange::Result result) { posted << bindAnswer(result); });
+    }
+
+    // A bind answer as it is counted beside the notifications.
+    static QString bindAnswer(BindExchange::Result result)
+    {
+        return QStringLiteral("bind answer ") + QMetaEnum::fromType<BindExchange::Result>().valueToKey(int(result));
     }
     void feed(const char *hex) { communicator.receivedDataHandler(QByteArray::fromHex(hex)); }
 };
@@ -62,7 +70,7 @@ TEST(Communicator, ReassemblyTable)
         f.communicator.resetReceiveBuffer();
         for (const char *value : c.values)
             f.feed(value);
-        EXPECT_EQ(f.posted.count(NotificationNames::SuccessNotification), c.dispatched);
+        EXPECT_EQ(f.posted.count(Feed::bindAnswer(BindExchange::Result::Accepted)), c.dispatched);
         EXPECT_EQ(f.communicator.bufferedBytes(), c.leftBuffered);
     }
 }
@@ -78,20 +86,20 @@ TEST(Communicator, AValueThatDoesNotFitIsCutAndAFullBufferStartsOver)
     EXPECT_EQ(f.communicator.bufferedBytes(), 0) << "the frame completed with 14 of the 30 bytes";
 
     f.feed(kBindAccepted);
-    EXPECT_EQ(f.posted.count(NotificationNames::SuccessNotification), 1) << "nothing stale is parsed";
+    EXPECT_EQ(f.posted.count(Feed::bindAnswer(BindExchange::Result::Accepted)), 1) << "nothing stale is parsed";
 }
 
-TEST(Communicator, ControlAnswersBecomeNotifications)
+TEST(Communicator, ControlAnswersBecomeNotificationsAndBindAnswersSignals)
 {
     const struct
     {
         const char *frame;
         QStringList expected;
     } cases[] = {
-        {"fe01000b0fa50000001801", {NotificationNames::BindStartTimeNotification, NotificationNames::SuccessNotification}},
-        {"fe01000b0fa50000001800", {NotificationNames::BindStartTimeNotification, NotificationNames::RejectNotification}},
-        {"fe01000b0fa50000001802", {NotificationNames::BindStartTimeNotification, NotificationNames::TimeOutNotification}},
-        {"fe01000b0fa50000001805", {NotificationNames::BindStartTimeNotification}},
+        {"fe01000b0fa50000001801", {Feed::bindAnswer(BindExchange::Result::Accepted)}},
+        {"fe01000b0fa50000001800", {Feed::bindAnswer(BindExchange::Result::Refused)}},
+        {"fe01000b0fa50000001802", {Feed::bindAnswer(BindExchange::Result::TimedOut)}},
+        {"fe01000b0fa50000001805", {Feed::bindAnswer(BindExchange::Result::Other)}},
         {"fe01000b0fa50000001e03", {NotificationNames::AlarmSetOk}},
         {"fe0100100fa500000022030200010700", {}},             // count 2, one entry
         {"fe0100130fa5000000220302000107000101160f", {}},     // count 2, 4 bytes short

@@ -6,6 +6,7 @@
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/ConnectReason.h"
 #include "watchlink/StepRecordSink.h"
+#include "watchlink/StepSyncExchange.h"
 
 #include <QFile>
 
@@ -24,7 +25,8 @@ struct MemorySink : StepRecordSink
 };
 
 // A communicator on a link of plain callbacks: what it writes is recorded,
-// "linked" says whether a frame goes out, and what it posts is counted.
+// "linked" says whether a frame goes out, and what it posts or signals is
+// counted.
 struct DirectLink
 {
     QStringList written; // hex of each frame that went out
@@ -35,6 +37,8 @@ struct DirectLink
     std::shared_ptr<MemorySink> sink = std::make_shared<MemorySink>();
     QObject observer;
     QStringList posted;
+    QList<int> percents;
+    QList<StepSyncExchange::Outcome> syncEnds;
     BleCommunicator communicator{WatchLink{
         [this](const QByteArray &frame) {
             if (linked)
@@ -48,8 +52,12 @@ struct DirectLink
 
     DirectLink()
     {
-        for (const QString &name : {NotificationNames::SyncData, NotificationNames::SyncFinished, NotificationNames::PercentPost})
-            NotificationCenter::defaultCenter().addObserver(&observer, name, [this, name](const Notification &) { posted << name; });
+        NotificationCenter::defaultCenter().addObserver(&observer, NotificationNames::SyncFinished,
+                                                        [this](const Notification &) { posted << NotificationNames::SyncFinished; });
+        StepSyncExchange &sync = communicator.stepSync();
+        QObject::connect(&sync, &StepSyncExchange::progress, &observer, [this](int percent) { percents << percent; });
+        QObject::connect(&sync, &StepSyncExchange::finished, &observer,
+                         [this](StepSyncExchange::Outcome outcome) { syncEnds << outcome; });
     }
 
     void feed(const QByteArray &bytes) { communicator.receivedDataHandler(bytes); }

@@ -41,10 +41,11 @@ protected:
         SimFirmwareEndpoints::publish(host, release);
         band.band->config().firmware.chunk = kPieceBytes;
         band.band->config().packetDelayMs = 0;
-        NotificationCenter::defaultCenter().addMainThreadObserver(&observer, NotificationNames::UpdateRom, [this](const Notification &n) {
-            QMutexLocker locker(&lock);
-            progress << n.object.toFloat();
-        });
+        QObject::connect(&band.central().bleCommunicator()->firmwareTransfer(), &FirmwareTransferExchange::progress, &observer,
+                         [this](float value) {
+                             QMutexLocker locker(&lock);
+                             progress << value;
+                         });
         UserDefaults::standardUserDefaults().setObject(kMac, PreferenceKeys::LastWatch);
     }
 
@@ -122,7 +123,7 @@ TEST_F(FirmwareFlow, TheFirstVisitFetchesTheImageTheNextInstallsItAndTheBandRepo
     EXPECT_EQ(values.at(values.size() - 2), float(kImageBytes - kPieceBytes) / kImageBytes);
 
     // The link stays for the wait after the last piece, then closes.
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.posted.value("syncData") >= 2; }, kWaitMs));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.posted.value(SyncSignals::Done) >= 2; }, kWaitMs));
     time.advance(FirmwareTransferExchange::DefaultDisconnectDelayMs - 1);
     TestEnvironment::processEvents();
     EXPECT_TRUE(band.band->isConnected());
@@ -169,8 +170,8 @@ TEST_F(FirmwareFlow, ALinkLostMidTransferEndsItAndTheNextLinkOffersTheImageAgain
 {
     QObject failures;
     int failed = 0;
-    NotificationCenter::defaultCenter().addObserver(&failures, NotificationNames::UpdateRomFailed,
-                                                    [&](const Notification &) { ++failed; });
+    QObject::connect(&band.central().bleCommunicator()->firmwareTransfer(), &FirmwareTransferExchange::failed, &failures,
+                     [&] { ++failed; });
     const QByteArray image = SimFirmwareState::image(13, 6000);
     downloaded(image);
     band.band->config().firmware.chunk = 100;

@@ -37,10 +37,8 @@ QString ackFor(quint16 sequence)
     return QStringLiteral("fe01000c4e22%1%2").arg(sequence, 4, 16, QLatin1Char('0')).arg("00010000");
 }
 
-// A link with the image VT9 version 13 downloaded, counting what the
-// transfer posts from its background thread. The counts are taken on the
-// main thread: a handler run on the posting thread could still be running
-// while the fixture goes away.
+// A link with the image VT9 version 13 downloaded, counting the progress
+// and the failures the transfer signals.
 struct FirmwareLink : DirectLink
 {
     ManualTime time;
@@ -50,11 +48,11 @@ struct FirmwareLink : DirectLink
 
     FirmwareLink()
     {
-        NotificationCenter::defaultCenter().addMainThreadObserver(&observer, NotificationNames::UpdateRom, [this](const Notification &n) {
+        QObject::connect(&transfer(), &FirmwareTransferExchange::progress, &observer, [this](float value) {
             QMutexLocker locker(&lock);
-            progress << n.object.toFloat();
+            progress << value;
         });
-        NotificationCenter::defaultCenter().addMainThreadObserver(&observer, NotificationNames::UpdateRomFailed, [this](const Notification &) {
+        QObject::connect(&transfer(), &FirmwareTransferExchange::failed, &observer, [this] {
             QMutexLocker locker(&lock);
             ++failed;
         });

@@ -9,7 +9,7 @@
 #include "sim/bluez/BluezPeerThread.h"
 
 #include "app/NotificationNames.h"
-#include "app/NotificationPayload.h"
+#include "tests/watchlink/SyncSignals.h"
 #include "app/PreferenceKeys.h"
 #include "store/WatchDataManager.h"
 #include "store/Watch_Data.h"
@@ -65,18 +65,16 @@ protected:
     {
         makeRig();
         using namespace NotificationNames;
-        for (const QString &key : {BlePoweredOn, BleConnected, BleSearched, SyncData, SyncFinished, CardDisconnect,
+        for (const QString &key : {BlePoweredOn, BleConnected, BleSearched, SyncFinished, CardDisconnect,
                                    AlarmReadOk, BackToHomePageNotification}) {
             NotificationCenter::defaultCenter().addObserver(&observer, key, [this, key](const Notification &) { ++posted[key]; });
         }
-        NotificationCenter::defaultCenter().addObserver(&observer, PercentPost, [this](const Notification &n) {
-            percents << NotificationPayload::percent(n).value_or(-1);
-        });
     }
 
     void makeRig(const LinkRig::BandMaker &makeBand = {})
     {
         rig.reset();
+        countingSync = false; // the rig's end took the central with it
         rig = std::make_unique<LinkRig>(GetParam(), makeBand);
         ASSERT_TRUE(rig->isReady()) << rig->error().toStdString();
     }
@@ -97,6 +95,7 @@ protected:
     void startPeerProcess(QStringList arguments)
     {
         rig.reset(); // the process brings its own band
+        countingSync = false;
         if (GetParam() == LinkBackend::Sim) {
             const QString where = QStringLiteral("pacelet-band-proc-") + QUuid::createUuid().toString(QUuid::Id128);
             peerProgram = QStringLiteral(PACELET_BAND_SIM);
@@ -123,7 +122,12 @@ protected:
         return peer->waitForReadyRead(kWaitMs);
     }
 
-    BleCentral &central() { return BleCentral::sharedInstanse(); }
+    BleCentral &central()
+    {
+        if (!std::exchange(countingSync, true))
+            SyncSignals::count(&observer, posted, percents);
+        return BleCentral::sharedInstanse();
+    }
 
     void powerUp()
     {
@@ -178,6 +182,7 @@ protected:
     QObject observer;
     QMap<QString, int> posted;
     QList<int> percents;
+    bool countingSync = false;
 };
 
 TEST_P(LinkScenario, ScanFindsTheBandByItsAdvertisementAndADayIsStoredExactlyOnce)
@@ -195,7 +200,7 @@ TEST_P(LinkScenario, ScanFindsTheBandByItsAdvertisementAndADayIsStoredExactlyOnc
     EXPECT_EQ(found.first().rssi, -52);
     EXPECT_TRUE(central().connectFromScan());
     EXPECT_EQ(posted.value(NotificationNames::BleConnected), 1);
-    EXPECT_EQ(posted.value(NotificationNames::SyncData), 1);
+    EXPECT_EQ(posted.value(SyncSignals::Done), 1);
     EXPECT_TRUE(central().syncFinished());
     EXPECT_EQ(central().bleCommunicator()->syncRecords(), records.size());
     EXPECT_EQ(percents.last(), 100);
@@ -267,7 +272,7 @@ TEST_P(LinkScenario, ALinkDroppedMidSyncResumesWithoutLossOrDuplicates)
     syncWith(hourOfRecords());
     ASSERT_TRUE(waitFor(NotificationNames::CardDisconnect));
     EXPECT_EQ(storedRecords().size(), 40);
-    EXPECT_EQ(posted.value(NotificationNames::SyncData), 0);
+    EXPECT_EQ(posted.value(SyncSignals::Done), 0);
 
     rig->onBand([](SimBand &band) { band.config().dropAfterPackets = -1; });
     powerUpAgain();
@@ -402,7 +407,7 @@ TEST_P(LinkScenario, TheAdapterSwitchedOffMidSyncLosesNothingAndStoresNothingTwi
 {
     bool switchedOff = false;
     QObject switcher;
-    NotificationCenter::defaultCenter().addObserver(&switcher, NotificationNames::PercentPost, [&](const Notification &) {
+    QObject::connect(&central().bleCommunicator()->stepSync(), &StepSyncExchange::progress, &switcher, [&] {
         if (!std::exchange(switchedOff, true))
             rig->setPoweredOn(false);
     });
@@ -441,7 +446,7 @@ TEST_P(LinkScenario, ABandPeerLostMidSyncIsReachedByEverySyncAfter)
     startPeerProcess({"--days", "3"});
     bool lost = false;
     QObject loser;
-    NotificationCenter::defaultCenter().addObserver(&loser, NotificationNames::PercentPost, [&](const Notification &) {
+    QObject::connect(&central().bleCommunicator()->stepSync(), &StepSyncExchange::progress, &loser, [&] {
         if (std::exchange(lost, true))
             return;
         if (GetParam() == LinkBackend::Sim) {

@@ -29,8 +29,9 @@ QByteArray packet13(const QList<BandRecord> &records, qint64 base = kEnd - 180)
 
 // A record that makes no sense is left out and logged; the packet's others
 // are kept and the packet acknowledged, or the band would send it again and
-// again. Only a packet whose bytes do not match its count is refused whole.
-TEST(StepSync, ARecordThatMakesNoSenseCostsOnlyItselfAndBrokenFramingThePacket)
+// again. Bytes after the announced records are ignored; only a count beyond
+// the bytes refuses the packet whole.
+TEST(StepSync, ARecordThatMakesNoSenseCostsOnlyItselfAndACountBeyondTheBytesThePacket)
 {
     ManualTime time(kNow);
     QList<BandRecord> endsBeforeStart = threeMinutes();
@@ -45,6 +46,8 @@ TEST(StepSync, ARecordThatMakesNoSenseCostsOnlyItselfAndBrokenFramingThePacket)
     nineteenSeventy[1].endTime = 1000;
     const QByteArray good = packet13(threeMinutes());
     const QByteArray extraBytes = BandFrames::frame(BandFrames::DataRequest, 7, good.mid(8) + QByteArray(2, '\0'));
+    const QByteArray whole = BandFrames::stepRecords2(7, qint32(kEnd - 180), threeMinutes(), 3, 3);
+    const QByteArray partialTrailer = BandFrames::frame(BandFrames::DataRequest, 7, whole.mid(8, whole.size() - 8 - 2));
     const QByteArray countTooHigh = BandFrames::frame(BandFrames::DataRequest, 7, good.mid(8, 8 + 2 * 8));
     QByteArray typeFiveWithTrailer = BandFrames::stepRecords1(7, qint32(kEnd - 180), threeMinutes());
     typeFiveWithTrailer = BandFrames::frame(BandFrames::DataRequest, 7, typeFiveWithTrailer.mid(8) + QByteArray(4, '\0'));
@@ -60,6 +63,7 @@ TEST(StepSync, ARecordThatMakesNoSenseCostsOnlyItselfAndBrokenFramingThePacket)
         QList<int> kept;           // indexes of the records stored
         bool acknowledged;
         const char *logged; // in the skip or refusal line; empty when all are kept
+        bool progress = true; // type 13 only: the trailer came whole
     } cases[] = {
         {"sound packet", good, threeMinutes(), {0, 1, 2}, true, ""},
         {"sound type 5 packet", BandFrames::stepRecords1(7, qint32(kEnd - 180), threeMinutes()), threeMinutes(), {0, 1, 2}, true, ""},
@@ -75,9 +79,12 @@ TEST(StepSync, ARecordThatMakesNoSenseCostsOnlyItselfAndBrokenFramingThePacket)
          "step record 2 of packet 7 skipped: a record ends far in the future"},
         {"unknown step type", packet13(unknownType), unknownType, {0, 1}, true,
          "step record 2 of packet 7 skipped: a record has an unknown step type"},
-        {"bytes beyond count and trailer", extraBytes, {}, {}, false,
-         "step packet 7 refused, not stored or acknowledged: record count does not match"},
-        {"type 5 with a trailer", typeFiveWithTrailer, {}, {}, false, "does not match"},
+        {"bytes beyond count and trailer", extraBytes, threeMinutes(), {0, 1, 2}, true,
+         "step packet 7: 2 bytes after its records ignored"},
+        {"half a trailer", partialTrailer, threeMinutes(), {0, 1, 2}, true, "step packet 7: 2 bytes after its records ignored",
+         false},
+        {"type 5 with trailing bytes", typeFiveWithTrailer, threeMinutes(), {0, 1, 2}, true,
+         "step packet 7: 4 bytes after its records ignored"},
         {"count beyond the bytes", countTooHigh, {}, {}, false, "more entries than the packet holds"},
     };
     for (const auto &c : cases) {
@@ -87,9 +94,9 @@ TEST(StepSync, ARecordThatMakesNoSenseCostsOnlyItselfAndBrokenFramingThePacket)
         ASSERT_EQ(link.sink->stored.size(), c.kept.size());
         for (qsizetype i = 0; i < c.kept.size(); ++i)
             EXPECT_EQ(link.sink->stored.at(i).end_time, c.records.at(c.kept.at(i)).endTime * 1000) << i;
-        EXPECT_EQ(link.written.size(), c.acknowledged ? 1 : 0) << "acknowledged unless the framing is broken";
+        EXPECT_EQ(link.written.size(), c.acknowledged ? 1 : 0) << "acknowledged unless the count runs past the bytes";
         const bool type13 = c.frame.at(9) == 13;
-        EXPECT_EQ(link.posted.contains(NotificationNames::PercentPost), c.acknowledged && type13);
+        EXPECT_EQ(!link.percents.isEmpty(), c.acknowledged && type13 && c.progress);
         EXPECT_EQ(link.communicator.syncRecords(), type13 ? c.kept.size() : 0);
         if (*c.logged) {
             EXPECT_TRUE(DirectLink::userLog().contains(QString::fromLatin1(c.logged))) << DirectLink::userLog().toStdString();
@@ -117,7 +124,7 @@ TEST(StepSync, RecordsGoToTheSinkUnderTheBoundMacAndAreAcknowledgedOnlyOnceKept)
         << "the per-record line reaches the log";
 }
 
-TEST(StepSync, ASyncThatHearsNothingForItsSilenceTimeEndsAndClosesTheLink)
+TEST(StepSync, ASyncThatHearsNothingForItsSilenceTimeEndsUnfinishedAndClosesTheLink)
 {
     ManualTime time(kNow);
     DirectLink link;
@@ -135,7 +142,10 @@ TEST(StepSync, ASyncThatHearsNothingForItsSilenceTimeEndsAndClosesTheLink)
     time.advance(1000);
     EXPECT_EQ(link.closed, 1);
     EXPECT_TRUE(link.syncFinished);
-    EXPECT_EQ(link.posted, (QStringList{NotificationNames::PercentPost, NotificationNames::SyncData, NotificationNames::SyncFinished}));
+    EXPECT_EQ(link.percents, QList<int>{100});
+    EXPECT_EQ(link.syncEnds, QList<StepSyncExchange::Outcome>{StepSyncExchange::Outcome::Stalled})
+        << "only the band's sync-done report finishes a sync";
+    EXPECT_EQ(link.posted, QStringList{NotificationNames::SyncFinished});
     EXPECT_EQ(link.sink->stored.size(), 3) << "what came is kept";
 
     // Once ended, or when the link went away, nothing waits any more.
@@ -160,6 +170,7 @@ TEST(StepSync, NoSilenceWaitWithoutALinkOrAfterSyncDone)
     link.communicator.sendSyncCmd();
     link.feed(BandFrames::syncDone(9, 80, false, 0, 0));
     EXPECT_EQ(link.closed, 1);
+    EXPECT_EQ(link.syncEnds, QList<StepSyncExchange::Outcome>{StepSyncExchange::Outcome::Done});
     time.advance(StepSyncExchange::DefaultSilenceTimeoutMs);
     EXPECT_EQ(link.closed, 1);
     EXPECT_EQ(link.posted.count(NotificationNames::SyncFinished), 1);

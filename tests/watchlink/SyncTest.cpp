@@ -52,7 +52,7 @@ TEST(Sync, AHeldLinkIsConnectedWithoutScanningAndReusedWhileOpen)
 
 // The first record packet is cut after 20 of its 340 bytes. A band that
 // sends it again after 5 s gets it stored once, whole; one that never does
-// leaves the sync to end on its silence time-out, the page told as at an end.
+// leaves the sync to end unfinished on its silence time-out.
 struct CutFrameCase
 {
     const char *name;
@@ -87,7 +87,10 @@ TEST_P(CutFrame, SwallowsNothingAndASyncThatFallsSilentEnds)
         EXPECT_EQ(f.posted.value(NotificationNames::SyncFinished), 1);
     }
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !f.band->isConnected(); })) << "the link is closed";
-    EXPECT_EQ(f.posted.value(NotificationNames::SyncData), 1);
+    // Resent, the packet lets the band finish; else the sync ends unfinished.
+    const bool finished = c.resendAfterMs >= 0;
+    EXPECT_EQ(f.posted.value(SyncSignals::Done), finished ? 1 : 0);
+    EXPECT_EQ(f.posted.value(SyncSignals::Stalled), finished ? 0 : 1);
     EXPECT_TRUE(f.central().syncFinished());
     const QList<Watch_Data> stored = storedRecords();
     ASSERT_EQ(stored.size(), c.stored);
@@ -133,7 +136,7 @@ TEST(Sync, ASyncTheAppEndsItselfIsNotEndedAgainByItsSilenceWait)
     time.advance(StepSyncExchange::DefaultSilenceTimeoutMs);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !f.band->isConnected(); })) << "the link is closed";
     TestEnvironment::processEvents();
-    EXPECT_EQ(f.posted.value(NotificationNames::SyncData), 0);
+    EXPECT_EQ(f.posted.value(SyncSignals::Done), 0);
     EXPECT_EQ(f.posted.value(NotificationNames::SyncFinished), 0);
 }
 

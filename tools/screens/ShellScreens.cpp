@@ -35,13 +35,15 @@ QWidget *launch(bool loggedIn, int tab)
 }
 
 // The Home tab while a firmware image goes to the band: the progress values
-// reach the launch's progress display as the transfer posts them.
+// reach the launch's progress display as the transfer reports them.
 QWidget *firmwareUpdate(const QList<float> &values)
 {
     QWidget *window = launch(true, 0);
     FirmwareProgressPresenter::applyRomProgressLook();
-    for (const float value : values)
-        NotificationCenter::defaultCenter().post(NotificationNames::UpdateRom, QVariant::fromValue(value));
+    if (auto *presenter = window->findChild<FirmwareProgressPresenter *>()) {
+        for (const float value : values)
+            presenter->updateRom(value);
+    }
     return window;
 }
 

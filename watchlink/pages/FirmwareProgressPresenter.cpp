@@ -1,15 +1,18 @@
 #include "watchlink/pages/FirmwareProgressPresenter.h"
 
 #include "app/NotificationNames.h"
-#include "app/NotificationPayload.h"
 #include "platform/core/Localized.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/ProgressHUD.h"
+#include "watchlink/BleCentral.h"
+#include "watchlink/BleCommunicator.h"
+#include "watchlink/FirmwareTransferExchange.h"
 
 #include <QCoreApplication>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -25,9 +28,10 @@ void onMainQueue(std::function<void()> work)
 FirmwareProgressPresenter::FirmwareProgressPresenter(QObject *parent)
     : QObject(parent)
 {
-    NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.addObserver(this, NotificationNames::UpdateRom, [this](const Notification &n) { updateRom(n); });
-    center.addObserver(this, NotificationNames::UpdateRomFailed, [this](const Notification &) { updateRomFailed(); });
+    followCentral();
+    // The central is made when a page first needs the link.
+    NotificationCenter::defaultCenter().addMainThreadObserver(this, NotificationNames::BlePoweredOn,
+                                                              [this](const Notification &) { followCentral(); });
 }
 
 FirmwareProgressPresenter::~FirmwareProgressPresenter()
@@ -35,20 +39,27 @@ FirmwareProgressPresenter::~FirmwareProgressPresenter()
     NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-void FirmwareProgressPresenter::updateRom(const Notification &notification)
+void FirmwareProgressPresenter::followCentral()
 {
-    // Called on the transfer's background thread: it only reads the value,
-    // flips the flag and queues the drawing on the main thread. No object
-    // reads as 0, the start of a transfer; an object that is no number is
-    // no progress at all.
-    float progress = 0.0f;
-    if (notification.object.isValid()) {
-        const std::optional<float> posted = NotificationPayload::romProgress(notification);
-        if (!posted)
-            return;
-        progress = *posted;
-    }
-    const bool wasStyled = m_styled.exchange(true);
+    if (BleCentral *central = BleCentral::existing())
+        follow(central->bleCommunicator()->firmwareTransfer());
+}
+
+void FirmwareProgressPresenter::follow(FirmwareTransferExchange &transfer)
+{
+    if (m_transfer == &transfer)
+        return;
+    if (m_transfer)
+        m_transfer->disconnect(this);
+    m_transfer = &transfer;
+    connect(&transfer, &FirmwareTransferExchange::progress, this, &FirmwareProgressPresenter::updateRom);
+    connect(&transfer, &FirmwareTransferExchange::failed, this, &FirmwareProgressPresenter::updateRomFailed);
+}
+
+void FirmwareProgressPresenter::updateRom(float progress)
+{
+    // The drawing is queued, so the transfer's frames go out first.
+    const bool wasStyled = std::exchange(m_styled, true);
     if (progress == 0.0f || !wasStyled)
         onMainQueue([] { Timer::singleShot(qApp, kRomLookDelayMs, &FirmwareProgressPresenter::applyRomProgressLook); });
     const QString status = romProgressText(progress);

@@ -1,21 +1,27 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
-#include <atomic>
-
-struct Notification;
+class FirmwareTransferExchange;
 
 // Shows the firmware transfer in the window's HUD for as long as it lives:
-// each progress value (update_rom, posted from the transfer's background
-// thread) as the localized "更新固件中" with the percent, the end as
-// success, a transfer cut short (update_rom_failed) as an error.
+// each progress value of the link's FirmwareTransferExchange as the
+// localized "更新固件中" with the percent, the end as success, a transfer cut
+// short as an error. It follows the transfer of the central there is, and of
+// each new one once its Bluetooth is on.
 class FirmwareProgressPresenter : public QObject
 {
     Q_OBJECT
 public:
     explicit FirmwareProgressPresenter(QObject *parent = nullptr);
     ~FirmwareProgressPresenter() override;
+
+    // Shows this transfer's progress from now on (the central's, unless a
+    // test or the screens hand another).
+    void follow(FirmwareTransferExchange &transfer);
+    // One progress value, 0 the start and 1.0 the end of a transfer.
+    void updateRom(float progress);
 
     // The progress text: the localized "更新固件中" and the percent with one
     // decimal ("更新固件中 12.3%").
@@ -26,9 +32,10 @@ public:
     static void applyRomProgressLook();
 
 private:
-    void updateRom(const Notification &notification);
+    void followCentral();
     void updateRomFailed();
 
+    QPointer<FirmwareTransferExchange> m_transfer;
     // Whether the look is set up for the running transfer.
-    std::atomic_bool m_styled{false};
+    bool m_styled = false;
 };

@@ -20,6 +20,7 @@
 #include "ui/OMGToast.h"
 #include "watchlink/BleCentral.h"
 #include "watchlink/ConnectReason.h"
+#include "watchlink/ReminderCommand.h"
 #include "watchlink/pages/AlarmPageLook.h"
 #include "watchlink/pages/AlarmSettingViewController.h"
 
@@ -51,11 +52,6 @@ UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
 
 BleCentral &central() { return BleCentral::sharedInstanse(); }
 
-// False when another owner's task holds the link: nothing is sent.
-bool takeLinkFor(int reason, QObject *owner)
-{
-    return central().takeLink(reason, owner) == BleCentral::Claim::Taken;
-}
 
 } // namespace
 
@@ -181,7 +177,7 @@ void RemainderViewController::incomingSwitchAction(bool on)
         alert->showInView(window());
         return;
     }
-    if (!takeLinkFor(ConnectReasonCallNotify, this)) {
+    if (!ReminderCommand::send(ConnectReasonCallNotify)) {
         refusedByTheLink();
         return;
     }
@@ -192,7 +188,7 @@ void RemainderViewController::incomingSwitchAction(bool on)
 void RemainderViewController::alertViewClickedButtonAtIndex(int index)
 {
     if (index != 0) {
-        if (takeLinkFor(ConnectReasonClosePairing, this)) {
+        if (ReminderCommand::send(ConnectReasonClosePairing)) {
             defaults().setInteger(0, PreferenceKeys::IncomingDefault);
             return;
         }
@@ -221,7 +217,7 @@ void RemainderViewController::switchScreenLightAction(bool on)
     // The order counts: a link already held sends the negation of the value
     // stored now (the old one) inside takeLink; a new link sends the value
     // stored below once it is ready.
-    if (!takeLinkFor(ConnectReasonScreenLight, this)) {
+    if (!ReminderCommand::send(ConnectReasonScreenLight)) {
         if (!waiting) {
             m_openScreenTimer->stop();
             m_screenLightBefore.reset();

@@ -11,6 +11,7 @@
 #include "app/WBMyInfoSingleton.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TextField.h"
 #include "service/ServiceRequest.h"
@@ -211,6 +212,24 @@ TEST_F(FieldEditor, SignatureAndHobbiesPostTheirTextAndCloseOnTheReply)
         // A request that never gets its reply fails; the page closes then.
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return nav->topViewController() == detail; }));
         EXPECT_FALSE(defaults().contains(c.key));
+    }
+}
+
+TEST_F(FieldEditor, SignatureAndHobbyEditorsWriteIn18PixelsWithPressedBarButtons)
+{
+    for (ProfileTextEditController *page : {static_cast<ProfileTextEditController *>(new EditSignTextController),
+                                            static_cast<ProfileTextEditController *>(new EditHobyController)}) {
+        push(page);
+        EXPECT_EQ(page->textView()->font().pixelSize(), 18);
+        for (const char *name : {"back", "save"}) {
+            auto *button = qobject_cast<Button *>(nav->navigationBar()->buttonNamed(QLatin1String(name)));
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_EQ(button->size(), QSize(30, 30)) << name;
+            EXPECT_EQ(button->backgroundImage(Button::Normal), QLatin1String(name) + QStringLiteral("BtnD_icon"));
+            EXPECT_EQ(button->backgroundImage(Button::Highlighted), QLatin1String(name) + QStringLiteral("BtnT_icon"));
+        }
+        page->handleNavigationBack();
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return nav->topViewController() == detail; }));
     }
 }
 

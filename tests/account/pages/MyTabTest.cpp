@@ -5,6 +5,7 @@
 #include "account/pages/ShoppingMallViewController.h"
 #include "account/ShoppingMallPage.h"
 #include "account/pages/WBViewController.h"
+#include "account/TencentSingleTon.h"
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
 #include "platform/core/ManualTime.h"
@@ -249,12 +250,19 @@ TEST_F(MyTab, TheQQSwitchAndItsResultOnTheMainThread)
     page->switchAction(false);
     EXPECT_EQ(defaults().objectForKey(PreferenceKeys::SyncQQOpend), QVariant::fromValue<qint64>(0));
 
-    // The QQ SDK answers on a thread of its own.
-    QThread *sdk = QThread::create([] { NotificationCenter::defaultCenter().post(NotificationNames::LoginSuccessed); });
+    // The QQ SDK answers on a thread of its own; only the QQ login object's
+    // answers count (here a failure from anyone else comes first).
+    QObject impostor;
+    QThread *sdk = QThread::create([&impostor] {
+        NotificationCenter::defaultCenter().post(NotificationNames::LoginFailed, &impostor);
+        NotificationCenter::defaultCenter().post(NotificationNames::LoginFailed);
+        NotificationCenter::defaultCenter().post(NotificationNames::LoginSuccessed, &TencentSingleTon::getinstance());
+    });
     sdk->start();
     ASSERT_TRUE(sdk->wait(5000));
     delete sdk;
     ASSERT_TRUE(TestEnvironment::waitUntil([] { return shows("授权成功"); }));
+    EXPECT_FALSE(shows("授权失败")) << "a login answer from another sender reaches no one";
     EXPECT_EQ(defaults().integerForKey(PreferenceKeys::SyncQQOpend), 1);
 }
 

@@ -1,6 +1,7 @@
 #include "account/ShoppingMallPage.h"
 #include "account/pages/ShoppingMallViewController.h"
 #include "app/PreferenceKeys.h"
+#include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
@@ -8,6 +9,9 @@
 #include "tests/account/pages/MyTabFixture.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QImage>
+#include <QTextDocument>
 #include <QTest>
 
 namespace {
@@ -74,9 +78,12 @@ TEST_F(WebPages, TitleAddressAndTextFollowTheFlagAndTheStoredDevice)
         ShoppingMallViewController *page = open(c.flag);
 
         EXPECT_EQ(nav->navigationBar()->titleText(), QString::fromUtf8(c.title));
-        ASSERT_EQ(host.requests().size(), 1);
-        EXPECT_EQ(host.requests().first().path, QString::fromUtf8(c.path));
-        EXPECT_EQ(host.requests().first().rawQuery, c.query);
+        // The page itself; its picture may come from the host too.
+        QList<SimRequest> pages = host.requests();
+        pages.removeIf([](const SimRequest &request) { return request.path.startsWith(QStringLiteral("web/pic/")); });
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_EQ(pages.first().path, QString::fromUtf8(c.path));
+        EXPECT_EQ(pages.first().rawQuery, c.query);
         EXPECT_TRUE(page->webView()->toPlainText().contains(QString::fromUtf8(c.shown)))
             << page->webView()->toPlainText().toStdString();
         EXPECT_FALSE(tabs->tabBar()->isVisible());
@@ -109,32 +116,73 @@ TEST_F(WebPages, AFailedLoadLeavesTheViewEmptyWithoutAMessage)
     EXPECT_EQ(nav->topViewController(), page);
 }
 
-TEST_F(WebPages, OnlyHttpAndHttpsLinksGoToTheSystemBrowser)
+// Taps the link whose text is `text`.
+void tapLink(WebView *view, const QString &text)
+{
+    const QTextCursor found = view->document()->find(text);
+    ASSERT_FALSE(found.isNull()) << text.toStdString();
+    QTextCursor inside = found;
+    inside.setPosition(found.selectionStart() + 1);
+    const QPoint at = view->cursorRect(inside).center();
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// A tapped http or https link loads inside the view; other schemes do
+// nothing; nothing goes to the system browser.
+TEST_F(WebPages, HttpLinksLoadInsideTheViewAndOthersDoNothing)
 {
     BrowserRecorder browser;
     for (const char *scheme : {"http", "https", "file", "mailto", "javascript", "tel"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &browser, "open");
     host.preload(QStringLiteral("web/h5-index.jsp"), QString(),
-                 SimReply::text("<p><a href=\"https://shop.pacelet.example/item/vt9\">buy</a></p>"
-                                "<p><a href=\"/item/2\">relative</a></p>"
+                 SimReply::text("<p><a href=\"/item/2\">relative</a></p>"
                                 "<p><a href=\"file:///etc/passwd\">file</a></p>"
                                 "<p><a href=\"javascript:alert(1)\">script</a></p>"
                                 "<p><a href=\"mailto:a@b.example\">mail</a></p>"));
+    host.preload(QStringLiteral("item/2"), QString(), SimReply::text("<p>second page</p>"));
     ShoppingMallViewController *page = open(ShoppingMallShop);
     WebView *view = page->webView();
-    for (const char *text : {"buy", "relative", "file", "script", "mail"}) {
+    for (const char *text : {"file", "script", "mail"}) {
         SCOPED_TRACE(text);
-        const QTextCursor found = view->document()->find(QString::fromLatin1(text));
-        ASSERT_FALSE(found.isNull());
-        QTextCursor inside = found;
-        inside.setPosition(found.selectionStart() + 1);
-        const QPoint at = view->cursorRect(inside).center();
-        QTest::mouseMove(view->viewport(), at);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        tapLink(view, QString::fromLatin1(text));
+        TestEnvironment::processEvents();
+        EXPECT_FALSE(view->isLoading());
+        EXPECT_TRUE(view->toPlainText().contains(QStringLiteral("relative")));
     }
-    EXPECT_EQ(browser.opened, (QList<QUrl>{QUrl("https://shop.pacelet.example/item/vt9"), QUrl(host.urlFor("item/2"))}));
+    tapLink(view, QStringLiteral("relative"));
+    ASSERT_TRUE(TestEnvironment::waitUntil([view] { return view->toPlainText().contains(QStringLiteral("second page")); }));
+    EXPECT_EQ(view->url(), QUrl(host.urlFor("item/2")));
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_TRUE(browser.opened.isEmpty()) << "nothing leaves the app";
     for (const char *scheme : {"http", "https", "file", "mailto", "javascript", "tel"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+// The instructions page's picture comes through the image loader and shows;
+// a picture from a file of this machine is never read.
+TEST_F(WebPages, TheInstructionsPagesPictureShowsAndAFilePictureIsNotRead)
+{
+    defaults().setObject(QVariantMap{{"DeviceModel", "VT9"}}, PreferenceKeys::CurrentDeviceInfo);
+    ShoppingMallViewController *page = open(ShoppingMallHelp);
+    WebView *view = page->webView();
+    const QUrl picture(QStringLiteral("pic/help.png"));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+        return !view->document()->resource(QTextDocument::ImageResource, picture).value<QImage>().isNull();
+    })) << "the help picture arrived";
+    EXPECT_EQ(view->document()->resource(QTextDocument::ImageResource, picture).value<QImage>().width(), 96);
+    EXPECT_FALSE(host.requestsTo("web/pic/help.png", QString()).isEmpty());
+
+    const QString secret = QDir(Sandbox::documents()).filePath(QStringLiteral("secret.png"));
+    QImage(4, 4, QImage::Format_RGB32).save(secret);
+    host.preload(QStringLiteral("web/h5-index.jsp"), QString(),
+                 SimReply::text(QStringLiteral("<p><img src=\"file://%1\">shop</p>").arg(secret).toUtf8()));
+    nav->popViewControllerAnimated(false);
+    ShoppingMallViewController *shop = open(ShoppingMallShop);
+    TestEnvironment::processEvents();
+    const QVariant shown = shop->webView()->document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(secret));
+    EXPECT_TRUE(shown.value<QByteArray>().isEmpty()) << "the file was not read";
+    EXPECT_TRUE(shown.value<QImage>().isNull());
 }
 
 } // namespace

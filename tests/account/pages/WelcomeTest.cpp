@@ -3,6 +3,7 @@
 #include "account/pages/WBRegisterViewController.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/URLImageView.h"
 #include "tests/account/pages/AccountPagesFixture.h"
 
 #include <QLabel>
@@ -24,6 +25,10 @@ TEST_F(WelcomeTest, EachButtonOpensItsPageAndOnlyTheWelcomePageHidesTheBar)
 {
     EXPECT_TRUE(nav->isNavigationBarHidden());
     EXPECT_EQ(welcome->findChild<QLabel *>(QStringLiteral("welcomeTitle"))->text(), QStringLiteral("欢迎使用迅鹿"));
+    auto *logo = welcome->findChild<URLImageView *>(QStringLiteral("logo"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_FALSE(logo->image().isNull());
+    EXPECT_EQ(logo->cornerRadius(), 20) << "the logo's corners are round";
 
     tap(welcome->loginButton());
     ASSERT_NE(waitForTop<WBLoginViewController>(), nullptr);

@@ -1,5 +1,6 @@
 #include "tests/activity/pages/HomePageFixture.h"
 
+#include "activity/HomeDayFigures.h"
 #include "activity/pages/NewHomePageDataCell.h"
 #include "activity/pages/NoneDataCell.h"
 #include "activity/pages/WBHomePageHeadCell.h"
@@ -222,6 +223,41 @@ TEST_F(HomePage, ANewDayOrNewRecordsRebuildThePagesOnTodaysPage)
     EXPECT_EQ(page->totalPage(), 4);
     EXPECT_EQ(title(), QStringLiteral("今天"));
     EXPECT_EQ(shownSteps(3), "2000");
+}
+
+// A height or weight edited on the My tab shows in distance and calories as
+// soon as Home is back on screen, without a sync.
+TEST_F(HomePage, ABodyValueEditShowsWhenTheHomePageAppearsAgain)
+{
+    bind();
+    defaults().setInteger(170, PreferenceKeys::Height);
+    defaults().setInteger(60, PreferenceKeys::Weight);
+    store({walk(0, QTime(8, 0), 30, 3000)});
+    show();
+    const DayStepSummary before = page->stepDataDic();
+    ASSERT_GT(before.distance, 0);
+
+    page->beginAppearanceTransition(false, false);
+    page->endAppearanceTransition();
+    defaults().setInteger(190, PreferenceKeys::Height);
+    defaults().setInteger(80, PreferenceKeys::Weight);
+    page->beginAppearanceTransition(true, false);
+    page->endAppearanceTransition();
+    EXPECT_NE(page->stepDataDic().distance, before.distance);
+    EXPECT_NE(page->stepDataDic().calory, before.calory);
+    EXPECT_EQ(page->stepDataDic(), HomeDayFigures::steps(HomeDayFigures::day(0)));
+}
+
+TEST_F(HomePage, ObservesTheStoresNoticesWhileItLives)
+{
+    bind();
+    show();
+    NotificationCenter &centre = NotificationCenter::defaultCenter();
+    for (const QString &name : {NotificationNames::RefreshHomePage, NotificationNames::CellImage})
+        EXPECT_EQ(centre.observerCount(name), 1) << name.toStdString();
+    // A picture's address stored reaches it and changes nothing.
+    EXPECT_TRUE(WatchDataManager::sharedInstanse().updateWatchDtaWithStartTime(at(0, QTime(8, 0)), kMac,
+                                                                               QStringLiteral("http://x/p.jpg")));
 }
 
 TEST_F(HomePage, TheFirstAppearanceNamesTheUserAndSubmitsTheClientIdOnce)

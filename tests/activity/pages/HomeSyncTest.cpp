@@ -10,6 +10,7 @@
 #include "platform/ui/PullToRefreshHeader.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/ConnectReason.h"
+#include "watchlink/StepSyncExchange.h"
 #include "watchlink/StepType.h"
 
 #include <QAbstractButton>
@@ -63,13 +64,19 @@ protected:
         return QStringLiteral("本次同步 %1 条记录").arg(records);
     }
 
+    // The toast of a sync that did not finish.
+    QString unfinished(int records) const
+    {
+        return QStringLiteral("同步未完成 本次同步 %1 条记录").arg(records);
+    }
+
     BandFixture band;
 };
 
 TEST_F(HomeSync, PullDownStoresShowsAndUploadsTheBandsRecordsAndASecondSyncSendsNothingAgain)
 {
     showAndAwaitExchange();
-    EXPECT_EQ(band.posted.value("syncData"), 1);
+    EXPECT_EQ(band.posted.value(SyncSignals::Done), 1);
     EXPECT_FALSE(page->refreshHeader()->isRefreshing());
     EXPECT_TRUE(shownTexts().contains(toast(60)));
     EXPECT_FALSE(page->syncTimer()->isActive());
@@ -133,7 +140,7 @@ TEST_F(HomeSync, ProgressShowsInTheHeader)
 {
     band.band->config().silent = true;
     show();
-    NotificationCenter::defaultCenter().post(NotificationNames::PercentPost, QVariant(), {{"percent", "37"}});
+    emit BleCentral::sharedInstanse().bleCommunicator()->stepSync().progress(37);
     EXPECT_EQ(page->refreshHeader()->stateText(), QStringLiteral("同步了37%"));
 }
 
@@ -168,17 +175,17 @@ TEST_F(HomeSync, DuringACardOperationTheButtonAndThePullDownSayTheBandIsBusy)
     window->findChild<QAbstractButton *>("naviGationsync")->click();
     EXPECT_TRUE(page->refreshHeader()->isRefreshing());
     EXPECT_EQ(band.central().connectReason(), ConnectReasonSync);
-    ASSERT_TRUE(band.waitFor(NotificationNames::SyncData, 1, 10000));
+    ASSERT_TRUE(band.waitFor(SyncSignals::Done, 1, 10000));
 }
 
 TEST_F(HomeSync, ABandMadeCurrentInTheDeviceListIsSyncedByTheHomeSession)
 {
     showAndAwaitExchange();
-    const int synced = band.posted.value(NotificationNames::SyncData);
+    const int synced = band.posted.value(SyncSignals::Done);
     NotificationCenter::defaultCenter().post(NotificationNames::CurrentDeviceChanged);
     EXPECT_EQ(band.central().connectReasonOwner(), page->syncSession());
     EXPECT_TRUE(page->syncTimer()->isActive()) << "with its wait";
-    ASSERT_TRUE(band.waitFor(NotificationNames::SyncData, synced + 1, 10000));
+    ASSERT_TRUE(band.waitFor(SyncSignals::Done, synced + 1, 10000));
 }
 
 class HomeSyncSilent : public HomeSync
@@ -221,7 +228,7 @@ TEST_F(HomeSyncSilent, ASilentBandEndsAt15SecondsAndStillDownloads)
     time.advance(1);
     EXPECT_FALSE(page->refreshHeader()->isRefreshing());
     EXPECT_TRUE(band.central().syncFinished());
-    EXPECT_TRUE(shownTexts().contains(toast(0)));
+    EXPECT_TRUE(shownTexts().contains(unfinished(0)));
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return downloads().size() == 1; }));
     EXPECT_EQ(downloads().first().rawQuery,
               "method=downloadstep&devicemac=F4A1B2C3D4E5&startSearchTime=777&endSearchTime=0&downloadlimit=3000");
@@ -248,9 +255,43 @@ TEST_F(HomeSyncSilent, ATimeOutUnderAnotherReasonDownloadsNothing)
     band.central().setConnectReason(ConnectReasonReadAlarms);
     time.advance(HomePageViewController::kSyncTimeoutMs);
     EXPECT_FALSE(page->refreshHeader()->isRefreshing());
+    EXPECT_TRUE(shownTexts().contains(unfinished(0))) << "the refresh ends with a message all the same";
     EXPECT_EQ(page->stepExchange()->pendingRequests(), 0);
     TestEnvironment::processEvents();
     EXPECT_TRUE(downloads().isEmpty());
+}
+
+// The band stops mid-sync: its second packet comes cut short and nothing
+// follows, the link stays up.
+class HomeSyncStalled : public HomeSync
+{
+protected:
+    HomeSyncStalled()
+        : HomeSync(stallingBand())
+    {
+    }
+
+    static SimBand::Config stallingBand()
+    {
+        SimBand::Config config;
+        config.cutPacket = 2;
+        return config;
+    }
+};
+
+TEST_F(HomeSyncStalled, ASyncTheBandNeverFinishedSaysSoWithWhatWasStoredAndStillExchangesWithTheHost)
+{
+    show();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->acknowledgedRecords() == 40; }));
+    time.advance(StepSyncExchange::DefaultSilenceTimeoutMs);
+    EXPECT_FALSE(page->refreshHeader()->isRefreshing());
+    EXPECT_TRUE(shownTexts().contains(unfinished(40))) << shownTexts().join('|').toStdString();
+    EXPECT_FALSE(shownTexts().contains(toast(40))) << "not reported as a finished sync";
+    EXPECT_EQ(band.posted.value(SyncSignals::Done), 0);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return downloads().size() == 1; }));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.state().steps.recordCount() == 40; }))
+        << "what was stored still goes up";
+    EXPECT_EQ(WatchDataManager::sharedInstanse().qureStepDataWithPredicate(WatchDataCondition()).size(), 40);
 }
 
 class HomeSyncDropped : public HomeSync
@@ -276,14 +317,14 @@ TEST_F(HomeSyncDropped, ALinkDroppedMidSyncEndsTheAttemptWithWhatCame)
     EXPECT_TRUE(page->refreshHeader()->isRefreshing());
     time.advance(HomePageViewController::kSyncTimeoutMs);
     EXPECT_FALSE(page->refreshHeader()->isRefreshing());
-    EXPECT_TRUE(shownTexts().contains(toast(40)));
+    EXPECT_TRUE(shownTexts().contains(unfinished(40)));
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.state().steps.recordCount() == 40; }));
 
     // The band is back in reach: the next pull-down reaches it and brings the rest.
     band.band->config().dropAfterPackets = -1;
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->stepExchange()->pendingRequests() == 0; }));
     page->refreshHeader()->beginRefreshing();
-    ASSERT_TRUE(band.waitFor(NotificationNames::SyncData, 1, 10000)) << "the sync after the lost link reached the band";
+    ASSERT_TRUE(band.waitFor(SyncSignals::Done, 1, 10000)) << "the sync after the lost link reached the band";
     EXPECT_EQ(band.band->acknowledgedRecords(), 60);
     EXPECT_TRUE(TestEnvironment::waitUntil([&] { return shownTexts().contains(toast(20)); }));
 }

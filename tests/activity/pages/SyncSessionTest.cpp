@@ -74,7 +74,7 @@ TEST_F(SyncSessionTest, ASyncAfterALinkLostMidSyncReachesTheBand)
     // The band is back in range.
     band->band->config().dropAfterPackets = -1;
     ASSERT_TRUE(session->start());
-    ASSERT_TRUE(band->waitFor(NotificationNames::SyncData, 1, 10000)) << "the second sync reached the band";
+    ASSERT_TRUE(band->waitFor(SyncSignals::Done, 1, 10000)) << "the second sync reached the band";
     ASSERT_EQ(ended.count(), 2);
     EXPECT_EQ(band->band->acknowledgedRecords(), band->band->heldRecords().size());
     EXPECT_EQ(session->state(), SyncSession::State::Idle);
@@ -96,8 +96,9 @@ TEST_F(SyncSessionTest, ASyncAfterTheBandProcessCameBackOnItsSocketReachesTheBan
 
     // It comes back on the same socket, and the next sync reaches it.
     band = std::make_unique<BandFixture>(SimBand::Config(), socketName);
+    band->central(); // counts the central's sync ends from here
     ASSERT_TRUE(session->start());
-    ASSERT_TRUE(band->waitFor(NotificationNames::SyncData, 1, 10000)) << "the sync after the band came back reached it";
+    ASSERT_TRUE(band->waitFor(SyncSignals::Done, 1, 10000)) << "the sync after the band came back reached it";
     EXPECT_EQ(band->band->acknowledgedRecords(), band->band->heldRecords().size());
 }
 

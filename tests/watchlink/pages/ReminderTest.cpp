@@ -13,6 +13,9 @@
 #include "watchlink/pages/RemainderViewController.h"
 
 #include <QLabel>
+#include <QPointer>
+
+#include <functional>
 
 namespace {
 
@@ -281,5 +284,43 @@ TEST_F(Reminder, ASettingWhileAnotherOwnersTaskHoldsTheLinkIsRefused)
         EXPECT_EQ(BleCentral::sharedInstanse().connectReasonOwner(), &home);
         EXPECT_EQ(framesToBand(), frames);
         TestEnvironment::waitUntil([&] { return alert() == nullptr; });
+    }
+}
+
+// The page goes before the band is in reach: the command still goes out
+// when the band connects, so the switch shows what the band received.
+TEST_F(Reminder, ASettingOutlivesAPageLeftAtOnce)
+{
+    const struct
+    {
+        const char *name;
+        int incomingBefore;
+        std::function<void(RemainderViewController *)> change;
+        std::function<bool(SimBand &)> received;
+    } cases[] = {
+        {"call reminder on", 0, [this](RemainderViewController *page) { tap(page->incomingSwitch()); },
+         [](SimBand &band) { return band.callNotify(); }},
+        {"raise-to-light on", 0, [this](RemainderViewController *page) { tap(page->screenLightSwitch()); },
+         [](SimBand &band) { return band.screenLight(); }},
+        {"call reminder off", 1,
+         [this](RemainderViewController *page) {
+             tap(page->incomingSwitch());
+             ASSERT_NE(alert(), nullptr);
+             QTest::mouseClick(alert()->buttonAtIndex(1), Qt::LeftButton);
+         },
+         [](SimBand &band) { return band.pairingClosed(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshCentral();
+        outOfReach();
+        defaults().setInteger(c.incomingBefore, PreferenceKeys::IncomingDefault);
+        QPointer<RemainderViewController> page = open();
+        c.change(page);
+        nav->popViewControllerAnimated(false);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page.isNull(); }));
+        rig->onBand([](SimBand &band) { band.setAdvertising(true); });
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return rig->fromBand<bool>(c.received); }, kWaitMs))
+            << "the band got the setting after the page went";
     }
 }
