@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/ServiceRegistry.h"
+#include "platform/core/Timer.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -32,6 +33,33 @@ QImage decode(const QByteArray &data)
 
 qint64 costOf(const QImage &image) { return std::max<qint64>(1, image.sizeInBytes()); }
 
+// How much of a body the reply itself holds before it stops reading its
+// socket: the body is taken from it as it arrives.
+constexpr qint64 kReadBufferBytes = 64 * 1024;
+
+// The body of one load as it arrives; `refused` once it passed the cap.
+struct Arriving
+{
+    QByteArray body;
+    bool refused = false;
+};
+
+// Moves what the reply holds into `arriving`, ending the load once the
+// body would pass the cap.
+void takeBody(QNetworkReply *reply, Arriving &arriving)
+{
+    if (arriving.refused)
+        return;
+    const QByteArray chunk = reply->readAll();
+    if (arriving.body.size() + chunk.size() > ImageLoader::kMaxBodyBytes) {
+        arriving.refused = true;
+        arriving.body = QByteArray();
+        reply->abort();
+        return;
+    }
+    arriving.body += chunk;
+}
+
 } // namespace
 
 ImageLoader &ImageLoader::sharedLoader()
@@ -55,9 +83,15 @@ ImageLoader::ImageLoader()
 
 QString ImageLoader::diskCacheDirectory() const { return Sandbox::library() + QStringLiteral("/Caches/images"); }
 
+bool ImageLoader::isFetchable(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
 QImage ImageLoader::cachedImage(const QUrl &url)
 {
-    if (!url.isValid())
+    if (!isFetchable(url))
         return QImage();
     if (const QImage *held = m_memory.object(url))
         return *held;
@@ -81,31 +115,52 @@ QImage ImageLoader::cachedImage(const QUrl &url)
 void ImageLoader::loadImage(const QUrl &url, QObject *context, Completion done)
 {
     const QImage held = cachedImage(url);
-    // A held image, or an address that names nothing to fetch, answers at once.
-    if (!held.isNull() || !url.isValid() || url.scheme().isEmpty()) {
+    // A held image, or an address the loader does not fetch, answers at once.
+    if (!held.isNull() || !isFetchable(url)) {
         if (done)
             done(held, url);
         return;
     }
     const bool started = m_pending.contains(url);
     m_pending[url].append(Waiter{context, std::move(done)});
-    if (started)
-        return;
+    if (!started)
+        fetch(url);
+}
+
+void ImageLoader::fetch(const QUrl &url)
+{
     QNetworkRequest request(url);
     request.setTransferTimeout(kTimeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url] { finished(reply, url); });
+    reply->setReadBufferSize(kReadBufferBytes);
+    auto arriving = std::make_shared<Arriving>();
+    auto *deadline = new Timer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &Timer::timeout, reply, [reply] { reply->abort(); });
+    deadline->start(kDeadlineMs);
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, arriving] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxBodyBytes && !arriving->refused) {
+            arriving->refused = true;
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, arriving] { takeBody(reply, *arriving); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url, arriving, deadline] {
+        deadline->stop();
+        takeBody(reply, *arriving);
+        finished(reply, url, arriving->refused ? QByteArray() : arriving->body);
+    });
 }
 
-void ImageLoader::finished(QNetworkReply *reply, const QUrl &url)
+void ImageLoader::finished(QNetworkReply *reply, const QUrl &url, const QByteArray &data)
 {
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool httpOk = !reply->url().scheme().startsWith(QLatin1String("http")) || (status >= 200 && status < 300);
     QImage image;
-    if (reply->error() == QNetworkReply::NoError && httpOk) {
-        const QByteArray data = reply->readAll();
+    // A redirect may lead anywhere: only an answer from an http or https
+    // address counts.
+    if (reply->error() == QNetworkReply::NoError && isFetchable(reply->url()) && status >= 200 && status < 300) {
         image = decode(data);
         if (!image.isNull())
             keep(url, image, data);

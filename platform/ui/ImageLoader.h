@@ -16,8 +16,13 @@ class QNetworkReply;
 // The app's shared image downloader and cache. Images are kept in memory and
 // on disk (Library/Caches/images of the sandbox, a week at most), so a URL is
 // fetched once however many views show it; requests for a URL already on its
-// way share that one download. Replies are untrusted: only a 2xx answer that
-// decodes as an image is shown or kept.
+// way share that one download. Addresses come from the service host and are
+// untrusted: only http and https addresses are fetched (a file address would
+// read the phone's own disk), a body over kMaxBodyBytes is refused (at once
+// when its announced length is over) and a load that has not ended within
+// kDeadlineMs is given up, so a peer that never stops sending cannot make
+// the app hold more; only a 2xx answer that decodes as an image is shown or
+// kept.
 class ImageLoader : public QObject
 {
     Q_OBJECT
@@ -25,7 +30,9 @@ public:
     using Completion = std::function<void(const QImage &image, const QUrl &url)>;
 
     static constexpr int kMaxAgeDays = 7;
-    static constexpr int kTimeoutMs = 15000;
+    static constexpr int kTimeoutMs = 15000; // of silence
+    static constexpr int kDeadlineMs = 30000; // of the whole load
+    static constexpr qint64 kMaxBodyBytes = 4 * 1024 * 1024;
     static constexpr qint64 kMemoryCostLimit = 48 * 1024 * 1024;
 
     static ImageLoader &sharedLoader();
@@ -35,19 +42,22 @@ public:
 
     // The image held for a URL, from memory or disk; null when there is none.
     QImage cachedImage(const QUrl &url);
+    // Whether an address is one the loader fetches: http or https with a host.
+    static bool isFetchable(const QUrl &url);
     // Calls `done` on the main thread with the image, or a null image when the
-    // download or the decoding fails. Nothing is called once `context` is gone.
+    // address is not fetchable or the download or the decoding fails. Nothing
+    // is called once `context` is gone.
     void loadImage(const QUrl &url, QObject *context, Completion done);
     bool isLoading(const QUrl &url) const { return m_pending.contains(url); }
 
     void clearMemory();
     void clearDisk();
-    QNetworkAccessManager *networkAccessManager() const { return m_network; }
     QString diskCacheDirectory() const;
 
 private:
     ImageLoader();
-    void finished(QNetworkReply *reply, const QUrl &url);
+    void fetch(const QUrl &url);
+    void finished(QNetworkReply *reply, const QUrl &url, const QByteArray &body);
     void keep(const QUrl &url, const QImage &image, const QByteArray &data);
 
     struct Waiter

@@ -2,8 +2,25 @@
 
 #include "platform/core/Timer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
+
+namespace {
+
+// Where a taken release lands: outside any widget, so that none takes it as a tap.
+const QPointF kFarAway(-100000, -100000);
+
+bool isOnButton(QObject *watched)
+{
+    for (auto *widget = qobject_cast<QWidget *>(watched); widget; widget = widget->parentWidget()) {
+        if (qobject_cast<QAbstractButton *>(widget))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 LongPressRecognizer::LongPressRecognizer(QWidget *view, Action began)
     : QObject(view)
@@ -14,6 +31,7 @@ LongPressRecognizer::LongPressRecognizer(QWidget *view, Action began)
     m_timer->setSingleShot(true);
     connect(m_timer, &Timer::timeout, this, [this] {
         m_pressed = false;
+        m_fired = true;
         if (m_view && m_began)
             m_began(m_view->mapFromGlobal(m_pressGlobal));
     });
@@ -28,6 +46,15 @@ bool LongPressRecognizer::isInView(QObject *watched) const
     return widget && m_view && (widget == m_view || m_view->isAncestorOf(widget));
 }
 
+bool LongPressRecognizer::takeRelease(QObject *watched, const QMouseEvent &release)
+{
+    m_fired = false;
+    QMouseEvent away(QEvent::MouseButtonRelease, kFarAway, kFarAway, release.button(), release.buttons(),
+                     release.modifiers());
+    QCoreApplication::sendEvent(watched, &away);
+    return true;
+}
+
 void LongPressRecognizer::cancel()
 {
     m_pressed = false;
@@ -38,7 +65,9 @@ bool LongPressRecognizer::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        if (isInView(watched) && m_view->isVisible()) {
+        // A new press anywhere: a release still owed by the last one is not taken.
+        m_fired = false;
+        if (isInView(watched) && m_view->isVisible() && !isOnButton(watched)) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             if (mouse->button() == Qt::LeftButton) {
                 m_pressGlobal = mouse->globalPosition().toPoint();
@@ -55,6 +84,8 @@ bool LongPressRecognizer::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::MouseButtonRelease:
+        if (m_fired && qobject_cast<QWidget *>(watched))
+            return takeRelease(watched, *static_cast<QMouseEvent *>(event));
         if (m_pressed)
             cancel();
         break;

@@ -7,13 +7,19 @@
 
 #include <functional>
 
+class QMouseEvent;
 class Timer;
 
 // A press-and-hold on a widget (or any widget inside it): when a press has
 // been held for the minimum duration without moving further than the
 // allowable movement, the action runs once, with the press point in the
 // widget's coordinates. A release or a wider move before that ends the press
-// without the action; a later press starts over.
+// without the action; a later press starts over. A press on a button inside
+// the view is the button's own (its action may open a sheet at touch down)
+// and never becomes a long press. Once the action ran, the press's release is
+// taken from the widget that had the press: it gets a release far outside
+// itself instead, which ends its press as lifting the finger away would, so
+// a row is not also tapped and a button not also clicked.
 class LongPressRecognizer : public QObject
 {
 public:
@@ -34,6 +40,7 @@ protected:
 private:
     bool isInView(QObject *watched) const;
     void cancel();
+    bool takeRelease(QObject *watched, const QMouseEvent &release);
 
     QPointer<QWidget> m_view;
     Action m_began;
@@ -41,4 +48,5 @@ private:
     int m_minimumMs = kDefaultMinimumPressMs;
     QPoint m_pressGlobal;
     bool m_pressed = false;
+    bool m_fired = false;
 };

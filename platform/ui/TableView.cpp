@@ -156,12 +156,21 @@ QMargins TableView::barInsets() const
     auto *page = qobject_cast<ViewController *>(parentWidget());
     if (!page || !page->automaticallyAdjustsScrollViewInsets())
         return QMargins();
-    // Like the phone, only the page's first view is inset.
+    QMargins insets;
+    // Like the phone, only the page's first view starts below the bars.
     for (QObject *child : page->children()) {
-        if (auto *first = qobject_cast<QWidget *>(child))
-            return first == this ? page->barInsets() : QMargins();
+        if (auto *first = qobject_cast<QWidget *>(child)) {
+            if (first == this)
+                insets.setTop(page->barInsets().top());
+            break;
+        }
     }
-    return QMargins();
+    // Wheel and drag stop where the last row ends at the bottom the page
+    // shows: above a tab bar that covers the table, at the page's edge for a
+    // table taller than its page, and at the table's own bottom otherwise.
+    const int shownBottom = page->height() - page->barInsets().bottom();
+    insets.setBottom(std::max(0, y() + height() - shownBottom));
+    return insets;
 }
 
 // Rows scrolled under a translucent bar are not drawn there: the bar shows

@@ -27,8 +27,10 @@ class Timer;
 // past either end) and by the wheel; a pull-to-refresh header and a pull-up
 // footer can be attached. Lengths are in points. A table that is the first
 // child of a page that extends under its bars is inset by them, so its
-// content starts below a translucent navigation bar and ends above the tab
-// bar, unless the page turns automaticallyAdjustsScrollViewInsets off.
+// content starts below a translucent navigation bar; any table of a page
+// ends where the page shows it (above the tab bar, or at the page's bottom
+// edge for a table taller than its page), unless the page turns
+// automaticallyAdjustsScrollViewInsets off. Wheel and drag share those ends.
 class TableView : public QWidget
 {
     Q_OBJECT

@@ -34,7 +34,7 @@ void URLImageView::setImageWithURL(const QUrl &url, const QPixmap &placeholder)
         return;
     }
     m_image = placeholder;
-    m_loading = url.isValid() && !url.scheme().isEmpty();
+    m_loading = ImageLoader::isFetchable(url);
     update();
     if (!m_loading)
         return;

@@ -231,12 +231,20 @@ void SimBand::handleData(const BandFrames::Head &head, const QByteArray &body)
     if (m_phase == Phase::AwaitVersionAnswer && (type == BandFrames::VersionReport || type == BandFrames::RomOffer)) {
         m_phase = Phase::Ready;
         send(BandFrames::linkReady(nextSequence()));
-        if (type == BandFrames::RomOffer)
+        if (type == BandFrames::RomOffer) {
+            m_piecesThisTransfer = 0;
             m_firmware.offer(body);
+        }
         return;
     }
     if (type == BandFrames::RomChunk) {
+        const int before = m_firmware.piecesReceived();
         m_firmware.chunk(body);
+        m_piecesThisTransfer += m_firmware.piecesReceived() - before;
+        if (m_config.dropAfterPieces > 0 && m_piecesThisTransfer >= m_config.dropAfterPieces) {
+            m_config.dropAfterPieces = -1;
+            dropLink();
+        }
         return;
     }
     if (type == BandFrames::SyncStart) {

@@ -49,6 +49,8 @@ public:
         int resendAfterMs = -1;      // a record packet still unacknowledged after this long is
                                      // sent again whole (on the app's Timer, so tests advance it)
         bool silent = false;         // never answers anything
+        int dropAfterPieces = -1;    // drop the link once, when this many firmware pieces of a
+                                     // transfer have arrived (1 = the first)
         SimFirmwareReceiver::Options firmware; // how it asks for an offered image
         // The card channel on FFF6 and the secure element behind it.
         SimSecureElement::Config secureElement;
@@ -145,4 +147,5 @@ private:
     qint64 m_phoneTime = 0;
     int m_phoneZone = 0;
     SimFirmwareReceiver m_firmware;
+    int m_piecesThisTransfer = 0;
 };

@@ -1,6 +1,7 @@
 #include "sim/servicehost/SimAccountEndpoints.h"
 
 #include "sim/servicehost/ServiceHostSim.h"
+#include "sim/servicehost/SimPeople.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ SimReply registration(ServiceHostSim &host, const SimRequest &request)
     const SimAccounts::Account &account =
         accounts(host).create(phone, *password, request.param(QStringLiteral("nickname")));
     QJsonObject reply = SimAccounts::profileReply(account);
+    SimPeople::putFigures(host, account.userId, reply);
     reply.insert(QStringLiteral("RetCode"), SimAccountEndpoints::kOk);
     return SimReply::json(reply);
 }
@@ -89,6 +91,7 @@ SimReply login(ServiceHostSim &host, const SimRequest &request)
     if (!accounts(host).checkPassword(*account, request.param(QStringLiteral("password"))))
         return SimReply::json({{QStringLiteral("ErrCode"), SimAccountEndpoints::kLoginWrongPassword}});
     QJsonObject reply = SimAccounts::loginReply(*account, host.state().devices);
+    SimPeople::putFigures(host, account->userId, reply);
     reply.insert(QStringLiteral("ErrCode"), SimAccountEndpoints::kOk);
     return SimReply::json(reply);
 }

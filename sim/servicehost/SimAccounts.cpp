@@ -146,8 +146,14 @@ bool SimAccounts::removeAlbumPhoto(qint64 albumId)
 
 SimAccounts::Account &SimAccounts::create(const QString &phoneNumber, const QString &password, const QString &nickname)
 {
+    return createWithUserId(m_nextUserId++, phoneNumber, password, nickname);
+}
+
+SimAccounts::Account &SimAccounts::createWithUserId(qint64 userId, const QString &phoneNumber, const QString &password,
+                                                    const QString &nickname)
+{
     Account account;
-    account.userId = m_nextUserId++;
+    account.userId = userId;
     account.phoneNumber = phoneNumber;
     setPassword(account, password);
     account.profile = QJsonObject{

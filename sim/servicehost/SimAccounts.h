@@ -63,6 +63,10 @@ public:
     QList<Account> accounts() const { return m_accounts.values(); }
     // A new account with the default profile and the given nickname.
     Account &create(const QString &phoneNumber, const QString &password, const QString &nickname);
+    // The same with a user id of its own, as the demo's seeded people have
+    // (ids far from those registration hands out).
+    Account &createWithUserId(qint64 userId, const QString &phoneNumber, const QString &password,
+                              const QString &nickname);
     void setPassword(Account &account, const QString &password) const;
     bool checkPassword(const Account &account, const QString &password) const;
 

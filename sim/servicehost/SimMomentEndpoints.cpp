@@ -2,6 +2,7 @@
 
 #include "sim/servicehost/ServiceHostSim.h"
 #include "sim/servicehost/SimAccountEndpoints.h"
+#include "sim/servicehost/SimPeople.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -38,7 +39,7 @@ SimReply getMoments(ServiceHostSim &host, const SimRequest &request)
         return code(1);
     QJsonArray moments;
     for (const SimMoments::Moment &moment : host.state().moments.window(searchTime, direction, limit))
-        moments.append(SimMomentEndpoints::momentJson(moment, *viewer));
+        moments.append(SimMomentEndpoints::momentJson(host, moment, *viewer));
     return SimReply::json({{QStringLiteral("RetCode"), 0}, {QStringLiteral("moments"), moments}});
 }
 
@@ -106,39 +107,67 @@ QByteArray pictureBytes(int seed)
     return bytes;
 }
 
+// Every poster of the demo is a user with a profile: its own avatar, and
+// figures that go with its level (a user holding a band gets the figures of
+// its steps instead). The demo user keeps its account and gets the avatar.
+void seedPerson(ServiceHostSim &host, qint64 userId, const QString &nickname, qint64 level)
+{
+    SimAccounts &accounts = host.state().accounts;
+    const QString avatar = host.urlFor(QStringLiteral("cloud/avatar-%1.jpg").arg(userId));
+    if (SimAccounts::Account *account = accounts.findByUserId(userId)) {
+        if (account->profile.value(QStringLiteral("headImgUrl")).toString().isEmpty())
+            accounts.setProfileField(userId, QStringLiteral("headImgUrl"), avatar);
+        return;
+    }
+    const qint64 totalSteps = (level - 1) * SimSteps::kStepsPerLevel + SimSteps::kStepsPerLevel / 3;
+    accounts.createWithUserId(userId, QStringLiteral("1390000%1").arg(userId % 10000, 4, 10, QLatin1Char('0')),
+                              QStringLiteral("123456"), nickname);
+    const QJsonObject fields{{QStringLiteral("headImgUrl"), avatar},
+                             {QStringLiteral("level"), level},
+                             {QStringLiteral("totalSteps"), totalSteps},
+                             {QStringLiteral("healthPoints"), totalSteps / SimSteps::kStepsPerHealthPoint},
+                             {QStringLiteral("nextleveldistance"), level * SimSteps::kStepsPerLevel - totalSteps},
+                             {QStringLiteral("signText"), QStringLiteral("每天都要动起来")}};
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        accounts.setProfileField(userId, it.key(), it.value());
+}
+
 } // namespace
 
-QJsonObject SimMomentEndpoints::commentJson(const SimMoments::Comment &comment)
+QJsonObject SimMomentEndpoints::commentJson(ServiceHostSim &host, const SimMoments::Comment &comment)
 {
+    const SimPeople::Shown from = SimPeople::shown(host, comment.fromUserId, {comment.fromNickname, comment.fromHeadImgUrl});
+    const SimPeople::Shown to = SimPeople::shown(host, comment.toUserId, {comment.toNickname, comment.toHeadImgUrl});
     return {{QStringLiteral("CommentId"), comment.id},
             {QStringLiteral("FromQzUserId"), comment.fromUserId},
-            {QStringLiteral("FromNickname"), comment.fromNickname},
-            {QStringLiteral("FromHeadImgUrl"), comment.fromHeadImgUrl},
+            {QStringLiteral("FromNickname"), from.nickname},
+            {QStringLiteral("FromHeadImgUrl"), from.headImgUrl},
             {QStringLiteral("ToQzUserId"), comment.toUserId},
-            {QStringLiteral("ToNickname"), comment.toNickname},
+            {QStringLiteral("ToNickname"), to.nickname},
             {QStringLiteral("textContent"), comment.text},
             {QStringLiteral("createTime"), comment.createTime},
             {QStringLiteral("replycommentid"), comment.replyCommentId}};
 }
 
-QJsonObject SimMomentEndpoints::momentJson(const SimMoments::Moment &moment, qint64 viewer)
+QJsonObject SimMomentEndpoints::momentJson(ServiceHostSim &host, const SimMoments::Moment &moment, qint64 viewer)
 {
+    const SimPeople::Shown poster = SimPeople::shown(host, moment.userId, {moment.nickname, moment.headImgUrl, moment.level});
     QJsonArray likes;
     for (qint64 liker : moment.likers)
         likes.append(QJsonObject{{QStringLiteral("qzUserId"), liker}});
     QJsonArray comments;
     for (const SimMoments::Comment &comment : moment.comments)
-        comments.append(commentJson(comment));
+        comments.append(commentJson(host, comment));
     QJsonArray pictures;
     for (const QString &url : moment.pictures)
         pictures.append(QJsonObject{{QStringLiteral("picUrl"), url}});
     return {{QStringLiteral("momentsId"), moment.id},
             {QStringLiteral("qzUserId"), moment.userId},
-            {QStringLiteral("Nickname"), moment.nickname},
-            {QStringLiteral("headImgUrl"), moment.headImgUrl},
+            {QStringLiteral("Nickname"), poster.nickname},
+            {QStringLiteral("headImgUrl"), poster.headImgUrl},
             {QStringLiteral("textContent"), moment.text},
             {QStringLiteral("createTime"), moment.createTime},
-            {QStringLiteral("level"), moment.level},
+            {QStringLiteral("level"), poster.level},
             {QStringLiteral("Liked"), moment.likers.contains(viewer)},
             {QStringLiteral("like"), likes},
             {QStringLiteral("comment"), comments},
@@ -211,6 +240,8 @@ void SimMomentEndpoints::seedDemo(ServiceHostSim &host, const QDateTime &now)
                                    {20002, QStringLiteral("江边散步"), 4},
                                    {20003, QStringLiteral("马拉松老王"), 12},
                                    {20004, QStringLiteral("Lily"), 2}};
+    for (const Poster &poster : posters)
+        seedPerson(host, poster.userId, poster.nickname, poster.level);
     const QStringList texts = {
         QStringLiteral("今天走了12000步[em:1:]，天气真好！"),
         QStringLiteral("早上五公里打卡，配速 5'30\"[em:2:]"),

@@ -23,8 +23,9 @@ public:
     static QByteArray thumbnail(const QByteArray &picture, const QByteArray &rawQuery);
     // Some weeks of moments from several users, pinned items of the three
     // types, and the demo account's own moments.
-    // A moment record as the moment lists send it, `Liked` for `viewer`.
-    static QJsonObject momentJson(const SimMoments::Moment &moment, qint64 viewer);
-    static QJsonObject commentJson(const SimMoments::Comment &comment);
+    // A moment record as the moment lists send it, `Liked` for `viewer`;
+    // the poster and the commenters as SimPeople shows them.
+    static QJsonObject momentJson(ServiceHostSim &host, const SimMoments::Moment &moment, qint64 viewer);
+    static QJsonObject commentJson(ServiceHostSim &host, const SimMoments::Comment &comment);
     static void seedDemo(ServiceHostSim &host, const QDateTime &now = QDateTime::currentDateTime());
 };

@@ -2,6 +2,7 @@
 
 #include "sim/servicehost/ServiceHostSim.h"
 #include "sim/servicehost/SimMomentEndpoints.h"
+#include "sim/servicehost/SimPeople.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -90,7 +91,7 @@ SimReply getOwnMoments(ServiceHostSim &host, const SimRequest &request)
     QJsonArray moments;
     for (const SimMoments::Moment &moment :
          host.state().moments.userWindow(*user, window->searchTime, window->direction, window->limit))
-        moments.append(SimMomentEndpoints::momentJson(moment, *user));
+        moments.append(SimMomentEndpoints::momentJson(host, moment, *user));
     return SimReply::json({{QStringLiteral("RetCode"), 0}, {QStringLiteral("moments"), moments}});
 }
 
@@ -108,7 +109,7 @@ SimReply getComment(ServiceHostSim &host, const SimRequest &request)
         return code(1);
     QJsonArray comments;
     for (const SimMoments::Comment &comment : moment->comments)
-        comments.append(SimMomentEndpoints::commentJson(comment));
+        comments.append(SimMomentEndpoints::commentJson(host, comment));
     return SimReply::json({{QStringLiteral("RetCode"), 0}, {QStringLiteral("comment"), comments}});
 }
 
@@ -142,19 +143,22 @@ SimReply addComment(ServiceHostSim &host, const SimRequest &request)
     return code(0);
 }
 
-QJsonObject noticeJson(const SimMoments &all, const SimMoments::Moment &moment, const SimMoments::Comment &comment)
+QJsonObject noticeJson(ServiceHostSim &host, const SimMoments::Moment &moment, const SimMoments::Comment &comment)
 {
+    const SimMoments &all = host.state().moments;
     const SimMoments::Comment *answered = comment.replyCommentId ? all.findComment(comment.replyCommentId) : nullptr;
+    const SimPeople::Shown from = SimPeople::shown(host, comment.fromUserId, {comment.fromNickname, comment.fromHeadImgUrl});
+    const SimPeople::Shown to = SimPeople::shown(host, comment.toUserId, {comment.toNickname, comment.toHeadImgUrl});
     return {{QStringLiteral("MomentsId"), moment.id},
             {QStringLiteral("MomentsContent"), moment.text},
             {QStringLiteral("CreateTime"), comment.createTime},
             {QStringLiteral("CommentContent"), comment.text},
             {QStringLiteral("FromQzUserId"), comment.fromUserId},
-            {QStringLiteral("FromNickname"), comment.fromNickname},
-            {QStringLiteral("FromHeadImgUrl"), comment.fromHeadImgUrl},
+            {QStringLiteral("FromNickname"), from.nickname},
+            {QStringLiteral("FromHeadImgUrl"), from.headImgUrl},
             {QStringLiteral("ToQzUserId"), comment.toUserId},
-            {QStringLiteral("ToNickname"), comment.toNickname},
-            {QStringLiteral("ToHeadImgUrl"), comment.toHeadImgUrl},
+            {QStringLiteral("ToNickname"), to.nickname},
+            {QStringLiteral("ToHeadImgUrl"), to.headImgUrl},
             {QStringLiteral("ReplyCommentId"), comment.replyCommentId},
             {QStringLiteral("ReplyCommentContent"), answered ? answered->text : QString()}};
 }
@@ -185,7 +189,7 @@ ServiceHostSim::Handler notices(ServiceHostSim &host, bool sent)
                   [](const auto &a, const auto &b) { return a.second->createTime > b.second->createTime; });
         QJsonArray data;
         for (const auto &[moment, comment] : found.mid(0, window->limit))
-            data.append(noticeJson(all, *moment, *comment));
+            data.append(noticeJson(host, *moment, *comment));
         host.state().moments.unread.remove(*user);
         return SimReply::json({{QStringLiteral("RetCode"), 0}, {QStringLiteral("data"), data}});
     };
@@ -198,7 +202,7 @@ SimReply getMomentDetail(ServiceHostSim &host, const SimRequest &request)
         return code(1);
     QJsonArray moments;
     if (const SimMoments::Moment *moment = openMoment(host, request))
-        moments.append(SimMomentEndpoints::momentJson(*moment, *viewer));
+        moments.append(SimMomentEndpoints::momentJson(host, *moment, *viewer));
     return SimReply::json({{QStringLiteral("RetCode"), 0}, {QStringLiteral("moments"), moments}});
 }
 

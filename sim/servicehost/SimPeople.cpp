@@ -4,6 +4,26 @@
 
 #include <optional>
 
+namespace {
+
+QJsonObject standIn(qint64 userId)
+{
+    return QJsonObject{{QStringLiteral("UserId"), userId},
+                       {QStringLiteral("Nickname"), QStringLiteral("用户%1").arg(userId)},
+                       {QStringLiteral("Sex"), 2},
+                       {QStringLiteral("headImgUrl"), QString()},
+                       {QStringLiteral("healthPoints"), 0},
+                       {QStringLiteral("level"), 1},
+                       {QStringLiteral("totalSteps"), 0},
+                       {QStringLiteral("nextleveldistance"), SimSteps::kStepsPerLevel},
+                       {QStringLiteral("province"), QString()},
+                       {QStringLiteral("city"), QString()},
+                       {QStringLiteral("signText"), QString()},
+                       {QStringLiteral("Hobby"), QString()}};
+}
+
+} // namespace
+
 namespace SimPeople {
 
 std::optional<qint64> id(const QString &text)
@@ -13,24 +33,28 @@ std::optional<qint64> id(const QString &text)
     return ok && value > 0 ? std::optional<qint64>(value) : std::nullopt;
 }
 
+void putFigures(ServiceHostSim &host, qint64 userId, QJsonObject &fields)
+{
+    const QStringList macs = host.state().devices.macsOf(userId);
+    if (macs.isEmpty())
+        return;
+    const SimSteps::Profile figures = host.state().steps.profileOf(macs);
+    fields.insert(QStringLiteral("healthPoints"), figures.healthPoints);
+    fields.insert(QStringLiteral("level"), figures.level);
+    fields.insert(QStringLiteral("totalSteps"), figures.totalSteps);
+    fields.insert(QStringLiteral("nextleveldistance"), figures.nextleveldistance);
+}
+
 QJsonObject profile(ServiceHostSim &host, qint64 userId)
 {
+    QJsonObject fields = standIn(userId);
     if (const SimAccounts::Account *account = host.state().accounts.findByUserId(userId)) {
-        QJsonObject fields = account->profile;
+        fields = account->profile;
         fields.remove(QStringLiteral("admin"));
         fields.insert(QStringLiteral("UserId"), userId);
-        return fields;
     }
-    return QJsonObject{{QStringLiteral("UserId"), userId},
-                       {QStringLiteral("Nickname"), QStringLiteral("用户%1").arg(userId)},
-                       {QStringLiteral("Sex"), 2},
-                       {QStringLiteral("headImgUrl"), QString()},
-                       {QStringLiteral("healthPoints"), 0},
-                       {QStringLiteral("level"), 1},
-                       {QStringLiteral("province"), QString()},
-                       {QStringLiteral("city"), QString()},
-                       {QStringLiteral("signText"), QString()},
-                       {QStringLiteral("Hobby"), QString()}};
+    putFigures(host, userId, fields);
+    return fields;
 }
 
 QString nickname(ServiceHostSim &host, qint64 userId)
@@ -50,6 +74,15 @@ QJsonObject listItem(ServiceHostSim &host, qint64 userId)
 QJsonObject retCode(int code)
 {
     return QJsonObject{{QStringLiteral("RetCode"), code}};
+}
+
+Shown shown(ServiceHostSim &host, qint64 userId, const Shown &stored)
+{
+    if (!host.state().accounts.findByUserId(userId))
+        return stored;
+    const QJsonObject fields = profile(host, userId);
+    return {fields.value(QStringLiteral("Nickname")).toString(), fields.value(QStringLiteral("headImgUrl")).toString(),
+            fields.value(QStringLiteral("level")).toInteger(1)};
 }
 
 } // namespace SimPeople

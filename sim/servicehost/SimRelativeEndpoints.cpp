@@ -237,7 +237,8 @@ qint64 SimRelativeEndpoints::seedDemo(ServiceHostSim &host, const QDateTime &now
                                         {QStringLiteral("CurrentBattery"), 64},
                                         {QStringLiteral("DeviceModel"), QStringLiteral("VR7")}});
     state.devices.bind(relative, kRelativeBandMac);
-    state.steps.seedHistory(kRelativeBandMac, now.addDays(1), 35);
+    // Her band's days up to now, today's hours not reached yet empty.
+    state.steps.seedHistory(kRelativeBandMac, now.addDays(1), 35, now);
 
     SimRelations &relations = state.relations;
     const qint64 nowMs = now.toMSecsSinceEpoch();

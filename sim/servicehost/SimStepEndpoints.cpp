@@ -2,6 +2,7 @@
 
 #include "sim/servicehost/ServiceHostSim.h"
 #include "sim/servicehost/SimAccountEndpoints.h"
+#include "sim/servicehost/SimPeople.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -89,12 +90,12 @@ SimReply userInfo(ServiceHostSim &host, const SimRequest &request)
     const auto userId = number(request.param(QStringLiteral("qzuserid")));
     if (!userId)
         return SimReply::json({{QStringLiteral("ErrCode"), kErrCodeUnknownUser}});
-    const SimSteps::Profile profile = host.state().steps.profileOf(host.state().devices.macsOf(*userId));
-    return SimReply::json({{QStringLiteral("ErrCode"), kErrCodeOk},
-                           {QStringLiteral("healthPoints"), profile.healthPoints},
-                           {QStringLiteral("level"), profile.level},
-                           {QStringLiteral("totalSteps"), profile.totalSteps},
-                           {QStringLiteral("nextleveldistance"), profile.nextleveldistance}});
+    // The figures of the user's one profile, as every other reply gives them.
+    const QJsonObject profile = SimPeople::profile(host, *userId);
+    QJsonObject reply{{QStringLiteral("ErrCode"), kErrCodeOk}};
+    for (const char *figure : {"healthPoints", "level", "totalSteps", "nextleveldistance"})
+        reply.insert(QLatin1String(figure), profile.value(QLatin1String(figure)));
+    return SimReply::json(reply);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <limits>
+
 namespace {
 
 constexpr qint64 kMsPerSecond = 1000;
@@ -76,8 +78,9 @@ SimSteps::Profile SimSteps::profileOf(const QStringList &macs) const
     return profile;
 }
 
-void SimSteps::seedHistory(const QString &mac, const QDateTime &firstBandDay, int days)
+void SimSteps::seedHistory(const QString &mac, const QDateTime &firstBandDay, int days, const QDateTime &now)
 {
+    const qint64 endMs = now.isValid() ? now.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
     // What the band sent on those days, as the phone stored and submitted it.
     const QDate first = firstBandDay.date();
     for (int back = days; back >= 1; --back) {
@@ -88,7 +91,8 @@ void SimSteps::seedHistory(const QString &mac, const QDateTime &firstBandDay, in
             record.steps = stretch.steps;
             record.startTime = stretch.startTime * kMsPerSecond;
             record.endTime = stretch.endTime * kMsPerSecond;
-            submit(mac, record);
+            if (record.endTime <= endMs)
+                submit(mac, record);
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -7,8 +8,6 @@
 
 #include <functional>
 #include <optional>
-
-class QDateTime;
 
 // The simulated service host's step records, per device MAC (12 hex digits,
 // kept upper-case). A record is held once per device, start and end: sent
@@ -64,8 +63,9 @@ public:
 
     // Fills the device with `days` days of a band's records ending the day
     // before `firstBandDay` (the first day the band itself still holds), as an
-    // earlier phone would have uploaded them.
-    void seedHistory(const QString &mac, const QDateTime &firstBandDay, int days);
+    // earlier phone would have uploaded them. A band has no record that ends
+    // after now: with `now` given, the days stop there.
+    void seedHistory(const QString &mac, const QDateTime &firstBandDay, int days, const QDateTime &now = QDateTime());
 
     // Milliseconds since 1970 for the stamps; tests set their own.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }

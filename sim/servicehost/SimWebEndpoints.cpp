@@ -156,6 +156,21 @@ SimReply shopPage()
                           200, kHtml);
 }
 
+// The site's front page: what an address of the site names when it names no
+// page (the competition's "下期预告" without a page of its own opens it).
+SimReply rootPage()
+{
+    const QString body =
+        sectionCard({QStringLiteral("下期预告"),
+                     {QStringLiteral("下一期步数挑战赛正在筹备中，开赛前会在“排行 → 比赛”里公布报名时间。"),
+                      QStringLiteral("每天坚持走路，积累健康点，报名时就能用上。")}})
+        + card(QStringLiteral("<p><a href=\"h5-index.jsp\" style=\"color:%1; text-decoration:none;\">迅鹿官方商城 ›</a></p>"
+                              "<p style=\"margin-top:10px;\"><a href=\"h5-help.jsp\" style=\"color:%1;"
+                              " text-decoration:none;\">使用说明 ›</a></p>")
+                   .arg(kBrand));
+    return SimReply::text(page(QStringLiteral("迅鹿运动"), QStringLiteral("让每一步都算数"), body), 200, kHtml);
+}
+
 // The access page of one device: its address and whether an account holds it.
 SimReply chatAccessPage(ServiceHostSim &host, const SimRequest &request)
 {
@@ -198,6 +213,7 @@ SimReply submitFeedback(ServiceHostSim &host, const SimRequest &request)
 void SimWebEndpoints::install(ServiceHostSim &host)
 {
     host.state().files.insert(kHelpPicture, SimAvatar::png(0));
+    host.addHandler(QStringLiteral("web/"), QString(), [](const SimRequest &) { return rootPage(); });
     host.addHandler(QStringLiteral("web/h5-help.jsp"), QString(), &helpPage);
     host.addHandler(QStringLiteral("web/h5-index.jsp"), QString(), [](const SimRequest &) { return shopPage(); });
     host.addHandler(QStringLiteral("wx.do"), QStringLiteral("qr"),

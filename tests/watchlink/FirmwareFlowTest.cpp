@@ -175,10 +175,12 @@ TEST_F(FirmwareFlow, ALinkLostMidTransferEndsItAndTheNextLinkOffersTheImageAgain
     const QByteArray image = SimFirmwareState::image(13, 6000);
     downloaded(image);
     band.band->config().firmware.chunk = 100;
+    // The band drops the link as the third of 60 pieces arrives: mid-transfer
+    // however fast the pieces go.
+    band.band->config().dropAfterPieces = 3;
     sync(1);
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->firmware().piecesReceived() >= 3; }, kWaitMs));
-    band.band->dropLink();
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return failed == 1; }, kWaitMs));
+    EXPECT_EQ(band.band->firmware().piecesReceived(), 3);
     EXPECT_FALSE(band.central().bleCommunicator()->updaterom());
     EXPECT_EQ(band.band->config().firmwareVersion, 12);
 

@@ -17,11 +17,15 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLImageView.h"
+#include "sim/servicehost/ServiceHostSim.h"
 #include "store/WatchDataManager.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -111,16 +115,25 @@ WBHomeWithSleepCell *sleepHead(const DayStepSummary &day, bool earlier, bool lat
     return cell;
 }
 
-// A picture the user attached to a segment, kept as a file in the sandbox.
+// A picture the user attached to a segment, as the host keeps it once
+// uploaded (the row shows pictures from the host's addresses only).
 QString attachPicture(qint64 startTime)
 {
+    static ServiceHostSim *host = [] {
+        auto *made = new ServiceHostSim(qApp);
+        made->listen();
+        return made;
+    }();
     // The running track, mirrored, so that it is told apart from the backgrounds.
     const QImage picture = Images::imageNamed(QStringLiteral("home_bg9_.img.jpg"), QSize(570, 300))
                                .toImage()
                                .mirrored(true, false);
-    const QString path = QDir(Sandbox::documents()).filePath(QStringLiteral("picture.png"));
-    picture.save(path);
-    const QString url = QUrl::fromLocalFile(path).toString();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    host->state().files.insert(QStringLiteral("cloud/picture.png"), bytes);
+    const QString url = host->urlFor(QStringLiteral("cloud/picture.png"));
     WatchDataManager::sharedInstanse().updateWatchDtaWithStartTime(startTime, kMac, url);
     return url;
 }
@@ -179,7 +192,9 @@ PACELET_SCREEN("home-row-segment-picture")
     const FreshStore store;
     const StepSegment shown = segment(StepSegment::kRunLabel, 400, 32, 4960);
     attachPicture(shown.startTime);
-    return stack({{segmentRow(shown, true), NewHomePageDataCell::kRowHeight}});
+    NewHomePageDataCell *row = segmentRow(shown, true);
+    QTest::qWaitFor([row] { return !row->imageViewBG()->isLoading(); }, 5000);
+    return stack({{row, NewHomePageDataCell::kRowHeight}});
 }
 
 PACELET_SCREEN("home-row-no-data")

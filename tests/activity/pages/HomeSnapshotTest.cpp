@@ -1,11 +1,14 @@
 #include "tests/activity/pages/HomePageFixture.h"
 
 #include "app/PageRouteNames.h"
+#include "activity/pages/NewHomePageDataCell.h"
 #include "platform/core/Sandbox.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/PageRoutes.h"
 #include "tests/support/OutsideServiceFakes.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 #include <QWindow>
 
@@ -32,9 +35,14 @@ public:
     void hold(const IndexPath &path, int ms)
     {
         TableView *table = page->currentTableView();
-        const QPoint inTable = table->rectForRow(path).center().toPoint() + QPoint(0, int(table->contentOffset().y()) * -1);
+        hold(table, table->rectForRow(path).center().toPoint() + QPoint(0, int(table->contentOffset().y()) * -1), ms);
+    }
+
+    // Holds the finger on a point of `widget` for `ms`, then lifts it.
+    void hold(QWidget *widget, const QPoint &inWidget, int ms)
+    {
         QWindow *handle = window->windowHandle();
-        const QPoint at = handle->mapFromGlobal(table->mapToGlobal(inTable));
+        const QPoint at = handle->mapFromGlobal(widget->mapToGlobal(inWidget));
         QTest::mousePress(handle, Qt::LeftButton, {}, at);
         time.advance(ms);
         QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
@@ -82,4 +90,16 @@ TEST_F(HomeSnapshot, OnlyAFullSecondsPressOpensThePublisherWithTheRowsPicture)
         page->navigationController()->popViewControllerAnimated(false);
         TestEnvironment::processEvents();
     }
+}
+
+TEST_F(HomeSnapshot, AHeldPhotoButtonOpensOnlyTheSourceSheet)
+{
+    auto *row = qobject_cast<NewHomePageDataCell *>(page->currentTableView()->cellForRow({1, 0}));
+    ASSERT_NE(row, nullptr);
+    QWidget *button = row->takePhotoBtn();
+    ASSERT_TRUE(button->isVisible());
+    hold(button, button->rect().center(), 2000);
+    EXPECT_NE(window->findChild<ActionSheet *>("photoSourceSheet"), nullptr);
+    EXPECT_TRUE(opened.isEmpty()) << "the publisher does not open under the sheet";
+    EXPECT_TRUE(snapshotBytes().isEmpty());
 }

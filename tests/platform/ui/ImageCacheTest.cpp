@@ -1,12 +1,15 @@
 #include "platform/core/Clock.h"
+#include "platform/core/ManualTime.h"
 #include "platform/core/Sandbox.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/URLImageView.h"
+#include "sim/servicehost/EndlessChunkedPeer.h"
 #include "sim/servicehost/ServiceHostSim.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -158,4 +161,89 @@ TEST_F(ImageCacheTest, TheDiskCacheInLibraryCachesOutlivesARestartForAWeek)
     EXPECT_TRUE(stale.isLoading()) << "a picture older than a week is fetched again";
     ASSERT_TRUE(loaded(stale));
     EXPECT_EQ(requestsFor(url), 2);
+}
+
+// Picture addresses come from the host: a peer that never stops sending, or
+// sends a picture larger than the cap, costs the app no more than the cap.
+TEST_F(ImageCacheTest, AnEndlessPictureIsGivenUpAtTheCapAndShowsThePlaceholder)
+{
+    // The peer stops by itself long after the cap, so the test ends either way.
+    EndlessChunkedPeer peer(ImageLoader::kMaxBodyBytes + 96 * 1024 * 1024);
+    ASSERT_TRUE(peer.listen());
+    URLImageView view;
+    view.setImageWithURL(peer.url(), placeholder());
+    ASSERT_TRUE(loaded(view));
+    EXPECT_EQ(shown(view), QColor(Qt::gray));
+    // What the peer got out: the cap, and what the sockets' buffers hold.
+    EXPECT_LT(peer.sent(), ImageLoader::kMaxBodyBytes + 32 * 1024 * 1024);
+}
+
+TEST_F(ImageCacheTest, APictureAnnouncedOrArrivingOverTheCapIsRefused)
+{
+    // A true picture a little over the cap (a bitmap is not compressed).
+    QImage picture(1200, 1200, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray big;
+    QBuffer buffer(&big);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    ASSERT_GT(big.size(), ImageLoader::kMaxBodyBytes);
+    host.state().files.insert(QStringLiteral("header/big.bmp"), big);
+
+    const QUrl url = avatar("big.bmp");
+    URLImageView view;
+    view.setImageWithURL(url, placeholder());
+    ASSERT_TRUE(loaded(view));
+    EXPECT_EQ(shown(view), QColor(Qt::gray));
+    EXPECT_TRUE(ImageLoader::sharedLoader().cachedImage(url).isNull());
+}
+
+TEST_F(ImageCacheTest, ALoadThatHasNotEndedByItsDeadlineIsGivenUp)
+{
+    // The picture trickles in, never silent for long, so only the deadline
+    // of the whole load ends it.
+    ManualTime time;
+    SimConnectionOptions drip;
+    drip.dripBytes = 8;
+    drip.dripIntervalMs = 20;
+    host.setConnectionOptions(drip);
+    const QUrl url = avatar("10001_header_1.jpg");
+    URLImageView view;
+    view.setImageWithURL(url, placeholder());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return requestsFor(url) == 1; }));
+    time.advance(ImageLoader::kDeadlineMs - 1);
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(view.isLoading());
+    time.advance(1);
+    ASSERT_TRUE(loaded(view));
+    EXPECT_EQ(shown(view), QColor(Qt::gray));
+}
+
+TEST_F(ImageCacheTest, OnlyHttpAndHttpsAddressesAreFetched)
+{
+    // A picture on the phone's own disk, which a host-given address must not reach.
+    const QString path = Sandbox::documents() + QStringLiteral("/private.png");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(png(Qt::green));
+    file.close();
+    const QUrl good = avatar("10001_header_1.jpg");
+    QUrl secure = good;
+    secure.setScheme(QStringLiteral("HTTPS"));
+    EXPECT_TRUE(ImageLoader::isFetchable(good));
+    EXPECT_TRUE(ImageLoader::isFetchable(secure));
+    for (const QString &address : {QUrl::fromLocalFile(path).toString(), QStringLiteral("file://localhost") + path,
+                                   QStringLiteral("qrc:/images/avatar.png"), QStringLiteral("ftp://127.0.0.1/a.png"),
+                                   QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png(Qt::green).toBase64()),
+                                   QStringLiteral("http:///a.png")}) {
+        SCOPED_TRACE(address.left(60).toStdString());
+        const QUrl url(address);
+        EXPECT_FALSE(ImageLoader::isFetchable(url));
+        URLImageView view;
+        view.setImageWithURL(url, placeholder());
+        EXPECT_FALSE(view.isLoading());
+        TestEnvironment::processEvents();
+        EXPECT_EQ(shown(view), QColor(Qt::gray));
+        EXPECT_TRUE(ImageLoader::sharedLoader().cachedImage(url).isNull());
+    }
 }

@@ -259,7 +259,8 @@ TEST_F(TableViewTest, AFirstTableUnderTheBarsIsInsetByThemUnlessThePageOptsOut)
     first->show();
     EXPECT_EQ(first->adjustedContentInset(), QMargins(0, 64, 0, 49));
     EXPECT_EQ(first->contentOffset().y(), -64);
-    EXPECT_EQ(second->adjustedContentInset(), QMargins()) << "only the page's first view is inset";
+    EXPECT_EQ(second->adjustedContentInset(), QMargins(0, 0, 0, 49))
+        << "only the page's first view starts below the bar; every table ends above the tab bar";
 
     content->setAutomaticallyAdjustsScrollViewInsets(false);
     EXPECT_EQ(first->adjustedContentInset(), QMargins());
