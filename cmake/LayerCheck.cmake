@@ -12,7 +12,10 @@
 #   page opens another subsystem's page through a page route);
 # - a DEPS link to a target whose headers none of the target's sources
 #   include (link the part that is used, not all of a subsystem);
-# - a cycle among targets, over includes and DEPS links together.
+# - a cycle among targets, over includes and DEPS links together;
+# - a simulated peer (sim/<peer>) that uses a widget, a page or the shell (a
+#   peer may use the wire protocols and store formats, never a page), or any
+#   target of the app that uses a simulated peer.
 # Targets are read from the pacelet_library(NAME SOURCES ... DEPS ... PRIVATE_DEPS ...) calls
 # of the folders' CMakeLists.
 
@@ -24,7 +27,7 @@ endif()
 get_filename_component(ROOT ${ROOT} ABSOLUTE)
 
 # Folders at the top that hold no target of the app.
-set(not_targets .ci .git bench cmake fuzz resources scripts sim tests tools)
+set(not_targets .ci .git bench cmake fuzz resources scripts tests tools)
 set(shared_folders app store service ui shell)
 
 # Every class header of the widget modules, by the names code includes them.
@@ -47,6 +50,10 @@ function(layer_of path out)
   if(first STREQUAL "platform" AND n GREATER 2)
     list(GET parts 1 second)
     set(result "platform/${second}")
+  elseif(first STREQUAL "sim" AND n GREATER 2)
+    # Each simulated peer is a layer of its own above the logic it speaks.
+    list(GET parts 1 second)
+    set(result "sim/${second}")
   elseif(first IN_LIST shared_folders)
     set(result "${first}")
   elseif(first IN_LIST subsystem_folders)
@@ -61,9 +68,11 @@ function(layer_of path out)
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
-# logic, widgets (platform/ui, ui), pages or shell.
+# logic, widgets (platform/ui, ui), pages, shell or sim.
 function(kind_of layer out)
-  if(layer STREQUAL "platform/ui" OR layer STREQUAL "ui")
+  if(layer MATCHES "^sim/")
+    set(${out} sim PARENT_SCOPE)
+  elseif(layer STREQUAL "platform/ui" OR layer STREQUAL "ui")
     set(${out} widgets PARENT_SCOPE)
   elseif(layer STREQUAL "shell")
     set(${out} shell PARENT_SCOPE)
@@ -79,8 +88,17 @@ function(may_use from to out)
   kind_of(${from} from_kind)
   kind_of(${to} to_kind)
   set(platform_logic platform/core platform/net platform/ble platform/services platform/camera)
-  if(from STREQUAL to OR from STREQUAL "shell")
+  if(to_kind STREQUAL "sim" AND NOT from_kind STREQUAL "sim")
+    # Only tests, tools and other peers use a simulated peer.
+    set(allowed FALSE)
+  elseif(from STREQUAL to OR from STREQUAL "shell")
     set(allowed TRUE)
+  elseif(from_kind STREQUAL "sim")
+    # A peer speaks the app's wire protocols and store formats, never its pages.
+    set(allowed FALSE)
+    if(to_kind STREQUAL "logic" OR to_kind STREQUAL "sim")
+      set(allowed TRUE)
+    endif()
   elseif(from STREQUAL "platform/core")
     set(allowed FALSE)
   elseif(from MATCHES "^platform/(net|ble|camera)$")
@@ -144,6 +162,10 @@ function(broken_rule from to out)
   kind_of(${to} to_kind)
   if(allowed)
     set(rule "")
+  elseif(to_kind STREQUAL "sim")
+    set(rule "of the simulated peer ${to}/ (only tests, tools and other peers use a simulated peer)")
+  elseif(from_kind STREQUAL "sim")
+    set(rule "of ${to}/ (a simulated peer uses the app's wire protocols and store formats, never a widget, a page or the shell)")
   elseif(from_kind STREQUAL "pages" AND to_kind STREQUAL "pages")
     set(rule "of another subsystem's pages ${to}/ (a subsystem's pages never use another's: a page opens another's page through a page route, and a type or widget they share lives in a layer below)")
   else()
@@ -162,7 +184,7 @@ foreach(child ${children})
   if(child IN_LIST not_targets OR NOT IS_DIRECTORY ${ROOT}/${child})
     continue()
   endif()
-  if(NOT child STREQUAL "platform" AND NOT child IN_LIST shared_folders)
+  if(NOT child STREQUAL "platform" AND NOT child STREQUAL "sim" AND NOT child IN_LIST shared_folders)
     if(NOT EXISTS ${ROOT}/${child}/CMakeLists.txt AND NOT EXISTS ${ROOT}/${child}/pages/CMakeLists.txt)
       continue()
     endif()
@@ -263,6 +285,8 @@ foreach(name ${libraries})
       add_edge(${name} ${dep} "${where}")
     elseif(dep IN_LIST widget_links AND kind STREQUAL "logic")
       refuse("${where}, a widget module, into the logic target ${layer}/ (a logic target uses no Widgets)")
+    elseif(dep IN_LIST widget_links AND kind STREQUAL "sim")
+      refuse("${where}, a widget module, into the simulated peer ${layer}/ (a simulated peer uses no Widgets)")
     endif()
   endforeach()
 endforeach()
@@ -282,8 +306,12 @@ foreach(source ${sources})
     set(header "${CMAKE_MATCH_2}")
     if(bracket STREQUAL "<")
       string(REGEX REPLACE "/.*" "" module "${header}")
-      if(from_kind STREQUAL "logic" AND (header IN_LIST widget_headers OR module IN_LIST widget_headers))
-        refuse("${source}: the logic target ${from}/ includes the widget header <${header}> (a logic target uses no Widgets)")
+      if(header IN_LIST widget_headers OR module IN_LIST widget_headers)
+        if(from_kind STREQUAL "logic")
+          refuse("${source}: the logic target ${from}/ includes the widget header <${header}> (a logic target uses no Widgets)")
+        elseif(from_kind STREQUAL "sim")
+          refuse("${source}: the simulated peer ${from}/ includes the widget header <${header}> (a simulated peer uses no Widgets)")
+        endif()
       endif()
       continue()
     endif()

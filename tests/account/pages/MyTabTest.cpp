@@ -1,7 +1,6 @@
 #include "account/pages/MyDetailViewController.h"
 #include "account/pages/MyViewController.h"
 #include "account/pages/NewHeaderCell.h"
-#include "ui/PlaceholderViewController.h"
 #include "account/pages/ShoppingMallViewController.h"
 #include "account/ShoppingMallPage.h"
 #include "account/pages/WBViewController.h"
@@ -23,6 +22,7 @@
 #include "ranking/pages/RankViewController.h"
 #include "transit/pages/MyTrafficCardViewController.h"
 #include "watchlink/BleCentral.h"
+#include "tests/support/PlaceholderViewController.h"
 
 #include <QApplication>
 #include <QLabel>

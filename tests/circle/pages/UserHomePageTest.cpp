@@ -14,7 +14,7 @@
 #include "platform/ui/Button.h"
 #include "sim/servicehost/SimAccountEndpoints.h"
 #include "tests/circle/pages/PeoplePagesFixture.h"
-#include "ui/PlaceholderViewController.h"
+#include "tests/support/PlaceholderViewController.h"
 
 #include <QJsonArray>
 #include <QLabel>

@@ -2,7 +2,8 @@
 
 #include "platform/ui/ViewController.h"
 
-// A titled page for a destination whose own page is not in the app yet.
+// A titled page that stands in for the page a route would open, so a test
+// sees that the route was taken without building that page.
 class PlaceholderViewController : public ViewController
 {
     Q_OBJECT

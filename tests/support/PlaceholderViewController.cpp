@@ -1,4 +1,4 @@
-#include "ui/PlaceholderViewController.h"
+#include "tests/support/PlaceholderViewController.h"
 
 #include "platform/ui/Screen.h"
 

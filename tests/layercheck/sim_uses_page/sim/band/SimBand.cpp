@@ -1,0 +1,2 @@
+#include "watchlink/Frame.h"
+#include "account/pages/MyPage.h"
