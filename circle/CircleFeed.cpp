@@ -53,9 +53,10 @@ void CircleFeed::requestData()
 {
     getDataFromDB();
     const qint64 firstMomentTime = UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::FirstMomentTime);
+    // Without firstMomentTime (a first start, or after a logout that kept the
+    // cache) the cached rows stay on screen until a reply replaces them
+    // through the cache; a failed refresh leaves them.
     m_refreshWindow = CircleRequests::refreshWindow(firstMomentTime, Clock::nowMs());
-    if (firstMomentTime == 0 && !contentDataSource().isEmpty())
-        setMoments({});
     const HttpRequest request = CircleRequests::getMoments(m_refreshWindow);
     log(QStringLiteral(" 下载圈子链接 %1 \n").arg(request.url.toString()));
     ServiceRequest::send(request, this, [this](const HttpResult &result) { onRefreshReply(result); });

@@ -8,7 +8,7 @@ namespace {
 void sendJudged(const HttpRequest &request, QObject *context, ServiceResultKey key, RelationService::Reply done)
 {
     ServiceRequest::send(request, context, [key, done = std::move(done)](const HttpResult &result) {
-        if (result.ok() && ServiceResult::read(result.json, key) == RetCodeOk)
+        if (RelationService::succeeded(result, key))
             done(result.json);
     });
 }
@@ -36,9 +36,18 @@ void RelationService::whenAnswered(const HttpRequest &request, QObject *context,
 void RelationService::withRetCode(const HttpRequest &request, QObject *context, std::function<void(qint64)> done)
 {
     ServiceRequest::send(request, context, [done = std::move(done)](const HttpResult &result) {
-        if (result.ok())
-            done(ServiceResult::read(result.json));
+        if (!result.ok())
+            return;
+        // A reply without a code is no answer the page can act on.
+        if (const std::optional<qint64> code = ServiceResult::find(result.json))
+            done(*code);
     });
+}
+
+bool RelationService::succeeded(const HttpResult &result, ServiceResultKey key)
+{
+    // A missing code is no success: only an explicit 0 counts.
+    return result.ok() && ServiceResult::find(result.json, key) == RetCodeOk;
 }
 
 qint64 RelationService::integer(const QJsonValue &value)

@@ -19,6 +19,7 @@
 #include "platform/services/CrashReporter.h"
 #include "platform/services/DesktopPaymentPlugin.h"
 #include "platform/services/ShareClient.h"
+#include "ui/OMGToast.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/HanFont.h"
@@ -174,6 +175,7 @@ void AppDelegate::setUpSharing()
     share.registerApp(Configuration::value(QStringLiteral("share.appKey")));
     share.connectChatService(Configuration::value(QStringLiteral("chat.appId")),
                              Configuration::value(QStringLiteral("chat.appSecret")));
+    share.setStatusTipShower([](const QString &tip) { OMGToast::showWithText(tip); });
 }
 
 void AppDelegate::setUpCamera()

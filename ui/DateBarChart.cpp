@@ -2,10 +2,12 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <limits>
 
-DateBarChart::DateBarChart(const QStringList &labels, const QVariantList &values)
+DateBarChart::DateBarChart(const QStringList &labels, const QVariantList &values, int longestBar)
     : m_labels(labels)
+    , m_longestBar(std::max(0, longestBar))
 {
     m_values.reserve(labels.size());
     for (qsizetype i = 0; i < labels.size(); ++i)
@@ -42,9 +44,11 @@ qint64 DateBarChart::barLength(int index) const
         return 0;
     // value <= max, so only a max beyond any step count could overflow the
     // product; such inputs are scaled in floating point instead.
-    if (max > std::numeric_limits<qint64>::max() / kLongestBar)
-        return qint64(static_cast<long double>(value) * kLongestBar / static_cast<long double>(max));
-    return value * kLongestBar / max;
+    if (m_longestBar == 0)
+        return 0;
+    if (max > std::numeric_limits<qint64>::max() / m_longestBar)
+        return qint64(static_cast<long double>(value) * m_longestBar / static_cast<long double>(max));
+    return value * m_longestBar / max;
 }
 
 QRect DateBarChart::barRect(int index) const

@@ -32,7 +32,8 @@ public:
     DateBarChart() = default;
     // Labels and values taken as the chart draws them: as many values as
     // labels, the first ones when there are more, "0" for each missing one.
-    DateBarChart(const QStringList &labels, const QVariantList &values);
+    // `longestBar`: the length of the largest value's bar.
+    DateBarChart(const QStringList &labels, const QVariantList &values, int longestBar = kLongestBar);
 
     // A value as the chart reads it: numbers as they are, strings by their
     // leading decimal digits (with an optional sign), anything else 0.
@@ -43,7 +44,7 @@ public:
     int count() const { return int(m_labels.size()); }
     // The first index holding the largest value; -1 without bars.
     int maxIndex() const;
-    // value x kLongestBar / max, truncated toward zero, in 64 bits (a 32-bit
+    // value x the longest bar / max, truncated toward zero, in 64 bits (a 32-bit
     // product overflows for values above 11,930,464); 0 when max is 0 and
     // for a negative value.
     qint64 barLength(int index) const;
@@ -59,6 +60,7 @@ public:
 private:
     QStringList m_labels;
     QList<qint64> m_values;
+    int m_longestBar = kLongestBar;
 };
 
 // Which bar a run of taps leaves highlighted: a tap highlights the tapped bar

@@ -99,7 +99,7 @@ void DateByItemView::showEvent(QShowEvent *event)
 void DateByItemView::draw()
 {
     m_drawn = true;
-    m_chart = DateBarChart(m_inputLabels, m_inputValues);
+    m_chart = DateBarChart(m_inputLabels, m_inputValues, m_longestBar);
     // The chart opens scrolled to the end of its content.
     setContentOffset(maximumOffset());
 }

@@ -35,6 +35,10 @@ public:
     // Turns the chart a quarter turn counter-clockwise about its frame's
     // centre (false: upright again); set before it is shown.
     void setTurnedCounterClockwise(bool turned);
+    // The length of the largest value's bar (DateBarChart::kLongestBar unless
+    // set); a page whose frame is narrower than the bars keeps them inside it.
+    // Set before the chart is shown.
+    void setLongestBar(int length) { m_longestBar = length; }
 
     bool isDrawn() const { return m_drawn; }
     const DateBarChart &chart() const { return m_chart; }
@@ -72,6 +76,7 @@ private:
     QStringList m_inputLabels;
     QVariantList m_inputValues;
     bool m_drawn = false;
+    int m_longestBar = DateBarChart::kLongestBar;
     DateBarChart m_chart;
     DateBarSelection m_selection;
     ChartViewDelegate *m_delegate = nullptr;

@@ -290,8 +290,8 @@ void ShareViewController::shareTo(ShareClient::Scene scene, const QString &text)
     content.title = kTitle;
     content.url = ServiceRequest::webHost();
     content.description = QStringLiteral("这是一条测试信息");
-    // The outcome is the sharing client's to show.
-    ShareClient::shared().shareContent(content, scene);
+    // The outcome is the sharing client's to show, in its status tip.
+    ShareClient::shared().shareWithStatusTips(content, scene);
 }
 
 void ShareViewController::xcfunc()

@@ -4,11 +4,14 @@
 #include "circle/RelationService.h"
 #include "circle/RelationTextLimit.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
+#include "service/ServiceRequest.h"
 #include "ui/OMGToast.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -24,7 +27,7 @@ void CareLeaveMessageController::viewDidLoad()
     setBackgroundColor(Qt::white);
     setTitle(QStringLiteral("关爱留言"));
     navigationItem()->setRightBarButtonItem(
-        BarButtonItem::withTitle(QStringLiteral("发送"), [this] { handleSendMessage(); }));
+        BarButtonItem::withTitle(QStringLiteral("发送"), [this] { handleSendMessage(); }, kSendButtonName));
     m_textView = new QTextEdit(this);
     m_textView->setAcceptRichText(false);
     m_textView->setGeometry(10, 74, Screen::width() - 20, 150);
@@ -48,6 +51,9 @@ void CareLeaveMessageController::keepWithinLimit()
 
 void CareLeaveMessageController::handleSendMessage()
 {
+    // One message per tap: "发送" takes no taps while its request runs.
+    if (m_sending)
+        return;
     if (m_textView->toPlainText().isEmpty()) {
         OMGToast::showWithText(QStringLiteral("内容不能为空"), 1.0);
         return;
@@ -55,10 +61,23 @@ void CareLeaveMessageController::handleSendMessage()
     postLeaveMsgToServer();
 }
 
+void CareLeaveMessageController::setSending(bool sending)
+{
+    m_sending = sending;
+    if (NavigationController *nav = navigationController())
+        if (QAbstractButton *send = nav->navigationBar()->buttonNamed(kSendButtonName))
+            send->setEnabled(!sending);
+}
+
 void CareLeaveMessageController::postLeaveMsgToServer()
 {
+    setSending(true);
     const HttpRequest request = RelationRequests::sendMessage(m_touserID, m_textView->toPlainText());
-    RelationService::whenOk(request, this, [this](const QJsonObject &) {
+    ServiceRequest::send(request, this, [this](const HttpResult &result) {
+        setSending(false);
+        // Only a reply that says 0 counts as sent; the text stays otherwise.
+        if (!RelationService::succeeded(result))
+            return;
         OMGToast::showWithText(QStringLiteral("关爱留言发送成功"), 1.0);
         QPointer<QTextEdit> text = m_textView;
         if (NavigationController *nav = navigationController())

@@ -7,11 +7,14 @@ class QTextEdit;
 // "关爱留言": a care message of at most 30 characters to one relative.
 // "发送" with an empty text says "内容不能为空"; a sent message shows
 // "关爱留言发送成功", pops the page and clears the text. The message goes out
-// in the background, keeping that order, so the interface never blocks.
+// in the background, keeping that order, so the interface never blocks;
+// "发送" takes no taps while it goes, and only a reply with RetCode 0 counts.
 class CareLeaveMessageController : public ViewController
 {
     Q_OBJECT
 public:
+    static inline const QString kSendButtonName = QStringLiteral("careSend");
+
     explicit CareLeaveMessageController(QWidget *parent = nullptr);
 
     void setTouserID(qint64 userId) { m_touserID = userId; }
@@ -26,7 +29,9 @@ protected:
 private:
     void postLeaveMsgToServer();
     void keepWithinLimit();
+    void setSending(bool sending);
 
     qint64 m_touserID = 0;
     QTextEdit *m_textView = nullptr;
+    bool m_sending = false;
 };

@@ -53,6 +53,7 @@ void CheckResultViewController::initSubViews()
     m_myTableView = new TableView(TableView::Plain, this);
     m_myTableView->setGeometry(0, 0, width, 200);
     m_myTableView->setScrollEnabled(false);
+    m_myTableView->setRowHeight(FansListCell::kHeight);
     m_myTableView->setTableFooterView(new QWidget);
     m_myTableView->setDataSource(this);
     m_myTableView->setDelegate(this);

@@ -10,6 +10,7 @@
 #include "platform/ui/PageRoutes.h"
 #include "platform/ui/PullToRefreshHeader.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/URLImageView.h"
 #include "service/ServiceRequest.h"
 
 #include <QJsonArray>
@@ -53,7 +54,9 @@ void CommentController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
     CircleNavigationStyle::apply(this);
-    m_replyView->setGeometry(0, height() - m_replyView->height(), Screen::width(), m_replyView->height());
+    // The bar's place, raised by what the keyboard holds it up.
+    m_replyView->setGeometry(0, height() - m_replyView->height() - m_replyView->keyboardLift(), Screen::width(),
+                             m_replyView->height());
 }
 
 void CommentController::requestReplyData()
@@ -118,16 +121,29 @@ TableViewCell *CommentController::cellForRow(TableView *table, const IndexPath &
 
 void CommentController::didSelectRow(TableView *table, const IndexPath &indexPath)
 {
+    // The tap itself ends a reply through the table's filter.
     table->deselectRow(indexPath);
-    disappearKeyBoard();
 }
 
 bool CommentController::eventFilter(QObject *watched, QEvent *event)
 {
-    // A tap on the table where no row is ends a reply as a tap on a row does.
-    if (watched == m_table && event->type() == QEvent::MouseButtonRelease)
+    // Only a tap ends a reply: not the end of a drag (the table still says it
+    // is dragging when the release reaches it), nor a tap on an avatar, which
+    // opens a home page. Reply buttons keep their own presses.
+    if (watched == m_table && event->type() == QEvent::MouseButtonRelease && !m_table->isDragging()
+        && !hitsAvatar(static_cast<QMouseEvent *>(event)->position().toPoint()))
         disappearKeyBoard();
     return ViewController::eventFilter(watched, event);
+}
+
+bool CommentController::hitsAvatar(const QPoint &point) const
+{
+    QWidget *hit = m_table->childAt(point);
+    for (QWidget *view = hit; view && view != m_table; view = view->parentWidget()) {
+        if (auto *cell = qobject_cast<CommentCell *>(view))
+            return cell->avatarView() == hit || cell->avatarView()->isAncestorOf(hit);
+    }
+    return false;
 }
 
 void CommentController::didReplyButtonClicked(const IndexPath &indexPath)

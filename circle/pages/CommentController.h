@@ -55,6 +55,7 @@ private:
 
     TableViewCell *momentRow();
     void handleHeaderImageTap(const IndexPath &indexPath);
+    bool hitsAvatar(const QPoint &point) const;
     void setCommentCount(qint64 count);
 
     YMTextData m_textData;

@@ -2,6 +2,7 @@
 
 #include "circle/MomentThumbnailUrl.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/TableView.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -36,12 +37,21 @@ void DSStatusPhotoView::layoutSubviews()
 
 void DSStatusPhotoView::mousePressEvent(QMouseEvent *event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
+    // The list under the picture follows the press, so a drag from here
+    // scrolls it; a press that stops a moving list is no tap.
+    m_pressed = event->button() == Qt::LeftButton && !TableView::followPress(this, event);
+}
+
+void DSStatusPhotoView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (TableView::followPress(this, event))
+        m_pressed = false;
 }
 
 void DSStatusPhotoView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_pressed && rect().contains(event->position().toPoint()))
+    const bool listDragged = TableView::followPress(this, event);
+    if (m_pressed && !listDragged && rect().contains(event->position().toPoint()))
         emit tapped(m_tag);
     m_pressed = false;
 }

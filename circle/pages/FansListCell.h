@@ -15,6 +15,9 @@ class FansListCell : public TableViewCell
 public:
     static inline const QString ReuseIdentifier = QStringLiteral("fansListReuse");
     static constexpr int kHeight = 60;
+    // The name's top and the gap to the signature, where the fonts allow.
+    static constexpr int kLinesTop = 10;
+    static constexpr int kLineGap = 5;
 
     explicit FansListCell(const QString &reuseIdentifier = ReuseIdentifier, QWidget *parent = nullptr);
 
@@ -27,6 +30,8 @@ public:
     QLabel *signTextLabel() const { return m_signTextLabel; }
 
 private:
+    static int linesTop(int line);
+
     qint64 m_userID = 0;
     URLImageView *m_headerImageView;
     QLabel *m_nameLabel;

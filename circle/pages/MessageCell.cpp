@@ -35,7 +35,6 @@ MessageCell::MessageCell(QWidget *parent)
     m_reply->installEventFilter(this);
     m_content = label(contentView(), QRect(left, m_reply->geometry().bottom() + 1 + 5, m_reply->width(), line),
                       kTextPixels, Qt::black);
-    m_content->setWordWrap(true);
     m_time = label(contentView(), QRect(left, m_content->geometry().bottom() + 1 + 5, 150, line), kTimePixels,
                    Qt::gray);
 }
@@ -46,7 +45,11 @@ void MessageCell::configureCellWithMessageData(const MyMessageData &notice)
     m_avatar->setImageWithURL(QUrl(notice.fromHeadImgUrl), m_avatar->placeholderImage());
     m_name->setText(notice.fromNickname);
     m_reply->setText(notice.replyBoxText(ownUserId));
-    m_content->setText(notice.commentContent);
+    // The frame holds one line: a longer reply ends in an ellipsis rather than
+    // showing two half-cut lines.
+    QString oneLine = notice.commentContent;
+    oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    m_content->setText(m_content->fontMetrics().elidedText(oneLine, Qt::ElideRight, m_content->width()));
     m_time->setText(notice.createTime ? RelativeTimeText::text(*notice.createTime) : QString());
 }
 

@@ -83,5 +83,5 @@ void MyCodeViewController::handleShareCodeBtn()
     content.title = QStringLiteral("迅鹿运动");
     content.url = RelationRequests::webSiteRoot();
     content.description = QStringLiteral("这是一条测试信息");
-    ShareClient::shared().shareContent(content, ShareClient::Scene::ChatFriend);
+    ShareClient::shared().shareWithStatusTips(content, ShareClient::Scene::ChatFriend);
 }

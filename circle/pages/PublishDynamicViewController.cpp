@@ -6,17 +6,25 @@
 #include "circle/pages/DSComposeToolbar.h"
 #include "circle/pages/DSTextView.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PhotoPicker.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SoftKeyboard.h"
 #include "ui/OMGToast.h"
 
+#include <QGuiApplication>
 #include <QImageReader>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTextCursor>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 namespace {
 
@@ -65,6 +73,7 @@ void PublishDynamicViewController::setupTextView()
     font.setPointSizeF(15);
     m_textView->setTextFont(font);
     connect(m_textView, &QTextEdit::textChanged, this, &PublishDynamicViewController::textChanged);
+    m_textView->viewport()->installEventFilter(this);
     m_textView->setFocus();
 }
 
@@ -76,6 +85,37 @@ void PublishDynamicViewController::setupToolbar()
         if (tag == DSComposeToolbar::kPhotoButtonTag)
             openAlbum();
     });
+    // The toolbar rides on the soft keyboard, sliding in the keyboard's time.
+    SoftKeyboard &keyboard = SoftKeyboard::shared();
+    connect(&keyboard, &SoftKeyboard::keyboardWillShow, this,
+            [this](qreal height, int ms) { slideToolbar(qRound(height), ms); });
+    connect(&keyboard, &SoftKeyboard::keyboardWillHide, this, [this](int ms) { slideToolbar(0, ms); });
+}
+
+void PublishDynamicViewController::slideToolbar(int lift, int ms)
+{
+    if (!SoftKeyboard::shared().hasSoftKeyboard())
+        return;
+    const int resting = Screen::height() - kToolbarHeight;
+    if (m_toolbarSlide)
+        m_toolbarSlide->stop();
+    m_toolbarSlide = Animator::animate(m_toolbar, m_toolbar->y(), resting - lift, ms, Animator::easeInOut(),
+                                       [this](qreal y) { m_toolbar->move(m_toolbar->x(), qRound(y)); });
+}
+
+bool PublishDynamicViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // Starting to drag the text ends editing, and the keyboard goes with it.
+    if (m_textView && watched == m_textView->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_textPressPoint = static_cast<QMouseEvent *>(event)->position();
+        } else if (event->type() == QEvent::MouseMove && m_textView->hasFocus()) {
+            const QPointF moved = static_cast<QMouseEvent *>(event)->position() - m_textPressPoint;
+            if (std::abs(moved.y()) > QGuiApplication::styleHints()->startDragDistance())
+                m_textView->clearFocus();
+        }
+    }
+    return ViewController::eventFilter(watched, event);
 }
 
 void PublishDynamicViewController::setupPhotosView()
@@ -84,6 +124,7 @@ void PublishDynamicViewController::setupPhotosView()
     m_photosView = new DSComposePhotosView(m_textView->viewport());
     m_photosView->setGeometry(0, kPhotosTop, m_textView->width(), kTextHeight - 40);
     m_photosView->addButton()->show();
+    connect(m_photosView->addButton(), &QPushButton::clicked, this, &PublishDynamicViewController::openAlbum);
     if (!m_imagePath.isEmpty()) {
         QImageReader reader(m_imagePath);
         reader.setAutoTransform(true);

@@ -2,15 +2,20 @@
 
 #include "platform/ui/ViewController.h"
 
+#include <QPointF>
+#include <QPointer>
+
 class DSComposePhotosView;
 class DSComposeToolbar;
 class DSTextView;
+class QVariantAnimation;
 
 // "个人动态": a new moment of at most 300 units of text and up to six photos
 // from the photo picker (or the one picture set with setImagePath, the Home
 // page's snapshot). "发布" checks the network, then hands text and photos to
 // a PublishMomentFlow: the page returns to the navigation root once the
 // moment exists, and stays with its text and photos when it was refused.
+// The toolbar rides on the soft keyboard; a drag on the text ends editing.
 class PublishDynamicViewController : public ViewController
 {
     Q_OBJECT
@@ -31,6 +36,7 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void cutomNavigation();
@@ -38,10 +44,14 @@ private:
     void setupToolbar();
     void setupPhotosView();
     void textChanged();
+    // Moves the toolbar to stand `lift` points above the screen's bottom.
+    void slideToolbar(int lift, int ms);
 
     QString m_imagePath;
     DSTextView *m_textView = nullptr;
     DSComposePhotosView *m_photosView = nullptr;
     DSComposeToolbar *m_toolbar = nullptr;
     bool m_publishing = false;
+    QPointer<QVariantAnimation> m_toolbarSlide;
+    QPointF m_textPressPoint;
 };

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMenuHeight = 200;
@@ -129,6 +131,8 @@ void RelativeFriendsDetailController::createChartView()
     m_chartView = new DateByItemView(frame, m_content);
     m_chartView->setDelegate(this);
     m_chartView->setDataArray(m_dates, m_values);
+    // The bars stay inside the frame, clear of the "活动记录" caption above it.
+    m_chartView->setLongestBar(std::min<int>(DateBarChart::kLongestBar, frame.width() - DateBarChart::kBarX));
     m_chartView->setTurnedCounterClockwise(true);
     m_chartView->show();
 }

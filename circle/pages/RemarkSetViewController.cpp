@@ -33,17 +33,24 @@ void RemarkSetViewController::viewDidLoad()
     m_remarkTF->setShouldChange([this](int location, int length, const QString &replacement) {
         return shouldChangeCharacters(location, length, replacement);
     });
+    // The field puts back the text from before a refused edit; only then can
+    // a text that a paste made longer be cut back.
+    m_remarkTF->setRefused([this] { cutToLimit(); });
     PeopleViews::label(this, QRect(20, 84 + 40 + 10, width, PeopleViews::lineHeight(13)), 13, Qt::lightGray,
                        QStringLiteral("名称长度为1-10个字"));
 }
 
 bool RemarkSetViewController::shouldChangeCharacters(int location, int, const QString &)
 {
-    if (location < RelationTextLimit::kRemark)
-        return true;
-    // Typing past the limit stops there; a text that a paste made longer is cut back.
-    m_remarkTF->setText(RelationTextLimit::cut(m_remarkTF->text(), RelationTextLimit::kRemark));
-    return false;
+    // Typing past the limit stops there; the refusal cuts a longer text back.
+    return location < RelationTextLimit::kRemark;
+}
+
+void RemarkSetViewController::cutToLimit()
+{
+    const QString cut = RelationTextLimit::cut(m_remarkTF->text(), RelationTextLimit::kRemark);
+    if (cut != m_remarkTF->text())
+        m_remarkTF->setText(cut);
 }
 
 void RemarkSetViewController::saveAndDisMissCurrentPage()

@@ -27,6 +27,8 @@ protected:
     void viewDidLoad() override;
 
 private:
+    void cutToLimit();
+
     qint64 m_relativeID = 0;
     QPointer<TextField> m_remarkTF;
 };

@@ -10,12 +10,15 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/URLImageView.h"
 #include "ui/Frame.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -93,6 +96,10 @@ void SocialCircleCell::initSubViews()
     initToolView();
     m_photosView = new DSStatusPhotosView(QRect(), m_imageViewBG);
 
+    // The level's label reaches past the bubble's left edge: drawn over it,
+    // a two-digit level shows whole.
+    m_userLevelLbel->raise();
+
     m_buttomColorView = new QWidget(content);
     m_buttomColorView->setGeometry(0, int(Frame::buttom(m_imageViewBG)), screenWidth, kBottomGap);
     m_buttomColorView->setAutoFillBackground(true);
@@ -112,7 +119,7 @@ void SocialCircleCell::initToolView()
     m_zanBtn = toolButton(m_toolView, QRect(10, 0, kToolButtonSide, kToolButtonSide), kNotLikedImage, QString());
     connect(m_zanBtn, &QAbstractButton::pressed, this, [this] {
         if (m_delegate)
-            m_delegate->didLikeButtonClicked(m_zanBtn, m_indexpath);
+            m_delegate->didLikeButtonClicked(m_zanBtn, shownIndexPath());
     });
     const int top = int(Frame::top(m_zanBtn));
     m_zanLabel = countLabel(m_toolView, QRect(int(Frame::right(m_zanBtn)), top, kCountWidth, kToolButtonSide));
@@ -121,7 +128,7 @@ void SocialCircleCell::initToolView()
                             QStringLiteral("commentD_icon"), QStringLiteral("commentT_icon"));
     connect(m_replyBtn, &QAbstractButton::pressed, this, [this] {
         if (m_delegate)
-            m_delegate->didCommentButtonClicked(m_replyBtn, m_indexpath);
+            m_delegate->didCommentButtonClicked(m_replyBtn, shownIndexPath());
     });
     m_replyLabel = countLabel(m_toolView, QRect(int(Frame::right(m_replyBtn)), top, kCountWidth, kToolButtonSide));
 
@@ -131,7 +138,7 @@ void SocialCircleCell::initToolView()
     m_deleteBtn->hide();
     connect(m_deleteBtn, &QAbstractButton::pressed, this, [this] {
         if (m_delegate)
-            m_delegate->didDeleteButtonClicked(m_deleteBtn, m_indexpath);
+            m_delegate->didDeleteButtonClicked(m_deleteBtn, shownIndexPath());
     });
 
     if (UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::Admin) == 0)
@@ -143,7 +150,7 @@ void SocialCircleCell::initToolView()
     m_adminBtn->setFont(CircleCellViews::systemFont(14));
     connect(m_adminBtn, &QAbstractButton::pressed, this, [this] {
         if (m_delegate)
-            m_delegate->didAdminButtonClicked(m_adminBtn, m_indexpath);
+            m_delegate->didAdminButtonClicked(m_adminBtn, shownIndexPath());
     });
 }
 
@@ -154,6 +161,8 @@ void SocialCircleCell::setYMViewWith(const YMTextData &data)
     m_userHeaderImage->setImageWithURL(QUrl(body.posterImgstr));
     m_userNameLbel->setText(body.posterName);
     m_userLevelLbel->setText(QStringLiteral("Lv.%1").arg(body.posterLeveal));
+    m_userLevelLbel->resize(std::max(kLevelWidth, m_userLevelLbel->fontMetrics().horizontalAdvance(m_userLevelLbel->text()) + 1),
+                            m_userLevelLbel->height());
     m_zanLabel->setText(QString::number(body.favorCount));
     m_replyLabel->setText(QString::number(body.commentCount));
     m_zanBtn->setBackgroundImage(body.isFavour ? kLikedImage : kNotLikedImage);
@@ -205,6 +214,18 @@ void SocialCircleCell::applyActionsVisibility()
     m_deleteBtn->setVisible(!m_actionsHidden && m_ownMoment);
     if (m_adminBtn)
         m_adminBtn->setVisible(!m_actionsHidden);
+}
+
+IndexPath SocialCircleCell::shownIndexPath() const
+{
+    // Rows inserted or deleted above move this cell without filling it
+    // again, so the table knows its row better than the path it was given.
+    if (auto *table = qobject_cast<TableView *>(parentWidget())) {
+        const IndexPath shown = table->indexPathForCell(this);
+        if (shown.isValid())
+            return shown;
+    }
+    return m_indexpath;
 }
 
 QList<WFTextView *> SocialCircleCell::ymShuoshuoArray() const

@@ -52,6 +52,8 @@ public:
     void setDelegate(SocialCircleCellDelegate *delegate) { m_delegate = delegate; }
     IndexPath indexpath() const { return m_indexpath; }
     void setIndexpath(const IndexPath &indexPath) { m_indexpath = indexPath; }
+    // The row the cell shows now: its table's path for it, else the given one.
+    IndexPath shownIndexPath() const;
 
     // A page that shows the moment alone (the comments page) hides the like,
     // comment, delete and hide buttons and counts, for this and later fills.

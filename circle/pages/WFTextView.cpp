@@ -4,6 +4,7 @@
 #include "circle/MomentTextFont.h"
 #include "circle/pages/WFHudView.h"
 #include "platform/core/Timer.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/Images.h"
 
 #include <QClipboard>
@@ -271,6 +272,10 @@ void WFTextView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    // The list under the text follows the press, so a drag from here scrolls
+    // it; a press that stops a moving list is no tap.
+    if (TableView::followPress(this, event))
+        return;
     m_pressing = true;
     m_longPressed = false;
     m_pressPoint = event->position();
@@ -279,7 +284,10 @@ void WFTextView::mousePressEvent(QMouseEvent *event)
 
 void WFTextView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_pressing && !m_longPressed && QLineF(m_pressPoint, event->position()).length() > kAllowableMovement) {
+    // A held long press keeps the list still.
+    const bool listDrags = !m_longPressed && TableView::followPress(this, event);
+    if (m_pressing && !m_longPressed
+        && (listDrags || QLineF(m_pressPoint, event->position()).length() > kAllowableMovement)) {
         m_pressing = false;
         m_longPressTimer->stop();
     }
@@ -287,7 +295,8 @@ void WFTextView::mouseMoveEvent(QMouseEvent *event)
 
 void WFTextView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_pressing || event->button() != Qt::LeftButton)
+    const bool listDragged = TableView::followPress(this, event);
+    if (!m_pressing || listDragged || event->button() != Qt::LeftButton)
         return;
     m_pressing = false;
     m_longPressTimer->stop();

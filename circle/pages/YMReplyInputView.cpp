@@ -1,7 +1,9 @@
 #include "circle/pages/YMReplyInputView.h"
 
 #include "platform/core/Timer.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SoftKeyboard.h"
 #include "ui/TapStrip.h"
 
 #include <QKeyEvent>
@@ -45,6 +47,10 @@ YMReplyInputView::YMReplyInputView(const QRect &frame, QWidget *aboveView, QWidg
         m_tapStrip->hide();
     }
     composeView();
+    SoftKeyboard &keyboard = SoftKeyboard::shared();
+    connect(&keyboard, &SoftKeyboard::keyboardWillShow, this, &YMReplyInputView::keyboardWillShow);
+    connect(&keyboard, &SoftKeyboard::keyboardWillHide, this, &YMReplyInputView::keyboardWillHide);
+    connect(&keyboard, &SoftKeyboard::keyboardDidShow, this, &YMReplyInputView::keyboardDidShow);
 }
 
 YMReplyInputView::~YMReplyInputView()
@@ -134,32 +140,103 @@ void YMReplyInputView::setText(const QString &text)
 
 void YMReplyInputView::setPlaceholder(const QString &placeholder) { m_lblPlaceholder->setText(placeholder); }
 
+void YMReplyInputView::keyboardWillShow(qreal height, int animationMs)
+{
+    m_autoResize = true;
+    m_keyboardHeight = height;
+    m_keyboardAnimationMs = animationMs;
+}
+
+void YMReplyInputView::keyboardWillHide(int animationMs)
+{
+    m_keyboardAnimationMs = animationMs;
+    // A keyboard that goes while the text still has the focus (its own hide
+    // key) takes the bar down with it.
+    if (m_lift != 0 || m_liftAnimation)
+        liftTo(0);
+}
+
+void YMReplyInputView::keyboardDidShow()
+{
+    if (m_textView->hasFocus())
+        beganEditing();
+}
+
+void YMReplyInputView::beganEditing()
+{
+    if (!m_autoResize || !SoftKeyboard::shared().hasSoftKeyboard())
+        return;
+    liftTo(m_keyboardHeight);
+    fitText();
+}
+
+void YMReplyInputView::endedEditing()
+{
+    if (m_autoResize && SoftKeyboard::shared().hasSoftKeyboard()) {
+        liftTo(0);
+        fitText();
+    }
+    updatePlaceholder();
+}
+
+void YMReplyInputView::liftTo(qreal lift)
+{
+    if (m_liftAnimation)
+        m_liftAnimation->stop();
+    m_liftAnimation = Animator::animate(this, m_lift, lift, m_keyboardAnimationMs, Animator::easeInOut(),
+                                        [this](qreal value) { setLift(qRound(value)); });
+}
+
+void YMReplyInputView::setLift(int lift)
+{
+    move(x(), y() - (lift - m_lift));
+    m_lift = lift;
+}
+
 void YMReplyInputView::showCommentView()
 {
+    m_autoResize = true;
     show();
     if (m_tapStrip) {
         m_tapStrip->show();
         m_tapStrip->raise();
     }
-    m_textView->setFocus(Qt::OtherFocusReason);
+    // A text view that already has the focus gets no focus-in to begin with.
+    if (m_textView->hasFocus())
+        beganEditing();
+    else
+        m_textView->setFocus(Qt::OtherFocusReason);
 }
 
 void YMReplyInputView::disappear()
 {
-    updatePlaceholder();
+    endedEditing();
+    m_autoResize = true;
     show();
     if (m_tapStrip)
         m_tapStrip->show();
     m_textView->clearFocus();
 }
 
-void YMReplyInputView::adjustTextInputHeightForText(const QString &text)
+void YMReplyInputView::adjustTextInputHeightForText(const QString &text, bool animated)
 {
     const QFont font = m_textView->font();
     const int lineHeight = int(m_measure(text, font, QSizeF()).height());
     const int textHeight =
         int(m_measure(text, font, QSizeF(m_textView->width() - kWrapInset, kWrapMaxHeight)).height());
     const int newHeight = qMin(lineHeight == textHeight ? kOneLineHeight : textHeight + 24, kMaxHeight);
+    if (m_heightAnimation)
+        m_heightAnimation->stop();
+    if (!animated || newHeight == height()) {
+        setHeightKeepingBottom(newHeight);
+        return;
+    }
+    m_heightAnimation = Animator::animate(this, height(), newHeight, kHeightChangeMs, QEasingCurve::Linear,
+                                          [this](qreal value) { setHeightKeepingBottom(qRound(value)); });
+}
+
+void YMReplyInputView::setHeightKeepingBottom(int newHeight)
+{
     const int oldHeight = height();
     setGeometry(x(), y() - (newHeight - oldHeight), width(), newHeight);
     m_inputBackgroundView->setGeometry(0, 0, width(), newHeight);
@@ -186,6 +263,12 @@ void YMReplyInputView::sendButtonPressed()
 
 bool YMReplyInputView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_textView && event->type() == QEvent::FocusIn)
+        beganEditing();
+    if (watched == m_textView && event->type() == QEvent::FocusOut) {
+        endedEditing();
+        m_autoResize = false;
+    }
     if (watched == m_textView && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 // What is handed to the sharing client: an image message with its texts,
@@ -32,6 +33,25 @@ public:
     // chat timeline; false when it could not be handed over.
     virtual bool shareContent(const ShareContent &content, Scene scene) = 0;
 
+    // The client's status-bar tips: a share with tips on ends with one of
+    // these, shown by what the app installs (a phone shows it in the status
+    // bar; the app shows it as a toast).
+    static inline const QString kSharedTip = QStringLiteral("分享成功");
+    static inline const QString kShareFailedTip = QStringLiteral("分享失败");
+    using StatusTipShower = std::function<void(const QString &tip)>;
+    void setStatusTipShower(StatusTipShower shower) { m_statusTipShower = std::move(shower); }
+    // shareContent, then the tip that says how it went.
+    bool shareWithStatusTips(const ShareContent &content, Scene scene)
+    {
+        const bool handedOver = shareContent(content, scene);
+        if (m_statusTipShower)
+            m_statusTipShower(handedOver ? kSharedTip : kShareFailedTip);
+        return handedOver;
+    }
+
     static ShareClient &shared();
     static void setShared(std::unique_ptr<ShareClient> client);
+
+private:
+    StatusTipShower m_statusTipShower;
 };

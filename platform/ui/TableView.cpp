@@ -6,7 +6,9 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QStyleHints>
 #include <QRegion>
 #include <QMouseEvent>
 #include <QPainter>
@@ -708,11 +710,50 @@ void TableView::endDragging(qreal velocity)
         animateOffsetTo(release.target, kDecelerationMs, QEasingCurve(QEasingCurve::OutCubic), true);
 }
 
+bool TableView::followPress(QWidget *view, QMouseEvent *event)
+{
+    TableView *table = nullptr;
+    for (QWidget *parent = view->parentWidget(); parent && !table; parent = parent->parentWidget())
+        table = qobject_cast<TableView *>(parent);
+    if (!table)
+        return false;
+    QMouseEvent mapped(event->type(), view->mapTo(table, event->position()), event->scenePosition(),
+                       event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
+                       event->pointingDevice());
+    mapped.setTimestamp(event->timestamp());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        if (event->button() != Qt::LeftButton)
+            return false;
+        const bool wasMoving = table->isDecelerating();
+        table->mousePressEvent(&mapped);
+        // The view answers a tap itself: the row stays unselected.
+        if (TableViewCell *cell = table->cellForRow(table->m_pressedRow))
+            cell->setHighlighted(false);
+        table->m_pressedRow = IndexPath();
+        table->m_dragThreshold = QGuiApplication::styleHints()->startDragDistance();
+        return wasMoving;
+    }
+    case QEvent::MouseMove:
+        table->mouseMoveEvent(&mapped);
+        return table->m_dragging;
+    case QEvent::MouseButtonRelease: {
+        const bool dragged = table->m_dragging;
+        if (event->button() == Qt::LeftButton)
+            table->mouseReleaseEvent(&mapped);
+        return dragged;
+    }
+    default:
+        return false;
+    }
+}
+
 void TableView::mousePressEvent(QMouseEvent *event)
 {
     const bool wasMoving = isDecelerating();
     stopOffsetAnimation();
     m_pressed = true;
+    m_dragThreshold = kDragThreshold;
     m_pressPoint = event->position();
     m_lastY = event->position().y();
     m_lastMoveMs = event->timestamp();
@@ -732,7 +773,7 @@ void TableView::mouseMoveEvent(QMouseEvent *event)
     if (!m_pressed)
         return;
     const qreal y = event->position().y();
-    if (!m_dragging && m_scrollEnabled && std::abs(y - m_pressPoint.y()) > kDragThreshold) {
+    if (!m_dragging && m_scrollEnabled && std::abs(y - m_pressPoint.y()) > m_dragThreshold) {
         if (TableViewCell *cell = cellForRow(m_pressedRow))
             cell->setHighlighted(false);
         m_pressedRow = IndexPath();

@@ -177,6 +177,12 @@ public:
     void beginDragging();
     void dragBy(qreal dy);
     void endDragging(qreal velocity = 0);
+    // A view in a row that keeps its own press (a text, a picture) hands the
+    // enclosing table its mouse events: the table follows the press, selects
+    // no row for it, and scrolls once it moves past the platform's drag
+    // distance. True when the table has taken the touch (it drags, or the
+    // press stopped a moving list): the view then drops its tap and long press.
+    static bool followPress(QWidget *view, QMouseEvent *event);
 
 signals:
     void contentOffsetChanged(const QPointF &offset);
@@ -245,6 +251,9 @@ private:
     bool m_pressed = false;
     bool m_dragging = false;
     QPointF m_pressPoint;
+    // How far a press moves before it drags: the table's own, or the
+    // platform's drag distance for a press a view in a row handed over.
+    qreal m_dragThreshold = 0;
     qreal m_lastY = 0;
     qint64 m_lastMoveMs = 0;
     qreal m_velocity = 0;

@@ -41,6 +41,24 @@ public:
             QTest::touchEvent(window, touchScreen()).release(0, at(steps));
     }
 
+    // A mouse drag by `delta` in `steps` even moves, then the release there.
+    static void dragBy(QWidget *view, QPoint start, QPoint delta, int steps = 4)
+    {
+        QWindow *window = view->window()->windowHandle();
+        const QPoint from = window->mapFromGlobal(view->mapToGlobal(start));
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(window, from + delta * i / steps);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, from + delta);
+    }
+
+    // A press and release at `at` in `view`, through the window.
+    static void tap(QWidget *view, QPoint at)
+    {
+        QWindow *window = view->window()->windowHandle();
+        QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(view->mapToGlobal(at)));
+    }
+
 private:
     static QPointingDevice *touchScreen()
     {

@@ -59,9 +59,11 @@ public:
         calls << QStringLiteral("share %1").arg(scene == Scene::ChatFriend ? "friend" : "timeline");
         shared << content;
         sharedImages << QImage(content.imagePath);
-        return true;
+        return handsOver;
     }
 
+    // What shareContent answers: whether the content could be handed over.
+    bool handsOver = true;
     QStringList calls;
     QList<ShareContent> shared;
     // The image file of each share as it was when handed over.

@@ -169,6 +169,18 @@ TEST_F(ShareCardAfterMidnight, NamesTheShownDayAcrossADaylightSavingChange)
     EXPECT_EQ(text(card, "shareSteps"), "2000");
 }
 
+TEST_F(ShareCard, EachShareEndsWithTheSharingClientsStatusTip)
+{
+    show();
+    ShareViewController *card = openCard();
+    QStringList tips;
+    fakes.share->setStatusTipShower([&tips](const QString &tip) { tips << tip; });
+    tap(card, "wexinD_img");
+    fakes.share->handsOver = false;
+    tap(card, "pengyouD_img");
+    EXPECT_EQ(tips, QStringList({QStringLiteral("分享成功"), QStringLiteral("分享失败")}));
+}
+
 TEST_F(ShareCard, ChatTargetsHandOverTheCardWrittenToCapturePng)
 {
     snapshot(3, 7);

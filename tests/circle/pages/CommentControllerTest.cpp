@@ -7,6 +7,7 @@
 #include "platform/core/Clock.h"
 #include "tests/circle/pages/CirclePagesFixture.h"
 #include "tests/circle/pages/CircleSeed.h"
+#include "tests/support/FingerDrag.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -144,6 +145,26 @@ TEST_F(CommentControllerTest, CommentsGoToThePosterAndRepliesStayWithTheirCommen
     CommentController *second = open();
     ASSERT_TRUE(send(second, QStringLiteral("新的")));
     EXPECT_EQ(addComments().last().queryValue(QStringLiteral("replycommentid")), QStringLiteral("0"));
+}
+
+TEST_F(CommentControllerTest, ScrollingTheCommentsOrTappingAnAvatarKeepsTheReplyTarget)
+{
+    CommentController *page = open();
+    QTest::mousePress(row(page, 0)->replyButton(), Qt::LeftButton);
+    QTest::mouseRelease(row(page, 0)->replyButton(), Qt::LeftButton);
+    ASSERT_TRUE(page->isReplyMode());
+
+    // A drag over a comment's name, as the window delivers it.
+    FingerDrag::dragBy(row(page, 1)->nameLabel(), QPoint(5, 5), QPoint(0, -80));
+    EXPECT_TRUE(page->isReplyMode());
+    TestEnvironment::waitUntil([page] { return !page->myTableView()->isDecelerating(); });
+    FingerDrag::tap(row(page, 1)->avatarView(), QPoint(20, 20));
+    EXPECT_EQ(homePages, QStringList({QStringLiteral("10001")}));
+    EXPECT_TRUE(page->isReplyMode());
+    EXPECT_EQ(page->replyView()->lblPlaceholder()->text(), QStringLiteral("回复江边:"));
+
+    ASSERT_TRUE(send(page, QStringLiteral("好")));
+    EXPECT_EQ(addComments().last().queryValue(QStringLiteral("replycommentid")), QString::number(firstCommentId));
 }
 
 TEST_F(CommentControllerTest, AnEmptyOrRefusedSendKeepsTheTextAndTheCount)

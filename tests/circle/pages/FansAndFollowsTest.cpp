@@ -23,6 +23,17 @@ protected:
     }
 };
 
+TEST_F(FansAndFollows, BothLinesOfAPeopleRowFitWholeInsideIt)
+{
+    FansListCell cell;
+    cell.resize(375, FansListCell::kHeight);
+    for (QLabel *line : {cell.nameLabel(), cell.signTextLabel()}) {
+        EXPECT_GE(line->height(), line->fontMetrics().height());
+        EXPECT_LE(line->geometry().bottom() + 1, FansListCell::kHeight);
+    }
+    EXPECT_LT(cell.nameLabel()->geometry().bottom(), cell.signTextLabel()->y());
+}
+
 TEST_F(FansAndFollows, TitlesAndRequestsFollowTheListAndItsUser)
 {
     struct Case

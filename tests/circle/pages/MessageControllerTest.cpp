@@ -137,4 +137,22 @@ TEST(MyMessageDataTest, MissingKeysReadEmptyAndTheBoxNeverShowsAStandIn)
     EXPECT_EQ(MyMessageData::initWithDic({}), MyMessageData());
 }
 
+TEST_F(MessageControllerTest, ALongReplyShowsOneWholeLineEndingInAnEllipsis)
+{
+    MessageCell cell;
+    MyMessageData notice;
+    notice.commentContent = QString(60, u'长') + QStringLiteral("\n第二行");
+    cell.configureCellWithMessageData(notice);
+    QLabel *content = cell.contentLabel();
+    EXPECT_FALSE(content->wordWrap());
+    EXPECT_TRUE(content->text().endsWith(QChar(0x2026)));
+    EXPECT_FALSE(content->text().contains(u'\n'));
+    EXPECT_LE(content->fontMetrics().horizontalAdvance(content->text()), content->width());
+    EXPECT_GE(content->height(), content->fontMetrics().height()) << "the line fits whole";
+
+    notice.commentContent = QStringLiteral("短的");
+    cell.configureCellWithMessageData(notice);
+    EXPECT_EQ(content->text(), QStringLiteral("短的"));
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "tests/circle/pages/CircleSeed.h"
 
 #include <QSignalSpy>
+#include <QUrlQuery>
 
 namespace {
 
@@ -81,6 +82,24 @@ TEST_F(MyAllTopics, ADeletedMomentDoesNotComeBackWithTheNextLoad)
     page->moments()->requestData();
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !ended.isEmpty(); }));
     EXPECT_EQ(texts(page), QStringList({"第1条", "第3条"}));
+}
+
+TEST_F(MyAllTopics, AfterADeleteTheRowNowFirstDeletesItsOwnMoment)
+{
+    MyAllTopicsViewController *page = open(QStringLiteral("10001"));
+    SocialCircleCell *second = cell(page, 1);
+    QTest::mousePress(cell(page, 0)->deleteBtn(), Qt::LeftButton);
+    QTest::mouseClick(page->deleteAlert()->buttonAtIndex(1), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return texts(page).size() == 2; }));
+    ASSERT_EQ(cell(page, 0), second);
+
+    const qint64 shownFirst = page->moments()->contentDataSource().at(0).posterMomentId;
+    QTest::mousePress(second->deleteBtn(), Qt::LeftButton);
+    QTest::mouseClick(page->deleteAlert()->buttonAtIndex(1), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return texts(page).size() == 1; }));
+    const QList<SimRequest> deletes = host.requestsTo("moments.do", "delmoments");
+    EXPECT_EQ(QUrlQuery(QString::fromUtf8(deletes.last().rawQuery)).queryItemValue("momentid").toLongLong(), shownFirst);
+    EXPECT_EQ(texts(page), QStringList({"第3条"}));
 }
 
 TEST_F(MyAllTopics, LikingAMomentOutsideTheCacheChangesOnlyThePageAndTheHost)

@@ -5,8 +5,11 @@
 #include "circle/pages/DSComposeToolbar.h"
 #include "circle/pages/DSTextView.h"
 #include "circle/pages/PublishDynamicViewController.h"
+#include "platform/core/ManualTime.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/InjectedKeyboard.h"
 #include "tests/circle/pages/CirclePagesFixture.h"
+#include "tests/support/FingerDrag.h"
 #include "tests/support/TextViewInput.h"
 #include "ui/DSComposePhotoViewCell.h"
 
@@ -87,6 +90,47 @@ TEST_F(PublishDynamic, TheTextStopsAtThreeHundredUnitsWithoutSplittingACharacter
         typeThenPaste(page->textView(), c.typed, c.pasted);
         EXPECT_EQ(page->textView()->toPlainText(), c.after);
     }
+}
+
+TEST_F(PublishDynamic, ThePlusTileOpensThePickerWithThePhotosChosenSoFar)
+{
+    PublishDynamicViewController *page = open();
+    photoPicker->setImages({solid(Qt::red)});
+    QPushButton *add = page->photosView()->addButton();
+    ASSERT_TRUE(add->isVisible());
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->photosView()->cells().size() == 1; }));
+    ASSERT_EQ(photoPicker->requests().size(), 1);
+
+    photoPicker->setImages({solid(Qt::red), solid(Qt::green)});
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->photosView()->cells().size() == 2; }));
+    ASSERT_EQ(photoPicker->requests().size(), 2);
+    EXPECT_EQ(photoPicker->requests().last().preselected.size(), 1);
+    EXPECT_EQ(photoPicker->requests().last().maximumCount, 6);
+}
+
+TEST_F(PublishDynamic, TheToolbarRidesOnTheKeyboardAndADragOnTheTextEndsEditing)
+{
+    constexpr int kSlideMs = 250;
+    auto soft = std::make_unique<InjectedKeyboard>(kSlideMs);
+    InjectedKeyboard *keyboard = soft.get();
+    SoftKeyboard::setShared(std::move(soft));
+    PublishDynamicViewController *page = open();
+    page->textView()->setFocus();
+    ManualTime time;
+    const int resting = page->toolbar()->y();
+    keyboard->show(260);
+    time.advance(kSlideMs);
+    EXPECT_EQ(page->toolbar()->y(), resting - 260);
+
+    ASSERT_TRUE(page->textView()->hasFocus());
+    FingerDrag::dragBy(page->textView()->viewport(), QPoint(60, 120), QPoint(0, 80));
+    EXPECT_FALSE(page->textView()->hasFocus());
+    keyboard->hide();
+    time.advance(kSlideMs);
+    EXPECT_EQ(page->toolbar()->y(), resting);
+    SoftKeyboard::setShared(nullptr);
 }
 
 TEST_F(PublishDynamic, ThreePhotosJoinTheMomentInOrderAndTheFeedIsToldAfterTheThird)

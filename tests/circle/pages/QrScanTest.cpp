@@ -103,8 +103,11 @@ TEST_F(QrScan, TheOwnCardCarriesTheOwnIdAndSharesItsPicture)
     ASSERT_TRUE(read);
     EXPECT_EQ(read->toUtf8(), page->payload());
 
+    QStringList tips;
+    fakes.share->setStatusTipShower([&tips](const QString &tip) { tips << tip; });
     tap(page->shareButton());
     EXPECT_EQ(fakes.share->calls, QStringList{"share friend"});
+    EXPECT_EQ(tips, QStringList{"分享成功"}) << "the sharing client's status tip";
     ASSERT_EQ(fakes.share->shared.size(), 1);
     EXPECT_EQ(fakes.share->shared.first().title, "迅鹿运动");
     EXPECT_EQ(fakes.share->shared.first().imagePath, MyCodeViewController::sharedCardPath());
@@ -248,6 +251,20 @@ TEST_F(QrScan, TextThatIsNoCardSendsNeitherRequest)
     await(ServiceRequest::get("relative.do", "getunread", {{"qzuserid", "1"}}));
     EXPECT_EQ(sent("relative.do", "getuserinfo"), 0);
     EXPECT_EQ(sent("relative.do", "addrelative"), 0);
+}
+
+TEST_F(QrScan, AnAddReplyWithoutRetCodeIsNotReportedAsSent)
+{
+    const qint64 other = host.state().accounts.create("13900000002", "secret1", "阿明").userId;
+    auto *page = push(new CheckResultViewController);
+    page->setCodeString(QrCodeReader::decode(cardOf(other)).value());
+    page->loadViewIfNeeded();
+    EXPECT_EQ(page->myTableView()->rowHeight(), FansListCell::kHeight) << "the row shows both lines";
+    host.preloadJson("relative.do", "addrelative", {{"Result", 0}});
+    tap(page->addButton());
+    ASSERT_TRUE(waitForRequests("relative.do", "addrelative"));
+    EXPECT_FALSE(toasts().contains("添加申请已发送"));
+    EXPECT_EQ(top(), page);
 }
 
 } // namespace

@@ -4,13 +4,18 @@
 #include "circle/pages/RemarkSetViewController.h"
 #include "platform/core/ManualTime.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationBar.h"
 #include "tests/circle/pages/PeoplePagesFixture.h"
 #include "tests/support/LocalTimeZone.h"
+#include "ui/DateByItemView.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QJsonObject>
 
 namespace {
 
@@ -59,6 +64,24 @@ TEST_F(RelativeDetail, AskForTheLast31DaysAndShowTheLastSampleFirst)
     }
 }
 
+TEST_F(RelativeDetail, TheTallestBarStaysBelowTheActivityCaption)
+{
+    host.preloadJson("relative.do", "getuserdata",
+                     {{"RetCode", 0},
+                      {"data", QJsonArray{QJsonObject{{"TimeTag", at(6, 10)}, {"Steps", 100}},
+                                          QJsonObject{{"TimeTag", at(6, 11)}, {"Steps", 9000}}}}});
+    RelativeFriendsDetailController *page = open();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->chartView() && page->chartView()->isDrawn(); }));
+    DateByItemView *chart = page->chartView();
+    const int tallest = chart->chart().maxIndex();
+    const QPointF barEnd(DateBarChart::kBarX + chart->chart().barLength(tallest), DateBarChart::rowY(tallest));
+    QLabel *caption = page->dateLabel();
+    const qreal barTop = chart->mapTo(caption->parentWidget(), chart->widgetPoint(barEnd)).y();
+    const qreal captionTextBottom = caption->y() + (caption->height() + caption->fontMetrics().height()) / 2.0;
+    EXPECT_GE(barTop, captionTextBottom);
+    EXPECT_GT(chart->chart().barLength(tallest), 100) << "the bars still show the values";
+}
+
 TEST_F(RelativeDetail, ARefusedReplyLeavesNoChartAndAnEmptyOneAnEmptyChart)
 {
     host.preloadJson("relative.do", "getuserdata", {{"RetCode", 2}});
@@ -96,13 +119,30 @@ TEST_F(RelativeDetail, TheRemarkKeepsTenCharactersAndAnEmptyOneIsSentEmpty)
     editor->setRelativeID(7001);
     push(editor);
     TextField *field = editor->remarkTF();
-    field->setText("一二三四五六七八九十");
-    EXPECT_FALSE(editor->shouldChangeCharacters(10, 0, "多"));
-    EXPECT_EQ(field->text(), "一二三四五六七八九十");
-    EXPECT_TRUE(editor->shouldChangeCharacters(0, 0, "很长的前缀")) << "a paste at the start is taken";
-    field->setText("一二三四五六七八九😀");
-    EXPECT_FALSE(editor->shouldChangeCharacters(11, 0, "x"));
-    EXPECT_EQ(field->text(), "一二三四五六七八九") << "the cut does not split the emoji";
+    QTest::keyClicks(field, "abcdefghijklmno");
+    EXPECT_EQ(field->text(), "abcdefghij");
+
+    // A paste at the start is taken whole; the next edit past 10 cuts it back
+    // to 10, without splitting a character.
+    const struct
+    {
+        const char *pasted;
+        const char *kept;
+    } pastes[] = {
+        {"很长的前缀", "很长的前缀abcde"},
+        {"一二三四五六七八九😀", "一二三四五六七八九"},
+    };
+    for (const auto &paste : pastes) {
+        SCOPED_TRACE(paste.pasted);
+        field->setText("abcde");
+        field->setCursorPosition(0);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(paste.pasted));
+        QTest::keySequence(field, QKeySequence::Paste);
+        EXPECT_EQ(field->text(), QString::fromUtf8(paste.pasted) + "abcde");
+        field->end(false);
+        QTest::keyClick(field, 'x');
+        EXPECT_EQ(field->text(), QString::fromUtf8(paste.kept));
+    }
 
     field->clear();
     editor->saveAndDisMissCurrentPage();
@@ -136,6 +176,41 @@ TEST_F(RelativeDetail, ACareMessageIsCheckedCutAndSent)
     EXPECT_EQ(QString::fromUtf8(request.body), "早点休息");
     EXPECT_EQ(request.param("touserid"), "555");
     EXPECT_EQ(host.state().relations.messagesTo(555).size(), 1);
+}
+
+TEST_F(RelativeDetail, ACareMessageGoesOutOncePerTapAndOnlyRetCode0CountsAsSent)
+{
+    auto *editor = new CareLeaveMessageController;
+    editor->setTouserID(555);
+    push(editor);
+    QAbstractButton *send = nav->navigationBar()->buttonNamed(CareLeaveMessageController::kSendButtonName);
+    ASSERT_NE(send, nullptr);
+    editor->textView()->setPlainText(QStringLiteral("早点休息"));
+
+    const struct
+    {
+        const char *name;
+        QJsonObject reply;
+    } refused[] = {
+        {"no RetCode", {{"Result", 0}}},
+        {"RetCode 1", {{"RetCode", 1}}},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = sent("relative.do", "sendmessage");
+        SimReply::Responder answer;
+        host.preload("relative.do", "sendmessage", SimReply::later([&answer](SimReply::Responder r) { answer = r; }));
+        tap(send);
+        tap(send);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
+        EXPECT_FALSE(send->isEnabled());
+        ASSERT_TRUE(answer(SimReply::json(c.reply)));
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return send->isEnabled(); }));
+        EXPECT_EQ(sent("relative.do", "sendmessage"), before + 1) << "a double tap sends once";
+        EXPECT_EQ(top(), editor);
+        EXPECT_EQ(editor->textView()->toPlainText(), QStringLiteral("早点休息"));
+        EXPECT_FALSE(toasts().contains("关爱留言发送成功"));
+    }
 }
 
 } // namespace

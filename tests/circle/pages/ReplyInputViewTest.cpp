@@ -1,5 +1,7 @@
 #include "circle/pages/YMReplyInputView.h"
 #include "platform/core/ManualTime.h"
+#include "platform/ui/InjectedKeyboard.h"
+#include "platform/ui/ViewController.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -30,6 +32,9 @@ class ReplyInputView : public ::testing::Test
 protected:
     void SetUp() override
     {
+        auto soft = std::make_unique<InjectedKeyboard>(kKeyboardMs);
+        keyboard = soft.get();
+        SoftKeyboard::setShared(std::move(soft));
         window = std::make_unique<QWidget>();
         window->resize(375, 667);
         above = new QWidget(window.get());
@@ -41,6 +46,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
+    void TearDown() override { SoftKeyboard::setShared(nullptr); }
+
+    static constexpr int kKeyboardMs = 250;
+    InjectedKeyboard *keyboard = nullptr;
     std::unique_ptr<QWidget> window;
     QWidget *above = nullptr;
     YMReplyInputView *bar = nullptr;
@@ -55,9 +64,11 @@ TEST_F(ReplyInputView, HeightFollowsTheTextAndTheBottomEdgeStays)
         int height;
         int textViewHeight;
     } cases[] = {{1, 44, 26}, {40, 2 * 18 + 24, 2 * 18 + 24 - 18}, {200, 78, 60}, {3, 44, 26}};
+    ManualTime time;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.characters);
         bar->setText(QString(c.characters, 'x'));
+        time.advance(YMReplyInputView::kHeightChangeMs);
         EXPECT_EQ(bar->height(), c.height);
         EXPECT_EQ(bar->geometry().bottom(), 623 + 44 - 1);
         EXPECT_EQ(bar->textView()->geometry(), QRect(5, 8, 300, c.textViewHeight));
@@ -115,6 +126,45 @@ TEST_F(ReplyInputView, TheTapStripAppearsWithTheFirstInputAndEndsIt)
     EXPECT_FALSE(bar->textView()->hasFocus());
     EXPECT_TRUE(strip->isVisible());
     EXPECT_TRUE(bar->isVisible());
+}
+
+TEST_F(ReplyInputView, TheBarRidesAboveTheKeyboardAndComesBackDownWhenTheInputEnds)
+{
+    ViewController::setAnimationsEnabled(true);
+    ManualTime time;
+    const int restingBottom = bar->geometry().bottom();
+    // Before the keyboard has said anything: 216 points in 0.4 s.
+    bar->showCommentView();
+    time.advance(YMReplyInputView::kDefaultKeyboardAnimationMs / 2);
+    EXPECT_GT(bar->geometry().bottom(), restingBottom - 216);
+    EXPECT_LT(bar->geometry().bottom(), restingBottom);
+    time.advance(YMReplyInputView::kDefaultKeyboardAnimationMs / 2);
+    EXPECT_EQ(bar->geometry().bottom(), restingBottom - 216);
+
+    // The keyboard tells its height: the bar moves above it once it is up.
+    keyboard->show(260);
+    EXPECT_EQ(bar->keyboardHeight(), 260);
+    time.advance(kKeyboardMs);
+    time.advance(kKeyboardMs);
+    EXPECT_EQ(bar->geometry().bottom(), restingBottom - 260);
+    EXPECT_EQ(bar->height(), YMReplyInputView::kOneLineHeight);
+
+    // The keyboard goes: the bar comes back down with it.
+    keyboard->hide();
+    time.advance(kKeyboardMs);
+    EXPECT_EQ(bar->geometry().bottom(), restingBottom);
+    // The input ends (a tap on the strip) and the bar stays down.
+    QTest::mouseClick(bar->tapStrip(), Qt::LeftButton);
+    time.advance(kKeyboardMs);
+    EXPECT_EQ(bar->geometry().bottom(), restingBottom);
+    EXPECT_FALSE(bar->autoResizeOnKeyboardVisibilityChanged());
+
+    // Typing again with the keyboard's height known moves by that height.
+    bar->textView()->setFocus();
+    keyboard->show(260);
+    time.advance(kKeyboardMs);
+    time.advance(kKeyboardMs);
+    EXPECT_EQ(bar->geometry().bottom(), restingBottom - 260);
 }
 
 } // namespace

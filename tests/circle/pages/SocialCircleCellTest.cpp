@@ -107,6 +107,25 @@ TEST_F(SocialCircleCellTest, FillsTheRowFromTheMeasuredMoment)
     EXPECT_EQ(cell->adminBtn(), nullptr);
 }
 
+TEST_F(SocialCircleCellTest, ATwoDigitLevelShowsWhole)
+{
+    auto cell = makeCell();
+    YMTextData data = measured(QStringLiteral("跑"), 20002);
+    data.messageBody.posterLeveal = 12;
+    cell->setYMViewWith(data);
+    QLabel *level = cell->userLevelLbel();
+    ASSERT_EQ(level->text(), "Lv.12");
+    const QRect text(level->pos(), QSize(level->fontMetrics().horizontalAdvance(level->text()), level->height()));
+    EXPECT_GE(level->width(), text.width());
+    // No view drawn after the label covers its text.
+    const QObjectList siblings = level->parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(level) + 1; i < siblings.size(); ++i) {
+        auto *view = qobject_cast<QWidget *>(siblings[i]);
+        if (view && view->isVisibleTo(cell.get()))
+            EXPECT_FALSE(view->geometry().intersects(text)) << view->metaObject()->className();
+    }
+}
+
 TEST_F(SocialCircleCellTest, WithoutPicturesTheBackgroundHoldsTheTextAlone)
 {
     auto cell = makeCell();

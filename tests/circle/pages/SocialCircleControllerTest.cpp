@@ -7,6 +7,8 @@
 #include "circle/MomentRecord.h"
 #include "circle/pages/BrowserViewController.h"
 #include "circle/pages/CircleHeaderCell.h"
+#include "circle/pages/DSStatusPhotoView.h"
+#include "circle/pages/DSStatusPhotosView.h"
 #include "circle/pages/PinnedCell.h"
 #include "circle/pages/SocialCircleCell.h"
 #include "circle/pages/SocialCircleController.h"
@@ -31,6 +33,7 @@
 #include "tests/support/ShownWindow.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ToastsOnScreen.h"
+#include "tests/support/FingerDrag.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -169,6 +172,37 @@ TEST_F(SocialCircleControllerPage, TheCacheShowsBeforeAnyRequestThenNewerMoments
     // The host does not know the cached ones: its counts refresh marks them deleted.
     EXPECT_EQ(shownTexts(), QStringList({"第10条", "第11条"}));
     EXPECT_EQ(page->myTableView()->numberOfRows(SocialCircleController::MomentSection), 2);
+}
+
+TEST_F(SocialCircleControllerPage, AfterALoginTheCachedRowsStayOnScreenUntilAReplyReplacesThem)
+{
+    // Logout kept the moments cache but removed firstMomentTime.
+    MomentCache cache;
+    WFMessageBody body;
+    body.posterMomentId = 900;
+    body.posterContent = QStringLiteral("缓存");
+    body.posterTime = kNowMs - 3600000;
+    cache.storeFeedReply({body});
+    defaults().removeObjectForKey(PreferenceKeys::FirstMomentTime);
+    shortenTimeouts(300);
+    host.preload("moments.do", "getmoments", SimReply::hanging());
+    QSignalSpy ended(page->feed(), &CircleFeed::refreshEnded);
+    window->setRootViewController(new NavigationController(page));
+    ASSERT_TRUE(showUntilAppeared(window));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !host.requestsTo("moments.do", "getmoments").isEmpty(); }));
+    EXPECT_EQ(lastQuery("getmoments").queryItemValue("direction"), "1");
+    EXPECT_EQ(shownTexts(), QStringList({"缓存"}));
+    EXPECT_NE(page->myTableView()->cellForRow({SocialCircleController::MomentSection, 0}), nullptr);
+
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !ended.isEmpty(); }));
+    EXPECT_EQ(shownTexts(), QStringList({"缓存"})) << "a failed refresh leaves them";
+    EXPECT_NE(page->myTableView()->cellForRow({SocialCircleController::MomentSection, 0}), nullptr);
+
+    // The next reply replaces them.
+    host.clearPreloads();
+    postMoments(1);
+    pullDown();
+    EXPECT_EQ(shownTexts(), QStringList({"第1条"}));
 }
 
 TEST_F(SocialCircleControllerPage, AFirstStartAsksForTheNewest30AndACachesTheNewest30OfALongerReply)
@@ -354,6 +388,34 @@ TEST_F(SocialCircleControllerPage, DeleteConfirmedDuringARebuildDeletesTheMoment
     EXPECT_EQ(shownTexts(), QStringList({"第1条", "第5条"}));
 }
 
+TEST_F(SocialCircleControllerPage, AfterADeleteTheRowsBelowActOnTheMomentTheyShow)
+{
+    postMoments(3, 1, kOwnId);
+    showPage();
+    ASSERT_EQ(shownTexts(), QStringList({"第1条", "第2条", "第3条"}));
+    // The cell below keeps its widget while the deleted row leaves.
+    SocialCircleCell *second = momentCell(1);
+    ASSERT_NE(second, nullptr);
+    QTest::mousePress(momentCell(0)->deleteBtn(), Qt::LeftButton);
+    QTest::mouseClick(page->deleteAlert()->buttonAtIndex(1), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return shownTexts().size() == 2; }));
+    ASSERT_EQ(page->myTableView()->cellForRow({SocialCircleController::MomentSection, 0}), second);
+
+    const qint64 shownFirst = page->feed()->contentDataSource().at(0).posterMomentId;
+    QTest::mousePress(second->zanBtn(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !host.requestsTo("moments.do", "likemoment").isEmpty(); }));
+    EXPECT_EQ(lastQuery("likemoment").queryItemValue("momentid").toLongLong(), shownFirst);
+    EXPECT_TRUE(page->feed()->contentDataSource().at(0).isFavour);
+    EXPECT_FALSE(page->feed()->contentDataSource().at(1).isFavour);
+    EXPECT_EQ(second->zanLabel()->text(), "1");
+
+    QTest::mousePress(second->deleteBtn(), Qt::LeftButton);
+    QTest::mouseClick(page->deleteAlert()->buttonAtIndex(1), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return shownTexts().size() == 1; }));
+    EXPECT_EQ(lastQuery("delmoments").queryItemValue("momentid").toLongLong(), shownFirst);
+    EXPECT_EQ(shownTexts(), QStringList({"第3条"}));
+}
+
 TEST_F(SocialCircleControllerPage, CancellingTheDeleteSendsNothing)
 {
     postMoments(1, 1, kOwnId);
@@ -450,6 +512,42 @@ TEST_F(SocialCircleControllerPage, AvatarsOpenTheOwnOrThePostersHomePage)
         EXPECT_EQ(homePage()->userID(), row.userId);
         EXPECT_EQ(homePage()->isMyHomePage(), row.own);
     }
+}
+
+TEST_F(SocialCircleControllerPage, ADragFromAMomentsTextOrPictureScrollsTheFeedAndTapsNothing)
+{
+    postMoments(10);
+    moments().moments[0].pictures = {QStringLiteral("http://127.0.0.1:9/a.jpg"), QStringLiteral("http://127.0.0.1:9/b.jpg")};
+    showPage();
+    TableView *table = page->myTableView();
+    const auto viewOf = [this](bool text) -> QWidget * {
+        SocialCircleCell *cell = momentCell(0);
+        if (!cell)
+            return nullptr;
+        return text ? static_cast<QWidget *>(cell->ymShuoshuoArray().value(0))
+                    : static_cast<QWidget *>(cell->photosView()->photoViews().value(0));
+    };
+    for (const bool text : {true, false}) {
+        SCOPED_TRACE(text ? "text" : "picture");
+        QWidget *view = viewOf(text);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->isVisible());
+        QSignalSpy textTaps(qobject_cast<WFTextView *>(viewOf(true)), &WFTextView::clickWFCoretext);
+        QSignalSpy pictureTaps(qobject_cast<DSStatusPhotoView *>(viewOf(false)), &DSStatusPhotoView::tapped);
+        const qreal before = table->contentOffset().y();
+        FingerDrag::dragBy(view, QPoint(8, 8), QPoint(0, -120));
+        EXPECT_GE(table->contentOffset().y() - before, 100);
+        ASSERT_TRUE(TestEnvironment::waitUntil([table] { return !table->isDecelerating(); }));
+        TestEnvironment::processEvents();
+        EXPECT_TRUE(textTaps.isEmpty());
+        EXPECT_TRUE(pictureTaps.isEmpty());
+        EXPECT_FALSE(table->indexPathForSelectedRow().isValid());
+    }
+    // A tap on the text is still the text's.
+    auto *text = qobject_cast<WFTextView *>(viewOf(true));
+    QSignalSpy textTaps(text, &WFTextView::clickWFCoretext);
+    FingerDrag::tap(text, QPoint(4, 4));
+    EXPECT_EQ(textTaps.size(), 1);
 }
 
 TEST_F(SocialCircleControllerPage, ALinkTapHighlightsTheLinkAndALongPressCopiesTheMomentText)

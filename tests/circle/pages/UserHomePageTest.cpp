@@ -141,6 +141,16 @@ TEST_F(UserHomePage, FollowingChangesThePictureAndStateButNotTheCounts)
     EXPECT_EQ(page->headerCell()->editInfoBtn()->backgroundImage(Button::Normal), "addFocusBtn_icon");
 }
 
+TEST_F(UserHomePage, AFollowReplyWithoutRetCodeIsNoFollow)
+{
+    MyHomePageController *page = open(other);
+    host.preloadJson("follow.do", "follow", {{"Result", 0}});
+    emit page->headerCell()->editInfoBtn()->pressed();
+    ASSERT_TRUE(waitForRequests("follow.do", "follow"));
+    EXPECT_FALSE(toasts().contains("关注成功"));
+    EXPECT_EQ(page->headerCell()->editInfoBtn()->backgroundImage(Button::Normal), "addFocusBtn_icon");
+}
+
 TEST_F(UserHomePage, TheFollowButtonWaitsForTheProfile)
 {
     host.preload("register.do", "appgetotheruserinfo", SimReply::hanging());
