@@ -92,7 +92,7 @@ YMTextData ownMoment(ServiceHostSim &host)
     YMTextData layout;
     if (!newest)
         return layout;
-    layout.setMessageBody(MomentRecord::toMessageBody(SimMomentEndpoints::momentJson(*newest, user)));
+    layout.setMessageBody(MomentRecord::toMessageBody(SimMomentEndpoints::momentJson(host, *newest, user)));
     layout.setShuoshuoHeight(layout.calculateShuoshuoHeightWithWidth(375 - 80, false, MomentTextFont::widthMeasure()));
     layout.calculateShowImageHeight();
     return layout;

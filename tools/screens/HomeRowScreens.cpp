@@ -193,7 +193,7 @@ PACELET_SCREEN("home-row-segment-picture")
     const StepSegment shown = segment(StepSegment::kRunLabel, 400, 32, 4960);
     attachPicture(shown.startTime);
     NewHomePageDataCell *row = segmentRow(shown, true);
-    QTest::qWaitFor([row] { return !row->imageViewBG()->isLoading(); }, 5000);
+    (void)QTest::qWaitFor([row] { return !row->imageViewBG()->isLoading(); }, 5000);
     return stack({{row, NewHomePageDataCell::kRowHeight}});
 }
 

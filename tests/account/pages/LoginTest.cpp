@@ -144,7 +144,8 @@ TEST_F(LoginTest, EachReplyStoresShowsAndSubmitsWhatItShould)
         {"no answer", SimReply::hanging(), false, nullptr, true},
         {"UserId abc", SimReply::json(withField("UserId", "abc")), false, nullptr, true},
         {"UserId -1", SimReply::json(withField("UserId", -1)), false, nullptr, true},
-        {"currentMac ../../x", SimReply::json(withField("currentMac", "../../x")), false, nullptr, true},
+        // A current MAC that is no MAC logs in without a current device.
+        {"currentMac ../../x", SimReply::json(withField("currentMac", "../../x")), true, nullptr, false},
     };
     shortenTimeouts(300);
     host.preloadJson(kPush, kSubmit, {{"RetCode", 0}});
@@ -183,7 +184,10 @@ TEST_F(LoginTest, EachReplyStoresShowsAndSubmitsWhatItShould)
         }
         clearToasts();
     }
-    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo(kPush, kSubmit).size() == 2; }));
+    // Two submissions for each login that took.
+    const qsizetype logins = std::count_if(std::begin(cases), std::end(cases), [](const auto &c) { return c.loggedIn; });
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo(kPush, kSubmit).size() == 2 * logins; }))
+        << host.requestsTo(kPush, kSubmit).size();
 }
 
 TEST_F(LoginTest, TheProfileKeepsItsKindsAndEverythingIsStoredBeforeTheShellComesUp)

@@ -171,6 +171,7 @@ TEST_F(ShareCardAfterMidnight, NamesTheShownDayAcrossADaylightSavingChange)
 
 TEST_F(ShareCard, EachShareEndsWithTheSharingClientsStatusTip)
 {
+    snapshot(3, 7);
     show();
     ShareViewController *card = openCard();
     QStringList tips;

@@ -121,8 +121,9 @@ TEST_F(SocialCircleCellTest, ATwoDigitLevelShowsWhole)
     const QObjectList siblings = level->parentWidget()->children();
     for (qsizetype i = siblings.indexOf(level) + 1; i < siblings.size(); ++i) {
         auto *view = qobject_cast<QWidget *>(siblings[i]);
-        if (view && view->isVisibleTo(cell.get()))
+        if (view && view->isVisibleTo(cell.get())) {
             EXPECT_FALSE(view->geometry().intersects(text)) << view->metaObject()->className();
+        }
     }
 }
 
