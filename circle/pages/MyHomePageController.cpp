@@ -2,10 +2,7 @@
 
 #include "app/NotificationNames.h"
 #include "app/PageRouteNames.h"
-#include "app/PreferenceKeys.h"
 #include "circle/DeviceModelDisplayName.h"
-#include "circle/RelationRequests.h"
-#include "circle/RelationService.h"
 #include "circle/pages/CirclePageFactory.h"
 #include "circle/pages/FansListController.h"
 #include "circle/pages/FocusListController.h"
@@ -16,7 +13,6 @@
 #include "circle/pages/TapLabel.h"
 #include "circle/pages/TopicCell.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -27,35 +23,44 @@
 #include "platform/ui/URLImageView.h"
 #include "ui/OMGToast.h"
 
-#include <QJsonArray>
 #include <QLabel>
 
 namespace {
 
 enum Section { HeaderSection, ProfileSection, LatestSection };
-const QString kPictureOnly = QStringLiteral("【图片】");
-
-QString firstPicUrl(const QJsonObject &reply)
-{
-    const QJsonArray pictures = reply.value(QStringLiteral("pic")).toArray();
-    return pictures.isEmpty() ? QString() : pictures.first().toObject().value(QStringLiteral("picUrl")).toString();
-}
-
-bool hasPictures(const QJsonObject &reply)
-{
-    return !reply.value(QStringLiteral("pic")).toArray().isEmpty();
-}
 
 } // namespace
 
 MyHomePageController::MyHomePageController(QWidget *parent)
     : ViewController(parent)
+    , m_data(new UserHomeData(this))
 {
+    connect(m_data, &UserHomeData::profileChanged, this, &MyHomePageController::reloadRows);
+    connect(m_data, &UserHomeData::latestMomentChanged, this, &MyHomePageController::reloadRows);
+    connect(m_data, &UserHomeData::latestReplyChanged, this, &MyHomePageController::reloadRows);
+    connect(m_data, &UserHomeData::followChanged, this, &MyHomePageController::showFollowed);
 }
 
 MyHomePageController::~MyHomePageController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void MyHomePageController::setUserID(const QString &userId)
+{
+    m_userID = userId;
+    m_data->setUserID(userId);
+}
+
+void MyHomePageController::setIsMyHomePage(bool own)
+{
+    m_isMyHomePage = own;
+    m_data->setIsMyHomePage(own);
+}
+
+const std::optional<PersonInfoData> &MyHomePageController::personInfo() const
+{
+    return m_data->personInfo();
 }
 
 void MyHomePageController::viewDidLoad()
@@ -70,7 +75,7 @@ void MyHomePageController::viewDidLoad()
     } else {
         setTitle(QStringLiteral("TA的主页"));
     }
-    requestPersonInfoData();
+    m_data->requestPersonInfoData();
     m_tableView = new TableView(TableView::Plain, this);
     m_tableView->setGeometry(0, 0, Screen::width(), Screen::height());
     m_tableView->setTableFooterView(new QWidget);
@@ -83,97 +88,31 @@ void MyHomePageController::viewWillAppear(bool animated)
     ViewController::viewWillAppear(animated);
     if (TabBarController *tabs = tabBarController())
         tabs->tabBar()->hide();
-    getlastesMoment();
-    getlatestReply();
-    requestPersonInfoData();
+    m_data->getlastesMoment();
+    m_data->getlatestReply();
+    m_data->requestPersonInfoData();
 }
 
-void MyHomePageController::requestPersonInfoData()
+void MyHomePageController::reloadRows()
 {
-    // Only a good reply replaces the profile: an error reply would blank the
-    // page and, on the own page, the stored signature and hobbies.
-    RelationService::whenProfileOk(RelationRequests::otherUserInfo(m_userID), this, [this](const QJsonObject &reply) {
-        m_personInfo = PersonInfoData::initWithDic(reply);
-        // Stored as they come from the host, never when a row is drawn again:
-        // a redraw for a change the editor just saved holds the old texts.
-        storeOwnText(PreferenceKeys::SignText, m_personInfo->signText);
-        storeOwnText(PreferenceKeys::Hobby, m_personInfo->Hobby);
+    if (m_tableView)
         m_tableView->reloadData();
-    });
-}
-
-void MyHomePageController::getlastesMoment()
-{
-    RelationService::whenOk(RelationRequests::latestMoments(m_userID), this,
-                            [this](const QJsonObject &reply) { applyLatestMoment(reply); });
-}
-
-void MyHomePageController::applyLatestMoment(const QJsonObject &reply)
-{
-    m_momentText = reply.value(QStringLiteral("MomentsContent")).toString();
-    if (m_momentText.isEmpty() && hasPictures(reply))
-        m_momentText = kPictureOnly;
-    if (hasPictures(reply))
-        m_momentPicUrl = firstPicUrl(reply);
-    m_momentsTotal = RelationService::integer(reply.value(QStringLiteral("totalmomentscount")));
-    m_tableView->reloadData();
-}
-
-void MyHomePageController::getlatestReply()
-{
-    RelationService::whenOk(RelationRequests::latestReply(m_userID), this,
-                            [this](const QJsonObject &reply) { applyLatestReply(reply); });
-}
-
-void MyHomePageController::applyLatestReply(const QJsonObject &reply)
-{
-    m_replyToNickname = reply.value(QStringLiteral("ToNickname")).toString();
-    m_replyMomentText = reply.value(QStringLiteral("MomentsContent")).toString();
-    m_replyText = reply.value(QStringLiteral("CommentContent")).toString();
-    if (m_replyText.isEmpty() && hasPictures(reply))
-        m_replyText = kPictureOnly;
-    m_repliesTotal = RelationService::integer(reply.value(QStringLiteral("totalreplycount")));
-    m_tableView->reloadData();
 }
 
 void MyHomePageController::handleEditMyInfo()
 {
     if (m_isMyHomePage) {
-        const QVariantList album = m_personInfo ? m_personInfo->albumArr.value_or(QVariantList()) : QVariantList();
+        const std::optional<PersonInfoData> &person = m_data->personInfo();
+        const QVariantList album = person ? person->albumArr.value_or(QVariantList()) : QVariantList();
         PageRoutes::shared().push(this, PageRouteNames::EditMyInfo, {{QStringLiteral("album"), album}});
         return;
     }
-    // Without a profile there is no user to follow yet (the button is off).
-    if (!m_personInfo)
-        return;
-    if (PersonInfoData::number(m_personInfo->followed) != 0)
-        cancelFocusOhterRequest();
-    else
-        focusOhterRequest();
+    m_data->toggleFollow();
 }
 
-void MyHomePageController::focusOhterRequest()
+void MyHomePageController::showFollowed(bool followed)
 {
-    RelationService::whenOk(RelationRequests::follow(PersonInfoData::text(m_personInfo->userId)), this,
-                            [this](const QJsonObject &) {
-                                OMGToast::showWithText(QStringLiteral("关注成功"), 1.0);
-                                setFollowed(true);
-                            });
-}
-
-void MyHomePageController::cancelFocusOhterRequest()
-{
-    RelationService::whenOk(RelationRequests::unfollow(PersonInfoData::text(m_personInfo->userId)), this,
-                            [this](const QJsonObject &) {
-                                OMGToast::showWithText(QStringLiteral("取消关注成功"), 1.0);
-                                setFollowed(false);
-                            });
-}
-
-void MyHomePageController::setFollowed(bool followed)
-{
-    if (m_personInfo)
-        m_personInfo->followed = followed ? 1 : 0;
+    OMGToast::showWithText(followed ? QStringLiteral("关注成功") : QStringLiteral("取消关注成功"), 1.0);
     if (m_headerCell)
         m_headerCell->editInfoBtn()->setBackgroundImage(
             followed ? QStringLiteral("alreadyFocus_icon") : QStringLiteral("addFocusBtn_icon"), Button::Normal);
@@ -248,28 +187,17 @@ TableViewCell *MyHomePageController::headerRow()
     connect(cell->editInfoBtn(), &QAbstractButton::pressed, this, &MyHomePageController::handleEditMyInfo);
     connect(cell->fansLabel(), &TapLabel::tapped, this, &MyHomePageController::handlePushMyFans);
     connect(cell->focusLabel(), &TapLabel::tapped, this, &MyHomePageController::handlePushMyFocus);
-    cell->configureCellWithPersonData(m_personInfo ? &*m_personInfo : nullptr);
+    const std::optional<PersonInfoData> &person = m_data->personInfo();
+    cell->configureCellWithPersonData(person ? &*person : nullptr);
     QString picture = QStringLiteral("editMyinfoD_icon");
     if (!m_isMyHomePage) {
-        const bool followed = m_personInfo && PersonInfoData::number(m_personInfo->followed) != 0;
-        picture = followed ? QStringLiteral("alreadyFocus_icon") : QStringLiteral("addFocusBtn_icon");
+        picture = m_data->isFollowed() ? QStringLiteral("alreadyFocus_icon") : QStringLiteral("addFocusBtn_icon");
         // No follow request can go out before the profile names its user.
-        cell->editInfoBtn()->setEnabled(m_personInfo.has_value());
+        cell->editInfoBtn()->setEnabled(person.has_value());
     }
     cell->editInfoBtn()->setBackgroundImage(picture, Button::Normal);
     m_headerCell = cell;
     return cell;
-}
-
-void MyHomePageController::storeOwnText(const QString &key, const QVariant &value) const
-{
-    if (!m_isMyHomePage || !m_personInfo)
-        return;
-    UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    if (value.isValid())
-        defaults.setObject(PersonInfoData::text(value), key);
-    else
-        defaults.removeObjectForKey(key);
 }
 
 TableViewCell *MyHomePageController::profileRow(int row)
@@ -279,7 +207,7 @@ TableViewCell *MyHomePageController::profileRow(int row)
     auto *cell = new LeftAndRightCell;
     cell->leftLabel()->setText(captions.value(row));
     const PersonInfoData none;
-    const PersonInfoData &person = m_personInfo ? *m_personInfo : none;
+    const PersonInfoData &person = m_data->personInfo() ? *m_data->personInfo() : none;
     QLabel *right = cell->rightLabel();
     switch (row) {
     case 0:
@@ -303,21 +231,22 @@ TableViewCell *MyHomePageController::profileRow(int row)
 TableViewCell *MyHomePageController::latestMomentRow()
 {
     auto *cell = new TopicCell;
-    if (!m_momentPicUrl.isEmpty())
-        cell->topicImageView()->setImageWithURL(QUrl(m_momentPicUrl));
-    cell->topicNumberLabel()->setText(QString::number(m_momentsTotal));
-    cell->topicDetailLabel()->setText(m_momentText);
+    if (!m_data->momentPicUrl().isEmpty())
+        cell->topicImageView()->setImageWithURL(QUrl(m_data->momentPicUrl()));
+    cell->topicNumberLabel()->setText(QString::number(m_data->momentsTotal()));
+    cell->topicDetailLabel()->setText(m_data->momentText());
     return cell;
 }
 
 TableViewCell *MyHomePageController::latestReplyRow()
 {
     auto *cell = new LatestReplyCell;
-    cell->topicNumberLabel()->setText(QString::number(m_repliesTotal));
-    const bool nothingAnswered = m_replyToNickname.isEmpty() && m_replyMomentText.isEmpty();
-    cell->topicDetailLabel()->setText(nothingAnswered ? QString()
-                                                      : QStringLiteral("回复%1:%2").arg(m_replyToNickname, m_replyMomentText));
-    cell->replyInfoLabel()->setText(m_replyText);
+    cell->topicNumberLabel()->setText(QString::number(m_data->repliesTotal()));
+    const QString toNickname = m_data->replyToNickname();
+    const QString momentText = m_data->replyMomentText();
+    const bool nothingAnswered = toNickname.isEmpty() && momentText.isEmpty();
+    cell->topicDetailLabel()->setText(nothingAnswered ? QString() : QStringLiteral("回复%1:%2").arg(toNickname, momentText));
+    cell->replyInfoLabel()->setText(m_data->replyText());
     return cell;
 }
 

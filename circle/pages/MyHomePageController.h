@@ -1,6 +1,7 @@
 #pragma once
 
 #include "circle/PersonInfoData.h"
+#include "circle/UserHomeData.h"
 #include "circle/pages/MyHomePageHeaderCell.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
@@ -21,11 +22,11 @@ public:
     explicit MyHomePageController(QWidget *parent = nullptr);
     ~MyHomePageController() override;
 
-    void setUserID(const QString &userId) { m_userID = userId; }
+    void setUserID(const QString &userId);
     QString userID() const { return m_userID; }
-    void setIsMyHomePage(bool own) { m_isMyHomePage = own; }
+    void setIsMyHomePage(bool own);
     bool isMyHomePage() const { return m_isMyHomePage; }
-    const std::optional<PersonInfoData> &personInfo() const { return m_personInfo; }
+    const std::optional<PersonInfoData> &personInfo() const;
     TableView *tableView() const { return m_tableView; }
     MyHomePageHeaderCell *headerCell() const { return m_headerCell; }
 
@@ -46,32 +47,17 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
-    void requestPersonInfoData();
-    void getlastesMoment();
-    void getlatestReply();
-    void focusOhterRequest();
-    void cancelFocusOhterRequest();
-    void applyLatestMoment(const QJsonObject &reply);
-    void applyLatestReply(const QJsonObject &reply);
-    void setFollowed(bool followed);
+    void reloadRows();
+    // A follow or unfollow the host took: the toast and the button's picture.
+    void showFollowed(bool followed);
     TableViewCell *headerRow();
     TableViewCell *profileRow(int row);
     TableViewCell *latestMomentRow();
     TableViewCell *latestReplyRow();
-    // Keeps a profile text under a preference key on the own page, or
-    // removes the key when the reply had no text.
-    void storeOwnText(const QString &key, const QVariant &value) const;
 
     QString m_userID;
     bool m_isMyHomePage = false;
-    std::optional<PersonInfoData> m_personInfo;
-    QString m_momentText;
-    QString m_momentPicUrl;
-    qint64 m_momentsTotal = 0;
-    QString m_replyToNickname;
-    QString m_replyMomentText;
-    QString m_replyText;
-    qint64 m_repliesTotal = 0;
+    UserHomeData *m_data;
     TableView *m_tableView = nullptr;
     QPointer<MyHomePageHeaderCell> m_headerCell;
 };
