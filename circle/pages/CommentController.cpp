@@ -1,8 +1,6 @@
 #include "circle/pages/CommentController.h"
 
 #include "app/PageRouteNames.h"
-#include "circle/CircleRequests.h"
-#include "circle/MomentsReply.h"
 #include "circle/pages/CircleNavigationStyle.h"
 #include "circle/pages/CommentCell.h"
 #include "circle/pages/SocialCircleCell.h"
@@ -11,9 +9,7 @@
 #include "platform/ui/PullToRefreshHeader.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLImageView.h"
-#include "service/ServiceRequest.h"
 
-#include <QJsonArray>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -27,7 +23,30 @@ constexpr int kBarHeight = YMReplyInputView::kOneLineHeight;
 
 CommentController::CommentController(QWidget *parent)
     : ViewController(parent)
+    , m_thread(new CommentThread(this))
 {
+    connect(m_thread, &CommentThread::loadEnded, this, &CommentController::endRefreshing);
+    connect(m_thread, &CommentThread::repliesChanged, this, [this] {
+        if (m_table)
+            m_table->reloadData();
+    });
+    connect(m_thread, &CommentThread::commentCountChanged, this, [this](qint64 momentId, qint64 count) {
+        m_textData.messageBody.commentCount = count;
+        emit commentCountChanged(momentId, count);
+    });
+    connect(m_thread, &CommentThread::commentSent, this, &CommentController::sendEnded);
+}
+
+void CommentController::setTextData(const YMTextData &textData)
+{
+    m_textData = textData;
+    const WFMessageBody &moment = m_textData.messageBody;
+    m_thread->setMoment(moment.posterMomentId, moment.posterQzUserId, moment.commentCount);
+}
+
+const QList<ReplyInfoData> &CommentController::replies() const
+{
+    return m_thread->replies();
 }
 
 void CommentController::viewDidLoad()
@@ -61,31 +80,16 @@ void CommentController::viewWillAppear(bool animated)
 
 void CommentController::requestReplyData()
 {
-    const int generation = ++m_loadGeneration;
-    ServiceRequest::send(CircleRequests::getComment(m_textData.messageBody.posterMomentId), this,
-                         [this, generation](const HttpResult &reply) {
-                             if (generation != m_loadGeneration)
-                                 return; // a later load replaces this one
-                             if (RefreshComponent *header = m_table ? m_table->findChild<PullToRefreshHeader *>() : nullptr)
-                                 header->endRefreshing();
-                             if (MomentsReply::judge(reply) != MomentsReply::Outcome::Ok)
-                                 return;
-                             QList<ReplyInfoData> replies;
-                             for (const QJsonValue &item : reply.json.value(QStringLiteral("comment")).toArray())
-                                 replies.append(ReplyInfoData::initWithDic(item.toObject()));
-                             m_replies = replies;
-                             setCommentCount(m_replies.size());
-                             m_table->reloadData();
-                         });
+    m_thread->requestReplyData();
 }
 
-void CommentController::setCommentCount(qint64 count)
+void CommentController::endRefreshing()
 {
-    m_textData.messageBody.commentCount = count;
-    emit commentCountChanged(m_textData.messageBody.posterMomentId, count);
+    if (RefreshComponent *header = m_table ? m_table->findChild<PullToRefreshHeader *>() : nullptr)
+        header->endRefreshing();
 }
 
-int CommentController::numberOfRows(TableView *, int section) { return section == 0 ? 1 : int(m_replies.size()); }
+int CommentController::numberOfRows(TableView *, int section) { return section == 0 ? 1 : int(replies().size()); }
 
 qreal CommentController::heightForRow(TableView *, const IndexPath &indexPath)
 {
@@ -115,7 +119,7 @@ TableViewCell *CommentController::cellForRow(TableView *table, const IndexPath &
         connect(cell, &CommentCell::avatarTapped, this, &CommentController::handleHeaderImageTap);
     }
     cell->setIndexpath(indexPath);
-    cell->configureCellWithReplyData(m_replies.at(indexPath.row));
+    cell->configureCellWithReplyData(replies().at(indexPath.row));
     return cell;
 }
 
@@ -148,10 +152,10 @@ bool CommentController::hitsAvatar(const QPoint &point) const
 
 void CommentController::didReplyButtonClicked(const IndexPath &indexPath)
 {
-    if (indexPath.section != 1 || indexPath.row < 0 || indexPath.row >= m_replies.size())
+    if (indexPath.section != 1 || indexPath.row < 0 || indexPath.row >= replies().size())
         return;
     m_replyMode = true;
-    m_replyTarget = m_replies.at(indexPath.row);
+    m_replyTarget = replies().at(indexPath.row);
     m_replyView->lblPlaceholder()->setText(QStringLiteral("回复%1:").arg(m_replyTarget->fromNickname));
     m_replyView->showCommentView();
 }
@@ -165,35 +169,22 @@ void CommentController::disappearKeyBoard()
 
 void CommentController::YMReplyInputWithReply(const QString &)
 {
-    const QString text = m_replyView->text();
-    if (text.isEmpty() || m_sending)
-        return;
-    const WFMessageBody &moment = m_textData.messageBody;
-    qint64 toUserId = moment.posterQzUserId;
-    qint64 replyCommentId = 0;
-    if (m_replyMode && m_replyTarget) {
-        toUserId = m_replyTarget->fromQzUserId.value_or(0);
-        replyCommentId = m_replyTarget->commentId.value_or(0);
-    }
-    m_sending = true;
-    ServiceRequest::send(CircleRequests::addComment(moment.posterMomentId, replyCommentId, toUserId, text), this,
-                         [this](const HttpResult &reply) {
-                             m_sending = false;
-                             const bool accepted = MomentsReply::accepted(reply);
-                             if (accepted) {
-                                 setCommentCount(m_textData.messageBody.commentCount + 1);
-                                 requestReplyData();
-                                 m_replyView->setText(QString());
-                             }
-                             // Otherwise the text stays in the bar.
-                             emit commentSent(accepted);
-                         });
+    // A reply goes to the chosen comment until the table is tapped.
+    m_thread->send(m_replyView->text(), m_replyMode ? m_replyTarget : std::nullopt);
+}
+
+void CommentController::sendEnded(bool accepted)
+{
+    // A refused text stays in the bar.
+    if (accepted)
+        m_replyView->setText(QString());
+    emit commentSent(accepted);
 }
 
 void CommentController::handleHeaderImageTap(const IndexPath &indexPath)
 {
-    if (indexPath.section != 1 || indexPath.row < 0 || indexPath.row >= m_replies.size())
+    if (indexPath.section != 1 || indexPath.row < 0 || indexPath.row >= replies().size())
         return;
-    const qint64 author = m_replies.at(indexPath.row).fromQzUserId.value_or(0);
+    const qint64 author = replies().at(indexPath.row).fromQzUserId.value_or(0);
     PageRoutes::shared().push(this, PageRouteNames::UserHomePage, {{QStringLiteral("userId"), QString::number(author)}});
 }

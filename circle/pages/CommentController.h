@@ -1,5 +1,6 @@
 #pragma once
 
+#include "circle/CommentThread.h"
 #include "circle/ReplyInfoData.h"
 #include "circle/YMTextData.h"
 #include "platform/ui/TableView.h"
@@ -21,14 +22,14 @@ public:
     explicit CommentController(QWidget *parent = nullptr);
 
     // The moment's layout (heights measured); set before the page loads.
-    void setTextData(const YMTextData &textData) { m_textData = textData; }
+    void setTextData(const YMTextData &textData);
     const YMTextData &textData() const { return m_textData; }
     void setFlag(int flag) { m_flag = flag; }
     int flag() const { return m_flag; }
 
     TableView *myTableView() const { return m_table; }
     YMReplyInputView *replyView() const { return m_replyView; }
-    const QList<ReplyInfoData> &replies() const { return m_replies; }
+    const QList<ReplyInfoData> &replies() const;
     bool isReplyMode() const { return m_replyMode; }
 
     void requestReplyData();
@@ -56,15 +57,14 @@ private:
     TableViewCell *momentRow();
     void handleHeaderImageTap(const IndexPath &indexPath);
     bool hitsAvatar(const QPoint &point) const;
-    void setCommentCount(qint64 count);
+    void endRefreshing();
+    void sendEnded(bool accepted);
 
     YMTextData m_textData;
     int m_flag = 0;
     TableView *m_table = nullptr;
     YMReplyInputView *m_replyView = nullptr;
-    QList<ReplyInfoData> m_replies;
+    CommentThread *m_thread;
     std::optional<ReplyInfoData> m_replyTarget;
     bool m_replyMode = false;
-    bool m_sending = false;
-    int m_loadGeneration = 0;
 };

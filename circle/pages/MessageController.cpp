@@ -1,21 +1,28 @@
 #include "circle/pages/MessageController.h"
 
-#include "circle/CircleRequests.h"
-#include "circle/MomentRecord.h"
 #include "circle/MomentTextFont.h"
-#include "circle/MomentsReply.h"
 #include "circle/pages/CircleNavigationStyle.h"
 #include "circle/pages/CommentController.h"
 #include "circle/pages/MessageCell.h"
-#include "platform/core/Clock.h"
 #include "platform/ui/Screen.h"
 #include "service/ServiceRequest.h"
 
-#include <QJsonArray>
-
 MessageController::MessageController(QWidget *parent)
     : ViewController(parent)
+    , m_notices(new ReplyNotices(this))
 {
+    connect(m_notices, &ReplyNotices::noticesChanged, this, [this] {
+        if (m_table)
+            m_table->reloadData();
+    });
+    connect(m_notices, &ReplyNotices::momentFound, this, &MessageController::openComments);
+    connect(m_notices, &ReplyNotices::momentMissing, this,
+            [this](qint64 momentId) { emit momentDetailAnswered(momentId, false); });
+}
+
+const QList<MyMessageData> &MessageController::messageDataArr() const
+{
+    return m_notices->notices();
 }
 
 void MessageController::viewDidLoad()
@@ -26,18 +33,7 @@ void MessageController::viewDidLoad()
     if (!sent)
         m_userID = QString::number(ServiceRequest::userId());
     setTitle(sent ? QStringLiteral("回复") : QStringLiteral("我的消息"));
-    ServiceRequest::send(CircleRequests::replyNotices(sent, m_userID, Clock::nowMs()), this,
-                         [this](const HttpResult &reply) {
-                             if (!reply.ok())
-                                 return;
-                             QList<MyMessageData> notices;
-                             if (MomentsReply::judge(reply) == MomentsReply::Outcome::Ok) {
-                                 for (const QJsonValue &item : reply.json.value(QStringLiteral("data")).toArray())
-                                     notices.append(MyMessageData::initWithDic(item.toObject()));
-                             }
-                             m_messages = notices;
-                             m_table->reloadData();
-                         });
+    m_notices->load(sent, m_userID);
     m_table = new TableView(QRect(0, 0, Screen::width(), Screen::height()), TableView::Plain, this);
     m_table->setDataSource(this);
     m_table->setDelegate(this);
@@ -60,42 +56,33 @@ TableViewCell *MessageController::cellForRow(TableView *table, const IndexPath &
         connect(cell, &MessageCell::replyLabelTapped, this,
                 [this, cell] { handlePushMomentDetail(m_table->indexPathForCell(cell)); });
     }
-    cell->configureCellWithMessageData(m_messages.at(indexPath.row));
+    cell->configureCellWithMessageData(messageDataArr().at(indexPath.row));
     return cell;
 }
 
 void MessageController::handlePushMomentDetail(const IndexPath &indexPath)
 {
-    if (!indexPath.isValid() || indexPath.row >= m_messages.size())
+    if (!indexPath.isValid() || indexPath.row >= messageDataArr().size())
         return;
-    const std::optional<qint64> momentId = m_messages.at(indexPath.row).momentsId;
+    const std::optional<qint64> momentId = messageDataArr().at(indexPath.row).momentsId;
     if (momentId)
         requestMometnDetailWithMomentID(*momentId);
 }
 
 void MessageController::requestMometnDetailWithMomentID(qint64 momentId)
 {
-    // Only the latest tap opens a page.
-    const int generation = ++m_detailGeneration;
-    ServiceRequest::send(CircleRequests::getMomentDetail(momentId), this, [this, generation, momentId](const HttpResult &reply) {
-        if (generation != m_detailGeneration)
-            return;
-        const QList<WFMessageBody> moments = MomentsReply::judge(reply) == MomentsReply::Outcome::Ok
-            ? MomentRecord::toMessageBodies(reply.json.value(QStringLiteral("moments")).toArray())
-            : QList<WFMessageBody>();
-        if (moments.isEmpty()) {
-            emit momentDetailAnswered(momentId, false);
-            return;
-        }
-        YMTextData layout;
-        layout.setMessageBody(moments.first());
-        layout.setShuoshuoHeight(
-            layout.calculateShuoshuoHeightWithWidth(width() - 80, false, MomentTextFont::widthMeasure()));
-        layout.calculateShowImageHeight();
-        auto *comments = new CommentController;
-        comments->setTextData(layout);
-        comments->setFlag(0);
-        pushPage(comments);
-        emit momentDetailAnswered(momentId, true);
-    });
+    m_notices->requestMomentDetail(momentId);
+}
+
+void MessageController::openComments(qint64 momentId, const WFMessageBody &moment)
+{
+    YMTextData layout;
+    layout.setMessageBody(moment);
+    layout.setShuoshuoHeight(layout.calculateShuoshuoHeightWithWidth(width() - 80, false, MomentTextFont::widthMeasure()));
+    layout.calculateShowImageHeight();
+    auto *comments = new CommentController;
+    comments->setTextData(layout);
+    comments->setFlag(0);
+    pushPage(comments);
+    emit momentDetailAnswered(momentId, true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "circle/MyMessageData.h"
+#include "circle/ReplyNotices.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -21,7 +22,7 @@ public:
     QString userID() const { return m_userID; }
 
     TableView *myTableView() const { return m_table; }
-    const QList<MyMessageData> &messageDataArr() const { return m_messages; }
+    const QList<MyMessageData> &messageDataArr() const;
 
     void requestMometnDetailWithMomentID(qint64 momentId);
 
@@ -34,14 +35,14 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
-    int numberOfRows(TableView *, int) override { return int(m_messages.size()); }
+    int numberOfRows(TableView *, int) override { return int(messageDataArr().size()); }
     TableViewCell *cellForRow(TableView *table, const IndexPath &indexPath) override;
     qreal heightForRow(TableView *, const IndexPath &) override;
     void handlePushMomentDetail(const IndexPath &indexPath);
+    void openComments(qint64 momentId, const WFMessageBody &moment);
 
     int m_comeInFlag = ReplyListReceived;
     QString m_userID;
     TableView *m_table = nullptr;
-    QList<MyMessageData> m_messages;
-    int m_detailGeneration = 0;
+    ReplyNotices *m_notices;
 };

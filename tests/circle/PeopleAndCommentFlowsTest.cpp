@@ -1,9 +1,11 @@
-// A user's home data without a window: the fake network manager answers
-// each call with a reply, a refusal, a reply without its result code, a
-// transport failure or a late reply, and the object's state and signals
-// show what each outcome does.
+// A user's home data, a moment's comments and the reply notices without a
+// window: the fake network manager answers each call with a reply, a
+// refusal, a reply without its result code, a transport failure or a late
+// reply, and the objects' state and signals show what each outcome does.
 #include "app/PreferenceKeys.h"
 #include "circle/CircleRequests.h"
+#include "circle/CommentThread.h"
+#include "circle/ReplyNotices.h"
 #include "circle/UserHomeData.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/HttpClient.h"
@@ -216,6 +218,178 @@ TEST_F(PeopleAndCommentFlows, FollowingWaitsForTheProfileAndCountsOnlyWithRetCod
     EXPECT_FALSE(followed.constLast().at(0).toBool());
     EXPECT_FALSE(data.isFollowed());
     EXPECT_EQ(sent("unfollow").size(), 1);
+}
+
+// --- a moment's comments ---
+
+QByteArray comments(int count)
+{
+    QByteArray items;
+    for (int i = 1; i <= count; ++i) {
+        if (!items.isEmpty())
+            items += ',';
+        items += QStringLiteral(R"({"CommentId":%1,"FromQzUserId":%2,"TextContent":"c%1"})").arg(i).arg(1000 + i).toUtf8();
+    }
+    return R"({"RetCode":0,"comment":[)" + items + "]}";
+}
+
+class CommentThreadTest : public PeopleAndCommentFlows
+{
+protected:
+    CommentThreadTest() { thread.setMoment(kMomentId, kOtherUserId, 2); }
+
+    CommentThread thread;
+    QSignalSpy ended{&thread, &CommentThread::loadEnded};
+    QSignalSpy counts{&thread, &CommentThread::commentCountChanged};
+    QSignalSpy sends{&thread, &CommentThread::commentSent};
+};
+
+TEST_F(CommentThreadTest, ASupersededLoadIsDroppedAndAFailedOneKeepsTheComments)
+{
+    manager.answer(QStringLiteral("getcomment"), Answer::reply(200, comments(3)).after(100));
+    thread.requestReplyData();
+    manager.answer(QStringLiteral("getcomment"), Answer::reply(200, comments(1)));
+    thread.requestReplyData();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return ended.size() == 1; }));
+    settle(200);
+    EXPECT_EQ(ended.size(), 1) << "the pull-to-refresh ends once";
+    EXPECT_EQ(thread.replies().size(), 1);
+    EXPECT_EQ(thread.commentCount(), 1);
+
+    const Failure failures[] = {
+        {"refused", Answer::reply(200, kRefused)},
+        {"no reply", Answer::failure(QNetworkReply::ConnectionRefusedError)},
+    };
+    for (const Failure &failure : failures) {
+        SCOPED_TRACE(failure.label);
+        manager.answer(QStringLiteral("getcomment"), failure.answer);
+        const qsizetype before = ended.size();
+        thread.requestReplyData();
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return ended.size() == before + 1; })) << "the refresh still ends";
+        EXPECT_EQ(thread.replies().size(), 1);
+        EXPECT_EQ(thread.commentCount(), 1);
+    }
+}
+
+TEST_F(CommentThreadTest, ACommentGoesToThePosterAndAReplyToItsCommentsWriter)
+{
+    ReplyInfoData target;
+    target.fromQzUserId = 1002;
+    target.commentId = 2;
+    const struct
+    {
+        const char *label;
+        std::optional<ReplyInfoData> replyTo;
+        QString toUser;
+        QString replyComment;
+    } cases[] = {
+        {"comment", std::nullopt, QString::number(kOtherUserId), "0"},
+        {"reply", target, "1002", "2"},
+    };
+    manager.answer(QStringLiteral("addcomment"), Answer::reply(200, kOk));
+    manager.answer(QStringLiteral("getcomment"), Answer::reply(200, comments(2)));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(thread.send(QStringLiteral("一起跑"), c.replyTo));
+        ASSERT_TRUE(sends.wait());
+        const QUrlQuery query = sent("addcomment").constLast();
+        EXPECT_EQ(query.queryItemValue("momentid"), QString::number(kMomentId));
+        EXPECT_EQ(query.queryItemValue("touserid"), c.toUser);
+        EXPECT_EQ(query.queryItemValue("replycommentid"), c.replyComment);
+        EXPECT_EQ(query.queryItemValue("fromuserid"), QString::number(kOwnUserId));
+    }
+}
+
+TEST_F(CommentThreadTest, OnlyAnAcceptedSendCountsAndReloads)
+{
+    EXPECT_FALSE(thread.send(QString(), std::nullopt)) << "an empty text sends nothing";
+
+    for (const Failure &failure : kFailures) {
+        SCOPED_TRACE(failure.label);
+        manager.answer(QStringLiteral("addcomment"), failure.answer);
+        ASSERT_TRUE(thread.send(QStringLiteral("早"), std::nullopt));
+        ASSERT_TRUE(sends.wait());
+        EXPECT_FALSE(sends.constLast().at(0).toBool());
+        EXPECT_EQ(thread.commentCount(), 2);
+    }
+    EXPECT_TRUE(counts.isEmpty());
+    EXPECT_TRUE(sent("getcomment").isEmpty()) << "no reload after a send that did not count";
+
+    manager.answer(QStringLiteral("addcomment"), Answer::reply(200, kOk).after(50));
+    manager.answer(QStringLiteral("getcomment"), Answer::reply(200, comments(3)));
+    ASSERT_TRUE(thread.send(QStringLiteral("早"), std::nullopt));
+    EXPECT_FALSE(thread.send(QStringLiteral("再来"), std::nullopt)) << "one send at a time";
+    ASSERT_TRUE(sends.wait());
+    EXPECT_TRUE(sends.constLast().at(0).toBool());
+    ASSERT_FALSE(counts.isEmpty());
+    EXPECT_EQ(counts.at(0).at(1).toLongLong(), 3) << "the count grows by one at once";
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return thread.replies().size() == 3; }));
+    EXPECT_EQ(sent("addcomment").size(), 4);
+}
+
+// --- the reply notices ---
+
+QByteArray momentDetail(qint64 momentId)
+{
+    return QStringLiteral(R"({"RetCode":0,"moments":[{"momentsId":%1,"qzUserId":9,"textContent":"晨跑"}]})")
+        .arg(momentId)
+        .toUtf8();
+}
+
+TEST_F(PeopleAndCommentFlows, NoticesAreListedFromAnAcceptedReplyAndEmptiedByARefusedOne)
+{
+    ReplyNotices notices;
+    QSignalSpy changed(&notices, &ReplyNotices::noticesChanged);
+    const struct
+    {
+        const char *label;
+        Answer answer;
+        qsizetype signals_;
+        qsizetype rows;
+    } cases[] = {
+        {"accepted", Answer::reply(200, R"({"RetCode":0,"data":[{"MomentsId":1},{"MomentsId":2}]})"), 1, 2},
+        {"no reply", Answer::failure(QNetworkReply::TimeoutError), 1, 2},
+        {"refused", Answer::reply(200, kRefused), 2, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        manager.answer(QStringLiteral("getsentreplycontent"), c.answer);
+        notices.load(true, QString::number(kOtherUserId));
+        settle();
+        EXPECT_EQ(changed.size(), c.signals_);
+        EXPECT_EQ(notices.notices().size(), c.rows);
+    }
+    EXPECT_EQ(sent("getsentreplycontent").constLast().queryItemValue("qzUserId"), QString::number(kOtherUserId));
+}
+
+TEST_F(PeopleAndCommentFlows, OnlyTheLatestTappedMomentIsAnsweredAndAGoneOneIsMissing)
+{
+    ReplyNotices notices;
+    QSignalSpy found(&notices, &ReplyNotices::momentFound);
+    QSignalSpy missing(&notices, &ReplyNotices::momentMissing);
+
+    manager.answer(QStringLiteral("momentid=1"), Answer::reply(200, momentDetail(1)).after(100));
+    manager.answer(QStringLiteral("momentid=2"), Answer::reply(200, momentDetail(2)));
+    notices.requestMomentDetail(1);
+    notices.requestMomentDetail(2);
+    settle(200);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.at(0).at(0).toLongLong(), 2);
+    EXPECT_TRUE(missing.isEmpty());
+
+    const Failure failures[] = {
+        {"refused", Answer::reply(200, kRefused)},
+        {"no moment", Answer::reply(200, R"({"RetCode":0,"moments":[]})")},
+        {"no reply", Answer::failure(QNetworkReply::ConnectionRefusedError)},
+    };
+    for (const Failure &failure : failures) {
+        SCOPED_TRACE(failure.label);
+        manager.answer(QStringLiteral("momentid=3"), failure.answer);
+        notices.requestMomentDetail(3);
+        ASSERT_TRUE(missing.wait());
+        EXPECT_EQ(missing.constLast().at(0).toLongLong(), 3);
+    }
+    EXPECT_EQ(found.size(), 1);
 }
 
 } // namespace
