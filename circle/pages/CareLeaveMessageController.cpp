@@ -1,14 +1,11 @@
 #include "circle/pages/CareLeaveMessageController.h"
 
-#include "circle/RelationRequests.h"
-#include "circle/RelationService.h"
 #include "circle/RelationTextLimit.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
-#include "service/ServiceRequest.h"
 #include "ui/OMGToast.h"
 
 #include <QAbstractButton>
@@ -18,7 +15,9 @@
 
 CareLeaveMessageController::CareLeaveMessageController(QWidget *parent)
     : ViewController(parent)
+    , m_sender(new CareMessageSender(this))
 {
+    connect(m_sender, &CareMessageSender::stateChanged, this, &CareLeaveMessageController::showState);
 }
 
 void CareLeaveMessageController::viewDidLoad()
@@ -52,37 +51,22 @@ void CareLeaveMessageController::keepWithinLimit()
 void CareLeaveMessageController::handleSendMessage()
 {
     // One message per tap: "发送" takes no taps while its request runs.
-    if (m_sending)
-        return;
-    if (m_textView->toPlainText().isEmpty()) {
+    if (m_sender->send(m_touserID, m_textView->toPlainText()) == CareMessageSender::Start::EmptyText)
         OMGToast::showWithText(QStringLiteral("内容不能为空"), 1.0);
-        return;
-    }
-    postLeaveMsgToServer();
 }
 
-void CareLeaveMessageController::setSending(bool sending)
+void CareLeaveMessageController::showState(CareMessageSender::State state)
 {
-    m_sending = sending;
     if (NavigationController *nav = navigationController())
         if (QAbstractButton *send = nav->navigationBar()->buttonNamed(kSendButtonName))
-            send->setEnabled(!sending);
-}
-
-void CareLeaveMessageController::postLeaveMsgToServer()
-{
-    setSending(true);
-    const HttpRequest request = RelationRequests::sendMessage(m_touserID, m_textView->toPlainText());
-    ServiceRequest::send(request, this, [this](const HttpResult &result) {
-        setSending(false);
-        // Only a reply that says 0 counts as sent; the text stays otherwise.
-        if (!RelationService::succeeded(result))
-            return;
-        OMGToast::showWithText(QStringLiteral("关爱留言发送成功"), 1.0);
-        QPointer<QTextEdit> text = m_textView;
-        if (NavigationController *nav = navigationController())
-            nav->popViewControllerAnimated(true);
-        if (text)
-            text->clear();
-    });
+            send->setEnabled(state != CareMessageSender::State::Sending);
+    // Only a message the host took leaves the page; the text stays otherwise.
+    if (state != CareMessageSender::State::Sent)
+        return;
+    OMGToast::showWithText(QStringLiteral("关爱留言发送成功"), 1.0);
+    QPointer<QTextEdit> text = m_textView;
+    if (NavigationController *nav = navigationController())
+        nav->popViewControllerAnimated(true);
+    if (text)
+        text->clear();
 }

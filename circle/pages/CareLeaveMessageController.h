@@ -1,5 +1,6 @@
 #pragma once
 
+#include "circle/CareMessageSender.h"
 #include "platform/ui/ViewController.h"
 
 class QTextEdit;
@@ -27,11 +28,10 @@ protected:
     void viewDidLoad() override;
 
 private:
-    void postLeaveMsgToServer();
     void keepWithinLimit();
-    void setSending(bool sending);
+    void showState(CareMessageSender::State state);
 
     qint64 m_touserID = 0;
     QTextEdit *m_textView = nullptr;
-    bool m_sending = false;
+    CareMessageSender *m_sender;
 };

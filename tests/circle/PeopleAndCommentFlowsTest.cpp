@@ -1,8 +1,10 @@
-// A user's home data, a moment's comments and the reply notices without a
-// window: the fake network manager answers each call with a reply, a
-// refusal, a reply without its result code, a transport failure or a late
-// reply, and the objects' state and signals show what each outcome does.
+// A user's home data, a moment's comments, the reply notices and the care
+// message without a window: the fake network manager answers each call with
+// a reply, a refusal, a reply without its result code, a transport failure
+// or a late reply, and the objects' state and signals show what each
+// outcome does.
 #include "app/PreferenceKeys.h"
+#include "circle/CareMessageSender.h"
 #include "circle/CircleRequests.h"
 #include "circle/CommentThread.h"
 #include "circle/ReplyNotices.h"
@@ -390,6 +392,38 @@ TEST_F(PeopleAndCommentFlows, OnlyTheLatestTappedMomentIsAnsweredAndAGoneOneIsMi
         EXPECT_EQ(missing.constLast().at(0).toLongLong(), 3);
     }
     EXPECT_EQ(found.size(), 1);
+}
+
+// --- the care message ---
+
+TEST_F(PeopleAndCommentFlows, ACareMessageIsSentOnlyWithRetCodeZeroOneAtATime)
+{
+    CareMessageSender sender;
+    QSignalSpy states(&sender, &CareMessageSender::stateChanged);
+    EXPECT_EQ(sender.send(kOtherUserId, QString()), CareMessageSender::Start::EmptyText);
+    EXPECT_TRUE(states.isEmpty());
+
+    const struct
+    {
+        const char *label;
+        Answer answer;
+        CareMessageSender::State end;
+    } cases[] = {
+        {"refused", Answer::reply(200, kRefused), CareMessageSender::State::Failed},
+        {"no result code", Answer::reply(200, kNoCode), CareMessageSender::State::Failed},
+        {"no reply", Answer::failure(QNetworkReply::ConnectionRefusedError), CareMessageSender::State::Failed},
+        {"accepted", Answer::reply(200, kOk).after(50), CareMessageSender::State::Sent},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        manager.answer(QStringLiteral("sendmessage"), c.answer);
+        ASSERT_EQ(sender.send(kOtherUserId, QStringLiteral("多喝水")), CareMessageSender::Start::Sending);
+        EXPECT_EQ(sender.send(kOtherUserId, QStringLiteral("多喝水")), CareMessageSender::Start::Busy);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return sender.state() != CareMessageSender::State::Sending; }));
+        EXPECT_EQ(sender.state(), c.end);
+    }
+    EXPECT_EQ(sent("sendmessage").size(), 4) << "a busy send sends nothing";
+    EXPECT_EQ(sent("sendmessage").constLast().queryItemValue("touserid"), QString::number(kOtherUserId));
 }
 
 } // namespace
