@@ -113,6 +113,8 @@ TEST_F(MomentFlows, AUserMomentsLoadThatIsSupersededIsDropped)
 
     manager.answer(QStringLiteral("getownmoments"), Answer::reply(200, momentsReply({1, 2})).after(100));
     moments.requestData();
+    // The request goes out on a later turn and takes the rule it finds then.
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return manager.requests.size() == 1; }));
     manager.answer(QStringLiteral("getownmoments"), Answer::reply(200, momentsReply({9})));
     moments.requestData();
 

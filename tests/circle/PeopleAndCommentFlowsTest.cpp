@@ -72,6 +72,14 @@ protected:
         ASSERT_TRUE(TestEnvironment::waitUntil([&done] { return done; }));
     }
 
+    // Requests go out on a later turn of the event loop, and each takes the
+    // answer its rule holds then: a test that changes a rule between two
+    // requests first waits for the earlier one to be out.
+    void waitUntilSent(qsizetype count)
+    {
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return manager.requests.size() >= count; }));
+    }
+
     // The query of every request whose address holds `method`.
     QList<QUrlQuery> sent(const QString &method) const
     {
@@ -134,6 +142,7 @@ TEST_F(PeopleAndCommentFlows, AnOlderHomeReplyArrivingLastIsDropped)
                    Answer::reply(200, R"({"RetCode":0,"MomentsContent":"旧","totalmomentscount":1})").after(100));
     data.requestPersonInfoData();
     data.getlastesMoment();
+    waitUntilSent(2);
     manager.answer(QStringLiteral("appgetotheruserinfo"), Answer::reply(200, profile("新")));
     manager.answer(QStringLiteral("getlatestmoments"),
                    Answer::reply(200, R"({"RetCode":0,"MomentsContent":"新","totalmomentscount":2})"));
@@ -250,6 +259,7 @@ TEST_F(CommentThreadTest, ASupersededLoadIsDroppedAndAFailedOneKeepsTheComments)
 {
     manager.answer(QStringLiteral("getcomment"), Answer::reply(200, comments(3)).after(100));
     thread.requestReplyData();
+    waitUntilSent(1);
     manager.answer(QStringLiteral("getcomment"), Answer::reply(200, comments(1)));
     thread.requestReplyData();
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return ended.size() == 1; }));
