@@ -5,6 +5,8 @@
 #include "app/PreferenceKeys.h"
 #include "circle/FollowList.h"
 #include "circle/RelationRequests.h"
+#include "circle/RelativeAdd.h"
+#include "circle/RelativeList.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "service/ServiceRequest.h"
@@ -16,6 +18,7 @@
 #include <QSignalSpy>
 #include <QUrlQuery>
 
+#include <optional>
 
 namespace {
 
@@ -24,6 +27,8 @@ using Answer = FakeNetworkAccessManager::Answer;
 constexpr qint64 kOwnUserId = 77;
 
 const QByteArray kRefused = R"({"RetCode":3})";
+// The card of user 123, as the own QR card writes it.
+const QString kCard = QStringLiteral(R"({"uid":"123","signtext":"1700000000"})");
 
 QStringList namesOf(const QList<QJsonObject> &records, const QString &key = QStringLiteral("Nickname"))
 {
@@ -73,6 +78,87 @@ protected:
     FakeNetworkAccessManager manager;
 };
 
+TEST_F(RelationFlows, TextThatIsNoCardSendsNothing)
+{
+    RelativeAdd add;
+    QSignalSpy notACard(&add, &RelativeAdd::notACard);
+    for (const QString &text : {QStringLiteral("9787111213826"), QStringLiteral(R"({"uid":"12a"})"), QString()}) {
+        add.lookUp(text);
+        add.add(text);
+    }
+    EXPECT_EQ(notACard.size(), 6);
+    settle();
+    EXPECT_EQ(sent(QStringLiteral("getuserinfo")) + sent(QStringLiteral("addrelative")), 0);
+}
+
+TEST_F(RelationFlows, TheCardsUserIsKeptOnlyFromAReplyWithCodeZero)
+{
+    const struct
+    {
+        const char *label;
+        Answer answer;
+        bool answered;
+        bool kept;
+    } cases[] = {
+        {"accepted", Answer::reply(200, R"({"RetCode":0,"Nickname":"小鹿"})"), true, true},
+        {"no result code", Answer::reply(200, R"({"Nickname":"小鹿"})"), true, true},
+        {"refused", Answer::reply(200, R"({"RetCode":3,"Nickname":"小鹿"})"), true, false},
+        {"no reply", Answer::failure(QNetworkReply::ConnectionRefusedError), false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        manager.answer(QStringLiteral("method=getuserinfo"), c.answer);
+        RelativeAdd add;
+        QSignalSpy answered(&add, &RelativeAdd::userAnswered);
+        add.lookUp(kCard);
+        settle();
+        EXPECT_EQ(lastQuery(QStringLiteral("getuserinfo")).queryItemValue(QStringLiteral("qzuserid")), "123");
+        EXPECT_EQ(lastQuery(QStringLiteral("getuserinfo")).queryItemValue(QStringLiteral("touserid")), "77");
+        EXPECT_EQ(answered.size(), c.answered ? 1 : 0);
+        EXPECT_EQ(add.user().has_value(), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(add.user()->value(QStringLiteral("Nickname")).toString(), "小鹿");
+        }
+    }
+}
+
+TEST_F(RelationFlows, AnAddTellsOnlyOfASentRequestOrAnExistingRelative)
+{
+    const struct
+    {
+        const char *label;
+        Answer answer;
+        std::optional<RelativeAdd::Outcome> outcome;
+    } cases[] = {
+        {"sent", Answer::reply(200, R"({"RetCode":0})"), RelativeAdd::Outcome::RequestSent},
+        {"already a relative", Answer::reply(200, R"({"RetCode":8})"), RelativeAdd::Outcome::AlreadyRelative},
+        {"refused", Answer::reply(200, kRefused), std::nullopt},
+        {"no result code", Answer::reply(200, R"({"other":1})"), std::nullopt},
+        {"no reply", Answer::failure(QNetworkReply::TimeoutError), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        manager.answer(QStringLiteral("method=addrelative"), c.answer);
+        RelativeAdd add;
+        QSignalSpy added(&add, &RelativeAdd::added);
+        add.add(kCard);
+        settle();
+        ASSERT_EQ(added.size(), c.outcome ? 1 : 0);
+        if (c.outcome) {
+            EXPECT_EQ(added.at(0).at(0).value<RelativeAdd::Outcome>(), *c.outcome);
+        }
+    }
+
+    // Each press sends its own request, answered or not.
+    manager.answer(QStringLiteral("method=addrelative"), Answer::reply(200, kRefused).after(50));
+    const int before = sent(QStringLiteral("addrelative"));
+    RelativeAdd add;
+    add.add(kCard);
+    add.add(kCard);
+    settle(100);
+    EXPECT_EQ(sent(QStringLiteral("addrelative")), before + 2);
+}
+
 TEST_F(RelationFlows, AFollowListHoldsTheUsersOfAReplyWithCodeZero)
 {
     const QByteArray users = R"("userlist":[{"Id":5,"nickname":"甲"},{"Id":6,"nickname":"乙"}])";
@@ -118,6 +204,67 @@ TEST_F(RelationFlows, AFollowListLoadThatIsSupersededIsDropped)
     EXPECT_EQ(namesOf(list.users(), QStringLiteral("nickname")), QStringList{"关注"});
     EXPECT_EQ(lastQuery(QStringLiteral("getfollowlist")).queryItemValue(QStringLiteral("touserid")), "42");
     EXPECT_EQ(lastQuery(QStringLiteral("gettolist")).queryItemValue(QStringLiteral("fromuserid")), "42");
+}
+
+TEST_F(RelationFlows, TheRelativesStayUntilAReplyReplacesThem)
+{
+    RelativeList list;
+    QSignalSpy answered(&list, &RelativeList::relativesAnswered);
+    manager.answer(QStringLiteral("method=getrelatives"),
+                   Answer::reply(200, R"({"RetCode":0,"relatives":[{"Nickname":"妈妈"},{"Nickname":"爸爸"}]})"));
+    list.refresh();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return answered.size() == 1; }));
+    EXPECT_EQ(namesOf(list.relatives()), (QStringList{"妈妈", "爸爸"}));
+
+    const struct
+    {
+        const char *label;
+        Answer answer;
+        bool answered;
+        bool accepted;
+        QStringList names;
+    } cases[] = {
+        {"no reply", Answer::failure(QNetworkReply::TimeoutError), false, false, {"妈妈", "爸爸"}},
+        {"refused", Answer::reply(200, R"({"RetCode":3,"relatives":[{"Nickname":"妈妈"}]})"), true, false, {}},
+        {"no result code", Answer::reply(200, R"({"relatives":[{"Nickname":"奶奶"}]})"), true, true, {"奶奶"}},
+        {"none", Answer::reply(200, R"({"RetCode":0,"relatives":[]})"), true, true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        manager.answer(QStringLiteral("method=getrelatives"), c.answer);
+        answered.clear();
+        list.refresh();
+        settle();
+        ASSERT_EQ(answered.size(), c.answered ? 1 : 0);
+        if (c.answered) {
+            EXPECT_EQ(answered.at(0).at(0).toBool(), c.accepted);
+        }
+        EXPECT_EQ(namesOf(list.relatives()), c.names);
+    }
+}
+
+TEST_F(RelationFlows, ARelativesRefreshThatIsSupersededIsDropped)
+{
+    RelativeList list;
+    QSignalSpy relatives(&list, &RelativeList::relativesAnswered);
+    QSignalSpy unread(&list, &RelativeList::unreadAnswered);
+    manager.answer(QStringLiteral("method=getrelatives"),
+                   Answer::reply(200, R"({"RetCode":0,"relatives":[{"Nickname":"旧"}]})").after(100));
+    manager.answer(QStringLiteral("method=getunread"), Answer::reply(200, R"({"Unread":3})").after(100));
+    list.refresh();
+    TestEnvironment::processEvents(); // the requests go out with the late answers
+    manager.answer(QStringLiteral("method=getrelatives"),
+                   Answer::reply(200, R"({"RetCode":0,"relatives":[{"Nickname":"新"}]})"));
+    manager.answer(QStringLiteral("method=getunread"), Answer::reply(200, R"({"RetCode":0})"));
+    list.refresh();
+
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return relatives.size() >= 1 && unread.size() >= 1; }));
+    // settle() itself asks getunread, answered here with no unread message.
+    settle(200);
+    EXPECT_EQ(relatives.size(), 1) << "the first refresh's late replies change nothing";
+    EXPECT_EQ(unread.size(), 1);
+    EXPECT_EQ(namesOf(list.relatives()), QStringList{"新"});
+    EXPECT_EQ(list.hasUnread(), false);
 }
 
 } // namespace
