@@ -6,7 +6,10 @@
 #include "circle/FollowList.h"
 #include "circle/RelationRequests.h"
 #include "circle/RelativeAdd.h"
+#include "circle/RelativeDetail.h"
 #include "circle/RelativeList.h"
+#include "circle/RelativeMessages.h"
+#include "platform/core/Clock.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "service/ServiceRequest.h"
@@ -265,6 +268,139 @@ TEST_F(RelationFlows, ARelativesRefreshThatIsSupersededIsDropped)
     EXPECT_EQ(unread.size(), 1);
     EXPECT_EQ(namesOf(list.relatives()), QStringList{"新"});
     EXPECT_EQ(list.hasUnread(), false);
+}
+
+TEST_F(RelationFlows, TheStepsCountOnlyFromAReplyWithCodeZeroOfTheLatestLoad)
+{
+    Clock::setFixed(QDateTime(QDate(2026, 6, 12), QTime(15, 30)));
+    const qint64 now = Clock::nowMs();
+    const QByteArray samples = R"("data":[{"TimeTag":1,"Steps":300},{"TimeTag":2,"Steps":500}])";
+    const struct
+    {
+        const char *label;
+        Answer answer;
+        bool loaded;
+    } cases[] = {
+        {"accepted", Answer::reply(200, R"({"RetCode":0,)" + samples + "}"), true},
+        {"no result code", Answer::reply(200, "{" + samples + "}"), true},
+        {"refused", Answer::reply(200, R"({"RetCode":3,)" + samples + "}"), false},
+        {"no reply", Answer::failure(QNetworkReply::ConnectionRefusedError), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        manager.answer(QStringLiteral("method=getuserdata"), c.answer);
+        RelativeDetail detail;
+        QSignalSpy loaded(&detail, &RelativeDetail::stepsLoaded);
+        detail.loadSteps(555);
+        settle();
+        const QUrlQuery query = lastQuery(QStringLiteral("getuserdata"));
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("qzuserid")), "555");
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("begintag")),
+                  QString::number(QDateTime(QDate(2026, 6, 12), QTime(0, 0)).toMSecsSinceEpoch() - 2678400000LL));
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("endtag")), QString::number(now));
+        ASSERT_EQ(loaded.size(), c.loaded ? 1 : 0);
+        EXPECT_EQ(detail.samples().size(), c.loaded ? 2 : 0);
+        if (c.loaded) {
+            EXPECT_EQ(detail.samples().at(1).Steps, 500);
+        }
+    }
+
+    RelativeDetail detail;
+    QSignalSpy loaded(&detail, &RelativeDetail::stepsLoaded);
+    manager.answer(QStringLiteral("method=getuserdata"),
+                   Answer::reply(200, R"({"RetCode":0,"data":[{"TimeTag":1,"Steps":1}]})").after(100));
+    detail.loadSteps(555);
+    TestEnvironment::processEvents(); // the request goes out with the late answer
+    manager.answer(QStringLiteral("method=getuserdata"), Answer::reply(200, R"({"RetCode":0,)" + samples + "}"));
+    detail.loadSteps(555);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return loaded.size() >= 1; }));
+    settle(200);
+    EXPECT_EQ(loaded.size(), 1) << "a superseded load's late reply is dropped";
+    EXPECT_EQ(detail.samples().size(), 2);
+}
+
+TEST_F(RelationFlows, RelativeMessagesAreNewestFirstAndTheirReplyReplacesThem)
+{
+    RelativeMessages messages;
+    QSignalSpy changed(&messages, &RelativeMessages::messagesChanged);
+    const struct
+    {
+        const char *label;
+        Answer answer;
+        bool changed;
+        QStringList shown; // row 0 first
+    } cases[] = {
+        {"accepted", Answer::reply(200, R"({"RetCode":0,"messages":[{"Nickname":"A"},{"Nickname":"B"},{"Nickname":"C"}]})"),
+         true, {"C", "B", "A"}},
+        {"no reply", Answer::failure(QNetworkReply::TimeoutError), false, {"C", "B", "A"}},
+        {"no result code", Answer::reply(200, R"({"messages":[{"Nickname":"D"}]})"), true, {"D"}},
+        {"refused", Answer::reply(200, R"({"RetCode":3,"messages":[{"Nickname":"E"}]})"), true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        manager.answer(QStringLiteral("method=getmessages"), c.answer);
+        changed.clear();
+        messages.load();
+        settle();
+        EXPECT_EQ(changed.size(), c.changed ? 1 : 0);
+        QStringList shown;
+        for (int row = 0; row < messages.messages().size(); ++row)
+            shown.append(messages.recordAt(row).value(QStringLiteral("Nickname")).toString());
+        EXPECT_EQ(shown, c.shown);
+    }
+    EXPECT_TRUE(messages.recordAt(0).isEmpty()) << "no row past the list";
+    EXPECT_TRUE(messages.recordAt(-1).isEmpty());
+}
+
+TEST_F(RelationFlows, AnAnswerToARequestReloadsTheMessagesOnlyWhenTheHostTookIt)
+{
+    manager.answer(QStringLiteral("method=getmessages"), Answer::reply(200, R"({"RetCode":0,"messages":[]})"));
+    const struct
+    {
+        const char *label;
+        Answer answer;
+        bool reloads;
+    } cases[] = {
+        {"taken", Answer::reply(200, R"({"RetCode":0})"), true},
+        {"refused", Answer::reply(200, kRefused), false},
+        {"no result code", Answer::reply(200, R"({"other":1})"), false},
+        {"no reply", Answer::failure(QNetworkReply::ConnectionRefusedError), false},
+    };
+    for (const bool approve : {true, false}) {
+        const QString method = approve ? QStringLiteral("approve") : QStringLiteral("reject");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << method.toStdString() << " " << c.label);
+            manager.answer(QStringLiteral("method=") + method, c.answer);
+            RelativeMessages messages;
+            QSignalSpy changed(&messages, &RelativeMessages::messagesChanged);
+            approve ? messages.approve(555) : messages.reject(555);
+            settle();
+            EXPECT_EQ(lastQuery(method).queryItemValue(QStringLiteral("requestuserid")), "555");
+            EXPECT_EQ(lastQuery(method).queryItemValue(QStringLiteral("qzuserid")), "77");
+            if (c.reloads) {
+                ASSERT_TRUE(TestEnvironment::waitUntil([&] { return changed.size() >= 1; }));
+            }
+            EXPECT_EQ(sent(QStringLiteral("getmessages")) > 0, c.reloads);
+            manager.requests.clear();
+        }
+    }
+}
+
+TEST_F(RelationFlows, ARelativeMessagesLoadThatIsSupersededIsDropped)
+{
+    RelativeMessages messages;
+    QSignalSpy changed(&messages, &RelativeMessages::messagesChanged);
+    manager.answer(QStringLiteral("method=getmessages"),
+                   Answer::reply(200, R"({"RetCode":0,"messages":[{"Nickname":"旧"}]})").after(100));
+    messages.load();
+    TestEnvironment::processEvents(); // the request goes out with the late answer
+    manager.answer(QStringLiteral("method=getmessages"),
+                   Answer::reply(200, R"({"RetCode":0,"messages":[{"Nickname":"新"}]})"));
+    messages.load();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return changed.size() >= 1; }));
+    settle(200);
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(namesOf(messages.messages()), QStringList{"新"});
 }
 
 } // namespace
