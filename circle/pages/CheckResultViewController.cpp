@@ -1,8 +1,5 @@
 #include "circle/pages/CheckResultViewController.h"
 
-#include "circle/RelationRequests.h"
-#include "circle/RelationService.h"
-#include "circle/RelativeQrPayload.h"
 #include "circle/pages/FansListCell.h"
 #include "circle/pages/PeopleViews.h"
 #include "platform/ui/Button.h"
@@ -12,39 +9,21 @@
 
 #include <QLabel>
 
-namespace {
-
-constexpr qint64 kRequestSent = 0;
-constexpr qint64 kAlreadyRelative = 8;
-
-} // namespace
-
 CheckResultViewController::CheckResultViewController(QWidget *parent)
     : ViewController(parent)
 {
+    connect(&m_relativeAdd, &RelativeAdd::notACard, this, [] { OMGToast::showWithText(NotACardText, 1.0); });
+    connect(&m_relativeAdd, &RelativeAdd::userAnswered, this, [this] { m_myTableView->reloadData(); });
+    connect(&m_relativeAdd, &RelativeAdd::added, this, &CheckResultViewController::added);
 }
 
 void CheckResultViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    getUserData();
+    m_relativeAdd.lookUp(m_codeString);
     setTitle(QStringLiteral("检索结果"));
     setBackgroundColor(Qt::white);
     initSubViews();
-}
-
-void CheckResultViewController::getUserData()
-{
-    const auto scanned = RelativeQrPayload::read(m_codeString);
-    if (!scanned) {
-        OMGToast::showWithText(NotACardText, 1.0);
-        return;
-    }
-    RelationService::whenAnswered(RelationRequests::userInfo(scanned->uid), this, [this](const QJsonObject &reply) {
-        if (RelationService::integer(reply.value(QStringLiteral("RetCode"))) == 0)
-            m_checkResultDic = reply;
-        m_myTableView->reloadData();
-    });
 }
 
 void CheckResultViewController::initSubViews()
@@ -64,15 +43,15 @@ void CheckResultViewController::initSubViews()
 
 int CheckResultViewController::numberOfRows(TableView *, int)
 {
-    return m_checkResultDic ? 1 : 0;
+    return checkResultDic() ? 1 : 0;
 }
 
 TableViewCell *CheckResultViewController::cellForRow(TableView *, const IndexPath &)
 {
     auto *cell = new FansListCell;
-    if (!m_checkResultDic)
+    if (!checkResultDic())
         return cell;
-    const QJsonObject &info = *m_checkResultDic;
+    const QJsonObject &info = *checkResultDic();
     cell->nameLabel()->setText(info.value(QStringLiteral("Nickname")).toString());
     cell->signTextLabel()->setText(info.value(QStringLiteral("SignText")).toString());
     PeopleViews::loadAvatar(cell->headerImageView(), info.value(QStringLiteral("HeadImgUrl")).toString());
@@ -81,23 +60,16 @@ TableViewCell *CheckResultViewController::cellForRow(TableView *, const IndexPat
 
 void CheckResultViewController::addFriendsBtn()
 {
-    addRelativeRequest();
+    m_relativeAdd.add(m_codeString);
 }
 
-void CheckResultViewController::addRelativeRequest()
+void CheckResultViewController::added(RelativeAdd::Outcome outcome)
 {
-    const auto scanned = RelativeQrPayload::read(m_codeString);
-    if (!scanned) {
-        OMGToast::showWithText(NotACardText, 1.0);
+    if (outcome == RelativeAdd::Outcome::AlreadyRelative) {
+        OMGToast::showWithText(QStringLiteral("他已经是你的亲友了"), 1.0);
         return;
     }
-    RelationService::withRetCode(RelationRequests::addRelative(scanned->requestBody), this, [this](qint64 code) {
-        if (code == kAlreadyRelative) {
-            OMGToast::showWithText(QStringLiteral("他已经是你的亲友了"), 1.0);
-        } else if (code == kRequestSent) {
-            OMGToast::showWithText(QStringLiteral("添加申请已发送"), 1.0);
-            if (NavigationController *nav = navigationController())
-                nav->popViewControllerAnimated(true);
-        }
-    });
+    OMGToast::showWithText(QStringLiteral("添加申请已发送"), 1.0);
+    if (NavigationController *nav = navigationController())
+        nav->popViewControllerAnimated(true);
 }

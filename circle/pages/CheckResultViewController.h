@@ -1,5 +1,6 @@
 #pragma once
 
+#include "circle/RelativeAdd.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -22,7 +23,7 @@ public:
 
     void setCodeString(const QString &text) { m_codeString = text; }
     QString codeString() const { return m_codeString; }
-    const std::optional<QJsonObject> &checkResultDic() const { return m_checkResultDic; }
+    const std::optional<QJsonObject> &checkResultDic() const { return m_relativeAdd.user(); }
     TableView *myTableView() const { return m_myTableView; }
     Button *addButton() const { return m_addButton; }
 
@@ -36,12 +37,11 @@ protected:
     void viewDidLoad() override;
 
 private:
-    void getUserData();
     void initSubViews();
-    void addRelativeRequest();
+    void added(RelativeAdd::Outcome outcome);
 
     QString m_codeString;
-    std::optional<QJsonObject> m_checkResultDic;
+    RelativeAdd m_relativeAdd;
     TableView *m_myTableView = nullptr;
     Button *m_addButton = nullptr;
 };

@@ -1,8 +1,6 @@
 #include "circle/pages/FansListController.h"
 
-#include "circle/RelationRequests.h"
-
-HttpRequest FansListController::listRequest() const
+FollowList::Kind FansListController::listKind() const
 {
-    return RelationRequests::getFollowList(userID());
+    return FollowList::Kind::Fans;
 }

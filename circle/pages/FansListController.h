@@ -12,5 +12,5 @@ public:
 protected:
     QString ownTitle() const override { return QStringLiteral("我的粉丝"); }
     QString otherTitle() const override { return QStringLiteral("他的粉丝"); }
-    HttpRequest listRequest() const override;
+    FollowList::Kind listKind() const override;
 };

@@ -1,8 +1,6 @@
 #include "circle/pages/FocusListController.h"
 
-#include "circle/RelationRequests.h"
-
-HttpRequest FocusListController::listRequest() const
+FollowList::Kind FocusListController::listKind() const
 {
-    return RelationRequests::getToList(userID());
+    return FollowList::Kind::Follows;
 }

@@ -12,5 +12,5 @@ public:
 protected:
     QString ownTitle() const override { return QStringLiteral("我的关注"); }
     QString otherTitle() const override { return QStringLiteral("TA的关注"); }
-    HttpRequest listRequest() const override;
+    FollowList::Kind listKind() const override;
 };

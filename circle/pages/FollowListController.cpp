@@ -1,30 +1,21 @@
 #include "circle/pages/FollowListController.h"
 
 #include "circle/RelationRequests.h"
-#include "circle/RelationService.h"
 #include "circle/pages/FansListCell.h"
 #include "circle/pages/MyHomePageController.h"
 #include "platform/ui/Screen.h"
 
-#include <QJsonArray>
-
 FollowListController::FollowListController(QWidget *parent)
     : ViewController(parent)
 {
+    connect(&m_followList, &FollowList::loaded, this, [this] { m_myTableView->reloadData(); });
 }
 
 void FollowListController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     setTitle(m_isMyFansPage ? ownTitle() : otherTitle());
-    m_fansListArr.clear();
-    RelationService::whenAnswered(listRequest(), this, [this](const QJsonObject &reply) {
-        if (RelationService::integer(reply.value(QStringLiteral("RetCode"))) == 0) {
-            for (const QJsonValue &item : reply.value(QStringLiteral("userlist")).toArray())
-                m_fansListArr.append(item.toObject());
-        }
-        m_myTableView->reloadData();
-    });
+    m_followList.load(listKind(), m_userID);
     setBackgroundColor(Qt::white);
     m_myTableView = new TableView(TableView::Plain, this);
     m_myTableView->setGeometry(0, 0, Screen::width(), Screen::height());
@@ -35,7 +26,7 @@ void FollowListController::viewDidLoad()
 
 int FollowListController::numberOfRows(TableView *, int)
 {
-    return int(m_fansListArr.size());
+    return int(m_followList.users().size());
 }
 
 qreal FollowListController::heightForRow(TableView *, const IndexPath &)
@@ -48,7 +39,7 @@ TableViewCell *FollowListController::cellForRow(TableView *table, const IndexPat
     auto *cell = qobject_cast<FansListCell *>(table->dequeueReusableCell(FansListCell::ReuseIdentifier));
     if (!cell)
         cell = new FansListCell;
-    cell->configureCellWithDic(m_fansListArr.value(indexPath.row));
+    cell->configureCellWithDic(m_followList.users().value(indexPath.row));
     return cell;
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "circle/FollowList.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
 #include <QJsonObject>
 #include <QList>
-
-class HttpRequest;
 
 // A list of a user's follow relations (fans or follows), loaded once; a
 // row opens the listed user's home page.
@@ -21,7 +20,7 @@ public:
     void setIsMyFansPage(int own) { m_isMyFansPage = own; }
     int isMyFansPage() const { return m_isMyFansPage; }
     TableView *myTableView() const { return m_myTableView; }
-    const QList<QJsonObject> &fansListArr() const { return m_fansListArr; }
+    const QList<QJsonObject> &fansListArr() const { return m_followList.users(); }
 
     int numberOfRows(TableView *table, int section) override;
     TableViewCell *cellForRow(TableView *table, const IndexPath &indexPath) override;
@@ -32,11 +31,11 @@ protected:
     void viewDidLoad() override;
     virtual QString ownTitle() const = 0;
     virtual QString otherTitle() const = 0;
-    virtual HttpRequest listRequest() const = 0;
+    virtual FollowList::Kind listKind() const = 0;
 
 private:
     QString m_userID;
     int m_isMyFansPage = 0;
     TableView *m_myTableView = nullptr;
-    QList<QJsonObject> m_fansListArr;
+    FollowList m_followList;
 };

@@ -1,7 +1,5 @@
 #include "circle/pages/MyFriendsViewController.h"
 
-#include "circle/RelationRequests.h"
-#include "circle/RelationService.h"
 #include "circle/pages/BlurredMenuPanel.h"
 #include "circle/pages/CheckResultViewController.h"
 #include "circle/pages/HasNoFriendsView.h"
@@ -21,7 +19,6 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 
-#include <QJsonArray>
 #include <QPushButton>
 
 namespace {
@@ -34,6 +31,8 @@ constexpr int kMenuHeight = 290;
 MyFriendsViewController::MyFriendsViewController(QWidget *parent)
     : ViewController(parent)
 {
+    connect(&m_relativeList, &RelativeList::unreadAnswered, this, &MyFriendsViewController::showUnread);
+    connect(&m_relativeList, &RelativeList::relativesAnswered, this, &MyFriendsViewController::showRelatives);
 }
 
 void MyFriendsViewController::viewDidLoad()
@@ -46,8 +45,7 @@ void MyFriendsViewController::viewDidLoad()
 void MyFriendsViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
-    getUnreadMessage();
-    getMyRelativeFriends();
+    m_relativeList.refresh();
     if (TabBarController *tabs = tabBarController())
         tabs->tabBar()->hide();
 }
@@ -83,36 +81,26 @@ void MyFriendsViewController::initSubViews()
     m_myTableView->setDelegate(this);
 }
 
-void MyFriendsViewController::getUnreadMessage()
+void MyFriendsViewController::showUnread(bool unread)
 {
-    RelationService::whenAnswered(RelationRequests::unread(), this, [this](const QJsonObject &reply) {
-        const bool unread = RelationService::integer(reply.value(QStringLiteral("Unread"))) >= 1;
-        m_hasUnread = unread;
-        if (!m_messageBtn)
-            return;
-        m_messageBtn->setBackgroundImage(unread ? QStringLiteral("msgHasNewBtnD_icon") : QStringLiteral("msgBtnD_icon"),
-                                         Button::Normal);
-        m_messageBtn->setBackgroundImage(unread ? QStringLiteral("msgHasNewBtnT_icon") : QStringLiteral("msgBtnT_icon"),
-                                         Button::Highlighted);
-    });
+    if (!m_messageBtn)
+        return;
+    m_messageBtn->setBackgroundImage(unread ? QStringLiteral("msgHasNewBtnD_icon") : QStringLiteral("msgBtnD_icon"),
+                                     Button::Normal);
+    m_messageBtn->setBackgroundImage(unread ? QStringLiteral("msgHasNewBtnT_icon") : QStringLiteral("msgBtnT_icon"),
+                                     Button::Highlighted);
 }
 
-void MyFriendsViewController::getMyRelativeFriends()
+void MyFriendsViewController::showRelatives(bool accepted)
 {
-    // The list and the table change together: the old rows stay until the
-    // reply reloads the table, so the list is replaced only then.
-    RelationService::whenAnswered(RelationRequests::relatives(), this, [this](const QJsonObject &reply) {
-        m_myRelativeFriendsArr.clear();
-        if (RelationService::integer(reply.value(QStringLiteral("RetCode"))) == 0) {
-            for (const QJsonValue &relative : reply.value(QStringLiteral("relatives")).toArray())
-                m_myRelativeFriendsArr.append(relative.toObject());
-            if (!m_myRelativeFriendsArr.isEmpty())
-                delete m_noFriendsVeiw;
-            else if (!m_noFriendsVeiw)
-                createNoFriendsView();
-        }
-        m_myTableView->reloadData();
-    });
+    // A refused reply leaves the empty state as it is.
+    if (accepted) {
+        if (!myRelativeFriendsArr().isEmpty())
+            delete m_noFriendsVeiw;
+        else if (!m_noFriendsVeiw)
+            createNoFriendsView();
+    }
+    m_myTableView->reloadData();
 }
 
 void MyFriendsViewController::createNoFriendsView()
@@ -125,7 +113,7 @@ void MyFriendsViewController::createNoFriendsView()
 
 int MyFriendsViewController::numberOfRows(TableView *, int)
 {
-    return int(m_myRelativeFriendsArr.size());
+    return int(myRelativeFriendsArr().size());
 }
 
 qreal MyFriendsViewController::heightForRow(TableView *, const IndexPath &)
@@ -138,17 +126,17 @@ TableViewCell *MyFriendsViewController::cellForRow(TableView *table, const Index
     auto *cell = qobject_cast<MyFriendsListCell *>(table->dequeueReusableCell(MyFriendsListCell::ReuseIdentifier));
     if (!cell)
         cell = new MyFriendsListCell(MyFriendsListCell::ReuseIdentifier);
-    if (indexPath.row < m_myRelativeFriendsArr.size())
-        cell->configureCellWithDic(m_myRelativeFriendsArr.at(indexPath.row));
+    if (indexPath.row < myRelativeFriendsArr().size())
+        cell->configureCellWithDic(myRelativeFriendsArr().at(indexPath.row));
     return cell;
 }
 
 void MyFriendsViewController::didSelectRow(TableView *, const IndexPath &indexPath)
 {
-    if (indexPath.row >= m_myRelativeFriendsArr.size())
+    if (indexPath.row >= myRelativeFriendsArr().size())
         return;
     auto *page = new RelativeFriendsDetailController;
-    page->setDetailDic(m_myRelativeFriendsArr.at(indexPath.row));
+    page->setDetailDic(myRelativeFriendsArr().at(indexPath.row));
     pushPage(page);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "circle/RelativeList.h"
 #include "circle/pages/BlurredMenuPanel.h"
 #include "circle/pages/HasNoFriendsView.h"
 #include "platform/ui/Button.h"
@@ -24,13 +25,13 @@ public:
 
     explicit MyFriendsViewController(QWidget *parent = nullptr);
 
-    const QList<QJsonObject> &myRelativeFriendsArr() const { return m_myRelativeFriendsArr; }
+    const QList<QJsonObject> &myRelativeFriendsArr() const { return m_relativeList.relatives(); }
     TableView *myTableView() const { return m_myTableView; }
     Button *messageBtn() const { return m_messageBtn; }
     HasNoFriendsView *noFriendsVeiw() const { return m_noFriendsVeiw; }
     BlurredMenuPanel *menu() const { return m_effectview; }
     // Whether unread messages exist, once getunread has answered.
-    std::optional<bool> hasUnread() const { return m_hasUnread; }
+    std::optional<bool> hasUnread() const { return m_relativeList.hasUnread(); }
 
     void handleNavigaionRightItem();
     void handleNavigaionCancel();
@@ -50,16 +51,15 @@ protected:
 private:
     void customNavigationItem();
     void initSubViews();
-    void getUnreadMessage();
-    void getMyRelativeFriends();
+    void showUnread(bool unread);
+    void showRelatives(bool accepted);
     void createNoFriendsView();
     void removeMenu();
     void scanned(int outcome, const QString &text);
 
-    QList<QJsonObject> m_myRelativeFriendsArr;
+    RelativeList m_relativeList;
     TableView *m_myTableView = nullptr;
     QPointer<Button> m_messageBtn;
     QPointer<HasNoFriendsView> m_noFriendsVeiw;
     QPointer<BlurredMenuPanel> m_effectview;
-    std::optional<bool> m_hasUnread;
 };

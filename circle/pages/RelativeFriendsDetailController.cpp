@@ -1,13 +1,12 @@
 #include "circle/pages/RelativeFriendsDetailController.h"
 
-#include "circle/RelationRequests.h"
+#include "activity/DaySampleReply.h"
 #include "circle/RelationService.h"
 #include "circle/pages/BlurredMenuPanel.h"
 #include "circle/pages/CareLeaveMessageController.h"
 #include "circle/pages/MyFriendsListCell.h"
 #include "circle/pages/PeopleViews.h"
 #include "circle/pages/RemarkSetViewController.h"
-#include "platform/core/Clock.h"
 #include "platform/core/Localized.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -44,12 +43,13 @@ QLabel *valueLabel(QWidget *parent, const QRect &frame)
 RelativeFriendsDetailController::RelativeFriendsDetailController(QWidget *parent)
     : ViewController(parent)
 {
+    connect(&m_relativeDetail, &RelativeDetail::stepsLoaded, this, &RelativeFriendsDetailController::createChartView);
 }
 
 void RelativeFriendsDetailController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    getRelativeFriendsData();
+    m_relativeDetail.loadSteps(relativeUserId());
     // The card and its scroll view start below the navigation bar.
     setEdgesForExtendedLayout(EdgeNone);
     setBackgroundColor(Qt::white);
@@ -67,20 +67,6 @@ void RelativeFriendsDetailController::viewDidLoad()
 qint64 RelativeFriendsDetailController::relativeUserId() const
 {
     return RelationService::integer(m_detailDic.value(QStringLiteral("UserId")));
-}
-
-void RelativeFriendsDetailController::getRelativeFriendsData()
-{
-    const qint64 now = Clock::nowMs();
-    m_dataArr.clear();
-    const HttpRequest request = RelationRequests::relativeSteps(relativeUserId(), RelationRequests::chartBegin(now), now);
-    RelationService::whenAnswered(request, this, [this](const QJsonObject &reply) {
-        const auto samples = DaySampleReply::judge(reply);
-        if (!samples)
-            return;
-        m_dataArr = *samples;
-        createChartView();
-    });
 }
 
 void RelativeFriendsDetailController::layoutSubViews()
@@ -123,8 +109,8 @@ void RelativeFriendsDetailController::layoutSubViews()
 
 void RelativeFriendsDetailController::createChartView()
 {
-    m_dates = DaySampleReply::labels(m_dataArr);
-    m_values = DaySampleReply::values(m_dataArr);
+    m_dates = DaySampleReply::labels(dataArr());
+    m_values = DaySampleReply::values(dataArr());
     const int width = Screen::width();
     const QRect frame = width == 320 ? QRect(90, 75, 187, 567) : QRect(100, 75, width / 2, Screen::height() - 100);
     delete m_chartView;
@@ -177,8 +163,7 @@ void RelativeFriendsDetailController::handleCancelCareBtn()
     connect(alert, &AlertView::clickedButtonAtIndex, this, [this](int index) {
         delete m_fuCengView;
         if (index == 1)
-            RelationService::whenAnswered(RelationRequests::cancelRelative(relativeUserId()), this,
-                                          [](const QJsonObject &) {});
+            m_relativeDetail.cancelCare(relativeUserId());
     });
     alert->show();
 }

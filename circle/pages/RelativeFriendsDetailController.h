@@ -1,6 +1,6 @@
 #pragma once
 
-#include "activity/DaySampleReply.h"
+#include "circle/RelativeDetail.h"
 #include "circle/pages/BlurredMenuPanel.h"
 #include "circle/pages/MyFriendsListCell.h"
 #include "platform/ui/ViewController.h"
@@ -27,7 +27,7 @@ public:
 
     void setDetailDic(const QJsonObject &record) { m_detailDic = record; }
     const QJsonObject &detailDic() const { return m_detailDic; }
-    const QList<DaySample> &dataArr() const { return m_dataArr; }
+    const QList<DaySample> &dataArr() const { return m_relativeDetail.samples(); }
     QStringList dateTexts() const { return m_dates; }
     DateByItemView *chartView() const { return m_chartView; }
     QLabel *dateLabel() const { return m_dateLabel; }
@@ -46,13 +46,12 @@ protected:
     void viewDidLoad() override;
 
 private:
-    void getRelativeFriendsData();
     void layoutSubViews();
     void createChartView();
     qint64 relativeUserId() const;
 
     QJsonObject m_detailDic;
-    QList<DaySample> m_dataArr;
+    RelativeDetail m_relativeDetail;
     QStringList m_dates;
     QVariantList m_values;
     QScrollArea *m_scrollView = nullptr;

@@ -1,6 +1,5 @@
 #include "circle/pages/RelativeFriendsMessageController.h"
 
-#include "circle/RelationRequests.h"
 #include "circle/RelationService.h"
 #include "circle/pages/ApplyAgreedCell.h"
 #include "circle/pages/CareLeaveMessageController.h"
@@ -9,7 +8,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
 
-#include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
 
@@ -35,6 +33,9 @@ Cell *dequeue(TableView *table, const QString &identifier)
 RelativeFriendsMessageController::RelativeFriendsMessageController(QWidget *parent)
     : ViewController(parent)
 {
+    // The rows shown stay until a reply replaces the list and the table is
+    // reloaded with it, so no row is ever read past the list.
+    connect(&m_relativeMessages, &RelativeMessages::messagesChanged, this, [this] { m_myTableView->reloadData(); });
 }
 
 void RelativeFriendsMessageController::viewDidLoad()
@@ -47,21 +48,7 @@ void RelativeFriendsMessageController::viewDidLoad()
     m_myTableView->setTableFooterView(new QWidget);
     m_myTableView->setDataSource(this);
     m_myTableView->setDelegate(this);
-    requestMessageData();
-}
-
-void RelativeFriendsMessageController::requestMessageData()
-{
-    // The rows shown stay until the reply replaces the list and reloads the
-    // table together, so no row is ever read past an emptied list.
-    RelationService::whenAnswered(RelationRequests::messages(), this, [this](const QJsonObject &reply) {
-        m_relativeMessageArr.clear();
-        if (RelationService::integer(reply.value(QStringLiteral("RetCode"))) == 0) {
-            for (const QJsonValue &message : reply.value(QStringLiteral("messages")).toArray())
-                m_relativeMessageArr.append(message.toObject());
-        }
-        m_myTableView->reloadData();
-    });
+    m_relativeMessages.load();
 }
 
 QString RelativeFriendsMessageController::statusText(int messageType)
@@ -82,25 +69,19 @@ int RelativeFriendsMessageController::typeOf(const QJsonObject &record)
     return int(RelationService::integer(record.value(QStringLiteral("MessageType"))));
 }
 
-QJsonObject RelativeFriendsMessageController::recordAt(int row) const
-{
-    const qsizetype index = m_relativeMessageArr.size() - 1 - row;
-    return index >= 0 && index < m_relativeMessageArr.size() ? m_relativeMessageArr.at(index) : QJsonObject();
-}
-
 int RelativeFriendsMessageController::numberOfRows(TableView *, int)
 {
-    return int(m_relativeMessageArr.size());
+    return int(relativeMessageArr().size());
 }
 
 qreal RelativeFriendsMessageController::heightForRow(TableView *, const IndexPath &indexPath)
 {
-    return typeOf(recordAt(indexPath.row)) == Care ? CareMessageCell::kHeight : 150;
+    return typeOf(m_relativeMessages.recordAt(indexPath.row)) == Care ? CareMessageCell::kHeight : 150;
 }
 
 TableViewCell *RelativeFriendsMessageController::cellForRow(TableView *table, const IndexPath &indexPath)
 {
-    const QJsonObject record = recordAt(indexPath.row);
+    const QJsonObject record = m_relativeMessages.recordAt(indexPath.row);
     const int type = typeOf(record);
     RelativeMessageCell *row = nullptr;
     if (type == Care) {
@@ -130,15 +111,10 @@ void RelativeFriendsMessageController::handlecareHimBtn(qint64 userId)
 
 void RelativeFriendsMessageController::handleAgree(qint64 userId)
 {
-    answer(RelationRequests::approve(userId));
+    m_relativeMessages.approve(userId);
 }
 
 void RelativeFriendsMessageController::handleReject(qint64 userId)
 {
-    answer(RelationRequests::reject(userId));
-}
-
-void RelativeFriendsMessageController::answer(const HttpRequest &request)
-{
-    RelationService::whenOk(request, this, [this](const QJsonObject &) { requestMessageData(); });
+    m_relativeMessages.reject(userId);
 }

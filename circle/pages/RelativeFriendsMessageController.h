@@ -1,12 +1,11 @@
 #pragma once
 
+#include "circle/RelativeMessages.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
 #include <QJsonObject>
 #include <QList>
-
-class HttpRequest;
 
 // "消息": care messages and relative requests, newest (the reply's last)
 // first. A pending request is approved or rejected in its row, after which
@@ -19,7 +18,7 @@ public:
 
     explicit RelativeFriendsMessageController(QWidget *parent = nullptr);
 
-    const QList<QJsonObject> &relativeMessageArr() const { return m_relativeMessageArr; }
+    const QList<QJsonObject> &relativeMessageArr() const { return m_relativeMessages.messages(); }
     TableView *myTableView() const { return m_myTableView; }
     // The status an answered row shows; empty for a kind the app does not know.
     static QString statusText(int messageType);
@@ -36,11 +35,8 @@ protected:
     void viewDidLoad() override;
 
 private:
-    void requestMessageData();
-    void answer(const HttpRequest &request);
-    QJsonObject recordAt(int row) const;
     static int typeOf(const QJsonObject &record);
 
-    QList<QJsonObject> m_relativeMessageArr;
+    RelativeMessages m_relativeMessages;
     TableView *m_myTableView = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "circle/pages/RemarkSetViewController.h"
 
-#include "circle/RelationRequests.h"
-#include "circle/RelationService.h"
+#include "circle/RelativeDetail.h"
 #include "circle/RelationTextLimit.h"
 #include "circle/pages/PeopleViews.h"
 #include "platform/ui/BarButtonItem.h"
@@ -55,8 +54,7 @@ void RemarkSetViewController::cutToLimit()
 
 void RemarkSetViewController::saveAndDisMissCurrentPage()
 {
-    RelationService::whenAnswered(RelationRequests::changeRemark(m_relativeID, m_remarkTF->text()), nullptr,
-                                  [](const QJsonObject &) {});
+    RelativeDetail::saveRemark(m_relativeID, m_remarkTF->text());
     disMissCurrentPage();
 }
 
