@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class AlertView;
+class AvatarSourceSheet;
 class AvatarUpload;
 #include "account/pages/EditInfoHeaderCell.h"
 
@@ -55,4 +56,5 @@ private:
     TableView *m_tableView = nullptr;
     QPointer<EditInfoHeaderCell> m_headercell;
     AvatarUpload *m_avatarUpload = nullptr;
+    AvatarSourceSheet *m_avatarSheet = nullptr;
 };
