@@ -62,7 +62,6 @@ void EditMyInfoController::viewDidLoad()
                                                               [this](const Notification &) { m_tableView->reloadData(); });
     setBackgroundColor(Qt::white);
     setTitle(QStringLiteral("编辑资料"));
-    m_picArr = m_personInfo.albumArr.value_or(QVariantList());
     m_avatarUpload = new AvatarUpload(this);
     connect(m_avatarUpload, &AvatarUpload::stored, this, [this](const QImage &stored) {
         if (m_headercell)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "circle/PersonInfoData.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
+#include <QVariantList>
 
 class AlertView;
 class AvatarSourceSheet;
@@ -24,7 +24,8 @@ public:
 
     explicit EditMyInfoController(QWidget *parent = nullptr);
 
-    void setPersonInfo(const PersonInfoData &info) { m_personInfo = info; }
+    // The album of the user's home page: entries with "PicUrl" and "AlbumId".
+    void setAlbum(const QVariantList &album) { m_picArr = album; }
     QVariantList picArr() const { return m_picArr; }
     TableView *myTableView() const { return m_tableView; }
     EditInfoHeaderCell *headercell() const { return m_headercell; }
@@ -51,7 +52,6 @@ private:
     void openAlbumPicker();
     void deletePhoto(qint64 albumId);
 
-    PersonInfoData m_personInfo;
     QVariantList m_picArr;
     TableView *m_tableView = nullptr;
     QPointer<EditInfoHeaderCell> m_headercell;
