@@ -56,6 +56,77 @@ HttpRequest AccountRequests::deleteAlbumPhoto(qint64 albumId)
                                HttpQuery{}.add(QStringLiteral("albumid"), albumId));
 }
 
+namespace {
+
+const QString kProfilePath = QStringLiteral("app.do");
+
+HttpRequest profileGet(const QString &method, qint64 userId, const HttpQuery &params)
+{
+    HttpQuery query;
+    query.add(QStringLiteral("qzUserId"), userId);
+    query.append(params);
+    return ServiceRequest::get(kProfilePath, method, query);
+}
+
+HttpRequest profileTextPost(const QString &method, qint64 userId, const QString &text)
+{
+    return ServiceRequest::rawTextPost(kProfilePath, method, HttpQuery{}.add(QStringLiteral("qzUserId"), userId), text);
+}
+
+} // namespace
+
+HttpRequest AccountRequests::changeNickname(qint64 userId, const QString &nickname)
+{
+    return profileGet(QStringLiteral("changenickname"), userId, HttpQuery{{QStringLiteral("nickname"), nickname}});
+}
+
+HttpRequest AccountRequests::changeSex(qint64 userId, int code)
+{
+    return profileGet(QStringLiteral("changesex"), userId, HttpQuery{}.add(QStringLiteral("sex"), code));
+}
+
+HttpRequest AccountRequests::changeHeight(qint64 userId, qint64 cm)
+{
+    return profileGet(QStringLiteral("changeheight"), userId, HttpQuery{}.add(QStringLiteral("height"), cm));
+}
+
+HttpRequest AccountRequests::changeWeight(qint64 userId, qint64 kg)
+{
+    return profileGet(QStringLiteral("changeweight"), userId, HttpQuery{}.add(QStringLiteral("weight"), kg));
+}
+
+HttpRequest AccountRequests::changeRegion(qint64 userId, const QString &province, const QString &city)
+{
+    return profileGet(QStringLiteral("changeprovincecity"), userId,
+                      HttpQuery{{QStringLiteral("province"), province}, {QStringLiteral("city"), city}});
+}
+
+HttpRequest AccountRequests::changeSignText(qint64 userId, const QString &text)
+{
+    return profileTextPost(QStringLiteral("changesigntext"), userId, text);
+}
+
+HttpRequest AccountRequests::changeHobby(qint64 userId, const QString &text)
+{
+    return profileTextPost(QStringLiteral("changehobby"), userId, text);
+}
+
+QUrl AccountRequests::avatarUpload(qint64 userId)
+{
+    return ServiceRequest::addressWithoutMethod(QStringLiteral("FileUpload.action.do"),
+                                                HttpQuery{{QStringLiteral("qzuserid"), QString::number(userId)}});
+}
+
+QString AccountRequests::avatarFileName(qint64 userId, qint64 seconds)
+{
+    return QStringLiteral("%1_header_%2.jpg").arg(userId).arg(seconds);
+}
+
+QUrl AccountRequests::avatarAddress(const QString &fileName)
+{
+    return ServiceRequest::address(QStringLiteral("header/") + fileName);
+}
+
 HttpRequest AccountRequests::feedback(const QVariant &userId, const QString &text)
 {
     HttpQuery params;

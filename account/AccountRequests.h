@@ -3,6 +3,7 @@
 #include "platform/net/HttpRequest.h"
 
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 
 // The account requests to the service host. The login and the two code
@@ -30,6 +31,22 @@ public:
                                       const QString &phoneCode);
     // `album.do`, "delalbum": one photo of the user's album.
     static HttpRequest deleteAlbumPhoto(qint64 albumId);
+    // The profile changes, "app.do" with qzUserId first: one field each as a
+    // GET (only the nickname and the region are texts, escaped; the rest are
+    // digits), the signature and the hobbies as the raw body of a POST.
+    static HttpRequest changeNickname(qint64 userId, const QString &nickname);
+    static HttpRequest changeSex(qint64 userId, int code);
+    static HttpRequest changeHeight(qint64 userId, qint64 cm);
+    static HttpRequest changeWeight(qint64 userId, qint64 kg);
+    static HttpRequest changeRegion(qint64 userId, const QString &province, const QString &city);
+    static HttpRequest changeSignText(qint64 userId, const QString &text);
+    static HttpRequest changeHobby(qint64 userId, const QString &text);
+    // The avatar's upload: "FileUpload.action.do" with qzuserid, the file
+    // name "<user>_header_<seconds>.jpg", and the address the host then
+    // shows it at, "header/" and the file name.
+    static QUrl avatarUpload(qint64 userId);
+    static QString avatarFileName(qint64 userId, qint64 seconds);
+    static QUrl avatarAddress(const QString &fileName);
     // `feedback.do`, "submit": the text as the raw body; the stored UserId
     // as qzuserid when there is one.
     static HttpRequest feedback(const QVariant &userId, const QString &text);

@@ -1,5 +1,6 @@
 #include "activity/DaySampleReply.h"
 
+#include "platform/net/HttpResult.h"
 #include "service/ServiceResult.h"
 
 #include <QDateTime>
@@ -9,6 +10,13 @@ DaySample DaySample::fromJson(const QJsonObject &object)
 {
     return {ServiceResult::integerValue(object.value(QStringLiteral("TimeTag"))),
             ServiceResult::integerValue(object.value(QStringLiteral("Steps")))};
+}
+
+std::optional<QList<DaySample>> DaySampleReply::judge(const HttpResult &result)
+{
+    if (!result.ok())
+        return std::nullopt;
+    return judge(result.json);
 }
 
 std::optional<QList<DaySample>> DaySampleReply::judge(const QJsonObject &reply)

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class HttpResult;
+
 // One daily sample of a user's steps as the service host sends it.
 struct DaySample
 {
@@ -23,6 +25,8 @@ public:
     // The samples in reply order; nothing when "RetCode" is not 0 (a reply
     // without one reads 0). An element that is no object reads as an empty sample.
     static std::optional<QList<DaySample>> judge(const QJsonObject &reply);
+    // The same, and nothing when the request failed or the body is no JSON object.
+    static std::optional<QList<DaySample>> judge(const HttpResult &result);
     // The bar labels, "M/D" of each sample's local day, last sample first;
     // samples are not merged, so one day may label two bars.
     static QStringList labels(const QList<DaySample> &samples);

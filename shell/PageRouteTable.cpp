@@ -39,9 +39,7 @@ ViewController *userHomePage(const PageRoutes::Arguments &arguments)
 ViewController *profileEditor(const PageRoutes::Arguments &arguments)
 {
     auto *page = new EditMyInfoController;
-    PersonInfoData info;
-    info.albumArr = arguments.value(QStringLiteral("album")).toList();
-    page->setPersonInfo(info);
+    page->setAlbum(arguments.value(QStringLiteral("album")).toList());
     return page;
 }
 

@@ -1,7 +1,6 @@
 #include "account/pages/BodyValueViewController.h"
 
-#include "account/ProfileChange.h"
-#include "platform/core/UserDefaults.h"
+#include "account/ProfileEdit.h"
 #include "platform/ui/NavigationController.h"
 
 BodyValueViewController::BodyValueViewController(Field field, QWidget *parent)
@@ -22,9 +21,7 @@ void BodyValueViewController::viewDidLoad()
 
 void BodyValueViewController::postValueToServer(const Field &field, qint64 value)
 {
-    const QString key = field.key;
-    ProfileChange::send(ProfileChange::changeGet(field.method, HttpQuery{}.add(field.param, value)),
-                        [key, value] { UserDefaults::standardUserDefaults().setInteger(value, key); });
+    (ProfileEdit::shared().*field.change)(value);
 }
 
 void BodyValueViewController::didPick(int row, const QString &)

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "account/ProfileEdit.h"
 #include "account/pages/ChoiceListViewController.h"
 
 #include <functional>
 
 // A list of whole body values from `lowest` on (the height in cm, the weight
-// in kg); a row sends its value and closes at once. The reply stores it.
+// in kg); a row sends its value and closes at once (ProfileEdit stores it).
 class BodyValueViewController : public ChoiceListViewController
 {
     Q_OBJECT
@@ -13,9 +14,7 @@ public:
     struct Field
     {
         QString title;
-        QString method;
-        QString param;
-        QString key;
+        quint64 (ProfileEdit::*change)(qint64 value);
         int lowest;
         int rows;
         std::function<QString(int value)> rowText;

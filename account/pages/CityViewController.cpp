@@ -1,6 +1,6 @@
 #include "account/pages/CityViewController.h"
 
-#include "account/ProfileChange.h"
+#include "account/ProfileEdit.h"
 #include "account/pages/MyDetailViewController.h"
 #include "app/PreferenceKeys.h"
 #include "app/RegionTable.h"
@@ -28,13 +28,7 @@ void CityViewController::viewWillAppear(bool animated)
 
 void CityViewController::postAddressToServer(const QString &province, const QString &city)
 {
-    const HttpRequest request = ProfileChange::changeGet(
-        QStringLiteral("changeprovincecity"), HttpQuery{{QStringLiteral("province"), province}, {QStringLiteral("city"), city}});
-    ProfileChange::send(request, [province, city] {
-        UserDefaults &defaults = UserDefaults::standardUserDefaults();
-        defaults.setObject(province, PreferenceKeys::Province);
-        defaults.setObject(city, PreferenceKeys::City);
-    });
+    ProfileEdit::shared().changeRegion(province, city);
 }
 
 void CityViewController::didPick(int, const QString &name)

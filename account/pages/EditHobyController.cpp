@@ -1,8 +1,7 @@
 #include "account/pages/EditHobyController.h"
 
-#include "app/PreferenceKeys.h"
 
 EditHobyController::EditHobyController(QWidget *parent)
-    : ProfileTextEditController(QStringLiteral("爱好"), QStringLiteral("changehobby"), PreferenceKeys::Hobby, parent)
+    : ProfileTextEditController(QStringLiteral("爱好"), ProfileEdit::Field::Hobby, parent)
 {
 }

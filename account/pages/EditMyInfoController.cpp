@@ -1,7 +1,9 @@
 #include "account/pages/EditMyInfoController.h"
 
 #include "account/AlbumPhotoDeletion.h"
-#include "account/pages/AvatarUpload.h"
+#include "account/AlbumPhotoUpload.h"
+#include "account/AvatarUpload.h"
+#include "account/pages/AvatarSourceSheet.h"
 #include "account/pages/EditHobyController.h"
 #include "account/pages/EditInfoHeaderCell.h"
 #include "account/pages/EditSignTextController.h"
@@ -21,15 +23,10 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/URLImageView.h"
-#include "service/CloudUploadToken.h"
-#include "service/ServiceRequest.h"
 #include "service/ServiceResult.h"
 #include "ui/OMGToast.h"
 
 #include <QAbstractButton>
-
-#include <QBuffer>
-#include <QCoreApplication>
 #include <QJsonValue>
 #include <QPointer>
 #include <QLabel>
@@ -43,15 +40,6 @@ const QStringList kTitles{QStringLiteral("签名"), QStringLiteral("评价"), QS
                           QStringLiteral("身高"), QStringLiteral("体重"), QStringLiteral("爱好")};
 
 UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
-
-QByteArray jpeg(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 100);
-    return bytes;
-}
 
 // An album entry's id, read as the service's other integers are: a number or
 // its digits; anything else is 0.
@@ -74,11 +62,12 @@ void EditMyInfoController::viewDidLoad()
                                                               [this](const Notification &) { m_tableView->reloadData(); });
     setBackgroundColor(Qt::white);
     setTitle(QStringLiteral("编辑资料"));
-    m_picArr = m_personInfo.albumArr.value_or(QVariantList());
-    m_avatarUpload = new AvatarUpload(this, [this](const QImage &stored) {
+    m_avatarUpload = new AvatarUpload(this);
+    connect(m_avatarUpload, &AvatarUpload::stored, this, [this](const QImage &stored) {
         if (m_headercell)
             m_headercell->headerImageView()->setImage(QPixmap::fromImage(stored));
     });
+    m_avatarSheet = new AvatarSourceSheet(this, m_avatarUpload);
     m_tableView = new TableView(QRect(0, 0, Screen::width(), Screen::height()), TableView::Plain, this);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
@@ -126,7 +115,7 @@ qreal EditMyInfoController::heightForHeader(TableView *, int section) { return s
 TableViewCell *EditMyInfoController::headerCell()
 {
     auto *cell = new EditInfoHeaderCell;
-    cell->onAvatarTapped = [this] { m_avatarUpload->setHeaderImage(); };
+    cell->onAvatarTapped = [this] { m_avatarSheet->setHeaderImage(); };
     cell->didCellClickedAtindex = [this](int index) { didCellClickedAtindex(index); };
     const QString avatar = defaults().stringForKey(PreferenceKeys::HeadImgUrl);
     if (!avatar.isEmpty())
@@ -238,30 +227,19 @@ void EditMyInfoController::openAlbumPicker()
 void EditMyInfoController::uploadAlumImageWithImage(const QImage &image)
 {
     ProgressHUD::showWithStatus(QStringLiteral("图片上传中..."));
-    const CloudUploadToken::Job job = CloudUploadToken::albumPhoto(ServiceRequest::userId(), jpeg(image));
-    // The application is the context: the HUD goes when the upload ends,
-    // even when the user left the page meanwhile.
-    const QPointer<EditMyInfoController> self(this);
-    CloudUploadToken::upload(job, QCoreApplication::instance(), [self](const CloudUploadToken::Outcome &outcome) {
-        ProgressHUD::dismiss();
-        if (!self)
-            return;
-        if (outcome.stage == CloudUploadToken::Outcome::Stage::TokenRequest) {
+    auto *upload = new AlbumPhotoUpload;
+    // The flow is the context: the HUD goes when the upload ends, even when
+    // the user left the page meanwhile.
+    connect(upload, &AlbumPhotoUpload::ended, upload, [] { ProgressHUD::dismiss(); });
+    connect(upload, &AlbumPhotoUpload::ended, this, [this, upload](AlbumPhotoUpload::State state) {
+        if (state == AlbumPhotoUpload::State::TokenFailed)
             OMGToast::showWithText(QStringLiteral("上传失败"), 1.0);
-            return;
-        }
-        const QJsonObject reply = outcome.reply.json;
-        if (!outcome.ok() || ServiceResult::read(reply) != RetCodeOk)
-            return;
-        // The id may come as a number or as its digits; a photo without a
-        // usable id could never be deleted, and one without an address could
-        // not be shown, so neither is shown as added.
-        const qint64 picId = ServiceResult::integerValue(reply.value(QStringLiteral("PicId")));
-        const QString picUrl = reply.value(QStringLiteral("PicUrl")).toString();
-        if (picId <= 0 || picUrl.isEmpty())
+        if (state != AlbumPhotoUpload::State::Added)
             return;
         OMGToast::showWithText(QStringLiteral("上传成功"), 1.0);
-        self->m_picArr.append(QVariantMap{{QStringLiteral("PicUrl"), picUrl}, {QStringLiteral("AlbumId"), picId}});
-        self->m_tableView->reloadData();
+        const AlbumPhoto &photo = upload->photo();
+        m_picArr.append(QVariantMap{{QStringLiteral("PicUrl"), photo.picUrl}, {QStringLiteral("AlbumId"), photo.albumId}});
+        m_tableView->reloadData();
     });
+    upload->upload(image);
 }

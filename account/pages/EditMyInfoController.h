@@ -1,12 +1,13 @@
 #pragma once
 
-#include "circle/PersonInfoData.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
+#include <QVariantList>
 
 class AlertView;
+class AvatarSourceSheet;
 class AvatarUpload;
 #include "account/pages/EditInfoHeaderCell.h"
 
@@ -23,7 +24,8 @@ public:
 
     explicit EditMyInfoController(QWidget *parent = nullptr);
 
-    void setPersonInfo(const PersonInfoData &info) { m_personInfo = info; }
+    // The album of the user's home page: entries with "PicUrl" and "AlbumId".
+    void setAlbum(const QVariantList &album) { m_picArr = album; }
     QVariantList picArr() const { return m_picArr; }
     TableView *myTableView() const { return m_tableView; }
     EditInfoHeaderCell *headercell() const { return m_headercell; }
@@ -50,9 +52,9 @@ private:
     void openAlbumPicker();
     void deletePhoto(qint64 albumId);
 
-    PersonInfoData m_personInfo;
     QVariantList m_picArr;
     TableView *m_tableView = nullptr;
     QPointer<EditInfoHeaderCell> m_headercell;
     AvatarUpload *m_avatarUpload = nullptr;
+    AvatarSourceSheet *m_avatarSheet = nullptr;
 };

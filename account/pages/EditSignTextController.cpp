@@ -1,8 +1,7 @@
 #include "account/pages/EditSignTextController.h"
 
-#include "app/PreferenceKeys.h"
 
 EditSignTextController::EditSignTextController(QWidget *parent)
-    : ProfileTextEditController(QStringLiteral("签名"), QStringLiteral("changesigntext"), PreferenceKeys::SignText, parent)
+    : ProfileTextEditController(QStringLiteral("签名"), ProfileEdit::Field::SignText, parent)
 {
 }

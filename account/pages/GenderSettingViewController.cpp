@@ -1,9 +1,7 @@
 #include "account/pages/GenderSettingViewController.h"
 
-#include "account/ProfileChange.h"
-#include "app/PreferenceKeys.h"
+#include "account/ProfileEdit.h"
 #include "app/WBMyInfoSingleton.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
@@ -22,8 +20,7 @@ void GenderSettingViewController::viewDidLoad()
 
 void GenderSettingViewController::postGenderToServer(int code)
 {
-    ProfileChange::send(ProfileChange::changeGet(QStringLiteral("changesex"), HttpQuery{}.add(QStringLiteral("sex"), code)),
-                        [code] { UserDefaults::standardUserDefaults().setInteger(code, PreferenceKeys::Sex); });
+    ProfileEdit::shared().changeSex(code);
 }
 
 void GenderSettingViewController::didPick(int row, const QString &name)

@@ -1,17 +1,16 @@
 #include "account/pages/LogoutAction.h"
 
+#include "account/AvatarUpload.h"
 #include "account/pages/WBViewController.h"
 #include "app/RegionTable.h"
-#include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "ranking/GameCache.h"
 #include "store/WatchDataManager.h"
 
-#include <QDir>
 #include <QFile>
 
-QString LogoutAction::selfPhotoPath() { return QDir(Sandbox::documents()).filePath(QStringLiteral("selfPhoto.jpg")); }
+QString LogoutAction::selfPhotoPath() { return AvatarUpload::selfPhotoPath(); }
 
 void LogoutAction::run(ViewController *from)
 {

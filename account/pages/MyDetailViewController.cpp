@@ -1,6 +1,7 @@
 #include "account/pages/MyDetailViewController.h"
 
-#include "account/pages/AvatarUpload.h"
+#include "account/AvatarUpload.h"
+#include "account/pages/AvatarSourceSheet.h"
 #include "account/pages/GenderSettingViewController.h"
 #include "account/pages/HeightViewController.h"
 #include "account/pages/LogoutAction.h"
@@ -51,10 +52,12 @@ void MyDetailViewController::viewDidLoad()
                                                               [this](const Notification &) { m_tableView->reloadData(); });
     m_titleArr = {QStringLiteral("头像"), QStringLiteral("名字"), QStringLiteral("性别"), QStringLiteral("身高"),
                   QStringLiteral("体重"), QStringLiteral("地区"), QStringLiteral("退出登录")};
-    m_avatarUpload = new AvatarUpload(this, [this](const QImage &stored) {
+    m_avatarUpload = new AvatarUpload(this);
+    connect(m_avatarUpload, &AvatarUpload::stored, this, [this](const QImage &stored) {
         if (m_headerImgView)
             m_headerImgView->setImage(QPixmap::fromImage(stored));
     });
+    m_avatarSheet = new AvatarSourceSheet(this, m_avatarUpload);
 }
 
 void MyDetailViewController::viewWillAppear(bool animated)
@@ -161,7 +164,7 @@ void MyDetailViewController::didSelectRow(TableView *table, const IndexPath &ind
         return;
     }
     switch (indexPath.row) {
-    case 0: m_avatarUpload->setHeaderImage(); break;
+    case 0: m_avatarSheet->setHeaderImage(); break;
     case 1: pushPage(new NameSettingViewController); break;
     case 2: pushPage(new GenderSettingViewController); break;
     case 3: pushPage(new HeightViewController); break;

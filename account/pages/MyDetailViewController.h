@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class AlertView;
+class AvatarSourceSheet;
 class AvatarUpload;
 #include "platform/ui/URLImageView.h"
 
@@ -44,4 +45,5 @@ private:
     QStringList m_titleArr;
     QPointer<URLImageView> m_headerImgView;
     AvatarUpload *m_avatarUpload = nullptr;
+    AvatarSourceSheet *m_avatarSheet = nullptr;
 };

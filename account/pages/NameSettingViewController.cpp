@@ -1,7 +1,7 @@
 #include "account/pages/NameSettingViewController.h"
 
 #include "account/InputLengthRule.h"
-#include "account/ProfileChange.h"
+#include "account/ProfileEdit.h"
 #include "account/TextLengthCap.h"
 #include "app/PreferenceKeys.h"
 #include "platform/core/UserDefaults.h"
@@ -66,9 +66,7 @@ void NameSettingViewController::disMissCurrentPage()
 
 void NameSettingViewController::postNameToServer(const QString &nickname)
 {
-    ProfileChange::send(
-        ProfileChange::changeGet(QStringLiteral("changenickname"), HttpQuery{{QStringLiteral("nickname"), nickname}}),
-        [nickname] { UserDefaults::standardUserDefaults().setObject(nickname, PreferenceKeys::Nickname); });
+    ProfileEdit::shared().changeNickname(nickname);
 }
 
 void NameSettingViewController::saveAndDisMissCurrentPage()

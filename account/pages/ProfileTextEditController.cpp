@@ -1,25 +1,23 @@
 #include "account/pages/ProfileTextEditController.h"
 
-#include "account/ProfileChange.h"
 #include "account/pages/TextEditCap.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
-#include "service/ServiceRequest.h"
 
-#include <QPointer>
 #include <QTextEdit>
 
-ProfileTextEditController::ProfileTextEditController(const QString &title, const QString &method, const QString &key,
-                                                     QWidget *parent)
+ProfileTextEditController::ProfileTextEditController(const QString &title, ProfileEdit::Field field, QWidget *parent)
     : ViewController(parent)
     , m_pageTitle(title)
-    , m_method(method)
-    , m_key(key)
+    , m_field(field)
 {
+    connect(&ProfileEdit::shared(), &ProfileEdit::finished, this, [this](quint64 change) {
+        if (m_change != 0 && change == m_change)
+            handleNavigationBack();
+    });
 }
 
 void ProfileTextEditController::viewDidLoad()
@@ -81,17 +79,7 @@ void ProfileTextEditController::handleNavigationBack()
 
 void ProfileTextEditController::handleNavigaionSave()
 {
-    if (m_saving)
+    if (m_change != 0)
         return;
-    m_saving = true;
-    const QString text = m_textView->toPlainText();
-    HttpQuery params;
-    params.add(QStringLiteral("qzUserId"), ServiceRequest::userId());
-    const QString key = m_key;
-    ProfileChange::send(ServiceRequest::rawTextPost(QStringLiteral("app.do"), m_method, params, text),
-                        [key, text] { UserDefaults::standardUserDefaults().setObject(text, key); },
-                        [page = QPointer<ProfileTextEditController>(this)](bool) {
-                            if (page)
-                                page->handleNavigationBack();
-                        });
+    m_change = ProfileEdit::shared().changeText(m_field, m_textView->toPlainText());
 }

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "account/ProfileEdit.h"
 #include "platform/ui/ViewController.h"
 
 class Button;
 class QTextEdit;
 
 // A free-text profile field of at most 30 units (the signature, the
-// hobbies): the text goes to the host as a raw-text POST; the page waits
-// for the reply without blocking, stores the text on success and closes
-// whatever the outcome.
+// hobbies): the text goes to the host (ProfileEdit); the page waits for the
+// reply without blocking and closes whatever the outcome.
 class ProfileTextEditController : public ViewController
 {
     Q_OBJECT
@@ -25,7 +25,7 @@ public:
     void handleNavigaionSave();
 
 protected:
-    ProfileTextEditController(const QString &title, const QString &method, const QString &key, QWidget *parent);
+    ProfileTextEditController(const QString &title, ProfileEdit::Field field, QWidget *parent);
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 
@@ -37,9 +37,9 @@ private:
     void textChanged();
 
     const QString m_pageTitle;
-    const QString m_method;
-    const QString m_key;
+    const ProfileEdit::Field m_field;
     QString m_defaultString;
     QTextEdit *m_textView = nullptr;
-    bool m_saving = false;
+    // The change this page sent, 0 before the save.
+    quint64 m_change = 0;
 };

@@ -1,11 +1,10 @@
 #include "account/pages/WeightViewController.h"
 
-#include "app/PreferenceKeys.h"
 
 const BodyValueViewController::Field &WeightViewController::field()
 {
-    static const Field weight{QStringLiteral("选择体重"), QStringLiteral("changeweight"), QStringLiteral("weight"),
-                              PreferenceKeys::Weight, 25, 180, [](int kg) { return QStringLiteral("%1 kg").arg(kg); }};
+    static const Field weight{QStringLiteral("选择体重"), &ProfileEdit::changeWeight, 25, 180,
+                              [](int kg) { return QStringLiteral("%1 kg").arg(kg); }};
     return weight;
 }
 

@@ -1,14 +1,12 @@
 #include "activity/pages/DayChartViewController.h"
 
-#include "activity/ActivityRequests.h"
+#include "activity/DaySampleFetch.h"
 #include "ui/DateByItemView.h"
 #include "activity/pages/HomeRowStyle.h"
-#include "platform/core/Clock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
-#include "service/ServiceRequest.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -50,7 +48,13 @@ QRect DayChartViewController::chartFrame(const QSize &screen)
 
 DayChartViewController::DayChartViewController(QWidget *parent)
     : ViewController(parent)
+    , m_fetch(new DaySampleFetch(this))
 {
+    // A failed request or a refused reply leaves the page waiting, without a message.
+    connect(m_fetch, &DaySampleFetch::loaded, this, [this](const QList<DaySample> &samples) {
+        m_dataArr.append(samples);
+        showVariant(Variant::Sport);
+    });
 }
 
 DateByItemView *DayChartViewController::chartView() const
@@ -105,17 +109,7 @@ void DayChartViewController::initSubViews()
 
 void DayChartViewController::getMyData()
 {
-    const HttpRequest request = ActivityRequests::getUserData(ServiceRequest::userId(), Clock::now());
-    // A failed request or a refused reply leaves the page waiting, without a message.
-    ServiceRequest::send(request, this, [this](const HttpResult &result) {
-        if (!result.ok())
-            return;
-        const std::optional<QList<DaySample>> samples = DaySampleReply::judge(result.json);
-        if (!samples)
-            return;
-        m_dataArr.append(*samples);
-        showVariant(Variant::Sport);
-    });
+    m_fetch->load();
 }
 
 void DayChartViewController::clearContainer()

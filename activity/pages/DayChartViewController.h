@@ -8,6 +8,7 @@
 
 class Button;
 class DateByItemView;
+class DaySampleFetch;
 class QScrollArea;
 
 // The user's own daily steps of the last 31 days as a bar chart, one bar per
@@ -66,6 +67,7 @@ private:
     void drawPanel(const QList<QStringList> &titles);
     void showVariant(Variant variant);
 
+    DaySampleFetch *m_fetch = nullptr;
     QList<DaySample> m_dataArr;
     QStringList m_dateArray;
     QVariantList m_ItemArray;

@@ -65,9 +65,7 @@ PACELET_SCREEN("my-tab-common") { return demoUserOnMyTab({new MyViewController},
 PACELET_SCREEN("profile-detail") { return underMyTab(new MyDetailViewController); }
 PACELET_SCREEN("profile-editor")
 {
-    auto *editor = new EditMyInfoController;
-    editor->setPersonInfo(PersonInfoData{});
-    return underMyTab(editor);
+    return underMyTab(new EditMyInfoController);
 }
 PACELET_SCREEN("province-picker") { return underMyTab(new ProvinceViewController); }
 PACELET_SCREEN("city-picker")

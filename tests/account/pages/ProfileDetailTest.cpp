@@ -1,4 +1,4 @@
-#include "account/pages/AvatarUpload.h"
+#include "account/AvatarUpload.h"
 #include "account/pages/GenderSettingViewController.h"
 #include "account/pages/LogoutAction.h"
 #include "account/pages/MyDetailViewController.h"

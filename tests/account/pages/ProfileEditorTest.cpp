@@ -38,9 +38,7 @@ protected:
     EditMyInfoController *open(std::optional<QVariantList> photos)
     {
         page = new EditMyInfoController;
-        PersonInfoData info;
-        info.albumArr = photos;
-        page->setPersonInfo(info);
+        page->setAlbum(photos.value_or(QVariantList()));
         return push(page);
     }
     static AlertView *shownAlert()

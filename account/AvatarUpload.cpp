@@ -1,0 +1,95 @@
+#include "account/AvatarUpload.h"
+
+#include "account/AccountRequests.h"
+#include "account/ProfileReply.h"
+#include "app/PreferenceKeys.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Sandbox.h"
+#include "platform/core/Timer.h"
+#include "platform/core/UserDefaults.h"
+#include "service/RequestPostUploadHelper.h"
+#include "service/ServiceRequest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPointer>
+#include <QSaveFile>
+
+AvatarUpload::AvatarUpload(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QString AvatarUpload::selfPhotoPath()
+{
+    return QDir(Sandbox::documents()).filePath(QStringLiteral("selfPhoto.jpg"));
+}
+
+void AvatarUpload::pictureChosen(const QImage &image)
+{
+    Timer::singleShot(this, kSaveDelayMs, [this, image] { saveImage(image); });
+}
+
+QImage AvatarUpload::thumbnailWithImageWithoutScale(const QImage &image, const QSize &size)
+{
+    if (image.isNull() || size.isEmpty())
+        return QImage();
+    QImage thumbnail(size, QImage::Format_ARGB32_Premultiplied);
+    thumbnail.fill(Qt::transparent);
+    QRectF drawn;
+    const qreal targetRatio = qreal(size.width()) / size.height();
+    const qreal imageRatio = qreal(image.width()) / image.height();
+    if (targetRatio > imageRatio) {
+        const qreal width = image.width() * qreal(size.height()) / image.height();
+        drawn = QRectF((size.width() - width) / 2, 0, width, size.height());
+    } else {
+        const qreal height = image.height() * qreal(size.width()) / image.width();
+        drawn = QRectF(0, (size.height() - height) / 2, size.width(), height);
+    }
+    QPainter painter(&thumbnail);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(drawn, image);
+    return thumbnail;
+}
+
+void AvatarUpload::saveImage(const QImage &image)
+{
+    const QString path = selfPhotoPath();
+    QFile::remove(path);
+    const QImage thumbnail = thumbnailWithImageWithoutScale(image, QSize(kSide, kSide));
+    QSaveFile file(path);
+    if (thumbnail.isNull() || !file.open(QIODevice::WriteOnly) || !thumbnail.save(&file, "JPG", 100) || !file.commit()) {
+        emit failed();
+        return;
+    }
+    uploadImageWithImage(path);
+}
+
+void AvatarUpload::uploadImageWithImage(const QString &path)
+{
+    const qint64 userId = ServiceRequest::userId();
+    const QString fileName = AccountRequests::avatarFileName(userId, Clock::nowMs() / 1000);
+    const quint64 upload = ++m_lastUpload;
+    // The reply is awaited even when the page has gone.
+    RequestPostUploadHelper::postRequestWithURL(
+        AccountRequests::avatarUpload(userId), {}, path, fileName, QCoreApplication::instance(),
+        [self = QPointer<AvatarUpload>(this), upload, fileName, path](const HttpResult &result) {
+            if (!ProfileReply::changed(result)) {
+                if (self)
+                    emit self->failed();
+                return;
+            }
+            if (self && self->m_stored > upload)
+                return; // a newer picture is the avatar already
+            UserDefaults &defaults = UserDefaults::standardUserDefaults();
+            defaults.setObject(AccountRequests::avatarAddress(fileName).toString(), PreferenceKeys::HeadImgUrl);
+            defaults.synchronize();
+            if (!self)
+                return;
+            self->m_stored = upload;
+            if (QFile::exists(path))
+                emit self->stored(QImage(path));
+        });
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+// The avatar change once a picture is chosen: half a second later a
+// 200 × 200 thumbnail is written to Documents/selfPhoto.jpg and uploaded to
+// "FileUpload.action.do". Only a reply that ProfileReply::changed takes sets
+// `headImgUrl` to the picture's address on the host; then `stored` carries
+// the thumbnail. The reply is awaited even when the page has gone; leaving
+// the page within the half second drops the picture. A reply to an upload
+// older than one already stored changes nothing.
+class AvatarUpload : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kSaveDelayMs = 500;
+    static constexpr int kSide = 200;
+
+    explicit AvatarUpload(QObject *parent = nullptr);
+
+    // Documents/selfPhoto.jpg, the local copy of the user's avatar.
+    static QString selfPhotoPath();
+    // Scaled to fit and centred on a clear bitmap of exactly `size`.
+    static QImage thumbnailWithImageWithoutScale(const QImage &image, const QSize &size);
+
+    // The picker's picture: saved and sent kSaveDelayMs later.
+    void pictureChosen(const QImage &image);
+    // Writes the thumbnail (replacing the earlier copy) and sends it.
+    void saveImage(const QImage &image);
+    void uploadImageWithImage(const QString &path);
+
+signals:
+    // The host took the picture and `headImgUrl` names it.
+    void stored(const QImage &thumbnail);
+    // The thumbnail could not be written, or the host did not take it.
+    void failed();
+
+private:
+    quint64 m_lastUpload = 0;
+    quint64 m_stored = 0;
+};
