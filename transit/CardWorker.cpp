@@ -53,7 +53,6 @@ struct CardWorker::State
     std::deque<Entry> queue;
     bool running = false; // a block is on the worker thread now
     bool stopping = false;
-    std::thread::id workerId;
 };
 
 namespace {
@@ -125,7 +124,6 @@ CardWorker::CardWorker()
             state->running = false;
         }
     });
-    m_state->workerId = thread.get_id();
     thread.detach();
 }
 
@@ -149,11 +147,6 @@ bool CardWorker::isIdle() const
 {
     std::lock_guard<std::mutex> locker(m_state->lock);
     return m_state->queue.empty() && !m_state->running;
-}
-
-bool CardWorker::isWorkerThread() const
-{
-    return std::this_thread::get_id() == m_state->workerId;
 }
 
 void CardWorker::enqueue(QObject *receiver, Job job)

@@ -40,10 +40,6 @@ public:
     // events), since the thread outlives the worker.
     bool isIdle() const;
 
-    // True on the worker thread: card calls that must not block the GUI
-    // thread check it.
-    bool isWorkerThread() const;
-
 private:
     using Delivery = std::function<void()>;
     using Job = std::function<Delivery()>;

@@ -104,12 +104,18 @@ void BindFlow::setState(State state)
 
 void BindFlow::search()
 {
+    if (!takeLink(ConnectReasonNone))
+        return;
     BleCentral &central = BleCentral::sharedInstanse();
     central.disconnectToPeripheral(central.connectedDevice());
-    central.setConnectReason(ConnectReasonNone);
     // While the flow lists devices, a scan must not connect the bound one.
     central.setIsScaning(true);
     central.justScan();
+    observeScan();
+}
+
+void BindFlow::observeScan()
+{
     if (m_observingScan)
         return;
     m_observingScan = true;
@@ -125,14 +131,20 @@ void BindFlow::startSearchWait()
 
 void BindFlow::searchAgain()
 {
-    startSearchWait();
     BleCentral &central = BleCentral::sharedInstanse();
+    // The flow's own reason stays (a bind under way keeps looking for its band).
+    if (!takeLink(central.connectReasonOwner() == this ? central.connectReason() : ConnectReasonNone))
+        return;
+    central.setIsScaning(true);
+    startSearchWait();
     if (!central.connectedDevice().isEmpty())
         central.disconnectToPeripheral(central.connectedDevice());
     central.stopScan();
     m_devices.clear();
     emit devicesChanged();
     central.justScan();
+    // A search the link refused at first observes the scan from here.
+    observeScan();
 }
 
 void BindFlow::searchWaitEnded()
@@ -209,17 +221,19 @@ void BindFlow::checkBind(BindReplyOutcome::Path path)
 
 void BindFlow::startKeyPressBind()
 {
+    if (!takeLink(ConnectReasonBind))
+        return;
     beginBind();
     setState(State::WaitingForBand);
-    BleCentral &central = BleCentral::sharedInstanse();
-    central.setConnectReason(ConnectReasonBind, this);
-    central.connectToPeripheral(m_chosen.peripheralId);
+    BleCentral::sharedInstanse().connectToPeripheral(m_chosen.peripheralId);
 }
 
 void BindFlow::startImmediateBind(BindReplyOutcome::Path path)
 {
+    // ConnectReasonNone: the link carries no frames.
+    if (!takeLink(ConnectReasonNone))
+        return;
     beginBind();
-    // The reason stays ConnectReasonNone: the link carries no frames.
     BleCentral::sharedInstanse().connectToPeripheral(m_chosen.peripheralId);
     sendBind(path);
 }
@@ -291,6 +305,17 @@ void BindFlow::fail(Failure failure, const QString &text)
     restoreLastWatch();
     setState(State::Failed);
     emit failed(failure, text);
+}
+
+bool BindFlow::takeLink(int reason)
+{
+    const BleCentral::Claim claim =
+        BleCentral::sharedInstanse().takeLink(reason, this, BleCentral::Task::None, BleCentral::Start::Owner);
+    if (claim == BleCentral::Claim::Taken)
+        return true;
+    m_searchWait->stop();
+    fail(Failure::Busy, BleCentral::kBusyText);
+    return false;
 }
 
 void BindFlow::beginBind()

@@ -50,6 +50,7 @@ public:
         TimedOut,     // the band started its wait and never answered
         Refused,      // "appbinddevice" did not make the band usable
         Stopped,      // the user left the search
+        Busy,         // another owner's sync or card operation holds the link
     };
     Q_ENUM(Failure)
 
@@ -61,7 +62,9 @@ public:
     void setBindTimeoutMs(int ms);
 
     // Drops the current link and scans for every band nearby; the central
-    // connects none of them while the flow lists devices.
+    // connects none of them while the flow lists devices. Neither this nor
+    // a bind cuts another owner's sync or card operation: the flow fails as
+    // busy instead.
     void search();
     // Starts the wait after which the devices found are listed (or the only
     // one is bound).
@@ -90,6 +93,7 @@ signals:
 
 private:
     void setState(State state);
+    void observeScan();
     void searchWaitEnded();
     void bleSearched();
     void blePoweredOn();
@@ -102,6 +106,9 @@ private:
     void sendBind(BindReplyOutcome::Path path);
     void bindReplied(BindReplyOutcome::Path path, const QJsonObject &reply);
     void fail(Failure failure, const QString &text);
+    // Takes the link for the flow under `reason`; false, with the flow
+    // failed as busy, while another owner's sync or card operation runs.
+    bool takeLink(int reason);
     void beginBind();
     // Puts last_watch back when the bind ended without a current device.
     void restoreLastWatch();

@@ -111,7 +111,7 @@ void BleCentral::setConnectReason(int reason, QObject *owner)
         m_reasonOwnerWatch = connect(owner, &QObject::destroyed, this, &BleCentral::reasonOwnerGone);
 }
 
-BleCentral::Claim BleCentral::takeLink(int reason, QObject *owner, Task task)
+BleCentral::Claim BleCentral::takeLink(int reason, QObject *owner, Task task, Start start)
 {
     // A task whose owner is gone holds nothing: no one would end it.
     const bool heldByAnother = m_task != Task::None && m_reasonOwner && m_reasonOwner != owner;
@@ -129,7 +129,8 @@ BleCentral::Claim BleCentral::takeLink(int reason, QObject *owner, Task task)
     if (task != Task::None)
         m_task = task;
     setConnectReason(reason, owner);
-    startScan();
+    if (start == Start::Central)
+        startScan();
     return Claim::Taken;
 }
 

@@ -112,9 +112,12 @@ public:
     // owner's sync or card operation runs on it (that owner keeps it, nothing
     // is sent); else the scan stops, a search page's hold on the bound band
     // ends, `task` (when one is given) marks the link busy, the reason goes
-    // to `owner` and the central starts (a held link at once, else a scan).
+    // to `owner` and the central starts (a held link at once, else a scan),
+    // unless the owner connects or scans itself (the bind flow, which
+    // connects the band the user chose).
     enum class Claim { Taken, Busy };
-    Claim takeLink(int reason, QObject *owner, Task task = Task::None);
+    enum class Start { Central, Owner };
+    Claim takeLink(int reason, QObject *owner, Task task = Task::None, Start start = Start::Central);
     // What a page shows when the link refused it.
     static inline const QString kBusyText = QStringLiteral("手环正忙,请稍后再试");
     bool blepoweron() const { return m_blepoweron; }

@@ -54,13 +54,6 @@ UserDefaults &defaults()
 
 } // namespace
 
-bool HomePageViewController::s_showingPastDay = false;
-
-bool HomePageViewController::showingPastDay()
-{
-    return s_showingPastDay;
-}
-
 HomePageViewController::HomePageViewController(QWidget *parent)
     : ViewController(parent)
     , m_exchange(new StepExchange(this))
@@ -88,7 +81,6 @@ void HomePageViewController::viewDidLoad()
     ViewController::viewDidLoad();
     setEdgesForExtendedLayout(EdgeNone);
     setBackgroundColor(Qt::white);
-    s_showingPastDay = false;
 
     saveTodayTime();
     getHomePageSleepInfo();
@@ -310,7 +302,6 @@ void HomePageViewController::dayPagesDidScroll()
     if (x % w != 0)
         return;
     navigationItem()->setTitle(HomeDayFigures::title(daysBack));
-    s_showingPastDay = daysBack != 0;
     const DayFigures &figures = figuresFor(daysBack);
     m_avgerSteps = figures.average.value_or(0);
     m_stepDataDic = figures.steps;

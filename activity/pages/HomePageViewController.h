@@ -48,9 +48,6 @@ public:
     explicit HomePageViewController(QWidget *parent = nullptr);
     ~HomePageViewController() override;
 
-    // True while the settled page is not today's.
-    static bool showingPastDay();
-
     qint64 totalPage() const { return m_totalPage; }
     const DayStepSummary &stepDataDic() const { return m_stepDataDic; }
     const SleepData &sleepData() const { return m_sleepData; }
@@ -136,8 +133,6 @@ private:
     // missing the page asks for them, and redraws the averages when stored.
     void askForMissingDayRanks();
     void dayRanksStored();
-
-    static bool s_showingPastDay;
 
     qint64 m_totalPage = 1;
     DayStepSummary m_stepDataDic;

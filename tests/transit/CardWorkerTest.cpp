@@ -32,7 +32,6 @@ TEST(CardWorker, RunsBlocksInOrderOnOneThreadAndAnswersOnTheGuiThread)
             [&, i] {
                 ran.push_back(i);
                 threads.push_back(std::this_thread::get_id());
-                EXPECT_TRUE(CardWorker::sharedInstance().isWorkerThread());
                 return i * 10;
             },
             [&](int result) {
@@ -44,7 +43,6 @@ TEST(CardWorker, RunsBlocksInOrderOnOneThreadAndAnswersOnTheGuiThread)
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(answered, (std::vector<int>{0, 10, 20, 30, 40, 50}));
     EXPECT_TRUE(answersOnGui);
-    EXPECT_FALSE(worker.isWorkerThread());
     for (const auto &id : threads) {
         EXPECT_EQ(id, threads.front());
         EXPECT_NE(id, std::this_thread::get_id());

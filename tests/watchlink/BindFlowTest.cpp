@@ -5,6 +5,7 @@
 #include "platform/core/ManualTime.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "sim/servicehost/SimDeviceBindings.h"
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/watchlink/BandFixture.h"
@@ -196,5 +197,74 @@ TEST_F(BindFlowTest, ABandBoundAMomentAgoIsReachedByTheNextOwnerOfTheLink)
         QObject settingsPage;
         c.reach(band->central(), &settingsPage);
         EXPECT_TRUE(band->waitFor(NotificationNames::AlarmReadOk)) << "the bound band was connected";
+    }
+}
+
+// Another owner's sync or card operation on the link: the flow neither drops
+// the link nor takes it, it fails as busy and sends nothing; once the task is
+// over, searching again binds.
+TEST_F(BindFlowTest, AnotherOwnersTaskOnTheLinkRefusesTheFlowUntilItIsOver)
+{
+    const struct
+    {
+        const char *name;
+        bool atTheSearch; // else when the band is chosen
+        int reason;
+        BleCentral::Task task;
+    } cases[] = {
+        {"a sync when the search starts", true, ConnectReasonSync, BleCentral::Task::Sync},
+        {"a card operation when the band is chosen", false, ConnectReasonTransitCard, BleCentral::Task::Card},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        endScene();
+        host.state().devices = SimDeviceBindings();
+        host.clearRequests();
+        defaults().setObject(kEarlierBand, PreferenceKeys::LastWatch);
+        SimBand::Config config;
+        config.name = QStringLiteral("Q7R");
+        config.mac = kKeyBand;
+        config.bindAnswer = 1;
+        band = std::make_unique<BandFixture>(config);
+        BleCentral &central = band->central();
+        QObject taskOwner;
+        auto startTask = [&] {
+            ASSERT_EQ(central.takeLink(c.reason, &taskOwner, c.task == BleCentral::Task::Sync ? c.task : BleCentral::Task::None),
+                      BleCentral::Claim::Taken);
+            if (c.task == BleCentral::Task::Card)
+                central.setCardTaskRunning(true);
+        };
+        owner = new QObject;
+        flow = new BindFlow(owner);
+        QSignalSpy failed(flow.data(), &BindFlow::failed);
+        if (c.atTheSearch)
+            startTask();
+        flow->startSearchWait();
+        flow->search();
+        if (!c.atTheSearch) {
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return flow->devices().size() == 1; }));
+            startTask();
+        }
+        time.advance(BindFlow::kSearchWaitMs);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !failed.isEmpty(); }));
+        EXPECT_EQ(failed.first().at(0).value<BindFlow::Failure>(), BindFlow::Failure::Busy);
+        EXPECT_EQ(failed.first().at(1).toString(), BleCentral::kBusyText);
+        EXPECT_EQ(flow->state(), BindFlow::State::Failed);
+        EXPECT_EQ(central.connectReason(), c.reason);
+        EXPECT_EQ(central.connectReasonOwner(), &taskOwner);
+        EXPECT_EQ(central.busyTask(), c.task);
+        EXPECT_FALSE(bindRequestSent());
+        EXPECT_EQ(host.requestsTo("register.do", "appbinddevice").size(), 0);
+        EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), kEarlierBand);
+
+        // The task over, the user searches again and the band binds.
+        central.setSyncFinished(true);
+        central.setCardTaskRunning(false);
+        QSignalSpy bound(flow.data(), &BindFlow::bound);
+        flow->searchAgain();
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return flow->devices().size() == 1; }));
+        time.advance(BindFlow::kSearchWaitMs);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !bound.isEmpty(); }));
+        EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), kKeyBand);
     }
 }

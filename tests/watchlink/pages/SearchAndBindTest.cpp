@@ -318,3 +318,28 @@ TEST_F(SearchAndBind, ThePageGoneTakesItsTimersAlong)
     time.advance(SearchAndBindViewController::kBindTimeoutMs);
     EXPECT_NE(hud(), QStringLiteral("操作超时"));
 }
+
+// Home's sync runs on the link when the page opens: the page says the band is
+// busy and lists nothing, the sync goes on; searching again after it binds.
+TEST_F(SearchAndBind, WhileAnotherOwnersSyncRunsThePageSaysTheBandIsBusy)
+{
+    startBands(band("Q7R", kKeyBand, 1));
+    QObject homeSync;
+    ASSERT_EQ(bands->central().takeLink(ConnectReasonSync, &homeSync, BleCentral::Task::Sync), BleCentral::Claim::Taken);
+    page = new SearchAndBindViewController;
+    root->presentViewController(page, false);
+    EXPECT_TRUE(hudShows(BleCentral::kBusyText));
+    endSearchWait();
+    EXPECT_FALSE(page->wbTableView()->isVisible());
+    EXPECT_EQ(page->labelSearching()->text(), Localized::text("searchingDevice"));
+    EXPECT_EQ(bands->central().connectReasonOwner(), &homeSync);
+    EXPECT_EQ(bands->central().busyTask(), BleCentral::Task::Sync);
+    EXPECT_EQ(requests("app.do", "isbind"), 0);
+
+    bands->central().setSyncFinished(true);
+    QTest::mouseClick(page->researchButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->deviceList().size() == 1; }));
+    endSearchWait();
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), kKeyBand);
+}
