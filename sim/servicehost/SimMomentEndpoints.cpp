@@ -120,7 +120,9 @@ void seedPerson(ServiceHostSim &host, qint64 userId, const QString &nickname, qi
         return;
     }
     const qint64 totalSteps = (level - 1) * SimSteps::kStepsPerLevel + SimSteps::kStepsPerLevel / 3;
-    accounts.createWithUserId(userId, QStringLiteral("1390000%1").arg(userId % 10000, 4, 10, QLatin1Char('0')),
+    // Accounts are keyed by phone number: the posters' numbers (137...) stay
+    // clear of the ranking population's (139...), which is seeded later.
+    accounts.createWithUserId(userId, QStringLiteral("1370000%1").arg(userId % 10000, 4, 10, QLatin1Char('0')),
                               QStringLiteral("123456"), nickname);
     const QJsonObject fields{{QStringLiteral("headImgUrl"), avatar},
                              {QStringLiteral("level"), level},

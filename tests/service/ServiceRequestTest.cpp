@@ -132,7 +132,6 @@ TEST_F(ServiceRequestTest, AcceptedContentTypesDependOnTheStyle)
 
 TEST_F(ServiceRequestTest, EveryStyleFailsOnErrorStatusBodiesThatAreNotObjectsAndHangs)
 {
-    shortenTimeouts(150);
     const QString path = QStringLiteral("app.do");
     const QString method = QStringLiteral("appsomething");
     const std::pair<const char *, HttpRequest> styles[] = {
@@ -153,6 +152,12 @@ TEST_F(ServiceRequestTest, EveryStyleFailsOnErrorStatusBodiesThatAreNotObjectsAn
         for (const auto &[fault, reply, error] : faults) {
             SCOPED_TRACE(std::string(style) + ", " + fault);
             host.preload(path, method, reply);
+            // Only the hang gets a short time-out: on a loaded machine a reply
+            // that came could otherwise be judged a time-out too.
+            if (error == HttpResult::Error::TimedOut)
+                shortenTimeouts(150);
+            else
+                HttpClient::setTimeoutPolicy({});
             const HttpResult result = await(request);
             EXPECT_FALSE(result.ok());
             EXPECT_EQ(result.error, error);

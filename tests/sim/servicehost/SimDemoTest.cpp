@@ -4,6 +4,7 @@
 #include "service/ServiceRequest.h"
 #include "sim/servicehost/SimAccountEndpoints.h"
 #include "sim/servicehost/SimMomentEndpoints.h"
+#include "sim/servicehost/SimRankEndpoints.h"
 #include "sim/servicehost/SimRelativeEndpoints.h"
 #include "sim/servicehost/SimStepEndpoints.h"
 #include "tests/support/ServiceHostTest.h"
@@ -22,6 +23,8 @@ protected:
         SimStepEndpoints::seedDemo(host, now);
         SimMomentEndpoints::seedDemo(host, now);
         SimRelativeEndpoints::seedDemo(host, now);
+        // The ranking's population is seeded after the demo, as the run script does.
+        SimRankEndpoints::seedPopulation(host, 8, now);
         demoId = host.state().accounts.find(SimAccountEndpoints::kDemoPhoneNumber)->userId;
     }
 
