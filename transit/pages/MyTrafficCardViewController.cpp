@@ -168,6 +168,8 @@ void MyTrafficCardViewController::connectFlow()
                     page->paymentFinished(result);
             });
         writeLog(TransitCardTools::fill(QStringLiteral("银联支付++结果%ld \n"), {QString::number(started ? 1 : 0)}));
+        if (!started)
+            m_flow->paymentNotStarted();
     });
     connect(m_flow, &TransitCardFlow::closeRequested, this, [this] { PopViewController(); });
 }
@@ -311,6 +313,12 @@ void MyTrafficCardViewController::showRechargePanel()
 
 void MyTrafficCardViewController::handleBtnRechargeNow(int amountYuan)
 {
+    // The progress HUD lets taps through: a press while a top-up runs is
+    // refused, and the HUD goes on saying what runs.
+    if (m_flow->topUpUnderWay()) {
+        writeLog(QStringLiteral("vu+充值进行中,不再开始 \n"));
+        return;
+    }
     const bool opened = m_flow->mcardStatus() == TransitCardFlow::TransitCardStatusOpened;
     if (!opened)
         m_buttonActivate->show();

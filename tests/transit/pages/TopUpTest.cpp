@@ -194,3 +194,29 @@ TEST_F(TopUp, AnAmountSheetOpenedDuringALoadLeavesWithItsPanel)
     EXPECT_EQ(cardFen(), 10000);
     EXPECT_EQ(payment->started().size(), 1);
 }
+
+TEST_F(TopUp, ANowPressedDuringALoadIsRefusedAndNoSecondPaymentFollows)
+{
+    openedCard();
+    WBRechargeView *panel = panelWithAmount(0);
+    ASSERT_NE(panel, nullptr);
+    QString hudAfterPress;
+    bool pressed = false;
+    band->band->config().onCardCommand = [&](const QByteArray &apdu) {
+        if (pressed || !apdu.toHex().startsWith("805000") || page->flow()->state() != TransitCardFlow::State::Loading)
+            return;
+        pressed = true;
+        QTest::mouseClick(panel->buttonRecharge(), Qt::LeftButton);
+        hudAfterPress = ProgressHUD::forWindow(window)->status();
+    };
+    QTest::mouseClick(panel->buttonRecharge(), Qt::LeftButton);
+    ASSERT_TRUE(waitForHud(ProgressHUD::Success, QStringLiteral("充值成功")));
+    band->band->config().onCardCommand = nullptr;
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(hudAfterPress.toStdString(), "支付完成,正在给卡充值,请勿退出") << "the HUD goes on telling what runs";
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return page->flow()->state() == TransitCardFlow::State::Idle; }));
+    EXPECT_TRUE(waitForBalance(QStringLiteral("100.00元")));
+    EXPECT_EQ(payment->started().size(), 1);
+    EXPECT_EQ(cardFen(), 10000);
+    EXPECT_EQ(rechargeOrders(SimCardOrders::kSucceeded), 1u);
+}
