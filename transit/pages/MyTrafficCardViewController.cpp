@@ -80,9 +80,7 @@ void MyTrafficCardViewController::viewDidLoad()
     buildNavigation();
     connectFlow();
     observe();
-    BleCentral &central = BleCentral::sharedInstanse();
-    central.setConnectReason(ConnectReasonTransitCard, this);
-    central.startScan();
+    takeCardLink();
     buildViews();
 }
 
@@ -124,14 +122,9 @@ void MyTrafficCardViewController::observe()
         ProgressHUD::dismiss();
         setTitle(kTitle + QStringLiteral("(未连接)"));
     });
-    center.addMainThreadObserver(this, NotificationNames::BlePoweredOn, [](const Notification &) {
-        BleCentral &central = BleCentral::sharedInstanse();
-        if (central.connectReason() != ConnectReasonTransitCard)
-            return;
-        QObject *owner = central.connectReasonOwner();
-        central.stopScan();
-        central.setConnectReason(ConnectReasonTransitCard, owner);
-        central.startScan();
+    center.addMainThreadObserver(this, NotificationNames::BlePoweredOn, [this](const Notification &) {
+        if (BleCentral::sharedInstanse().connectReason() == ConnectReasonTransitCard)
+            takeCardLink();
     });
     center.addMainThreadObserver(this, NotificationNames::BackToHomePageNotification, [this](const Notification &) {
         BleCentral::sharedInstanse().dropCentralManager();
@@ -139,6 +132,13 @@ void MyTrafficCardViewController::observe()
         OMGToast::showWithText(QStringLiteral("请打开蓝牙"));
         leave();
     });
+}
+
+void MyTrafficCardViewController::takeCardLink()
+{
+    // Another owner's sync or card operation keeps the link: nothing is sent.
+    if (BleCentral::sharedInstanse().takeLink(ConnectReasonTransitCard, this) == BleCentral::Claim::Busy)
+        ProgressHUD::showErrorWithStatus(BleCentral::kBusyText);
 }
 
 void MyTrafficCardViewController::connectFlow()
