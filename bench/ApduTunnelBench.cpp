@@ -78,8 +78,8 @@ public:
         BleCentral::resetForTesting();
         BleCentral &central = BleCentral::sharedInstanse();
         spinUntil([&] { return central.blepoweron(); });
-        central.setConnectReason(ConnectReasonTransitCard, &m_page);
-        central.startScan();
+        if (central.takeLink(ConnectReasonTransitCard, &m_page) == BleCentral::Claim::Busy)
+            qWarning("%s", qPrintable(BleCentral::kBusyText));
         spinUntil([this] { return m_linked; });
     }
 

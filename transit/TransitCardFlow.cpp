@@ -587,7 +587,7 @@ void TransitCardFlow::excuteWithCode(int code)
     case TransitStepRefreshBalance: start(Job::Balance); break;
     case TransitStepBalanceThenCard: start(Job::BalanceThenCard); break;
     case TransitStepShowCard: start(Job::ShowCard); break;
-    case TransitStepRecharge: start(Job::Recharge); break;
+    case TransitStepRecharge: startTopUp(Job::Recharge, Input()); break;
     case TransitStepOpenCard: start(Job::OpenSignIn); break;
     case TransitStepCheckStatus: start(Job::CheckStatus); break;
     default: break;
@@ -600,18 +600,34 @@ void TransitCardFlow::refreshBalance()
     start(Job::Refresh);
 }
 
-void TransitCardFlow::getExceptionOrders(int amountYuan)
+bool TransitCardFlow::getExceptionOrders(int amountYuan)
 {
     Input extra;
     extra.amountYuan = amountYuan;
-    start(Job::Pass, extra);
+    return startTopUp(Job::Pass, extra);
+}
+
+bool TransitCardFlow::topUpUnderWay() const
+{
+    const auto topUp = [](Job job) { return job == Job::Pass || job == Job::Recharge || job == Job::Load; };
+    return m_awaitingPayment || (m_current && topUp(*m_current))
+           || std::any_of(m_queue.begin(), m_queue.end(), [&](const Queued &q) { return topUp(q.job); });
+}
+
+bool TransitCardFlow::startTopUp(Job job, const Input &extra)
+{
+    if (topUpUnderWay()) {
+        log(QStringLiteral("vu+充值进行中,不再开始 \n"));
+        return false;
+    }
+    start(job, extra);
+    return true;
 }
 
 void TransitCardFlow::paymentResult(const std::optional<QString> &result)
 {
     // The plugin has let go of the order, whatever it says.
-    if (m_state == State::AwaitingPayment)
-        setState(State::Idle);
+    paymentNotStarted();
     if (!result) {
         emit toastShown(QStringLiteral("支付取消"));
         return;
@@ -626,6 +642,13 @@ void TransitCardFlow::paymentResult(const std::optional<QString> &result)
         // Only "success" counts as paid: "fail" or any other text loads nothing.
         emit toastShown(QStringLiteral("支付失败"));
     }
+}
+
+void TransitCardFlow::paymentNotStarted()
+{
+    m_awaitingPayment = false;
+    if (m_state == State::AwaitingPayment)
+        setState(State::Idle);
 }
 
 TransitCardFlow::Input TransitCardFlow::input(const Input &extra) const
@@ -662,6 +685,7 @@ void TransitCardFlow::runNext()
     // What the work reads is taken now, after everything before it ended.
     const Input in = input(next.extra);
     m_running = true;
+    m_current = next.job;
     setState(rowOf(next.job).state);
     const QPointer<TransitCardFlow> self(this);
     const Report report = [self](std::function<void(TransitCardFlow &)> change) {
@@ -691,6 +715,7 @@ void TransitCardFlow::runNext()
 void TransitCardFlow::finished(Job job, const Outcome &outcome)
 {
     m_running = false;
+    m_current.reset();
     if (outcome.seid)
         m_seid = *outcome.seid;
     if (outcome.face)
@@ -705,9 +730,9 @@ void TransitCardFlow::finished(Job job, const Outcome &outcome)
     }
     follow(job, outcome.result);
     if (job == Job::Recharge && outcome.mainOrderId)
-        setState(State::AwaitingPayment);
-    else if (!m_running && m_queue.empty())
-        setState(State::Idle);
+        m_awaitingPayment = true;
+    if (!m_running && m_queue.empty())
+        setState(m_awaitingPayment ? State::AwaitingPayment : State::Idle);
     runNext();
 }
 

@@ -65,10 +65,17 @@ public:
     // Signs in once and reads the balance again (no registration).
     void refreshBalance();
     // "立即充值": settles earlier orders under the ceiling, then step 102
-    // with `amountYuan`, taken at the press.
-    void getExceptionOrders(int amountYuan);
+    // with `amountYuan`, taken at the press. Refused (false, nothing asked
+    // for) while a top-up is under way: a press during a load must never
+    // become a second payment once it ends.
+    bool getExceptionOrders(int amountYuan);
+    // From a "立即充值" until its top-up has ended: the pass, the payment
+    // order, the payment plugin's answer and the load, running or waiting.
+    bool topUpUnderWay() const;
     // The payment plugin's result: none, "success", "fail", "cancel" or another text.
     void paymentResult(const std::optional<QString> &result);
+    // The plugin could not start: no result will come.
+    void paymentNotStarted();
     // The service host's calls of the opening; `lastWatch` is the bound band.
     void setLastWatch(const QString &mac) { m_lastWatch = mac; }
 
@@ -145,6 +152,7 @@ private:
 
     void start(Job job);
     void start(Job job, const Input &extra);
+    bool startTopUp(Job job, const Input &extra);
     void runNext();
     void finished(Job job, const Outcome &outcome);
     void follow(Job job, Result result);
@@ -154,6 +162,8 @@ private:
 
     std::deque<Queued> m_queue;
     bool m_running = false;
+    std::optional<Job> m_current;
+    bool m_awaitingPayment = false;
     State m_state = State::Idle;
     qint64 m_status = StatusUnknown;
     float m_balance = 0;

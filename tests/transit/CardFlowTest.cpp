@@ -116,36 +116,58 @@ TEST_F(CardFlow, ALinkLostMidLoadEndsTheLoadAndTheNextPassLoadsTheOrderOnce)
     EXPECT_EQ(shownYuan, 200);
 }
 
-TEST_F(CardFlow, ASecondTopUpPressedDuringALoadWaitsForItAndLoadsNothingTwice)
+TEST_F(CardFlow, ATopUpPressedWhileAnotherIsUnderWayIsRefusedAndNoSecondPaymentFollows)
 {
     showBalance();
-    payTopUp(100);
-    shown.clear();
-    transaction.clear();
-    // The second press comes as the load's first round reaches the card.
-    bool pressed = false;
-    link->f.band->config().onCardCommand = [&](const QByteArray &apdu) {
-        if (pressed || !apdu.toHex().startsWith(kInitializeForLoad))
-            return;
-        pressed = true;
-        EXPECT_EQ(flow->state(), TransitCardFlow::State::Loading);
-        flow->getExceptionOrders(100);
+    paidRecharge(100); // the pass has an earlier order to load
+    int payments = 0;
+    QObject::connect(flow.get(), &TransitCardFlow::paymentStartRequested, [&] { ++payments; });
+    // "立即充值" pressed again as each load reaches the card (the pass's, then
+    // the paid order's), and once while the payment plugin has the order;
+    // a balance refresh asked for during the load still waits its turn.
+    QList<TransitCardFlow::State> refusedIn;
+    auto pressAgain = [&] {
+        refusedIn << flow->state();
+        EXPECT_FALSE(flow->getExceptionOrders(100)) << int(flow->state());
     };
-    flow->paymentResult(QStringLiteral("success"));
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !transaction.isEmpty(); }, 20000)) << shown.join(" | ").toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("(ok) 充值成功")));
-    EXPECT_EQ(shown.filter(QStringLiteral("订单处理")).size(), 0) << "the second pass found nothing left to load";
-    EXPECT_EQ(card().balance(), 20000);
-    EXPECT_EQ(rechargeOrders(SimCardOrders::kSucceeded), 1u);
-    EXPECT_EQ(shownYuan, 200);
-    EXPECT_TRUE(pressed);
+    link->f.band->config().onCardCommand = [&](const QByteArray &apdu) {
+        if (!apdu.toHex().startsWith(kInitializeForLoad))
+            return;
+        pressAgain();
+        if (flow->state() == TransitCardFlow::State::Loading)
+            flow->refreshBalance();
+    };
+    ASSERT_TRUE(flow->getExceptionOrders(100));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return flow->state() == TransitCardFlow::State::AwaitingPayment; }, 20000))
+        << shown.join(" | ").toStdString();
+    pressAgain();
+    business([&](SimCardBusiness &b) { EXPECT_TRUE(b.markPaid(transaction.toStdString())); });
+    const QStringList loaded = ran([&] { flow->paymentResult(QStringLiteral("success")); });
     link->f.band->config().onCardCommand = nullptr;
+
+    using S = TransitCardFlow::State;
+    EXPECT_EQ(refusedIn, (QList<S>{S::SettlingOrders, S::AwaitingPayment, S::Loading}));
+    EXPECT_EQ(flow->state(), S::Idle) << "no second payment waits";
+    EXPECT_EQ(payments, 1);
+    EXPECT_TRUE(loaded.contains(QStringLiteral("(ok) 充值成功"))) << loaded.join(" | ").toStdString();
+    EXPECT_EQ(loaded.filter(QStringLiteral("(balance) 300.00")).size(), 2) << "step 88, then the refresh";
+    EXPECT_EQ(card().balance(), 30000);
+    EXPECT_EQ(rechargeOrders(SimCardOrders::kSucceeded), 2u);
+    // Once the top-up has ended, the next press starts one.
+    ran([&] { EXPECT_TRUE(flow->getExceptionOrders(100)); });
+    EXPECT_EQ(payments, 2);
+    // A plugin that could not start never answers: the flow waits for it no more.
+    flow->paymentNotStarted();
+    EXPECT_EQ(flow->state(), S::Idle);
+    ran([&] { EXPECT_TRUE(flow->getExceptionOrders(100)); });
+    EXPECT_EQ(payments, 3);
 }
 
 TEST_F(CardFlow, AnUnknownOrderSettledAsNotLoadedIsLoadedInTheSamePass)
 {
     showBalance();
     payTopUp(100);
+    ran([&] { flow->paymentResult(std::nullopt); }); // the plugin's page went without a word
     // The load was cut with its outcome unknown; the card holds no load of it.
     business([&](SimCardBusiness &b) {
         auto orders = b.orders.businessOrders(kSeidHex, SimCardOrders::kPaid, 1, 1);

@@ -78,8 +78,8 @@ CardPeers *startPeers(QObject *owner)
     BleCentral &central = BleCentral::sharedInstanse();
     if (!QTest::qWaitFor([&] { return central.blepoweron(); }, kWaitMs))
         qWarning("no Bluetooth power");
-    central.setConnectReason(ConnectReasonTransitCard, peers);
-    central.startScan();
+    if (central.takeLink(ConnectReasonTransitCard, peers) == BleCentral::Claim::Busy)
+        qWarning("%s", qPrintable(BleCentral::kBusyText));
     if (!QTest::qWaitFor([peers] { return peers->linked; }, kWaitMs))
         qWarning("the band did not link");
     FMNfcosClientManager::sharedInstance().setApduHandler(WBApduHandler::sharedInstance());

@@ -80,9 +80,7 @@ void MyTrafficCardViewController::viewDidLoad()
     buildNavigation();
     connectFlow();
     observe();
-    BleCentral &central = BleCentral::sharedInstanse();
-    central.setConnectReason(ConnectReasonTransitCard, this);
-    central.startScan();
+    takeCardLink();
     buildViews();
 }
 
@@ -124,14 +122,9 @@ void MyTrafficCardViewController::observe()
         ProgressHUD::dismiss();
         setTitle(kTitle + QStringLiteral("(未连接)"));
     });
-    center.addMainThreadObserver(this, NotificationNames::BlePoweredOn, [](const Notification &) {
-        BleCentral &central = BleCentral::sharedInstanse();
-        if (central.connectReason() != ConnectReasonTransitCard)
-            return;
-        QObject *owner = central.connectReasonOwner();
-        central.stopScan();
-        central.setConnectReason(ConnectReasonTransitCard, owner);
-        central.startScan();
+    center.addMainThreadObserver(this, NotificationNames::BlePoweredOn, [this](const Notification &) {
+        if (BleCentral::sharedInstanse().connectReason() == ConnectReasonTransitCard)
+            takeCardLink();
     });
     center.addMainThreadObserver(this, NotificationNames::BackToHomePageNotification, [this](const Notification &) {
         BleCentral::sharedInstanse().dropCentralManager();
@@ -139,6 +132,13 @@ void MyTrafficCardViewController::observe()
         OMGToast::showWithText(QStringLiteral("请打开蓝牙"));
         leave();
     });
+}
+
+void MyTrafficCardViewController::takeCardLink()
+{
+    // Another owner's sync or card operation keeps the link: nothing is sent.
+    if (BleCentral::sharedInstanse().takeLink(ConnectReasonTransitCard, this) == BleCentral::Claim::Busy)
+        ProgressHUD::showErrorWithStatus(BleCentral::kBusyText);
 }
 
 void MyTrafficCardViewController::connectFlow()
@@ -168,6 +168,8 @@ void MyTrafficCardViewController::connectFlow()
                     page->paymentFinished(result);
             });
         writeLog(TransitCardTools::fill(QStringLiteral("银联支付++结果%ld \n"), {QString::number(started ? 1 : 0)}));
+        if (!started)
+            m_flow->paymentNotStarted();
     });
     connect(m_flow, &TransitCardFlow::closeRequested, this, [this] { PopViewController(); });
 }
@@ -311,6 +313,12 @@ void MyTrafficCardViewController::showRechargePanel()
 
 void MyTrafficCardViewController::handleBtnRechargeNow(int amountYuan)
 {
+    // The progress HUD lets taps through: a press while a top-up runs is
+    // refused, and the HUD goes on saying what runs.
+    if (m_flow->topUpUnderWay()) {
+        writeLog(QStringLiteral("vu+充值进行中,不再开始 \n"));
+        return;
+    }
     const bool opened = m_flow->mcardStatus() == TransitCardFlow::TransitCardStatusOpened;
     if (!opened)
         m_buttonActivate->show();

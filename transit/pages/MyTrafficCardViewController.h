@@ -54,6 +54,8 @@ protected:
 private:
     void buildNavigation();
     void observe();
+    // The card tunnel's link, for this page (refused while another owner's task runs).
+    void takeCardLink();
     void buildViews();
     void connectFlow();
     void sendMessageCode(int code);

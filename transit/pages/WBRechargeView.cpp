@@ -58,6 +58,14 @@ WBRechargeView::WBRechargeView(const QRect &frame, QWidget *parent)
     m_buttonRecharge->setBackgroundImage(QStringLiteral("traffic_rechargeUnactive_icon"), Button::Normal);
 }
 
+WBRechargeView::~WBRechargeView()
+{
+    if (m_popover) {
+        m_popover->hide();
+        m_popover->deleteLater();
+    }
+}
+
 void WBRechargeView::setDetailTitleArr(const QStringList &titles)
 {
     m_detailTitleArr = titles;
@@ -91,7 +99,10 @@ void WBRechargeView::handleShowMoney()
                                          {{QStringLiteral("100元"), QStringLiteral("ic_facebook.png")},
                                           {QStringLiteral("200元"), QStringLiteral("ic_twitter.png")},
                                           {QStringLiteral("500元"), QStringLiteral("ic_google_plus.png")}},
-                                         frame, [this](int index) { chooseAmountAtIndex(index); });
+                                         frame, [panel = QPointer(this)](int index) {
+                                             if (panel)
+                                                 panel->chooseAmountAtIndex(index);
+                                         });
 }
 
 void WBRechargeView::chooseAmountAtIndex(int index)

@@ -23,6 +23,9 @@ public:
     static inline const QList<int> kAmounts = {100, 200, 500};
 
     explicit WBRechargeView(const QRect &frame, QWidget *parent = nullptr);
+    // The amount list lies over the whole window, not inside the panel: it
+    // leaves with the panel (a load that ends removes the panel under it).
+    ~WBRechargeView() override;
 
     Button *buttonMoney() const { return m_buttonMoney; }
     Button *buttonRecharge() const { return m_buttonRecharge; }

@@ -159,3 +159,64 @@ TEST_F(TopUp, ThePopoverListOffersTheThreeAmounts)
     EXPECT_TRUE(TestEnvironment::waitUntil([&] { return !page->recharegeView(); }));
     EXPECT_FALSE(page->buttonActivate()->isVisible()) << "the activate button stays hidden";
 }
+
+TEST_F(TopUp, AnAmountSheetOpenedDuringALoadLeavesWithItsPanel)
+{
+    openedCard();
+    // The progress HUD lets taps through: the user opens the amount sheet of
+    // the panel while the paid order is being loaded onto the card.
+    QPointer<WBRechargeView> panel = panelWithAmount(0);
+    ASSERT_NE(panel, nullptr);
+    QPointer<PopoverListView> sheet;
+    bool opened = false;
+    QPoint rowAt;
+    band->band->config().onCardCommand = [&](const QByteArray &apdu) {
+        if (opened || !apdu.toHex().startsWith("805000") || page->flow()->state() != TransitCardFlow::State::Loading)
+            return;
+        QTest::mousePress(panel->buttonMoney(), Qt::LeftButton);
+        QTest::mouseRelease(panel->buttonMoney(), Qt::LeftButton);
+        sheet = panel->popoverList();
+        opened = sheet && sheet->isVisible();
+        if (opened)
+            rowAt = sheet->rowButton(1)->mapTo(window, sheet->rowButton(1)->rect().center());
+    };
+    QTest::mouseClick(panel->buttonRecharge(), Qt::LeftButton);
+    ASSERT_TRUE(waitForHud(ProgressHUD::Success, QStringLiteral("充值成功")));
+    band->band->config().onCardCommand = nullptr;
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !panel; })) << "a load that succeeded removes the panel";
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return !sheet; })) << "the panel's sheet went with it";
+    // The user's next tap, on the row "200元" the sheet showed, reaches the card page.
+    QWidget *under = window->childAt(rowAt);
+    ASSERT_NE(under, nullptr);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window, rowAt));
+    EXPECT_TRUE(waitForBalance(QStringLiteral("100.00元")));
+    EXPECT_EQ(cardFen(), 10000);
+    EXPECT_EQ(payment->started().size(), 1);
+}
+
+TEST_F(TopUp, ANowPressedDuringALoadIsRefusedAndNoSecondPaymentFollows)
+{
+    openedCard();
+    WBRechargeView *panel = panelWithAmount(0);
+    ASSERT_NE(panel, nullptr);
+    QString hudAfterPress;
+    bool pressed = false;
+    band->band->config().onCardCommand = [&](const QByteArray &apdu) {
+        if (pressed || !apdu.toHex().startsWith("805000") || page->flow()->state() != TransitCardFlow::State::Loading)
+            return;
+        pressed = true;
+        QTest::mouseClick(panel->buttonRecharge(), Qt::LeftButton);
+        hudAfterPress = ProgressHUD::forWindow(window)->status();
+    };
+    QTest::mouseClick(panel->buttonRecharge(), Qt::LeftButton);
+    ASSERT_TRUE(waitForHud(ProgressHUD::Success, QStringLiteral("充值成功")));
+    band->band->config().onCardCommand = nullptr;
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(hudAfterPress.toStdString(), "支付完成,正在给卡充值,请勿退出") << "the HUD goes on telling what runs";
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return page->flow()->state() == TransitCardFlow::State::Idle; }));
+    EXPECT_TRUE(waitForBalance(QStringLiteral("100.00元")));
+    EXPECT_EQ(payment->started().size(), 1);
+    EXPECT_EQ(cardFen(), 10000);
+    EXPECT_EQ(rechargeOrders(SimCardOrders::kSucceeded), 1u);
+}

@@ -5,6 +5,8 @@
 #include "platform/ui/Button.h"
 #include "transit/pages/TrafficRechargeRecordController.h"
 #include "transit/pages/WBRechargeView.h"
+#include "watchlink/BleCentral.h"
+#include "watchlink/ConnectReason.h"
 
 #include <QLabel>
 #include <QTest>
@@ -119,6 +121,22 @@ TEST_F(TrafficCard, BluetoothSwitchedOffClosesThePage)
     band->host.setPoweredOn(false);
     EXPECT_TRUE(waitForToast(QStringLiteral("请打开蓝牙")));
     EXPECT_TRUE(TestEnvironment::waitUntil([&] { return nav->topViewController() != page; }));
+}
+
+TEST_F(TrafficCard, APageOpenedWhileASyncHoldsTheLinkSaysTheBandIsBusyAndTakesNothing)
+{
+    const SimBand::Config config = bandConfig();
+    band = std::make_unique<BandFixture>(config);
+    band->bindTo(config.mac);
+    band->powerUp();
+    QObject home;
+    ASSERT_EQ(band->central().takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
+    page = new MyTrafficCardViewController;
+    nav->pushViewController(page, false);
+    EXPECT_TRUE(waitForHud(ProgressHUD::Error, BleCentral::kBusyText));
+    EXPECT_EQ(band->central().connectReason(), ConnectReasonSync);
+    EXPECT_EQ(band->central().connectReasonOwner(), &home);
+    EXPECT_EQ(band->central().busyTask(), BleCentral::Task::Sync);
 }
 
 // The platform lists the card's issue orders in the order they were made;
