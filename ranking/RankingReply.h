@@ -3,8 +3,8 @@
 #include "platform/net/HttpClient.h"
 #include "ranking/GameUser.h"
 #include "ranking/QZUser.h"
-#include "store/ProvinceDayRank.h"
-#include "store/UserDayRank.h"
+#include "ranking/ProvinceDayRank.h"
+#include "ranking/UserDayRank.h"
 
 #include <QList>
 
