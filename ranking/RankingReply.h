@@ -16,6 +16,9 @@
 class RankingReply
 {
 public:
+    // A reply without records (a like, an enrolment): arrived as JSON with
+    // "RetCode" 0.
+    static bool accepted(const HttpResult &result);
     static std::optional<QList<QZUser>> appRank(const HttpResult &result);
     static std::optional<QList<UserDayRank>> userDayRanks(const HttpResult &result);
     static std::optional<QList<ProvinceDayRank>> provinceDayRanks(const HttpResult &result);
