@@ -47,8 +47,13 @@ std::atomic<int> connectionCounter{0};
 const QString kStoreFileName = QStringLiteral("WatchData.sqlite");
 
 // Logout empties every other table; the moments cache stays.
-const QStringList kTablesKeptAtLogout = {QStringLiteral("Moment"), QStringLiteral("Moment_Pic"),
-                                         QStringLiteral("Moment_Like"), QStringLiteral("Momet_Comment")};
+const char *const kTablesKeptAtLogout[] = {"Moment", "Moment_Pic", "Moment_Like", "Momet_Comment"};
+
+bool keptAtLogout(const QString &table)
+{
+    return std::any_of(std::begin(kTablesKeptAtLogout), std::end(kTablesKeptAtLogout),
+                       [&table](const char *kept) { return table == QLatin1String(kept); });
+}
 
 // The statements of the subsystems' own tables, one group per
 // registration; guarded by instanceLock.
@@ -763,7 +768,7 @@ bool WatchDataManager::deleteAllData()
         while (query.next())
             tables.append(query.value(0).toString());
         for (const QString &table : tables) {
-            if (kTablesKeptAtLogout.contains(table))
+            if (keptAtLogout(table))
                 continue;
             QString quoted = table;
             quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
