@@ -4,6 +4,7 @@
 #include "app/PreferenceKeys.h"
 #include "platform/core/Clock.h"
 #include "platform/core/UserDefaults.h"
+#include "ranking/RankTable.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -30,7 +31,7 @@ bool HomeDayCache::refresh()
     const QString mac = UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch);
     const BodyValues body = BodyValues::fromUserDefaults();
     const WatchDataManager::TableStamp steps = store.stepRecordStamp();
-    const WatchDataManager::TableStamp ranks = store.dayRankStamp();
+    const WatchDataManager::TableStamp ranks = RankTable::dayRankStamp();
     bool dropped = false;
     if (ranks != m_ranks) {
         dropped = !m_averages.isEmpty();

@@ -7,6 +7,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Localized.h"
 #include "platform/core/UserDefaults.h"
+#include "ranking/RankTable.h"
 #include "store/WatchDataManager.h"
 
 #include <QTimeZone>
@@ -64,7 +65,7 @@ std::optional<qint64> HomeDayFigures::averageSteps(const QDate &day)
     const qint64 start = midnightMs(day.addDays(-kAverageDays));
     // The bounds are exclusive: a rank stamped at the day's own midnight
     // belongs to that day, not to the week before it.
-    const QList<Day_Rank> ranks = WatchDataManager::sharedInstanse().selectUserDayRankList(start - 1, end);
+    const QList<Day_Rank> ranks = RankTable::selectUserDayRankList(start - 1, end);
     if (ranks.isEmpty())
         return std::nullopt;
     qint64 sum = 0;

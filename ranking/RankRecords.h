@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/ProvinceDayRank.h"
-#include "store/UserDayRank.h"
+#include "ranking/ProvinceDayRank.h"
+#include "ranking/UserDayRank.h"
 
 #include <QJsonObject>
 

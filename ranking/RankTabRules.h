@@ -2,10 +2,10 @@
 
 #include "ranking/QZUser.h"
 #include "ranking/TodayRankSnapshot.h"
-#include "store/Day_Rank.h"
-#include "store/ProvinceDayRank.h"
-#include "store/Province_Rank.h"
-#include "store/UserDayRank.h"
+#include "ranking/Day_Rank.h"
+#include "ranking/ProvinceDayRank.h"
+#include "ranking/Province_Rank.h"
+#include "ranking/UserDayRank.h"
 
 #include <QDate>
 #include <QList>

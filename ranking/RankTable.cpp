@@ -3,12 +3,35 @@
 #include "ranking/Utils.h"
 #include "store/WatchDataManager.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace {
 
 constexpr int kWeekDaysBack = 6;
 constexpr int kRequestDaysBack = 7;
 constexpr qint64 kWeekRequestEndGapMs = 60000;
 constexpr qint64 kProvinceEndGapMs = 1000;
+
+// One day rank per day (rank_time unique); a province keeps one row per day,
+// which the insert checks. Province_Rank's total belongs to the model but
+// nothing writes it. Names and columns are those of every earlier file.
+QStringList tableStatements()
+{
+    return {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS Day_Rank (qz_user_id INTEGER, rank INTEGER, steps INTEGER,"
+                       " rank_time INTEGER UNIQUE, create_time INTEGER, total INTEGER)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS Province_Rank (province_id INTEGER, province_name TEXT,"
+                       " active_level INTEGER, rank_time INTEGER, rank INTEGER, like_num INTEGER,"
+                       " create_time INTEGER, total NUMERIC)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS Province_Rank_time ON Province_Rank (rank_time)"),
+    };
+}
+
+// The column lists and the readers after them go together.
+constexpr QLatin1StringView kDayRankColumns("qz_user_id, rank, steps, rank_time, create_time, total");
+constexpr QLatin1StringView kProvinceColumns(
+    "province_id, province_name, active_level, rank_time, rank, like_num, create_time");
 
 qint64 midnightDaysBack(int days)
 {
@@ -17,26 +40,180 @@ qint64 midnightDaysBack(int days)
 
 WatchDataManager &store()
 {
+    RankTable::registerTables();
     return WatchDataManager::sharedInstanse();
+}
+
+// An empty name is no name.
+QVariant textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+bool prepare(QSqlQuery &query, const QString &sql)
+{
+    if (query.prepare(sql))
+        return true;
+    qWarning("RankTable: cannot prepare \"%s\": %s", qPrintable(sql), qPrintable(query.lastError().text()));
+    return false;
+}
+
+bool run(QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (query.exec())
+        return true;
+    qWarning("RankTable: \"%s\" failed: %s", qPrintable(query.lastQuery()), qPrintable(query.lastError().text()));
+    return false;
+}
+
+// Runs `sql` once per row in one transaction of the store.
+template <typename Row>
+bool insertEach(const QString &sql, const QList<Row> &rows, QVariantList (*values)(const Row &))
+{
+    return store().writeTables([&](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        if (!prepare(query, sql))
+            return false;
+        for (const Row &row : rows) {
+            if (!run(query, values(row)))
+                return false;
+        }
+        return true;
+    });
+}
+
+template <typename Row>
+QList<Row> select(const QString &sql, const QVariantList &values, Row (*read)(const QSqlQuery &))
+{
+    QList<Row> rows;
+    store().readTables([&](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!prepare(query, sql) || !run(query, values))
+            return;
+        while (query.next())
+            rows.append(read(query));
+    });
+    return rows;
+}
+
+Day_Rank readDayRank(const QSqlQuery &query)
+{
+    Day_Rank row;
+    row.qz_user_id = query.value(0).toLongLong();
+    row.rank = query.value(1).toLongLong();
+    row.steps = query.value(2).toLongLong();
+    row.rank_time = query.value(3).toLongLong();
+    row.create_time = query.value(4).toLongLong();
+    row.total = query.value(5).toLongLong();
+    return row;
+}
+
+Province_Rank readProvince(const QSqlQuery &query)
+{
+    Province_Rank row;
+    row.province_id = query.value(0).toLongLong();
+    row.province_name = query.value(1).toString();
+    row.active_level = query.value(2).toLongLong();
+    row.rank_time = query.value(3).toLongLong();
+    row.rank = query.value(4).toLongLong();
+    row.like_num = query.value(5).toLongLong();
+    row.create_time = query.value(6).toLongLong();
+    return row;
+}
+
+QVariantList dayRankValues(const UserDayRank &rank)
+{
+    return {rank.qzUserId, rank.rank, rank.steps, rank.total, rank.createTime, rank.rankTime};
+}
+
+QVariantList provinceValues(const ProvinceDayRank &rank)
+{
+    const QVariant name = textOrNull(rank.provinceName);
+    return {rank.provinceId, name, rank.activeLevel, rank.rankTime, rank.rank,
+            rank.likeNum,    rank.createTime, rank.provinceId, name, rank.rankTime};
 }
 
 } // namespace
 
+void RankTable::registerTables()
+{
+    static const bool registered = [] {
+        WatchDataManager::registerTables(tableStatements());
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
+bool RankTable::checkUserRankExist(qint64 rankTime)
+{
+    return !select(QStringLiteral("SELECT 1 FROM Day_Rank WHERE rank_time = ? LIMIT 1"), {rankTime},
+                   +[](const QSqlQuery &) { return true; })
+                .isEmpty();
+}
+
+bool RankTable::insertUserRankListData(const QList<UserDayRank> &ranks)
+{
+    return insertEach(QStringLiteral("INSERT OR IGNORE INTO Day_Rank (qz_user_id, rank, steps, total, create_time,"
+                                     " rank_time) VALUES (?, ?, ?, ?, ?, ?)"),
+                      ranks, dayRankValues);
+}
+
+QList<Day_Rank> RankTable::selectUserDayRankList(qint64 startTime, qint64 endTime)
+{
+    return select(QStringLiteral("SELECT %1 FROM Day_Rank WHERE rank_time > ? AND rank_time < ? ORDER BY rank_time")
+                      .arg(kDayRankColumns),
+                  {startTime, endTime}, readDayRank);
+}
+
+bool RankTable::insertProvinceRankListData(const QList<ProvinceDayRank> &ranks)
+{
+    // A province keeps one row per day: a day asked for again adds nothing.
+    return insertEach(QStringLiteral("INSERT INTO Province_Rank (province_id, province_name, active_level,"
+                                     " rank_time, rank, like_num, create_time) SELECT ?, ?, ?, ?, ?, ?, ?"
+                                     " WHERE NOT EXISTS (SELECT 1 FROM Province_Rank WHERE province_id = ?"
+                                     " AND province_name IS ? AND rank_time = ?)"),
+                      ranks, provinceValues);
+}
+
+QList<Province_Rank> RankTable::selectProvinceDayRankList(qint64 startTime, qint64 endTime)
+{
+    return select(QStringLiteral("SELECT %1 FROM Province_Rank WHERE rank_time > ? AND rank_time < ?"
+                                 " AND active_level > 0 ORDER BY province_name DESC")
+                      .arg(kProvinceColumns),
+                  {startTime, endTime}, readProvince);
+}
+
+qint64 RankTable::countProvinceRankRows(qint64 startTime, qint64 endTime)
+{
+    const QList<qint64> count =
+        select(QStringLiteral("SELECT COUNT(*) FROM Province_Rank WHERE rank_time > ? AND rank_time < ?"),
+               {startTime, endTime}, +[](const QSqlQuery &query) { return query.value(0).toLongLong(); });
+    return count.value(0);
+}
+
+WatchDataManager::TableStamp RankTable::dayRankStamp()
+{
+    return store().tableStamp(QStringLiteral("Day_Rank"), QStringLiteral("rank_time"));
+}
+
 QList<Day_Rank> RankTable::weekRows()
 {
-    return store().selectUserDayRankList(midnightDaysBack(kWeekDaysBack) - 1, midnightDaysBack(0));
+    return selectUserDayRankList(midnightDaysBack(kWeekDaysBack) - 1, midnightDaysBack(0));
 }
 
 QList<Province_Rank> RankTable::yesterdayProvinceRows()
 {
     const Window window = provinceDayRankWindow();
-    return store().selectProvinceDayRankList(window.startMs - 1, window.endMs);
+    return selectProvinceDayRankList(window.startMs - 1, window.endMs);
 }
 
 bool RankTable::yesterdayProvincesStored()
 {
     const Window window = provinceDayRankWindow();
-    return store().countProvinceRankRows(window.startMs - 1, window.endMs) > 0;
+    return countProvinceRankRows(window.startMs - 1, window.endMs) > 0;
 }
 
 RankTable::Window RankTable::userDayRankWindow()
@@ -48,14 +225,4 @@ RankTable::Window RankTable::userDayRankWindow()
 RankTable::Window RankTable::provinceDayRankWindow()
 {
     return {midnightDaysBack(1), midnightDaysBack(0) - kProvinceEndGapMs};
-}
-
-bool RankTable::insertUserRankListData(const QList<UserDayRank> &ranks)
-{
-    return store().insertUserRankListData(ranks);
-}
-
-bool RankTable::insertProvinceRankListData(const QList<ProvinceDayRank> &ranks)
-{
-    return store().insertProvinceRankListData(ranks);
 }

@@ -1,15 +1,18 @@
 #pragma once
 
-#include "store/Day_Rank.h"
-#include "store/ProvinceDayRank.h"
-#include "store/Province_Rank.h"
-#include "store/UserDayRank.h"
+#include "ranking/Day_Rank.h"
+#include "ranking/ProvinceDayRank.h"
+#include "ranking/Province_Rank.h"
+#include "ranking/UserDayRank.h"
+#include "store/WatchDataManager.h"
 
 #include <QList>
 
-// The ranking's rows in the local store and the windows of the days they
-// stand for. Days are calendar days of the clock's zone, so a day is never a
-// multiple of 24 hours away from another (daylight saving).
+// The ranking's rows in the local store, in its own tables (Day_Rank,
+// Province_Rank) over the store's one connection (main thread only), and the
+// windows of the days they stand for. Days are calendar days of the clock's
+// zone, so a day is never a multiple of 24 hours away from another
+// (daylight saving).
 class RankTable
 {
 public:
@@ -18,6 +21,26 @@ public:
         qint64 startMs = 0;
         qint64 endMs = 0;
     };
+
+    // Registers the ranking's tables with the store, which makes them when
+    // missing whenever it opens (a file of an older app has them already,
+    // rows and all). Every call below registers them first.
+    static void registerTables();
+
+    // Day ranks (the first that arrives for a day is kept) and the province
+    // ranking (one row per province and day, the first kept). Selections
+    // are strictly inside the range; provinces with activity 0 are left
+    // out, names descending.
+    static bool checkUserRankExist(qint64 rankTime);
+    static bool insertUserRankListData(const QList<UserDayRank> &ranks);
+    static QList<Day_Rank> selectUserDayRankList(qint64 startTime, qint64 endTime);
+    static bool insertProvinceRankListData(const QList<ProvinceDayRank> &ranks);
+    static QList<Province_Rank> selectProvinceDayRankList(qint64 startTime, qint64 endTime);
+    // Province rows strictly inside the range, whatever their activity.
+    static qint64 countProvinceRankRows(qint64 startTime, qint64 endTime);
+    // How the day ranks stand (WatchDataManager::TableStamp): Home keeps its
+    // week figures while it is unchanged.
+    static WatchDataManager::TableStamp dayRankStamp();
 
     // The own day ranks of the six calendar days before today, the first
     // day's midnight included.
@@ -31,7 +54,4 @@ public:
     // up to a minute before midnight, and yesterday up to a second before.
     static Window userDayRankWindow();
     static Window provinceDayRankWindow();
-
-    static bool insertUserRankListData(const QList<UserDayRank> &ranks);
-    static bool insertProvinceRankListData(const QList<ProvinceDayRank> &ranks);
 };

@@ -10,7 +10,7 @@ namespace {
 template <typename Record, typename Make>
 std::optional<QList<Record>> entries(const HttpResult &result, Make make)
 {
-    if (!result.ok() || ServiceResult::read(result.json) != RetCodeOk)
+    if (!RankingReply::accepted(result))
         return std::nullopt;
     QList<Record> records;
     for (const QJsonValue &entry : result.json.value(QStringLiteral("data")).toArray()) {
@@ -21,6 +21,11 @@ std::optional<QList<Record>> entries(const HttpResult &result, Make make)
 }
 
 } // namespace
+
+bool RankingReply::accepted(const HttpResult &result)
+{
+    return result.ok() && ServiceResult::read(result.json) == RetCodeOk;
+}
 
 std::optional<QList<QZUser>> RankingReply::appRank(const HttpResult &result)
 {

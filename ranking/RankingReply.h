@@ -3,8 +3,8 @@
 #include "platform/net/HttpClient.h"
 #include "ranking/GameUser.h"
 #include "ranking/QZUser.h"
-#include "store/ProvinceDayRank.h"
-#include "store/UserDayRank.h"
+#include "ranking/ProvinceDayRank.h"
+#include "ranking/UserDayRank.h"
 
 #include <QList>
 
@@ -16,6 +16,9 @@
 class RankingReply
 {
 public:
+    // A reply without records (a like, an enrolment): arrived as JSON with
+    // "RetCode" 0.
+    static bool accepted(const HttpResult &result);
     static std::optional<QList<QZUser>> appRank(const HttpResult &result);
     static std::optional<QList<UserDayRank>> userDayRanks(const HttpResult &result);
     static std::optional<QList<ProvinceDayRank>> provinceDayRanks(const HttpResult &result);

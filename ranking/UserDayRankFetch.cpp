@@ -20,8 +20,10 @@ bool UserDayRankFetch::fetch()
                          [this](const HttpResult &result) {
                              m_fetching = false;
                              const auto ranks = RankingReply::userDayRanks(result);
-                             if (!ranks)
+                             if (!ranks) {
+                                 emit failed();
                                  return;
+                             }
                              if (!ranks->isEmpty())
                                  RankTable::insertUserRankListData(*ranks);
                              emit stored();

@@ -20,6 +20,8 @@ public:
 signals:
     // A reply with "RetCode" 0 was stored (it may have held no rows).
     void stored();
+    // The reply was refused, unreadable or never came; nothing was stored.
+    void failed();
 
 private:
     bool m_fetching = false;

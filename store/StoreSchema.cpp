@@ -14,9 +14,11 @@ constexpr int kSqliteNotADatabase = 26;
 // The tables of version 1, the entities of the model, the columns their
 // attributes; a new file gets them and then every step of migrations().
 // MAC columns compare without regard to case. The unique indexes carry the
-// duplicate rules of the inserts (same start and end of any device, one day
-// rank per day, one moment per id, one device per MAC). Moment_Like and
-// Momet_Comment belong to the model but no operation uses them yet.
+// duplicate rules of the inserts (same start and end of any device, one
+// moment per id, one device per MAC). Moment_Like and Momet_Comment belong
+// to the model but no operation uses them yet. The ranking's tables, in
+// files of every version, are made by the ranking itself
+// (WatchDataManager::registerTables).
 const char *const kTables[] = {
     "CREATE TABLE Watch_Data (create_time INTEGER, device_mac TEXT COLLATE NOCASE, end_time INTEGER,"
     " server_id INTEGER, start_time INTEGER, step_type INTEGER, steps INTEGER)",
@@ -28,11 +30,6 @@ const char *const kTables[] = {
     "CREATE INDEX Step_Picture_start ON Step_Picture (start_time, device_mac)",
     "CREATE TABLE Device_Data (battery NUMERIC, create_time INTEGER, device_group TEXT, device_id TEXT,"
     " device_type TEXT, firm_ver TEXT, mac TEXT COLLATE NOCASE UNIQUE)",
-    "CREATE TABLE Day_Rank (qz_user_id INTEGER, rank INTEGER, steps INTEGER, rank_time INTEGER UNIQUE,"
-    " create_time INTEGER, total INTEGER)",
-    "CREATE TABLE Province_Rank (province_id INTEGER, province_name TEXT, active_level INTEGER,"
-    " rank_time INTEGER, rank INTEGER, like_num INTEGER, create_time INTEGER, total NUMERIC)",
-    "CREATE INDEX Province_Rank_time ON Province_Rank (rank_time)",
     "CREATE TABLE Moment (moments_id INTEGER UNIQUE, qz_user_id INTEGER, text_content TEXT,"
     " create_time INTEGER, nick_name TEXT, header_image_url TEXT, level_up INTEGER, comment_count INTEGER,"
     " like_count INTEGER, liked INTEGER)",

@@ -46,9 +46,22 @@ std::atomic<int> connectionCounter{0};
 
 const QString kStoreFileName = QStringLiteral("WatchData.sqlite");
 
-// Logout empties these; the moments cache stays.
-const char *const kTablesEmptiedAtLogout[] = {"Watch_Data", "Device_Data", "Day_Rank", "Province_Rank",
-                                              "Step_Picture"};
+// Logout empties every other table; the moments cache stays.
+const char *const kTablesKeptAtLogout[] = {"Moment", "Moment_Pic", "Moment_Like", "Momet_Comment"};
+
+bool keptAtLogout(const QString &table)
+{
+    return std::any_of(std::begin(kTablesKeptAtLogout), std::end(kTablesKeptAtLogout),
+                       [&table](const char *kept) { return table == QLatin1String(kept); });
+}
+
+// The statements of the subsystems' own tables, one group per
+// registration; guarded by instanceLock.
+QList<QStringList> &registeredGroups()
+{
+    static QList<QStringList> groups;
+    return groups;
+}
 
 // Every table holds "no value" as NULL; an empty text is no value.
 QVariant textOrNull(const QString &text)
@@ -107,36 +120,6 @@ Step_Picture readPicture(const QSqlQuery &query)
     row.qz_user_id = query.value(1).toLongLong();
     row.picture_url = query.value(2).toString();
     row.start_time = query.value(3).toLongLong();
-    return row;
-}
-
-const QString kDayRankColumns = QStringLiteral("qz_user_id, rank, steps, rank_time, create_time, total");
-
-Day_Rank readDayRank(const QSqlQuery &query)
-{
-    Day_Rank row;
-    row.qz_user_id = query.value(0).toLongLong();
-    row.rank = query.value(1).toLongLong();
-    row.steps = query.value(2).toLongLong();
-    row.rank_time = query.value(3).toLongLong();
-    row.create_time = query.value(4).toLongLong();
-    row.total = query.value(5).toLongLong();
-    return row;
-}
-
-const QString kProvinceColumns =
-    QStringLiteral("province_id, province_name, active_level, rank_time, rank, like_num, create_time");
-
-Province_Rank readProvince(const QSqlQuery &query)
-{
-    Province_Rank row;
-    row.province_id = query.value(0).toLongLong();
-    row.province_name = query.value(1).toString();
-    row.active_level = query.value(2).toLongLong();
-    row.rank_time = query.value(3).toLongLong();
-    row.rank = query.value(4).toLongLong();
-    row.like_num = query.value(5).toLongLong();
-    row.create_time = query.value(6).toLongLong();
     return row;
 }
 
@@ -451,6 +434,11 @@ StoreSchema::Result WatchDataManager::openAt(const QString &path)
         if (result.outcome == StoreSchema::Outcome::Ready) {
             m_db = db;
             m_connectionName = name;
+            QMutexLocker locker(&instanceLock);
+            const QList<QStringList> groups = registeredGroups();
+            locker.unlock();
+            for (const QStringList &group : groups)
+                makeRegisteredTables(group);
         } else {
             db.close();
         }
@@ -592,7 +580,7 @@ qint64 WatchDataManager::totalDays()
     return std::clamp<qint64>(firstDay.daysTo(now.date()) + 1, 1, MaxDayPages);
 }
 
-WatchDataManager::TableStamp WatchDataManager::stampOf(const QString &table, const QString &timeColumn)
+WatchDataManager::TableStamp WatchDataManager::tableStamp(const QString &table, const QString &timeColumn)
 {
     // Seconds keep the sum far from overflowing for any number of rows a
     // phone holds.
@@ -606,12 +594,7 @@ WatchDataManager::TableStamp WatchDataManager::stampOf(const QString &table, con
 
 WatchDataManager::TableStamp WatchDataManager::stepRecordStamp()
 {
-    return stampOf(QStringLiteral("Watch_Data"), QStringLiteral("start_time"));
-}
-
-WatchDataManager::TableStamp WatchDataManager::dayRankStamp()
-{
-    return stampOf(QStringLiteral("Day_Rank"), QStringLiteral("rank_time"));
+    return tableStamp(QStringLiteral("Watch_Data"), QStringLiteral("start_time"));
 }
 
 QList<qint64> WatchDataManager::stepStartTimesAfterRow(qint64 rowId)
@@ -721,81 +704,6 @@ QList<Step_Picture> WatchDataManager::getPicUrlDataWithDeviceMac(const QString &
                   {textOrNull(deviceMac), startTime}, readPicture);
 }
 
-// Day ranks and province ranking
-
-bool WatchDataManager::checkUserRankExist(qint64 rankTime)
-{
-    return !select(QStringLiteral("SELECT 1 FROM Day_Rank WHERE rank_time = ? LIMIT 1"), {rankTime},
-                   +[](const QSqlQuery &) { return true; })
-                .isEmpty();
-}
-
-bool WatchDataManager::insertUserRankListData(const QList<UserDayRank> &ranks)
-{
-    return write([&] {
-        return runForEach(m_db,
-                          QStringLiteral("INSERT OR IGNORE INTO Day_Rank (qz_user_id, rank, steps, total, create_time,"
-                                         " rank_time) VALUES (?, ?, ?, ?, ?, ?)"),
-                          ranks, [](QSqlQuery &query, const UserDayRank &rank) {
-                              query.bindValue(0, rank.qzUserId);
-                              query.bindValue(1, rank.rank);
-                              query.bindValue(2, rank.steps);
-                              query.bindValue(3, rank.total);
-                              query.bindValue(4, rank.createTime);
-                              query.bindValue(5, rank.rankTime);
-                              return true;
-                          });
-    });
-}
-
-QList<Day_Rank> WatchDataManager::selectUserDayRankList(qint64 startTime, qint64 endTime)
-{
-    return select(QStringLiteral("SELECT %1 FROM Day_Rank WHERE rank_time > ? AND rank_time < ? ORDER BY rank_time")
-                      .arg(kDayRankColumns),
-                  {startTime, endTime}, readDayRank);
-}
-
-bool WatchDataManager::insertProvinceRankListData(const QList<ProvinceDayRank> &ranks)
-{
-    return write([&] {
-        return runForEach(m_db,
-                          // A province keeps one row per day: a day asked for again adds nothing.
-                          QStringLiteral("INSERT INTO Province_Rank (province_id, province_name, active_level,"
-                                         " rank_time, rank, like_num, create_time) SELECT ?, ?, ?, ?, ?, ?, ?"
-                                         " WHERE NOT EXISTS (SELECT 1 FROM Province_Rank WHERE province_id = ?"
-                                         " AND province_name IS ? AND rank_time = ?)"),
-                          ranks, [](QSqlQuery &query, const ProvinceDayRank &rank) {
-                              query.bindValue(0, rank.provinceId);
-                              query.bindValue(1, textOrNull(rank.provinceName));
-                              query.bindValue(2, rank.activeLevel);
-                              query.bindValue(3, rank.rankTime);
-                              query.bindValue(4, rank.rank);
-                              query.bindValue(5, rank.likeNum);
-                              query.bindValue(6, rank.createTime);
-                              query.bindValue(7, rank.provinceId);
-                              query.bindValue(8, textOrNull(rank.provinceName));
-                              query.bindValue(9, rank.rankTime);
-                              return true;
-                          });
-    });
-}
-
-QList<Province_Rank> WatchDataManager::selectProvinceDayRankList(qint64 startTime, qint64 endTime)
-{
-    return select(QStringLiteral("SELECT %1 FROM Province_Rank WHERE rank_time > ? AND rank_time < ?"
-                                 " AND active_level > 0 ORDER BY province_name DESC")
-                      .arg(kProvinceColumns),
-                  {startTime, endTime}, readProvince);
-}
-
-qint64 WatchDataManager::countProvinceRankRows(qint64 startTime, qint64 endTime)
-{
-    const QList<qint64> count =
-        select(QStringLiteral("SELECT COUNT(*) FROM Province_Rank WHERE rank_time > ? AND rank_time < ?"),
-               {startTime, endTime}, +[](const QSqlQuery &query) { return query.value(0).toLongLong(); });
-    return count.value(0);
-}
-
 // Tables kept by a subsystem
 
 bool WatchDataManager::writeTables(const std::function<bool(QSqlDatabase &)> &body)
@@ -811,11 +719,60 @@ bool WatchDataManager::readTables(const std::function<void(QSqlDatabase &)> &bod
     return true;
 }
 
+void WatchDataManager::registerTables(const QStringList &statements)
+{
+    WatchDataManager *store = nullptr;
+    {
+        QMutexLocker locker(&instanceLock);
+        if (registeredGroups().contains(statements))
+            return;
+        registeredGroups().append(statements);
+        store = instance;
+    }
+    if (store && store->m_state == State::Open && store->calledOnItsThread())
+        store->makeRegisteredTables(statements);
+}
+
+void WatchDataManager::makeRegisteredTables(const QStringList &statements)
+{
+    if (statements.isEmpty())
+        return;
+    // Run straight on the connection, not through write(): this is part of
+    // opening, before the integrity check has anything to say.
+    if (!m_db.transaction()) {
+        qWarning("WatchDataManager: cannot make a subsystem's tables: %s", qPrintable(m_db.lastError().text()));
+        return;
+    }
+    for (const QString &statement : statements) {
+        if (!exec(statement)) {
+            m_db.rollback();
+            return;
+        }
+    }
+    if (!m_db.commit()) {
+        qWarning("WatchDataManager: cannot make a subsystem's tables: %s", qPrintable(m_db.lastError().text()));
+        m_db.rollback();
+    }
+}
+
 bool WatchDataManager::deleteAllData()
 {
     return write([&] {
-        for (const char *table : kTablesEmptiedAtLogout) {
-            if (!exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))))
+        // Every table of the file, so that a subsystem's rows go even in a
+        // run that has not used (and registered) its tables yet.
+        QSqlQuery query(m_db);
+        if (!prepareAndRun(query, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"
+                                                 " AND name NOT LIKE 'sqlite_%'"), {}))
+            return false;
+        QStringList tables;
+        while (query.next())
+            tables.append(query.value(0).toString());
+        for (const QString &table : tables) {
+            if (keptAtLogout(table))
+                continue;
+            QString quoted = table;
+            quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            if (!exec(QStringLiteral("DELETE FROM \"%1\"").arg(quoted)))
                 return false;
         }
         return true;

@@ -1,14 +1,10 @@
 #pragma once
 
-#include "store/Day_Rank.h"
 #include "store/Device_Data.h"
-#include "store/ProvinceDayRank.h"
-#include "store/Province_Rank.h"
 #include "store/Step_Picture.h"
 #include "store/StoreHost.h"
 #include "store/StoreIntegrityCheck.h"
 #include "store/StoreSchema.h"
-#include "store/UserDayRank.h"
 #include "store/WatchDataCondition.h"
 #include "store/Watch_Data.h"
 
@@ -26,9 +22,10 @@
 class QSqlQuery;
 class QThread;
 
-// The app's one local store: step records, bound devices, step pictures, the
-// user's day ranks, the province ranking and a cache of the circle's moments,
-// in SQLite at Documents/WatchData.sqlite. Opened on first use.
+// The app's one local store: step records, bound devices and step pictures,
+// in SQLite at Documents/WatchData.sqlite, opened on first use, with the
+// tables a subsystem keeps itself over the same connection (the circle's
+// moments cache, the ranking's ranks).
 //
 // It lives on the main thread with one connection and is used only there:
 // background work hands its rows over with runOnStoreThread. A call from any
@@ -104,7 +101,8 @@ public:
         bool operator==(const TableStamp &) const = default;
     };
     TableStamp stepRecordStamp();
-    TableStamp dayRankStamp();
+    // The same of any table, with the time column summed.
+    TableStamp tableStamp(const QString &table, const QString &timeColumn);
     // The start times of the step rows added after row `rowId`.
     QList<qint64> stepStartTimesAfterRow(qint64 rowId);
 
@@ -124,25 +122,22 @@ public:
     // At most one row.
     QList<Step_Picture> getPicUrlDataWithDeviceMac(const QString &deviceMac, qint64 startTime);
 
-    // Day ranks (the first that arrives for a day is kept) and the province
-    // ranking (one row per province and day, the first kept). Selections are strictly inside the
-    // range; provinces with activity 0 are left out, names descending.
-    bool checkUserRankExist(qint64 rankTime);
-    bool insertUserRankListData(const QList<UserDayRank> &ranks);
-    QList<Day_Rank> selectUserDayRankList(qint64 startTime, qint64 endTime);
-    bool insertProvinceRankListData(const QList<ProvinceDayRank> &ranks);
-    QList<Province_Rank> selectProvinceDayRankList(qint64 startTime, qint64 endTime);
-    // Province rows strictly inside the range, whatever their activity.
-    qint64 countProvinceRankRows(qint64 startTime, qint64 endTime);
-
     // The store's one connection for tables a subsystem keeps itself
     // (circle/MomentCache): `body` runs in one transaction, rolled back when
     // it returns false; false also when the store cannot be used.
     bool writeTables(const std::function<bool(QSqlDatabase &)> &body);
     // Runs `body` with the open connection; false when the store cannot be used.
     bool readTables(const std::function<void(QSqlDatabase &)> &body);
+    // The statements (CREATE ... IF NOT EXISTS) that make a subsystem's
+    // tables: the store runs them, in one transaction, at every open and at
+    // once when it is open already; registering them again does nothing. A
+    // failing statement is logged and leaves the store and the other
+    // subsystems' tables in use; only that subsystem's queries then fail.
+    // Store thread only.
+    static void registerTables(const QStringList &statements);
 
-    // Logout: empties every table but the moments cache.
+    // Logout: empties every table in the file but the moments cache, the
+    // tables of a subsystem not used yet in this run included.
     bool deleteAllData();
 
 private:
@@ -170,7 +165,7 @@ private:
     template <typename Row>
     QList<Row> select(const QString &sql, const QVariantList &values, Row (*read)(const QSqlQuery &));
     qint64 totalDays();
-    TableStamp stampOf(const QString &table, const QString &timeColumn);
+    void makeRegisteredTables(const QStringList &statements);
 
     QThread *const m_thread; // the store's thread
     QSqlDatabase m_db;

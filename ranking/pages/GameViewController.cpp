@@ -10,9 +10,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
+#include "ranking/GameActions.h"
 #include "ranking/GamePageData.h"
 #include "ranking/GameStage.h"
-#include "ranking/RankingRequests.h"
 #include "ranking/pages/AwardViewController.h"
 #include "ranking/pages/GameOverView.h"
 #include "ranking/pages/GameRankViewController.h"
@@ -23,8 +23,6 @@
 #include "ranking/pages/RulesViewController.h"
 #include "ranking/pages/SupporterViewController.h"
 #include "ranking/pages/WBGameView.h"
-#include "service/ServiceRequest.h"
-#include "service/ServiceResult.h"
 
 #include <QLabel>
 #include <QPainterPath>
@@ -92,8 +90,14 @@ qint64 nowSeconds()
 GameViewController::GameViewController(QWidget *parent)
     : ViewController(parent)
     , m_data(new GamePageData(this))
+    , m_actions(new GameActions(this))
 {
     connect(m_data, &GamePageData::refreshed, this, &GameViewController::wbRefreshForGame);
+    connect(m_actions, &GameActions::likeAnswered, this, &GameViewController::likeAnswered);
+    connect(m_actions, &GameActions::enrollAnswered, this, [this](bool accepted) {
+        if (accepted)
+            setEnrollState(false, QStringLiteral("已报名"));
+    });
 }
 
 void GameViewController::viewDidLoad()
@@ -315,24 +319,22 @@ void GameViewController::ilike(Button *heart)
 {
     heart->setBackgroundImage(GameViewParts::kLikedHeartImage, Button::Normal);
     heart->setEnabled(false);
-    const QPointer<Button> tapped(heart);
-    ServiceRequest::send(RankingRequests::likeGame(m_data->game().value_or(Game()).gameId), this,
-                         [tapped](const HttpResult &result) {
-                             if (!tapped || (result.ok() && ServiceResult::read(result.json) == RetCodeOk))
-                                 return;
-                             // Refused or failed: the heart is the user's to tap again.
-                             tapped->setBackgroundImage(GameViewParts::kHeartImage, Button::Normal);
-                             tapped->setEnabled(true);
-                         });
+    m_tappedHeart = heart;
+    m_actions->like(m_data->game().value_or(Game()).gameId);
+}
+
+void GameViewController::likeAnswered(bool accepted)
+{
+    if (accepted || !m_tappedHeart)
+        return;
+    // Refused or failed: the heart is the user's to tap again.
+    m_tappedHeart->setBackgroundImage(GameViewParts::kHeartImage, Button::Normal);
+    m_tappedHeart->setEnabled(true);
 }
 
 void GameViewController::enroll()
 {
-    ServiceRequest::send(RankingRequests::joinGame(m_data->game().value_or(Game()).gameId), this,
-                         [this](const HttpResult &result) {
-                             if (result.ok() && ServiceResult::read(result.json) == RetCodeOk)
-                                 setEnrollState(false, QStringLiteral("已报名"));
-                         });
+    m_actions->enroll(m_data->game().value_or(Game()).gameId);
 }
 
 void GameViewController::handleGameReviewBtn()

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class Button;
+class GameActions;
 class GamePageData;
 class QLabel;
 class QScrollArea;
@@ -66,9 +67,13 @@ private:
     void wbPKbtnClick();
     void wbPKRankbtnClick();
     void ilike(Button *heart);
+    void likeAnswered(bool accepted);
     void enroll();
 
     GamePageData *m_data = nullptr;
+    GameActions *m_actions = nullptr;
+    // The heart of the last like: a refused like gives it back to the user.
+    QPointer<Button> m_tappedHeart;
     Timer *m_timer = nullptr;
     QScrollArea *m_scroll = nullptr;
     QLabel *m_gameNameLabel = nullptr;

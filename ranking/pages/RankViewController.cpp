@@ -10,17 +10,14 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/URLImageView.h"
+#include "ranking/RankHistoryFetch.h"
 #include "ranking/RankTabRules.h"
 #include "ranking/RankTable.h"
-#include "ranking/RankingReply.h"
-#include "ranking/RankingRequests.h"
 #include "ranking/TodayRankFetch.h"
-#include "ranking/UserDayRankFetch.h"
 #include "ranking/Utils.h"
 #include "ranking/pages/PaceletRankViewController.h"
 #include "ranking/pages/ProvinceRankView.h"
 #include "ranking/pages/RankView.h"
-#include "service/ServiceRequest.h"
 
 #include <QLabel>
 
@@ -73,10 +70,15 @@ QString digitImage(int digit)
 RankViewController::RankViewController(QWidget *parent)
     : ViewController(parent)
     , m_fetch(new TodayRankFetch(this))
-    , m_dayRanks(new UserDayRankFetch(this))
+    , m_history(new RankHistoryFetch(this))
 {
     connect(m_fetch, &TodayRankFetch::completed, this, &RankViewController::refreshfortodaydata);
-    connect(m_dayRanks, &UserDayRankFetch::stored, this, &RankViewController::refreshForUserTodayRank);
+    connect(m_history, &RankHistoryFetch::stored, this, [this](RankHistoryFetch::Part part) {
+        if (part == RankHistoryFetch::Part::Week)
+            refreshForUserTodayRank();
+        else
+            refreshForProvinceRank();
+    });
 }
 
 void RankViewController::viewDidLoad()
@@ -121,9 +123,8 @@ void RankViewController::initSubViews()
 {
     const int width = Screen::width();
     const int remaining = Screen::height() - kFixedHeight;
+    m_history->fetchMissing();
     const QList<Day_Rank> week = RankTable::weekRows();
-    if (RankTabRules::weekNeedsRequest(week))
-        downloadranklist();
 
     layoutTodayRows(width);
     refreshfortodaydata();
@@ -134,8 +135,6 @@ void RankViewController::initSubViews()
     m_userDayRankView->initRankList(
         RankTabRules::weekRankList(Utils::today(), week, TodayRankSnapshot::read()));
 
-    if (!RankTable::yesterdayProvincesStored())
-        downloadprovincerank();
     layoutProvinceRows(provinceTop, width, remaining * 80 / 200);
     const QList<ProvinceDayRank> provinces =
         RankTabRules::provinceList(RankTable::yesterdayProvinceRows(), m_provincenamelist);
@@ -232,25 +231,6 @@ void RankViewController::refreshForProvinceRank()
     m_provinceRankView->initRankList(provinces);
     m_provinceRankView->update();
     m_provinceRankTip->setText(RankTabRules::provinceTip(provinces));
-}
-
-void RankViewController::downloadranklist()
-{
-    m_dayRanks->fetch();
-}
-
-void RankViewController::downloadprovincerank()
-{
-    const RankTable::Window window = RankTable::provinceDayRankWindow();
-    ServiceRequest::send(RankingRequests::provinceDayRank(window.startMs, window.endMs), this,
-                         [this](const HttpResult &result) {
-                             const auto provinces = RankingReply::provinceDayRanks(result);
-                             if (!provinces)
-                                 return;
-                             if (!provinces->isEmpty())
-                                 RankTable::insertProvinceRankListData(*provinces);
-                             refreshForProvinceRank();
-                         });
 }
 
 void RankViewController::viewRank()

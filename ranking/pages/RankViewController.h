@@ -7,15 +7,15 @@
 class Button;
 class QLabel;
 class ProvinceRankView;
+class RankHistoryFetch;
 class RankView;
 class TodayRankFetch;
-class UserDayRankFetch;
 class URLImageView;
 
 // The Ranking tab's root page: today's place with the steps to the leader,
 // the share of users beaten, the week's trend of the own daily place and
 // yesterday's provinces. Built once; the week and province rows come from
-// the store and are asked of the host while the store lacks them.
+// the store, and RankHistoryFetch asks the host while the store lacks them.
 class RankViewController : public ViewController
 {
     Q_OBJECT
@@ -48,13 +48,11 @@ private:
     void layoutTodayRows(int width);
     int layoutWeekRows(int width, int chartHeight);
     void layoutProvinceRows(int top, int width, int chartHeight);
-    void downloadranklist();
-    void downloadprovincerank();
     void viewRank();
     void setDigit(URLImageView *view, QString &name, int digit);
 
     TodayRankFetch *m_fetch = nullptr;
-    UserDayRankFetch *m_dayRanks = nullptr;
+    RankHistoryFetch *m_history = nullptr;
     QStringList m_provincenamelist;
     RankView *m_userDayRankView = nullptr;
     ProvinceRankView *m_provinceRankView = nullptr;

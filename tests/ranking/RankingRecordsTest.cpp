@@ -106,7 +106,7 @@ TEST(RankingRecords, EqualRankTimesGiveOneRowAndAProvinceIsStoredOncePerDay)
     ASSERT_TRUE(RankTable::insertProvinceRankListData({idle}));
     EXPECT_TRUE(RankTable::yesterdayProvincesStored());
     EXPECT_TRUE(RankTable::yesterdayProvinceRows().isEmpty());
-    EXPECT_EQ(WatchDataManager::sharedInstanse().countProvinceRankRows(0, midnight(0)), 1);
+    EXPECT_EQ(RankTable::countProvinceRankRows(0, midnight(0)), 1);
 }
 
 TEST(RankingRecords, WeekRowsAreTheSixCalendarDaysBeforeTodayAcrossADaylightSavingChange)

@@ -7,12 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 using namespace StoreFixtures;
 
 namespace {
 
 constexpr qint64 kStart = 1700000000000;
-constexpr qint64 kDayMs = 24 * 3600 * 1000;
 
 QVariantMap deviceRecord(const QString &mac, const QString &model, const QString &firmware)
 {
@@ -78,63 +79,55 @@ TEST(StepPictureStore, UploadSetsOrAddsTheSegmentsPictureAndPostsCellImage)
     EXPECT_EQ(cellImages.count(), 2);
 }
 
-UserDayRank dayRank(qint64 rankTime, qint64 rank)
-{
-    return {4242, rank, 9000, 120, rankTime, 1700000000};
-}
-
-TEST(RankStore, KeepsTheFirstRankOfADayAndSelectsStrictlyInsideTheRange)
-{
-    const qint64 day0 = kStart;
-    ASSERT_FALSE(store().checkUserRankExist(day0));
-    ASSERT_TRUE(store().insertUserRankListData({dayRank(day0, 3), dayRank(day0 + kDayMs, 5)}));
-    ASSERT_TRUE(store().insertUserRankListData({dayRank(day0, 1), dayRank(day0 + 2 * kDayMs, 7)}));
-
-    EXPECT_TRUE(store().checkUserRankExist(day0));
-    const QList<Day_Rank> week = store().selectUserDayRankList(day0 - 1, day0 + 2 * kDayMs);
-    ASSERT_EQ(week.size(), 2);
-    EXPECT_EQ(week[0], (Day_Rank{4242, 3, 9000, day0, 1700000000, 120}));
-    EXPECT_EQ(week[1].rank, 5);
-}
-
-TEST(RankStore, ProvinceRankingKeepsOneRowPerProvinceAndDayAndLeavesOutInactiveProvinces)
-{
-    const QList<ProvinceDayRank> ranking{
-        {1, 80, kStart, 1, 10, 1700000000, QStringLiteral("北京")},
-        {2, 0, kStart, 30, 0, 1700000000, QStringLiteral("西藏")},
-        {3, 60, kStart, 2, 4, 1700000000, QStringLiteral("上海")},
-        {4, 90, kStart + kDayMs, 1, 4, 1700000000, QStringLiteral("广东")},
-    };
-    ASSERT_TRUE(store().insertProvinceRankListData(ranking));
-    ASSERT_TRUE(store().insertProvinceRankListData(ranking));
-
-    QStringList names;
-    for (const Province_Rank &row : store().selectProvinceDayRankList(kStart - 1, kStart + 1))
-        names.append(row.province_name);
-    // Names descend by code point: 北 (U+5317) before 上 (U+4E0A).
-    EXPECT_EQ(names, (QStringList{"北京", "上海"}));
-    EXPECT_EQ(countRows("Province_Rank"), 4);
-}
-
 TEST(StoreLogout, DeleteAllDataKeepsOnlyTheMomentsCache)
 {
     ASSERT_TRUE(store().insertCoreData({step(kStart, kStart + 1)}));
     ASSERT_TRUE(store().insertDeviceInfo(deviceRecord(kMac, "VT9", "1.0")));
-    ASSERT_TRUE(store().insertUserRankListData({dayRank(kStart, 1)}));
-    ASSERT_TRUE(store().insertProvinceRankListData({{1, 80, kStart, 1, 10, 0, "北京"}}));
     ASSERT_TRUE(store().updateWatchDtaWithStartTime(kStart, kMac, "http://p/1.png"));
     ASSERT_TRUE(store().writeTables([](QSqlDatabase &db) {
         QSqlQuery query(db);
         return query.exec("INSERT INTO Moment (moments_id, create_time) VALUES (1, 5)")
             && query.exec("INSERT INTO Moment_Pic (moments_id, pic_url, pic_index) VALUES (1, 'http://p/m.png', 1)");
     }));
+    // A subsystem's tables that nothing in this run registered, as the
+    // ranks of an earlier run: the previous user's rows must go too.
+    ASSERT_TRUE(store().writeTables([](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        return query.exec("CREATE TABLE Day_Rank (qz_user_id INTEGER, rank INTEGER, steps INTEGER,"
+                          " rank_time INTEGER UNIQUE, create_time INTEGER, total INTEGER)")
+            && query.exec("CREATE TABLE \"Province Rank\" (province_id INTEGER)")
+            && query.exec("INSERT INTO Day_Rank (qz_user_id, rank_time) VALUES (4242, 1)")
+            && query.exec("INSERT INTO \"Province Rank\" (province_id) VALUES (1)");
+    }));
 
     ASSERT_TRUE(store().deleteAllData());
 
-    for (const char *table : {"Watch_Data", "Device_Data", "Day_Rank", "Province_Rank", "Step_Picture"})
+    for (const char *table : {"Watch_Data", "Device_Data", "Day_Rank", "\"Province Rank\"", "Step_Picture"})
         EXPECT_EQ(countRows(table), 0) << table;
     EXPECT_EQ(countRows("Moment"), 1);
     EXPECT_EQ(countRows("Moment_Pic"), 1);
 }
 
 } // namespace
+
+// A suite of its own: what it registers stays registered for its process.
+TEST(StoreRegisteredTables, AreMadeAtOnceAndAtEveryOpenAndABrokenGroupCostsOnlyItself)
+{
+    ASSERT_TRUE(store().insertCoreData({step(kStart, kStart + 1)}));
+    WatchDataManager::registerTables({"CREATE TABLE IF NOT EXISTS Extra (a INTEGER)"});
+    EXPECT_EQ(countRows("Extra"), 0) << "made while the store was open";
+
+    WatchDataManager::registerTables({"CREATE TABLE IF NOT EXISTS Half (a INTEGER)", "CREATE TABLE Broken ("});
+    WatchDataManager::registerTables({"CREATE TABLE IF NOT EXISTS Later (a INTEGER)"});
+    ASSERT_TRUE(store().insertCoreData({step(kStart + 5, kStart + 6)}));
+    EXPECT_EQ(countRows("Watch_Data"), 2) << "the store stays in use";
+    EXPECT_EQ(countRows("Half"), -1) << "a broken group makes nothing";
+
+    // A new file gets every group that works.
+    WatchDataManager::resetForTesting();
+    ASSERT_TRUE(QFile::remove(WatchDataManager::storePath()));
+    ASSERT_TRUE(store().insertCoreData({step(kStart, kStart + 1)}));
+    EXPECT_EQ(countRows("Extra"), 0);
+    EXPECT_EQ(countRows("Later"), 0);
+    EXPECT_EQ(countRows("Half"), -1);
+}

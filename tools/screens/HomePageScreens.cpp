@@ -15,6 +15,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/PullToRefreshHeader.h"
 #include "platform/ui/Screen.h"
+#include "ranking/RankTable.h"
 #include "ranking/TodayRankSnapshot.h"
 #include "shell/AppDelegate.h"
 #include "shell/WBTabBarController.h"
@@ -69,7 +70,7 @@ void storeDays()
         const qint64 midnight = today.addDays(-back).startOfDay(Clock::now().timeZone()).toMSecsSinceEpoch();
         ranks.append(UserDayRank{10001, 120 + back, 8200 + back * 310, 5000, midnight, 0});
     }
-    WatchDataManager::sharedInstanse().insertUserRankListData(ranks);
+    RankTable::insertUserRankListData(ranks);
 }
 
 // The app launched logged in on the Home tab with four synced days; the

@@ -10,6 +10,7 @@
 #include "platform/core/Timer.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/ui/URLImageView.h"
+#include "ranking/RankTable.h"
 #include "tests/support/FingerDrag.h"
 #include "tests/support/OutsideServiceFakes.h"
 
@@ -110,7 +111,7 @@ const DayCase kDayCases[] = {
              ranks.append(UserDayRank{10001, 5, 6000, 100, t.at(back, QTime(0, 0)), 0});
          ranks.append(UserDayRank{10001, 5, 9000, 100, t.at(1, QTime(0, 0)), 0}); // the day itself
          ranks.append(UserDayRank{10001, 5, 9000, 100, t.at(8, QTime(0, 0)), 0}); // a week before
-         WatchDataManager::sharedInstanse().insertUserRankListData(ranks);
+         RankTable::insertUserRankListData(ranks);
      },
      1,
      [](HomePage &t) {

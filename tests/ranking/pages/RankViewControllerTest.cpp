@@ -159,7 +159,7 @@ TEST_F(RankViewControllerPage, ASecondBuildAddsNoProvinceRowAndTheDetailButtonPu
     replyWith("rank.do", "allprovincedayrank", provinceReply({"广东", "北京"}));
     showPage();
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->provinceRankView()->provinceshowlist().size() == 2; }));
-    const qint64 rows = WatchDataManager::sharedInstanse().countProvinceRankRows(0, midnight(0));
+    const qint64 rows = RankTable::countProvinceRankRows(0, midnight(0));
     EXPECT_EQ(rows, 2);
 
     RankViewController again;
@@ -168,7 +168,7 @@ TEST_F(RankViewControllerPage, ASecondBuildAddsNoProvinceRowAndTheDetailButtonPu
     EXPECT_EQ(again.provinceRankTip()->text(), "祝贺广东获得冠军，今天北京朋友请加油!");
     TestEnvironment::processEvents();
     EXPECT_EQ(sent("rank.do", "allprovincedayrank"), 1);
-    EXPECT_EQ(WatchDataManager::sharedInstanse().countProvinceRankRows(0, midnight(0)), rows);
+    EXPECT_EQ(RankTable::countProvinceRankRows(0, midnight(0)), rows);
 
     QTest::mouseClick(page->detailButton(), Qt::LeftButton);
     auto *stack = static_cast<NavigationController *>(window->rootViewController());

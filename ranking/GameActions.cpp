@@ -1,0 +1,22 @@
+#include "ranking/GameActions.h"
+
+#include "ranking/RankingReply.h"
+#include "ranking/RankingRequests.h"
+#include "service/ServiceRequest.h"
+
+GameActions::GameActions(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void GameActions::like(qint64 gameId)
+{
+    ServiceRequest::send(RankingRequests::likeGame(gameId), this,
+                         [this](const HttpResult &result) { emit likeAnswered(RankingReply::accepted(result)); });
+}
+
+void GameActions::enroll(qint64 gameId)
+{
+    ServiceRequest::send(RankingRequests::joinGame(gameId), this,
+                         [this](const HttpResult &result) { emit enrollAnswered(RankingReply::accepted(result)); });
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+
+// The competition page's two taps that ask the host: liking a competition
+// (game.do "likegame") and enrolling in it ("joingame"), for the own user.
+// Each reply counts when RankingReply::accepted takes it; every reply is
+// answered by one signal, and nothing is kept: the page shows the outcome and
+// the next competition refresh brings the host's word.
+class GameActions : public QObject
+{
+    Q_OBJECT
+public:
+    explicit GameActions(QObject *parent = nullptr);
+
+    void like(qint64 gameId);
+    void enroll(qint64 gameId);
+
+signals:
+    // `accepted` false: refused, unreadable or no reply.
+    void likeAnswered(bool accepted);
+    void enrollAnswered(bool accepted);
+};
