@@ -424,7 +424,8 @@ TEST(Startup, TheDataFolderAndTheUsersFilesAreOwnerOnly)
 }
 
 // What the first page does not need waits for the first frame: the region
-// table is stored after it, and the camera's module is not loaded at all.
+// table is stored after it, and neither the camera's module nor the code
+// reader's library is loaded at all.
 namespace {
 
 void expectTheFirstFrameWaitsForNoRegionTableAndNoCamera()
@@ -437,6 +438,7 @@ void expectTheFirstFrameWaitsForNoRegionTableAndNoCamera()
     ASSERT_TRUE(TestEnvironment::waitUntil([] { return defaults().contains(PreferenceKeys::ProvinceArr); }));
     EXPECT_TRUE(defaults().contains(PreferenceKeys::Area));
     EXPECT_FALSE(isLibraryLoaded(QStringLiteral("libQt6Multimedia")));
+    EXPECT_FALSE(isLibraryLoaded(QStringLiteral("libzbar")));
 }
 
 } // namespace
