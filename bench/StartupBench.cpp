@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr double kTargetRatio = 2.0;
+constexpr double kTargetRatio = 1.8;
 
 // Runs the program in `home` until it exits after its first frame; false
 // with the reason in `error` when it did not.

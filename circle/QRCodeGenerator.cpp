@@ -1,10 +1,40 @@
 #include "circle/QRCodeGenerator.h"
 
+#include <QLibrary>
 #include <QPainter>
 
 #include <qrencode.h>
 
+#include <cstdio>
 #include <memory>
+
+namespace {
+
+// libqrencode is opened when the first code is drawn rather than linked, so
+// that the app does not load it at every start for a page few users open.
+struct QrEncodeFunctions
+{
+    decltype(&QRcode_encodeString) encodeString = nullptr;
+    decltype(&QRcode_free) free = nullptr;
+};
+
+const QrEncodeFunctions &qrencode()
+{
+    static const QrEncodeFunctions functions = [] {
+        QLibrary library(QStringLiteral(PACELET_QRENCODE_LIBRARY));
+        QrEncodeFunctions found;
+        found.encodeString = reinterpret_cast<decltype(&QRcode_encodeString)>(library.resolve("QRcode_encodeString"));
+        found.free = reinterpret_cast<decltype(&QRcode_free)>(library.resolve("QRcode_free"));
+        if (!found.encodeString || !found.free) {
+            std::fprintf(stderr, "pacelet: QR codes cannot be drawn: %s\n", qPrintable(library.errorString()));
+            return QrEncodeFunctions{};
+        }
+        return found;
+    }();
+    return functions;
+}
+
+} // namespace
 
 qreal QRCodeGenerator::moduleSide(int modules, int imageSize)
 {
@@ -21,9 +51,12 @@ QImage QRCodeGenerator::qrImageForString(const QString &text, int imageSize)
 {
     if (text.isEmpty() || imageSize <= 0)
         return {};
+    const QrEncodeFunctions &encoder = qrencode();
+    if (!encoder.encodeString)
+        return {};
     const QByteArray utf8 = text.toUtf8();
     std::unique_ptr<QRcode, void (*)(QRcode *)> code(
-        QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_L, QR_MODE_8, 1), QRcode_free);
+        encoder.encodeString(utf8.constData(), 0, QR_ECLEVEL_L, QR_MODE_8, 1), encoder.free);
     if (!code || code->width <= 0)
         return {};
 

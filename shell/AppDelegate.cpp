@@ -44,6 +44,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -138,7 +139,11 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
     m_window = new AppWindow;
     m_window->setAttribute(Qt::WA_DeleteOnClose);
     setUpLink();
-    parseXMLFile();
+    // The region table serves only the region pickers, which read it
+    // through RegionTable::ensureStored: it is parsed once the first frame
+    // and the events that came with it are handled.
+    connect(m_window, &AppWindow::firstFramePainted, this,
+            [this] { QTimer::singleShot(0, this, &AppDelegate::parseXMLFile); }, Qt::SingleShotConnection);
     // Pages open other subsystems' pages, and login and registration the
     // tab shell, through the routes.
     PageRouteTable::fill(PageRoutes::shared());

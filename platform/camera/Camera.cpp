@@ -1,11 +1,11 @@
 #include "platform/camera/Camera.h"
 
-#include "platform/camera/QtCamera.h"
+#include "platform/camera/QtCameraModule.h"
 #include "platform/core/SharedService.h"
 
-Camera &Camera::shared() { return SharedService<Camera, QtCamera>::instance(); }
+Camera &Camera::shared() { return SharedService<Camera, QtCameraModule>::instance(); }
 
 void Camera::setShared(std::unique_ptr<Camera> camera)
 {
-    SharedService<Camera, QtCamera>::replace(std::move(camera));
+    SharedService<Camera, QtCameraModule>::replace(std::move(camera));
 }

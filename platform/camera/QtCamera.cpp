@@ -13,3 +13,6 @@ std::unique_ptr<CameraSource> QtCamera::makeSource()
         return nullptr;
     return std::make_unique<QtCameraSource>(device);
 }
+
+// What QtCameraModule looks up in this module.
+extern "C" Q_DECL_EXPORT Camera *paceletMakeQtCamera() { return new QtCamera; }

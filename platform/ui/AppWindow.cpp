@@ -108,6 +108,7 @@ bool AppWindow::event(QEvent *event)
         // once. A window already closed lets nothing appear any more.
         if (m_root && isVisible())
             m_root->endAppearanceTransition();
+        emit firstFramePainted();
         return true;
     }
     return QWidget::event(event);

@@ -36,6 +36,12 @@ public:
     // presents nothing; every page above it goes too.
     void dismiss(ViewController *controller, bool animated, std::function<void()> completion);
 
+signals:
+    // The first frame of the window shown by makeKeyAndVisible is painted,
+    // and its root page has appeared: work the first page does not need can
+    // start now without delaying it.
+    void firstFramePainted();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;

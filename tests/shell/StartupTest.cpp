@@ -25,6 +25,7 @@
 #include "watchlink/pages/DeviceListViewController.h"
 #include "watchlink/pages/RemainderViewController.h"
 #include "store/WatchDataManager.h"
+#include "tests/support/LoadedLibraries.h"
 #include "tests/support/OutsideServiceFakes.h"
 #include "tests/support/ShownWindow.h"
 #include "tests/support/TestEnvironment.h"
@@ -420,4 +421,35 @@ TEST(Startup, TheDataFolderAndTheUsersFilesAreOwnerOnly)
     WatchDataManager::resetForTesting();
     UserDefaults::resetStandardUserDefaults();
     Sandbox::setHome(testHome);
+}
+
+// What the first page does not need waits for the first frame: the region
+// table is stored after it, and neither the camera's module nor the code
+// reader's library is loaded at all.
+namespace {
+
+void expectTheFirstFrameWaitsForNoRegionTableAndNoCamera()
+{
+    OutsideServiceFakes fakes;
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching());
+    EXPECT_FALSE(defaults().contains(PreferenceKeys::ProvinceArr));
+    ASSERT_TRUE(waitUntilAppeared(delegate.window()));
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return defaults().contains(PreferenceKeys::ProvinceArr); }));
+    EXPECT_TRUE(defaults().contains(PreferenceKeys::Area));
+    EXPECT_FALSE(isLibraryLoaded(QStringLiteral("libQt6Multimedia")));
+    EXPECT_FALSE(isLibraryLoaded(QStringLiteral("libzbar")));
+}
+
+} // namespace
+
+TEST(Startup, TheWelcomePagesFirstFrameWaitsForNoRegionTableAndNoCamera)
+{
+    expectTheFirstFrameWaitsForNoRegionTableAndNoCamera();
+}
+
+TEST(Startup, TheShellsFirstFrameWaitsForNoRegionTableAndNoCamera)
+{
+    defaults().setInteger(10001, PreferenceKeys::UserId);
+    expectTheFirstFrameWaitsForNoRegionTableAndNoCamera();
 }
