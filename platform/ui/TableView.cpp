@@ -132,10 +132,7 @@ void TableView::setTableHeaderView(QWidget *view)
     if (m_tableHeaderView && m_tableHeaderView != view)
         m_tableHeaderView->deleteLater();
     m_tableHeaderView = view;
-    if (view) {
-        view->setParent(this);
-        view->show();
-    }
+    adopt(view);
     if (m_loaded)
         reloadData();
 }
@@ -145,12 +142,23 @@ void TableView::setTableFooterView(QWidget *view)
     if (m_tableFooterView && m_tableFooterView != view)
         m_tableFooterView->deleteLater();
     m_tableFooterView = view;
-    if (view) {
-        view->setParent(this);
-        view->show();
-    }
+    adopt(view);
     if (m_loaded)
         reloadData();
+}
+
+void TableView::adopt(QWidget *view)
+{
+    if (!view)
+        return;
+    // A view nobody sized (a bare QWidget, which pages hand over to end the
+    // list after its last row) takes no room: Qt would make it 640 by 480,
+    // and the list would scroll that far into blank space past its last row.
+    const bool sized = view->testAttribute(Qt::WA_Resized);
+    view->setParent(this);
+    if (!sized)
+        view->resize(width(), 0);
+    view->show();
 }
 
 QMargins TableView::barInsets() const
@@ -547,6 +555,14 @@ QRectF TableView::rectForHeader(int section) const
         return QRectF();
     const QRectF header = m_layout.rectForHeader(section);
     return QRectF(0, header.top(), width(), header.height());
+}
+
+QRectF TableView::rectForFooter(int section) const
+{
+    if (section < 0 || section >= m_layout.numberOfSections())
+        return QRectF();
+    const QRectF footer = m_layout.rectForFooter(section);
+    return QRectF(0, footer.top(), width(), footer.height());
 }
 
 void TableView::selectRow(const IndexPath &indexPath, bool animated, ScrollPosition position)

@@ -161,6 +161,7 @@ public:
     // In content coordinates.
     QRectF rectForRow(const IndexPath &indexPath) const;
     QRectF rectForHeader(int section) const;
+    QRectF rectForFooter(int section) const;
 
     IndexPath indexPathForSelectedRow() const { return m_selected; }
     void selectRow(const IndexPath &indexPath, bool animated = false,
@@ -204,6 +205,8 @@ private:
     void layoutVisible();
     void placeCell(TableViewCell *cell, const IndexPath &indexPath);
     void placeSupplementary();
+    // Makes a table header or footer view the table's child.
+    void adopt(QWidget *view);
     QWidget *makeHeaderOrFooter(int section, bool header);
     void recycle(TableViewCell *cell);
     // Moves the shown cells and the selection of `section` at and after `row` by `by` rows.
