@@ -11,7 +11,10 @@
 PagingScrollView::PagingScrollView(const QRect &frame, QWidget *parent)
     : QWidget(parent)
     , m_content(new QWidget(this))
+    , m_drag(Qt::Horizontal, kDragThreshold)
 {
+    m_drag.setAxisMustLead(true);
+    m_drag.setFlickHoldMs(kFlickHoldMs);
     setGeometry(frame);
     m_content->setGeometry(0, 0, frame.width(), frame.height());
     // Children's presses reach the view first, so a sideways drag over a
@@ -133,34 +136,24 @@ bool PagingScrollView::eventFilter(QObject *watched, QEvent *event)
     const QPointF point = mouse->globalPosition();
     const qint64 nowMs = Clock::nowMs();
     if (type == QEvent::MouseButtonPress) {
-        m_pressed = true;
-        m_pressPoint = m_lastPoint = point;
-        m_lastMoveMs = nowMs;
-        m_velocity = 0;
+        m_drag.press(point, nowMs);
         return false;
     }
-    if (!m_pressed)
+    if (!m_drag.isPressed())
         return false;
     if (type == QEvent::MouseMove) {
-        const QPointF moved = point - m_pressPoint;
-        if (!m_dragging && std::abs(moved.x()) > kDragThreshold && std::abs(moved.x()) > std::abs(moved.y())) {
+        const bool wasDragging = m_drag.isDragging();
+        const qreal dx = m_drag.move(point, nowMs);
+        if (m_drag.isDragging() && !wasDragging)
             beginDragging();
-            dragBy(moved.x());
-        } else if (m_dragging) {
-            const qreal dx = point.x() - m_lastPoint.x();
+        if (m_drag.isDragging())
             dragBy(dx);
-            if (nowMs > m_lastMoveMs)
-                m_velocity = dx / qreal(nowMs - m_lastMoveMs);
-        }
-        m_lastPoint = point;
-        m_lastMoveMs = nowMs;
         return m_dragging;
     }
-    m_pressed = false;
+    const qreal velocity = m_drag.release(nowMs);
     if (!m_dragging)
         return false;
-    // The speed of the last move counts only while the finger still moved.
-    endDragging(nowMs - m_lastMoveMs > kFlickHoldMs ? 0 : m_velocity);
+    endDragging(velocity);
     return true;
 }
 

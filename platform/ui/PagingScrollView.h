@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/DragTracker.h"
 #include "platform/ui/ScrollPhysics.h"
 
 #include <QPointer>
@@ -75,10 +76,6 @@ private:
     bool m_dragging = false;
     std::function<void()> m_scrolled;
     QPointer<QVariantAnimation> m_animation;
-    // Mouse tracking over the view and its children.
-    bool m_pressed = false;
-    QPointF m_pressPoint;
-    QPointF m_lastPoint;
-    qint64 m_lastMoveMs = 0;
-    qreal m_velocity = 0;
+    // The press over the view and its children, in global points.
+    DragTracker m_drag;
 };

@@ -25,6 +25,7 @@ qreal radiusFor() { return PickerView::kRowHeight / std::sin(qDegreesToRadians(k
 
 PickerView::PickerView(QWidget *parent)
     : QWidget(parent)
+    , m_drag(Qt::Vertical, kDragThreshold)
 {
     resize(width(), kDefaultHeight);
 }
@@ -201,8 +202,7 @@ void PickerView::paintEvent(QPaintEvent *)
 void PickerView::mousePressEvent(QMouseEvent *event)
 {
     m_dragColumn = componentAt(event->position().x());
-    m_pressY = m_lastY = event->position().y();
-    m_moved = false;
+    m_drag.press(event->position(), event->timestamp());
     if (m_dragColumn >= 0 && m_columns[m_dragColumn].settle)
         m_columns[m_dragColumn].settle->stop();
     event->accept();
@@ -212,25 +212,25 @@ void PickerView::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_dragColumn < 0)
         return;
-    const qreal y = event->position().y();
-    if (!m_moved && std::abs(y - m_pressY) <= kDragThreshold)
+    const qreal dy = m_drag.move(event->position(), event->timestamp());
+    if (!m_drag.isDragging())
         return;
-    m_moved = true;
     Column &column = m_columns[m_dragColumn];
-    column.position = physics(column).dragged(column.position, (y - m_lastY) / kRowHeight);
-    m_lastY = y;
+    column.position = physics(column).dragged(column.position, dy / kRowHeight);
     update();
 }
 
 void PickerView::mouseReleaseEvent(QMouseEvent *event)
 {
     const int component = m_dragColumn;
+    const bool moved = m_drag.isDragging();
+    m_drag.release(event->timestamp());
     m_dragColumn = -1;
     if (component < 0)
         return;
     const Column &column = m_columns.at(component);
     int row = int(std::lround(physics(column).stopFor(column.position, 1)));
-    if (!m_moved) {
+    if (!moved) {
         // A tap on a row off the band turns that row to the band.
         const qreal ratio = std::clamp((event->position().y() - height() / 2.0) / radiusFor(), -0.99, 0.99);
         row = int(std::lround(column.position + qRadiansToDegrees(std::asin(ratio)) / kDegreesPerRow));

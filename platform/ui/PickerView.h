@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/DragTracker.h"
 #include "platform/ui/ScrollPhysics.h"
 
 #include <QList>
@@ -80,9 +81,7 @@ private:
     Delegate *m_delegate = nullptr;
     QList<Column> m_columns;
     int m_dragColumn = -1;
-    qreal m_pressY = 0;
-    qreal m_lastY = 0;
-    bool m_moved = false;
+    DragTracker m_drag;
     int m_wheelColumn = -1;
     int m_wheelAngle = 0; // turned on m_wheelColumn, short of a notch
 };

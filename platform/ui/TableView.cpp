@@ -1,13 +1,13 @@
 #include "platform/ui/TableView.h"
 
-#include "platform/core/Timer.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/RefreshComponent.h"
+#include "platform/ui/ScrollIndicator.h"
+#include "platform/ui/TableSectionViews.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
 
 #include <QGuiApplication>
-#include <QLabel>
 #include <QStyleHints>
 #include <QRegion>
 #include <QMouseEvent>
@@ -20,8 +20,6 @@ namespace {
 
 const QColor kPlainBackground = Qt::white;
 const QColor kGroupedBackground(239, 239, 244);
-const QColor kPlainHeaderBackground(247, 247, 247);
-const QColor kGroupedTitleGrey(109, 109, 114);
 constexpr qreal kDragThreshold = 6;
 constexpr qreal kRubberBand = 0.5;
 constexpr int kBounceMs = 300;
@@ -30,41 +28,10 @@ constexpr qreal kMomentumThreshold = 0.2; // points per ms
 constexpr qreal kMomentumMs = 350;
 constexpr int kDecelerationMs = 700;
 constexpr qreal kWheelStep = 48;
-constexpr int kIndicatorWidth = 3;
-constexpr int kIndicatorInset = 3;
-constexpr int kIndicatorHideMs = 500;
 
 int whole(qreal points) { return int(std::lround(points)); }
 
 qreal sane(qreal height) { return std::isfinite(height) ? std::max<qreal>(0, height) : 0; }
-
-// The plain style's section title strip, and the grouped style's grey
-// caption above or below a group.
-QWidget *makeTitleView(const QString &title, TableView::Style style, bool header, qreal height)
-{
-    auto *label = new QLabel;
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont font;
-    if (style == TableView::Plain) {
-        font.setPixelSize(14);
-        font.setBold(true);
-        label->setText(title);
-        label->setAutoFillBackground(true);
-        label->setStyleSheet(QStringLiteral("background: %1; color: black; padding-left: 15px;")
-                                 .arg(kPlainHeaderBackground.name()));
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    } else {
-        font.setPixelSize(13);
-        label->setText(header ? title.toUpper() : title);
-        label->setStyleSheet(QStringLiteral("color: %1; padding: 0 15px 7px 15px;").arg(kGroupedTitleGrey.name()));
-        label->setAlignment(Qt::AlignLeft | (header ? Qt::AlignBottom : Qt::AlignTop));
-        label->setWordWrap(true);
-    }
-    label->setFont(font);
-    label->resize(label->width(), whole(height));
-    return label;
-}
-
 } // namespace
 
 TableView::TableView(Style style, QWidget *parent)
@@ -73,21 +40,9 @@ TableView::TableView(Style style, QWidget *parent)
     , m_sectionHeaderHeight(style == Plain ? kPlainTitledHeaderHeight : kGroupedHeaderHeight)
     , m_sectionFooterHeight(style == Plain ? kPlainTitledHeaderHeight : kGroupedFooterHeight)
     , m_background(style == Plain ? kPlainBackground : kGroupedBackground)
-    , m_indicator(new QWidget(this))
+    , m_indicator(new ScrollIndicator(this, [this] { return m_dragging || m_offsetAnimation; }))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_indicator->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_indicator->setAttribute(Qt::WA_StyledBackground);
-    m_indicator->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 90); border-radius: 1px;"));
-    m_indicator->hide();
-    m_indicatorTimer = new Timer(this);
-    m_indicatorTimer->setSingleShot(true);
-    connect(m_indicatorTimer, &Timer::timeout, this, [this] {
-        if (m_dragging || m_offsetAnimation)
-            m_indicatorTimer->start(kIndicatorHideMs);
-        else
-            m_indicator->hide();
-    });
 }
 
 TableView::TableView(const QRect &frame, Style style, QWidget *parent)
@@ -132,10 +87,7 @@ void TableView::setTableHeaderView(QWidget *view)
     if (m_tableHeaderView && m_tableHeaderView != view)
         m_tableHeaderView->deleteLater();
     m_tableHeaderView = view;
-    if (view) {
-        view->setParent(this);
-        view->show();
-    }
+    adopt(view);
     if (m_loaded)
         reloadData();
 }
@@ -145,12 +97,23 @@ void TableView::setTableFooterView(QWidget *view)
     if (m_tableFooterView && m_tableFooterView != view)
         m_tableFooterView->deleteLater();
     m_tableFooterView = view;
-    if (view) {
-        view->setParent(this);
-        view->show();
-    }
+    adopt(view);
     if (m_loaded)
         reloadData();
+}
+
+void TableView::adopt(QWidget *view)
+{
+    if (!view)
+        return;
+    // A view nobody sized (a bare QWidget, which pages hand over to end the
+    // list after its last row) takes no room: Qt would make it 640 by 480,
+    // and the list would scroll that far into blank space past its last row.
+    const bool sized = view->testAttribute(Qt::WA_Resized);
+    view->setParent(this);
+    if (!sized)
+        view->resize(width(), 0);
+    view->show();
 }
 
 QMargins TableView::barInsets() const
@@ -266,17 +229,8 @@ qreal TableView::rowHeightFor(const IndexPath &path) const
 void TableView::reloadData()
 {
     m_loaded = true;
-    // Every shown cell becomes available for dequeuing while the rows are
-    // asked again; what is not handed out again leaves afterwards.
-    const QList<TableViewCell *> stale = m_visible.values();
-    for (TableViewCell *cell : stale) {
-        if (!cell->reuseIdentifier().isEmpty())
-            m_reusable[cell->reuseIdentifier()].append(cell);
-    }
-    m_visible.clear();
-    QList<QPointer<QWidget>> oldViews = m_headers.values() + m_footers.values();
-    m_headers.clear();
-    m_footers.clear();
+    const QList<TableViewCell *> stale = m_cells.beginReload();
+    const QList<QPointer<QWidget>> oldViews = m_sectionViews.takeAll();
 
     computeLayout();
     if (!m_offsetSet)
@@ -286,19 +240,8 @@ void TableView::reloadData()
         m_selected = IndexPath();
     layoutVisible();
 
-    const QList<TableViewCell *> shown = m_visible.values();
-    for (TableViewCell *cell : stale) {
-        if (shown.contains(cell))
-            continue;
-        cell->hide();
-        if (cell->reuseIdentifier().isEmpty())
-            cell->deleteLater();
-    }
-    const QList<QPointer<QWidget>> kept = m_headers.values() + m_footers.values();
-    for (const QPointer<QWidget> &view : oldViews) {
-        if (view && !kept.contains(view))
-            view->deleteLater();
-    }
+    m_cells.finishReload(stale);
+    m_sectionViews.release(oldViews);
     for (const auto &component : m_refreshComponents) {
         if (component)
             component->tableLayoutChanged();
@@ -307,10 +250,8 @@ void TableView::reloadData()
 
 void TableView::reloadRows(const QList<IndexPath> &indexPaths)
 {
-    for (const IndexPath &path : indexPaths) {
-        if (TableViewCell *cell = m_visible.take(path))
-            recycle(cell);
-    }
+    for (const IndexPath &path : indexPaths)
+        m_cells.drop(path);
     computeLayout();
     layoutVisible();
 }
@@ -341,8 +282,7 @@ void TableView::deleteRows(const QList<IndexPath> &indexPaths)
     for (const IndexPath &path : std::as_const(sorted)) {
         if (!m_layout.contains(path))
             continue;
-        if (TableViewCell *cell = m_visible.take(path))
-            recycle(cell);
+        m_cells.drop(path);
         if (m_selected == path)
             m_selected = IndexPath();
         shiftRows(path.section, path.row + 1, -1);
@@ -354,106 +294,51 @@ void TableView::deleteRows(const QList<IndexPath> &indexPaths)
 
 void TableView::shiftRows(int section, int row, int by)
 {
-    QMap<IndexPath, TableViewCell *> moved;
-    for (auto it = m_visible.cbegin(); it != m_visible.cend(); ++it) {
-        IndexPath path = it.key();
-        if (path.section == section && path.row >= row)
-            path.row += by;
-        moved.insert(path, it.value());
-    }
-    m_visible = moved;
+    m_cells.shift(section, row, by);
     if (m_selected.section == section && m_selected.row >= row)
         m_selected.row += by;
 }
 
-void TableView::recycle(TableViewCell *cell)
-{
-    cell->hide();
-    cell->setHighlighted(false);
-    if (cell->reuseIdentifier().isEmpty())
-        cell->deleteLater();
-    else
-        m_reusable[cell->reuseIdentifier()].append(cell);
-}
-
-TableViewCell *TableView::dequeueReusableCell(const QString &identifier)
-{
-    QList<TableViewCell *> &queue = m_reusable[identifier];
-    if (queue.isEmpty())
-        return nullptr;
-    TableViewCell *cell = queue.takeLast();
-    cell->prepareForReuse();
-    return cell;
-}
+TableViewCell *TableView::dequeueReusableCell(const QString &identifier) { return m_cells.dequeue(identifier); }
 
 void TableView::registerCell(const QString &identifier, std::function<TableViewCell *()> maker)
 {
-    m_makers.insert(identifier, std::move(maker));
+    m_cells.registerMaker(identifier, std::move(maker));
 }
 
 TableViewCell *TableView::dequeueReusableCell(const QString &identifier, const IndexPath &)
 {
-    if (TableViewCell *cell = dequeueReusableCell(identifier))
-        return cell;
-    const auto maker = m_makers.value(identifier);
-    return maker ? maker() : new TableViewCell(TableViewCell::StyleDefault, identifier);
+    return m_cells.dequeueOrMake(identifier);
 }
 
 void TableView::layoutVisible()
 {
     if (!m_loaded)
         return;
-    const qreal top = m_offset;
-    const qreal bottom = m_offset + height();
-    const QList<IndexPath> needed = m_layout.rowsIn(top, bottom);
     clipToBars();
-    // Rows that stay keep their cells; cells of rows that left go back to
-    // the queue before new rows ask for cells, so they can be handed out.
-    QMap<IndexPath, TableViewCell *> next;
-    for (const IndexPath &path : std::as_const(needed)) {
-        if (TableViewCell *cell = m_visible.take(path))
-            next.insert(path, cell);
-    }
-    const QList<TableViewCell *> leaving = m_visible.values();
-    m_visible = next;
-    for (TableViewCell *cell : leaving)
-        recycle(cell);
-    for (const IndexPath &path : std::as_const(needed)) {
-        if (TableViewCell *cell = m_visible.value(path)) {
+    m_cells.show(
+        m_layout.rowsIn(m_offset, m_offset + height()),
+        [this](const IndexPath &path) { return m_dataSource ? m_dataSource->cellForRow(this, path) : nullptr; },
+        [this](TableViewCell *cell, const IndexPath &path, bool fresh) {
             placeCell(cell, path);
-            continue;
-        }
-        TableViewCell *cell = m_dataSource ? m_dataSource->cellForRow(this, path) : nullptr;
-        if (!cell)
-            continue;
-        // A cell handed out again must not stay queued.
-        if (!cell->reuseIdentifier().isEmpty())
-            m_reusable[cell->reuseIdentifier()].removeAll(cell);
-        m_visible.insert(path, cell);
-        placeCell(cell, path);
-        if (m_delegate)
-            m_delegate->willDisplayCell(this, cell, path);
-    }
+            if (fresh && m_delegate)
+                m_delegate->willDisplayCell(this, cell, path);
+        });
     placeSupplementary();
 }
 
 void TableView::placeCell(TableViewCell *cell, const IndexPath &path)
 {
-    if (cell->parentWidget() != this)
-        cell->setParent(this);
     const QRectF row = m_layout.rectForRow(path);
-    cell->setGeometry(0, whole(row.top() - m_offset), width(), whole(row.bottom()) - whole(row.top()));
     const bool last = path.row == m_layout.numberOfRows(path.section) - 1;
-    int inset = -1;
-    bool topLine = false;
+    TableCells::Separators separators;
     if (m_separatorStyle == SeparatorSingleLine) {
-        inset = m_style == Grouped && last ? 0 : m_separatorInset;
-        topLine = m_style == Grouped && path.row == 0;
+        separators.inset = m_style == Grouped && last ? 0 : m_separatorInset;
+        separators.topLine = m_style == Grouped && path.row == 0;
     }
-    cell->setSeparators(inset, topLine, m_separatorColor);
-    cell->setSelected(path == m_selected);
-    cell->show();
-    cell->lower();
+    separators.color = m_separatorColor;
+    TableCells::place(cell, this, QRect(0, whole(row.top() - m_offset), width(), whole(row.bottom()) - whole(row.top())),
+                      separators, path == m_selected);
 }
 
 QWidget *TableView::makeHeaderOrFooter(int section, bool header)
@@ -465,7 +350,7 @@ QWidget *TableView::makeHeaderOrFooter(int section, bool header)
         const QString title = header ? m_dataSource->titleForHeader(this, section) : m_dataSource->titleForFooter(this, section);
         if (!title.isEmpty()) {
             const QRectF place = header ? m_layout.rectForHeader(section) : m_layout.rectForFooter(section);
-            view = makeTitleView(title, m_style, header, place.height());
+            view = TableSectionViews::titleView(title, m_style == Plain, header, whole(place.height()));
         }
     }
     if (view) {
@@ -477,33 +362,8 @@ QWidget *TableView::makeHeaderOrFooter(int section, bool header)
 
 void TableView::placeSupplementary()
 {
-    const qreal top = m_offset;
-    const qreal bottom = m_offset + height();
-    const qreal pinnedTop = m_offset + adjustedContentInset().top();
-    for (int s = 0; s < m_layout.numberOfSections(); ++s) {
-        const QRectF footer = m_layout.rectForFooter(s);
-        for (const bool header : {true, false}) {
-            QMap<int, QPointer<QWidget>> &views = header ? m_headers : m_footers;
-            const QRectF place = header ? m_layout.rectForHeader(s) : footer;
-            const qreal h = place.height();
-            qreal y = place.top();
-            // Plain headers stay at the top while their rows scroll under them.
-            if (header && m_style == Plain && h > 0)
-                y = std::max(y, std::min(pinnedTop, footer.top() - h));
-            const bool onScreen = h > 0 && y + h > top && y < bottom;
-            if (!onScreen) {
-                if (QPointer<QWidget> view = views.take(s); view)
-                    view->deleteLater();
-                continue;
-            }
-            if (!views.contains(s))
-                views.insert(s, makeHeaderOrFooter(s, header));
-            if (QWidget *view = views.value(s)) {
-                view->setGeometry(0, whole(y - m_offset), width(), whole(h));
-                view->raise();
-            }
-        }
-    }
+    m_sectionViews.layout(m_layout, m_offset, height(), width(), adjustedContentInset().top(), m_style == Plain,
+                          [this](int section, bool header) { return makeHeaderOrFooter(section, header); });
     if (m_tableHeaderView)
         m_tableHeaderView->setGeometry(0, whole(-m_offset), width(), m_tableHeaderView->height());
     if (m_tableFooterView)
@@ -516,20 +376,13 @@ void TableView::placeSupplementary()
     m_indicator->raise();
 }
 
-TableViewCell *TableView::cellForRow(const IndexPath &indexPath) const { return m_visible.value(indexPath); }
-QList<TableViewCell *> TableView::visibleCells() const { return m_visible.values(); }
-QList<IndexPath> TableView::indexPathsForVisibleRows() const { return m_visible.keys(); }
+TableViewCell *TableView::cellForRow(const IndexPath &indexPath) const { return m_cells.cellAt(indexPath); }
+QList<TableViewCell *> TableView::visibleCells() const { return m_cells.cells(); }
+QList<IndexPath> TableView::indexPathsForVisibleRows() const { return m_cells.paths(); }
 
-QWidget *TableView::headerViewForSection(int section) const { return m_headers.value(section); }
+QWidget *TableView::headerViewForSection(int section) const { return m_sectionViews.header(section); }
 
-IndexPath TableView::indexPathForCell(const TableViewCell *cell) const
-{
-    for (auto it = m_visible.cbegin(); it != m_visible.cend(); ++it) {
-        if (it.value() == cell)
-            return it.key();
-    }
-    return IndexPath();
-}
+IndexPath TableView::indexPathForCell(const TableViewCell *cell) const { return m_cells.pathOf(cell); }
 
 IndexPath TableView::indexPathForRowAt(const QPoint &point) const { return m_layout.rowAt(point.y() + m_offset); }
 
@@ -547,6 +400,14 @@ QRectF TableView::rectForHeader(int section) const
         return QRectF();
     const QRectF header = m_layout.rectForHeader(section);
     return QRectF(0, header.top(), width(), header.height());
+}
+
+QRectF TableView::rectForFooter(int section) const
+{
+    if (section < 0 || section >= m_layout.numberOfSections())
+        return QRectF();
+    const QRectF footer = m_layout.rectForFooter(section);
+    return QRectF(0, footer.top(), width(), footer.height());
 }
 
 void TableView::selectRow(const IndexPath &indexPath, bool animated, ScrollPosition position)
@@ -731,7 +592,7 @@ bool TableView::followPress(QWidget *view, QMouseEvent *event)
         if (TableViewCell *cell = table->cellForRow(table->m_pressedRow))
             cell->setHighlighted(false);
         table->m_pressedRow = IndexPath();
-        table->m_dragThreshold = QGuiApplication::styleHints()->startDragDistance();
+        table->m_drag.setThreshold(QGuiApplication::styleHints()->startDragDistance());
         return wasMoving;
     }
     case QEvent::MouseMove:
@@ -752,12 +613,8 @@ void TableView::mousePressEvent(QMouseEvent *event)
 {
     const bool wasMoving = isDecelerating();
     stopOffsetAnimation();
-    m_pressed = true;
-    m_dragThreshold = kDragThreshold;
-    m_pressPoint = event->position();
-    m_lastY = event->position().y();
-    m_lastMoveMs = event->timestamp();
-    m_velocity = 0;
+    m_drag.setThreshold(kDragThreshold);
+    m_drag.press(event->position(), event->timestamp());
     m_pressedRow = IndexPath();
     // A touch that stops the scrolling content selects nothing.
     if (m_allowsSelection && !wasMoving) {
@@ -770,33 +627,30 @@ void TableView::mousePressEvent(QMouseEvent *event)
 
 void TableView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_pressed)
+    if (!m_drag.isPressed() || !m_scrollEnabled)
         return;
-    const qreal y = event->position().y();
-    if (!m_dragging && m_scrollEnabled && std::abs(y - m_pressPoint.y()) > m_dragThreshold) {
+    const bool wasDragging = m_drag.isDragging();
+    const qreal dy = m_drag.move(event->position(), event->timestamp());
+    if (!m_drag.isDragging())
+        return;
+    if (!wasDragging) {
         if (TableViewCell *cell = cellForRow(m_pressedRow))
             cell->setHighlighted(false);
         m_pressedRow = IndexPath();
         beginDragging();
-        m_lastY = m_pressPoint.y();
     }
-    if (!m_dragging)
-        return;
-    const qint64 dt = qint64(event->timestamp()) - m_lastMoveMs;
-    if (dt > 0)
-        m_velocity = -(y - m_lastY) / qreal(dt);
-    m_lastMoveMs = event->timestamp();
-    dragBy(y - m_lastY);
-    m_lastY = y;
+    if (m_dragging)
+        dragBy(dy);
 }
 
 void TableView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_pressed)
+    if (!m_drag.isPressed())
         return;
-    m_pressed = false;
+    // The content moves against the finger.
+    const qreal velocity = -m_drag.release(event->timestamp());
     if (m_dragging) {
-        endDragging(m_velocity);
+        endDragging(velocity);
         return;
     }
     const IndexPath pressed = m_pressedRow;
@@ -828,15 +682,9 @@ void TableView::showIndicator()
     const qreal visible = height() - inset.top() - inset.bottom();
     if (contentHeight() <= visible || visible <= 0 || !isVisible())
         return;
-    const qreal ratio = visible / contentHeight();
-    const qreal length = std::max<qreal>(36, visible * ratio);
     const qreal range = maximumOffset() - minimumOffset();
     const qreal progress = range > 0 ? std::clamp((m_offset - minimumOffset()) / range, 0.0, 1.0) : 0;
-    const qreal y = inset.top() + (visible - length) * progress;
-    m_indicator->setGeometry(width() - kIndicatorWidth - kIndicatorInset, whole(y), kIndicatorWidth, whole(length));
-    m_indicator->show();
-    m_indicator->raise();
-    m_indicatorTimer->start(kIndicatorHideMs);
+    m_indicator->showFor(inset.top(), visible, contentHeight(), progress);
 }
 
 void TableView::resizeEvent(QResizeEvent *event)
@@ -847,7 +695,7 @@ void TableView::resizeEvent(QResizeEvent *event)
         return;
     if (!m_offsetSet)
         m_offset = minimumOffset();
-    for (TableViewCell *cell : std::as_const(m_visible))
+    for (TableViewCell *cell : m_cells.cells())
         cell->resize(width(), cell->height());
     layoutVisible();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/ui/DragTracker.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollPhysics.h"
+#include "platform/ui/TableCells.h"
 #include "platform/ui/TableLayout.h"
+#include "platform/ui/TableSectionViews.h"
 
 #include <QColor>
 #include <QHash>
@@ -16,7 +19,7 @@
 
 class RefreshComponent;
 class TableViewCell;
-class Timer;
+class ScrollIndicator;
 
 // A scrolling list of sections of rows, as the pages of a phone app use it.
 // Its data source says how many sections and rows there are and makes the
@@ -161,6 +164,7 @@ public:
     // In content coordinates.
     QRectF rectForRow(const IndexPath &indexPath) const;
     QRectF rectForHeader(int section) const;
+    QRectF rectForFooter(int section) const;
 
     IndexPath indexPathForSelectedRow() const { return m_selected; }
     void selectRow(const IndexPath &indexPath, bool animated = false,
@@ -204,8 +208,9 @@ private:
     void layoutVisible();
     void placeCell(TableViewCell *cell, const IndexPath &indexPath);
     void placeSupplementary();
+    // Makes a table header or footer view the table's child.
+    void adopt(QWidget *view);
     QWidget *makeHeaderOrFooter(int section, bool header);
-    void recycle(TableViewCell *cell);
     // Moves the shown cells and the selection of `section` at and after `row` by `by` rows.
     void shiftRows(int section, int row, int by);
     void setOffsetDirect(qreal offset);
@@ -239,29 +244,19 @@ private:
     TableLayout m_layout;
     bool m_loaded = false;
 
-    QMap<IndexPath, TableViewCell *> m_visible;
-    QHash<QString, QList<TableViewCell *>> m_reusable;
-    QHash<QString, std::function<TableViewCell *()>> m_makers;
-    QMap<int, QPointer<QWidget>> m_headers;
-    QMap<int, QPointer<QWidget>> m_footers;
+    TableCells m_cells;
+    TableSectionViews m_sectionViews;
     IndexPath m_selected;
     QList<QPointer<RefreshComponent>> m_refreshComponents;
 
-    // Touch tracking
-    bool m_pressed = false;
+    // The press being followed: its drag distance is the table's own, or
+    // the platform's for a press a view in a row handed over.
+    DragTracker m_drag;
     bool m_dragging = false;
-    QPointF m_pressPoint;
-    // How far a press moves before it drags: the table's own, or the
-    // platform's drag distance for a press a view in a row handed over.
-    qreal m_dragThreshold = 0;
-    qreal m_lastY = 0;
-    qint64 m_lastMoveMs = 0;
-    qreal m_velocity = 0;
     IndexPath m_pressedRow;
     QPointer<QVariantAnimation> m_offsetAnimation;
     // Where the running offset animation ends.
     qreal m_offsetTarget = 0;
     bool m_decelerating = false;
-    QWidget *m_indicator;
-    Timer *m_indicatorTimer;
+    ScrollIndicator *m_indicator;
 };

@@ -22,6 +22,7 @@
 #include "ranking/pages/RankViewController.h"
 #include "transit/pages/MyTrafficCardViewController.h"
 #include "watchlink/BleCentral.h"
+#include "tests/support/ListEnds.h"
 #include "tests/support/PlaceholderViewController.h"
 
 #include <QApplication>
@@ -339,3 +340,11 @@ TEST_F(MyTab, TheUpdateCheckShowsAnOfferedVersionAtMostEveryTenSeconds)
 }
 
 } // namespace
+
+TEST_F(MyTab, TheListEndsAboveTheTabBarForWheelAndDrag)
+{
+    // The VT9's rows are the longest list; the tab bar covers the page's foot.
+    storeDevice("VT9");
+    open();
+    ListEnds::expectRowsEndAtTheShownBottom(page->myTableView());
+}

@@ -34,6 +34,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ToastsOnScreen.h"
 #include "tests/support/FingerDrag.h"
+#include "tests/support/ListEnds.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -626,3 +627,17 @@ TEST_F(SocialCircleControllerPage, TheWebPageHidesTheTabBarAndTheFeedShowsItAgai
 }
 
 } // namespace
+
+TEST_F(SocialCircleControllerPage, TheFeedEndsAboveTheTabBarForWheelAndDrag)
+{
+    postMoments(12);
+    QSignalSpy counts(page->feed(), &CircleFeed::countsRefreshed);
+    auto *tabs = new TabBarController;
+    tabs->setViewControllers({new NavigationController(page)});
+    window->setRootViewController(tabs);
+    ASSERT_TRUE(showUntilAppeared(window));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return counts.size() >= 1; }));
+    ASSERT_EQ(page->myTableView()->numberOfRows(SocialCircleController::MomentSection), 12);
+    ListEnds::expectRowsEndAtTheShownBottom(page->myTableView());
+    EXPECT_EQ(host.requestsTo("moments.do", "getmoments").size(), 1) << "no drag went far enough to load more";
+}

@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "sim/servicehost/SimAccountEndpoints.h"
 #include "tests/circle/pages/PeoplePagesFixture.h"
+#include "tests/support/ListEnds.h"
 #include "tests/support/PlaceholderViewController.h"
 
 #include <QJsonArray>
@@ -222,3 +223,14 @@ TEST_F(UserHomePage, TheCountsOpenTheListsWithTheirTitles)
 }
 
 } // namespace
+
+TEST_F(UserHomePage, TheOwnPageEndsAtTheWindowsFootForWheelAndDrag)
+{
+    SimMoments::Moment moment;
+    moment.userId = ownId;
+    moment.createTime = 1000;
+    moment.text = "今天跑了五公里";
+    host.state().moments.add(moment);
+    MyHomePageController *page = open(ownId);
+    ListEnds::expectRowsEndAtTheShownBottom(page->tableView());
+}

@@ -39,6 +39,7 @@ struct Case
     int extraHeight;        // added to the frame's height (a table taller than its page)
     int rows;               // of 44 points each
     int shownBottom;        // where the page shows its last pixel row, in the page
+    bool bareFooter = false; // ended by an unsized view, as pages end their lists
 };
 
 class TableViewEnds : public PieceFixture
@@ -99,6 +100,7 @@ TEST_F(TableViewEnds, WheelAndDragStopWhereTheLastRowMeetsTheBottomThePageShows)
     const Case cases[] = {
         {"under both bars", Bars::NavigationAndTabs, false, {}, 0, 40, fullHeight - 49},
         {"under both bars, behind another view", Bars::NavigationAndTabs, true, {}, 0, 40, fullHeight - 49},
+        {"under both bars, with a bare footer view", Bars::NavigationAndTabs, false, {}, 0, 40, fullHeight - 49, true},
         {"under the navigation bar", Bars::Navigation, false, {}, 0, 40, fullHeight},
         {"taller than its page", Bars::None, false, {}, 120, 40, fullHeight},
         {"inside its page", Bars::None, true, QRect(0, 100, 320, 300), 0, 40, 400},
@@ -115,6 +117,8 @@ TEST_F(TableViewEnds, WheelAndDragStopWhereTheLastRowMeetsTheBottomThePageShows)
         auto *table = new TableView(frame, TableView::Plain, content);
         rows.count = c.rows;
         table->setDataSource(&rows);
+        if (c.bareFooter)
+            table->setTableFooterView(new QWidget);
         table->show();
         TestEnvironment::processEvents();
         const qreal top = table->contentOffset().y();

@@ -5,6 +5,7 @@
 #include "service/ServiceRequest.h"
 #include "sim/servicehost/SimGameEndpoints.h"
 #include "tests/ranking/pages/RankPagesFixture.h"
+#include "tests/support/ListEnds.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -45,6 +46,20 @@ protected:
         show(page);
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->userList().has_value(); }));
         ASSERT_EQ(page->tableView()->numberOfRows(0), rows);
+    }
+
+    // The simulated host's competition of 14 users in its first points
+    // round, cached as the competition page caches it.
+    void cacheTheSimulatedCompetition()
+    {
+        SimRankEndpoints::seedPopulation(host, 14, RankingFixtures::kNow);
+        SimGameEndpoints::start(host, 3, RankingFixtures::kNow);
+        const HttpResult active = await(ServiceRequest::get("game.do", "getactivegame", {{"qzuserid", "10001"}}));
+        ASSERT_TRUE(active.ok());
+        QFile file(GameCache::gamePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(active.json).toJson());
+        file.close();
     }
 
     GameUserCell *cell(int row)
@@ -137,15 +152,25 @@ TEST_F(GameRankPage, AFailedReplyKeepsTheListAndASuccessWithoutDataEmptiesIt)
 
 TEST_F(GameRankPage, ListsTheSimulatedCompetitionsStandings)
 {
-    SimRankEndpoints::seedPopulation(host, 14, RankingFixtures::kNow);
-    SimGameEndpoints::start(host, 3, RankingFixtures::kNow);
-    const HttpResult active = await(ServiceRequest::get("game.do", "getactivegame", {{"qzuserid", "10001"}}));
-    ASSERT_TRUE(active.ok());
-    QFile file(GameCache::gamePath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(active.json).toJson());
-    file.close();
+    cacheTheSimulatedCompetition();
     showAndAwaitRows(12);
     EXPECT_EQ(page->title(), "实时排行榜-积分赛第一轮");
     EXPECT_TRUE(cell(0)->steps()->text().endsWith("分"));
+}
+
+TEST_F(GameRankPage, TheListEndsAtTheWindowsFootForWheelAndDragAndAShortOneStays)
+{
+    cacheTheSimulatedCompetition();
+    for (const bool shortList : {false, true}) {
+        SCOPED_TRACE(shortList ? "five rows" : "the simulated competition's");
+        if (shortList) {
+            cache(3);
+            replyWith("game.do", "getuseringame", standings());
+            page = new GameRankViewController;
+        }
+        showInTab(page);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->userList().has_value(); }));
+        ASSERT_EQ(page->tableView()->numberOfRows(0), shortList ? 5 : 12);
+        ListEnds::expectRowsEndAtTheShownBottom(page->tableView());
+    }
 }

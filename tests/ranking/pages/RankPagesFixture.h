@@ -4,6 +4,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 #include "sim/servicehost/SimRankEndpoints.h"
 #include "tests/ranking/RankingFixtures.h"
 #include "tests/support/ServiceHostTest.h"
@@ -39,6 +40,19 @@ protected:
     {
         window->setRootViewController(new NavigationController(page));
         ASSERT_TRUE(showUntilAppeared(window));
+        TestEnvironment::processEvents();
+    }
+
+    // As the Ranking tab shows it: pushed onto the tab's navigation stack,
+    // the page hiding the tab bar as it comes.
+    void showInTab(ViewController *page)
+    {
+        auto *nav = new NavigationController(new ViewController);
+        auto *tabs = new TabBarController;
+        tabs->setViewControllers({nav});
+        window->setRootViewController(tabs);
+        ASSERT_TRUE(showUntilAppeared(window));
+        nav->pushViewController(page, false);
         TestEnvironment::processEvents();
     }
 

@@ -2,6 +2,7 @@
 #include "ranking/pages/PaceletRankViewController.h"
 #include "ranking/pages/RankItemCell.h"
 #include "tests/ranking/pages/RankPagesFixture.h"
+#include "tests/support/ListEnds.h"
 
 #include <QLabel>
 
@@ -96,4 +97,12 @@ TEST_F(TodayRankList, AFailedReplyLeavesThePageEmpty)
     showList(entries(5, 9000), 1);
     TestEnvironment::processEvents();
     EXPECT_EQ(page->tableView()->numberOfRows(0), 0);
+}
+
+TEST_F(TodayRankList, TheListEndsAtTheWindowsFootForWheelAndDrag)
+{
+    replyWith("register.do", "apprank", entries(130, 9000));
+    showInTab(page);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->tableView()->numberOfRows(0) == 121; }));
+    ListEnds::expectRowsEndAtTheShownBottom(page->tableView());
 }
