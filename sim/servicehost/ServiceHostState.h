@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The simulated service host's in-memory data. Each group of endpoints
@@ -71,7 +72,14 @@ public:
     // The user whose account holds the device of this MAC, if any.
     std::optional<qint64> deviceOwner(const QString &mac) const;
     qint64 nextId() { return m_nextId++; }
+    // The host's time in ms since the epoch: the system's unless setClock
+    // gave it another source.
+    qint64 nowMs() const;
+    // One time source for the whole host: its endpoints, accounts, step
+    // records and QQ tokens.
+    void setClock(const std::function<qint64()> &clock);
 
 private:
     qint64 m_nextId = 1;
+    std::function<qint64()> m_clock;
 };

@@ -46,8 +46,6 @@ Person person(ServiceHostSim &host, qint64 userId)
     return {QStringLiteral("用户%1").arg(userId), QString()};
 }
 
-qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
-
 SimReply addMoment(ServiceHostSim &host, const SimRequest &request)
 {
     const auto user = number(request, QStringLiteral("qzUserId"));
@@ -59,7 +57,7 @@ SimReply addMoment(ServiceHostSim &host, const SimRequest &request)
     moment.nickname = poster.nickname;
     moment.headImgUrl = poster.headImgUrl;
     moment.text = QString::fromUtf8(request.body);
-    moment.createTime = nowMs();
+    moment.createTime = host.state().nowMs();
     const qint64 id = host.state().moments.add(moment).id;
     return SimReply::json({{QStringLiteral("RetCode"), 0}, {QStringLiteral("MomentId"), id}});
 }
@@ -137,7 +135,7 @@ SimReply addComment(ServiceHostSim &host, const SimRequest &request)
     comment.toNickname = addressee.nickname;
     comment.toHeadImgUrl = addressee.headImgUrl;
     comment.text = QString::fromUtf8(request.body);
-    comment.createTime = nowMs();
+    comment.createTime = host.state().nowMs();
     comment.replyCommentId = *replyTo;
     all.addComment(*moment, comment);
     return code(0);

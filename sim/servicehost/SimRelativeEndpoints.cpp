@@ -31,11 +31,6 @@ qint64 localMidnightMs(qint64 ms)
     return QDateTime::fromMSecsSinceEpoch(ms).date().startOfDay().toMSecsSinceEpoch();
 }
 
-qint64 nowMs()
-{
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
 SimReply code(int value)
 {
     return SimReply::json(SimPeople::retCode(value));
@@ -77,7 +72,7 @@ SimReply userData(ServiceHostSim &host, const SimRequest &request)
 
 SimReply relatives(ServiceHostSim &host, qint64 userId)
 {
-    const qint64 now = nowMs();
+    const qint64 now = host.state().nowMs();
     QJsonArray list;
     for (const SimRelations::Relative &relative : host.state().relations.relativesOf(userId)) {
         const QJsonObject profile = SimPeople::profile(host, relative.otherId);
@@ -136,7 +131,7 @@ SimReply addRelative(ServiceHostSim &host, const SimRequest &request)
     const auto to = SimPeople::id(request.json().value(QStringLiteral("uid")).toString());
     if (!from || !to)
         return code(SimRelativeEndpoints::kRefused);
-    const auto result = host.state().relations.requestRelative(*from, *to, nowMs());
+    const auto result = host.state().relations.requestRelative(*from, *to, host.state().nowMs());
     return code(result == SimRelations::AddResult::Sent ? SimRelativeEndpoints::kOk
                                                         : SimRelativeEndpoints::kAlreadyRelative);
 }
@@ -146,7 +141,7 @@ void addAnswer(ServiceHostSim &host, const QString &method, bool approve)
     host.addHandler(kPath, method, [&host, approve](const SimRequest &request) {
         const auto own = SimPeople::id(request.param(QStringLiteral("qzuserid")));
         const auto asker = SimPeople::id(request.param(QStringLiteral("requestuserid")));
-        const bool answered = own && asker && host.state().relations.answer(*own, *asker, approve, nowMs());
+        const bool answered = own && asker && host.state().relations.answer(*own, *asker, approve, host.state().nowMs());
         return code(answered ? SimRelativeEndpoints::kOk : SimRelativeEndpoints::kRefused);
     });
 }
@@ -193,7 +188,7 @@ void SimRelativeEndpoints::install(ServiceHostSim &host)
         const QString text = QString::fromUtf8(request.body);
         if (!own || !other || text.isEmpty())
             return code(kRefused);
-        host.state().relations.sendCare(*own, *other, text, nowMs());
+        host.state().relations.sendCare(*own, *other, text, host.state().nowMs());
         return code(kOk);
     });
     host.addHandler(kPath, QStringLiteral("getuserinfo"),

@@ -2,6 +2,7 @@
 // about page and the feedback page, each pushed onto the My tab's stack.
 #include "tools/screens/ScreenRegistry.h"
 #include "tools/screens/MyTabWindow.h"
+#include "tools/screens/ScreenClock.h"
 
 #include "account/ShoppingMallPage.h"
 #include "account/pages/AboutUSViewController.h"
@@ -30,7 +31,7 @@ QWidget *webPage(int flag)
                                    {QStringLiteral("Mac"), QStringLiteral("F4A1B2C3D4E5")}},
                        PreferenceKeys::CurrentDeviceInfo);
     defaults.setObject(QStringLiteral("F4A1B2C3D4E5"), PreferenceKeys::LastWatch);
-    auto *host = new ServiceHostSim;
+    auto *host = ScreenClock::newHost();
     host->listen();
     qputenv("PACELET_SERVICE_HOST", host->baseUrl().toEncoded());
     qputenv("PACELET_WEB_HOST", host->webHostUrl().toEncoded());

@@ -3,22 +3,22 @@
 #include "tools/screens/ScreenRegistry.h"
 
 #include "app/PreferenceKeys.h"
-#include "circle/MomentTextFont.h"
 #include "circle/MomentRecord.h"
+#include "circle/MomentTextFont.h"
+#include "circle/UserMoments.h"
 #include "circle/pages/CommentController.h"
 #include "circle/pages/DSComposePhotosView.h"
 #include "circle/pages/DSTextView.h"
 #include "circle/pages/MessageController.h"
 #include "circle/pages/MyAllTopicsViewController.h"
-#include "circle/UserMoments.h"
 #include "circle/pages/PublishDynamicViewController.h"
-#include "platform/core/Clock.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
 #include "sim/servicehost/ServiceHostSim.h"
 #include "sim/servicehost/SimAccountEndpoints.h"
 #include "sim/servicehost/SimMomentEndpoints.h"
+#include "tools/screens/ScreenClock.h"
 #include "tools/screens/ShownWindow.h"
 
 #include <QApplication>
@@ -33,9 +33,8 @@ constexpr int kWaitMs = 5000;
 // The demo account logged in, against a host with the demo moments.
 ServiceHostSim *demoHost()
 {
-    const QDateTime now(QDate::currentDate(), QTime(16, 0));
-    Clock::setFixed(now);
-    auto *host = new ServiceHostSim;
+    const QDateTime now = ScreenClock::setTime(QTime(16, 0));
+    auto *host = ScreenClock::newHost();
     host->listen();
     SimMomentEndpoints::seedDemo(*host, now);
     const SimAccounts::Account *demo = host->state().accounts.find(SimAccountEndpoints::kDemoPhoneNumber);
@@ -66,7 +65,6 @@ void finish(QWidget *window)
     QApplication::processEvents();
     qunsetenv("PACELET_SERVICE_HOST");
     qunsetenv("PACELET_CLOUD_HOST");
-    Clock::reset();
 }
 
 QImage photo(int hue)

@@ -15,6 +15,7 @@
 #include "circle/pages/RelativeFriendsDetailController.h"
 #include "circle/pages/RelativeFriendsMessageController.h"
 #include "platform/camera/PlayedCamera.h"
+#include "platform/core/Clock.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
@@ -23,6 +24,7 @@
 #include "sim/servicehost/SimMomentEndpoints.h"
 #include "sim/servicehost/SimRelativeEndpoints.h"
 #include "sim/servicehost/SimStepEndpoints.h"
+#include "tools/screens/ScreenClock.h"
 #include "tools/screens/ShownWindow.h"
 
 #include <QApplication>
@@ -46,12 +48,13 @@ struct DemoHost
 DemoHost demoHost(bool withRelations = true)
 {
     DemoHost demo;
-    demo.host = new ServiceHostSim;
+    demo.host = ScreenClock::newHost();
     demo.host->listen();
-    SimStepEndpoints::seedDemo(*demo.host);
-    SimMomentEndpoints::seedDemo(*demo.host);
+    const QDateTime now = Clock::now();
+    SimStepEndpoints::seedDemo(*demo.host, now);
+    SimMomentEndpoints::seedDemo(*demo.host, now);
     if (withRelations)
-        demo.cardUser = SimRelativeEndpoints::seedDemo(*demo.host);
+        demo.cardUser = SimRelativeEndpoints::seedDemo(*demo.host, now);
     demo.ownId = demo.host->state().accounts.find(SimAccountEndpoints::kDemoPhoneNumber)->userId;
     demo.host->state().accounts.setProfileField(demo.ownId, "signText", "每天一万步，健康生活");
     demo.host->state().accounts.setProfileField(demo.ownId, "Hobby", "跑步 游泳");
@@ -144,7 +147,7 @@ PACELET_SCREEN("circle-relative-detail")
     const SimRelations::Relative relative = demo.host->state().relations.relativesOf(demo.ownId).value(0);
     auto *page = new RelativeFriendsDetailController;
     page->setDetailDic({{"UserId", relative.otherId}, {"RelativeId", relative.relativeId}, {"Nickname", "小鹿妈妈"},
-                        {"TodaySteps", 6832}, {"UpdateTime", QDateTime::currentMSecsSinceEpoch() - 5 * 60 * 1000}});
+                        {"TodaySteps", 6832}, {"UpdateTime", Clock::nowMs() - 5 * 60 * 1000}});
     AppWindow *window = shown(page, demo.host);
     settled(window, demo.host, {"getuserdata"});
     if (!QTest::qWaitFor([page] { return page->chartView() != nullptr; }, kWaitMs))
@@ -166,7 +169,7 @@ PACELET_SCREEN("circle-scan-result")
     const DemoHost demo = demoHost();
     QTemporaryDir dir;
     const QString card = dir.filePath("card.png");
-    SimRelativeEndpoints::writeCard(demo.cardUser, card);
+    SimRelativeEndpoints::writeCard(demo.cardUser, card, Clock::now());
     auto *page = new CheckResultViewController;
     page->setCodeString(QrCodeReader::decode(QImage(card)).value_or(QString()));
     AppWindow *window = shown(page, demo.host);

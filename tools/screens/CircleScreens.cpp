@@ -9,7 +9,6 @@
 #include "circle/pages/DSStatusPhotosView.h"
 #include "circle/pages/SocialCircleCell.h"
 #include "circle/pages/SocialCircleController.h"
-#include "platform/core/Clock.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
@@ -22,6 +21,7 @@
 #include "sim/servicehost/SimAccountEndpoints.h"
 #include "sim/servicehost/SimMomentEndpoints.h"
 #include "store/WatchDataManager.h"
+#include "tools/screens/ScreenClock.h"
 #include "tools/screens/ShownWindow.h"
 
 #include <QApplication>
@@ -35,10 +35,9 @@ constexpr int kWaitMs = 8000;
 // The demo host, its moments seeded up to 20:00 today, the demo user logged in.
 ServiceHostSim *demoHost(bool admin)
 {
-    const QDateTime now(QDate::currentDate(), QTime(20, 0));
-    Clock::setFixed(now);
+    const QDateTime now = ScreenClock::setTime(QTime(20, 0));
     WatchDataManager::resetForTesting();
-    auto *host = new ServiceHostSim;
+    auto *host = ScreenClock::newHost();
     host->listen();
     SimMomentEndpoints::seedDemo(*host, now);
     const SimAccounts::Account *demo = host->state().accounts.find(SimAccountEndpoints::kDemoPhoneNumber);
@@ -88,7 +87,6 @@ void finish(QWidget *window)
     qunsetenv("PACELET_SERVICE_HOST");
     qunsetenv("PACELET_WEB_HOST");
     qunsetenv("PACELET_CLOUD_HOST");
-    Clock::reset();
     WatchDataManager::resetForTesting();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "sim/servicehost/ServiceHostSim.h"
+#include "tools/screens/ScreenClock.h"
 #include "tools/screens/ShownWindow.h"
 
 #include <QTest>
@@ -22,7 +23,7 @@ const QString kMac = QStringLiteral("F4A1B2C3D4E5");
 QWidget *dayChart(bool sleep)
 {
     UserDefaults::standardUserDefaults().setInteger(kUserId, PreferenceKeys::UserId);
-    auto *host = new ServiceHostSim;
+    auto *host = ScreenClock::newHost();
     host->listen();
     host->state().devices.bind(kUserId, kMac);
     const QDate today = Clock::now().date();

@@ -26,6 +26,7 @@
 #include "sim/servicehost/ServiceHostSim.h"
 #include "sim/servicehost/SimGameEndpoints.h"
 #include "sim/servicehost/SimRankEndpoints.h"
+#include "tools/screens/ScreenClock.h"
 #include "tools/screens/ShownWindow.h"
 
 #include <QApplication>
@@ -78,10 +79,9 @@ void fillCard(WBGameView *card, bool enrolment)
 // competition plays its first points round around 16:00 today.
 ServiceHostSim *competingHost()
 {
-    const QDateTime now(QDate::currentDate(), QTime(16, 0));
-    Clock::setFixed(now);
+    const QDateTime now = ScreenClock::setTime(QTime(16, 0));
     UserDefaults::standardUserDefaults().setInteger(10001, PreferenceKeys::UserId);
-    auto *host = new ServiceHostSim;
+    auto *host = ScreenClock::newHost();
     host->listen();
     SimRankEndpoints::seedPopulation(*host, 40, now);
     SimGameEndpoints::start(*host, 3, now);
@@ -166,7 +166,6 @@ PACELET_SCREEN("game-live-ranking")
     window->show();
     QApplication::processEvents();
     qunsetenv("PACELET_SERVICE_HOST");
-    Clock::reset();
     return window;
 }
 
@@ -206,7 +205,6 @@ AppWindow *gamePage(qint32 stage)
     window->show();
     QApplication::processEvents();
     qunsetenv("PACELET_SERVICE_HOST");
-    Clock::reset();
     return window;
 }
 
@@ -227,7 +225,6 @@ AppWindow *stageListPage(GameStageListViewController *page, qint32 hostStage,
     window->show();
     QApplication::processEvents();
     qunsetenv("PACELET_SERVICE_HOST");
-    Clock::reset();
     return window;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/URLImageView.h"
 #include "sim/servicehost/ServiceHostSim.h"
 #include "store/WatchDataManager.h"
+#include "tools/screens/ScreenClock.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -120,7 +121,7 @@ WBHomeWithSleepCell *sleepHead(const DayStepSummary &day, bool earlier, bool lat
 QString attachPicture(qint64 startTime)
 {
     static ServiceHostSim *host = [] {
-        auto *made = new ServiceHostSim(qApp);
+        auto *made = ScreenClock::newHost(qApp);
         made->listen();
         return made;
     }();

@@ -5,7 +5,6 @@
 
 #include "app/PreferenceKeys.h"
 #include "app/RegionTable.h"
-#include "platform/core/Clock.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
@@ -16,6 +15,7 @@
 #include "sim/servicehost/ServiceHostSim.h"
 #include "sim/servicehost/SimRankEndpoints.h"
 #include "store/WatchDataManager.h"
+#include "tools/screens/ScreenClock.h"
 #include "tools/screens/ShownWindow.h"
 
 #include <QApplication>
@@ -29,12 +29,11 @@ constexpr int kWaitMs = 5000;
 // The user 10001 is the population's first, logged in, at 16:00 today.
 ServiceHostSim *populatedHost()
 {
-    const QDateTime now(QDate::currentDate(), QTime(16, 0));
-    Clock::setFixed(now);
+    const QDateTime now = ScreenClock::setTime(QTime(16, 0));
     WatchDataManager::resetForTesting();
     RegionTable::storeFromResource();
     UserDefaults::standardUserDefaults().setInteger(10001, PreferenceKeys::UserId);
-    auto *host = new ServiceHostSim;
+    auto *host = ScreenClock::newHost();
     host->listen();
     SimRankEndpoints::seedPopulation(*host, 40, now);
     qputenv("PACELET_SERVICE_HOST", host->baseUrl().toEncoded());
@@ -56,7 +55,6 @@ void finish(QWidget *window)
     window->show();
     QApplication::processEvents();
     qunsetenv("PACELET_SERVICE_HOST");
-    Clock::reset();
     WatchDataManager::resetForTesting();
 }
 

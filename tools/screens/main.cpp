@@ -1,4 +1,6 @@
+#include "tools/screens/ScreenClock.h"
 #include "tools/screens/ScreenRegistry.h"
+#include "tools/screens/SteadyScreen.h"
 
 #include "platform/core/Localized.h"
 #include "platform/core/Sandbox.h"
@@ -12,12 +14,13 @@
 
 #include <cstdio>
 
-// Renders each registered screen in its own fresh sandbox to DIR/<name>.png,
-// creating DIR when it is missing.
+// Renders each registered screen in its own fresh sandbox, at the same fixed
+// moment, to DIR/<name>.png, creating DIR when it is missing.
 // Optional further arguments pick screens whose names contain them.
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    ScreenClock::fixTimeZone();
     QApplication app(argc, argv);
     Localized::install(&app);
     ViewController::setAnimationsEnabled(false);
@@ -44,9 +47,11 @@ int main(int argc, char *argv[])
         QTemporaryDir sandbox;
         Sandbox::setHome(sandbox.path());
         UserDefaults::resetStandardUserDefaults();
+        ScreenClock::start();
         QWidget *widget = make();
         widget->show();
         QTest::qWait(50);
+        SteadyScreen::settle(widget);
         const QString path = out.filePath(name + QStringLiteral(".png"));
         if (widget->grab().save(path)) {
             std::printf("%s\n", qPrintable(path));

@@ -107,9 +107,12 @@ TEST_F(SimDemo, EveryPosterAndCommenterOfTheFeedIsAUserWithAProfile)
     }
 }
 
+// On the host's own clock, set to the seeded now: the relative's steps of
+// today are the morning's so far, whatever the day the test runs.
 TEST_F(SimDemo, TheRelativesSeededDayEndsAtNow)
 {
     const qint64 nowMs = now.toMSecsSinceEpoch();
+    host.state().setClock([nowMs] { return nowMs; });
     const QJsonArray relatives = await(ServiceRequest::get("relative.do", "getrelatives", {{"qzuserid", QString::number(demoId)}}))
                                      .json.value("relatives")
                                      .toArray();
@@ -124,6 +127,10 @@ TEST_F(SimDemo, TheRelativesSeededDayEndsAtNow)
         }
     }
     EXPECT_GT(today, 0) << "the morning so far";
+    // Walking and running only, of the day on the host's clock.
+    const qint64 shown = relatives.first().toObject().value("TodaySteps").toInteger();
+    EXPECT_GT(shown, 0);
+    EXPECT_LE(shown, today);
 }
 
 TEST_F(SimDemo, TheWebSiteAnswersAtItsRoot)
