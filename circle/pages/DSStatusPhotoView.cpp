@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 
 DSStatusPhotoView::DSStatusPhotoView(const QRect &frame, QWidget *parent) : URLImageView(parent)
 {
@@ -39,18 +40,27 @@ void DSStatusPhotoView::mousePressEvent(QMouseEvent *event)
 {
     // The list under the picture follows the press, so a drag from here
     // scrolls it; a press that stops a moving list is no tap.
-    m_pressed = event->button() == Qt::LeftButton && !TableView::followPress(this, event);
+    // The list may reuse this view's row while it follows the press, which
+    // deletes the view: nothing of it is touched once it is gone.
+    const QPointer<DSStatusPhotoView> self(this);
+    const bool listWasMoving = event->button() == Qt::LeftButton && TableView::followPress(this, event);
+    if (self)
+        m_pressed = event->button() == Qt::LeftButton && !listWasMoving;
 }
 
 void DSStatusPhotoView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (TableView::followPress(this, event))
+    const QPointer<DSStatusPhotoView> self(this);
+    if (TableView::followPress(this, event) && self)
         m_pressed = false;
 }
 
 void DSStatusPhotoView::mouseReleaseEvent(QMouseEvent *event)
 {
+    const QPointer<DSStatusPhotoView> self(this);
     const bool listDragged = TableView::followPress(this, event);
+    if (!self)
+        return;
     if (m_pressed && !listDragged && rect().contains(event->position().toPoint()))
         emit tapped(m_tag);
     m_pressed = false;

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -274,7 +275,10 @@ void WFTextView::mousePressEvent(QMouseEvent *event)
         return;
     // The list under the text follows the press, so a drag from here scrolls
     // it; a press that stops a moving list is no tap.
-    if (TableView::followPress(this, event))
+    // The list may reuse this view's row while it follows the press, which
+    // deletes the view: nothing of it is touched once it is gone.
+    const QPointer<WFTextView> self(this);
+    if (TableView::followPress(this, event) || !self)
         return;
     m_pressing = true;
     m_longPressed = false;
@@ -285,7 +289,10 @@ void WFTextView::mousePressEvent(QMouseEvent *event)
 void WFTextView::mouseMoveEvent(QMouseEvent *event)
 {
     // A held long press keeps the list still.
+    const QPointer<WFTextView> self(this);
     const bool listDrags = !m_longPressed && TableView::followPress(this, event);
+    if (!self)
+        return;
     if (m_pressing && !m_longPressed
         && (listDrags || QLineF(m_pressPoint, event->position()).length() > kAllowableMovement)) {
         m_pressing = false;
@@ -295,8 +302,9 @@ void WFTextView::mouseMoveEvent(QMouseEvent *event)
 
 void WFTextView::mouseReleaseEvent(QMouseEvent *event)
 {
+    const QPointer<WFTextView> self(this);
     const bool listDragged = TableView::followPress(this, event);
-    if (!m_pressing || listDragged || event->button() != Qt::LeftButton)
+    if (!self || !m_pressing || listDragged || event->button() != Qt::LeftButton)
         return;
     m_pressing = false;
     m_longPressTimer->stop();
