@@ -132,3 +132,21 @@ function(pacelet_add_suites exe)
   add_test(NAME ${exe}.rest COMMAND ${exe} --gtest_filter=-${taken} --gtest_brief=1)
   set_tests_properties(${exe}.rest PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# pacelet_module(NAME FOR TARGET DEFINE MACRO SOURCES ... HEADERS ... DEPS ...):
+# a part of TARGET kept out of start-up in a module of its own, which TARGET
+# loads when it is first needed (ModuleLoader). Only its maker is exported;
+# HEADERS are the checkout headers its sources include (a class with signals
+# among them keeps its own copy of the meta-object). TARGET is built after
+# the module and finds it through MACRO, the path where the build made it.
+function(pacelet_module name)
+  cmake_parse_arguments(ARG "" "FOR;DEFINE" "SOURCES;HEADERS;DEPS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES} ${ARG_HEADERS})
+  pacelet_stage_headers(${name} module_root ${ARG_HEADERS})
+  target_include_directories(${name} PRIVATE ${module_root})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  pacelet_warnings(${name})
+  add_dependencies(${ARG_FOR} ${name})
+  target_compile_definitions(${ARG_FOR} PRIVATE ${ARG_DEFINE}="$<TARGET_FILE:${name}>")
+endfunction()

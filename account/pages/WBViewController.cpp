@@ -28,8 +28,10 @@ const QColor kAgreementLinkColor(255, 165, 0); // orange
 QFont pixelFont(int pixels, const QString &family = QString())
 {
     QFont font = AccountFormPage::pixelFont(pixels);
+    // The named face goes first; the application's own families stay
+    // behind it, so that Han characters keep their Simplified Chinese face.
     if (!family.isEmpty())
-        font.setFamilies({family, font.family()});
+        font.setFamilies(QStringList{family} + font.families());
     return font;
 }
 

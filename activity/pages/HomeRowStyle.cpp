@@ -3,6 +3,7 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/URLImageView.h"
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
 
@@ -10,10 +11,24 @@ namespace {
 
 QFont face(const QString &family, const QStringList &lookAlikes, int size)
 {
-    // Substitutes are looked up only when the family itself is missing.
+    // Substitutes are looked up only when the family itself is missing; a
+    // font made from the family's name alone finds them too.
     if (QFont::substitutes(family).isEmpty())
         QFont::insertSubstitutions(family, lookAlikes);
-    QFont font(family);
+    // The font names the installed ones of the family and its look-alikes,
+    // ahead of the default's families: Qt tries substitutes only after every
+    // named family, and the default's families give the characters these
+    // faces lack (the Han characters beside the digits) the app's own Chinese
+    // face. A missing name is left out, as Qt would only skip it after
+    // working out a list of fallbacks for it.
+    const QStringList installed = QFontDatabase::families();
+    QStringList families;
+    for (const QString &name : QStringList{family} + lookAlikes) {
+        if (installed.contains(name, Qt::CaseInsensitive))
+            families << name;
+    }
+    QFont font;
+    font.setFamilies(families + font.families());
     font.setPixelSize(size);
     return font;
 }

@@ -1,6 +1,6 @@
 #include "platform/ble/BleBackend.h"
 
-#include "platform/ble/QtBleBackend.h"
+#include "platform/ble/QtBleModule.h"
 #include "platform/ble/SimBleBackend.h"
 #include "platform/core/Configuration.h"
 #include "platform/core/ServiceRegistry.h"
@@ -30,5 +30,5 @@ std::unique_ptr<BleBackend> BleBackend::create()
     }
     if (Configuration::value(QStringLiteral("ble"), QStringLiteral("qt")) == QLatin1String("sim"))
         return std::make_unique<SimBleBackend>(Configuration::value(QStringLiteral("bandSocket"), QStringLiteral("pacelet-band")));
-    return std::make_unique<QtBleBackend>();
+    return QtBleModule::shared().makeBackend();
 }

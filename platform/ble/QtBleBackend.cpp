@@ -440,3 +440,6 @@ void QtBleBackend::setNotifyValue(const QString &peripheralId, const QString &ch
     m_notifying[peripheralId].append(NotifySwitch{characteristic.toUpper(), enabled});
     service->writeDescriptor(cccd, enabled ? QByteArray::fromHex("0100") : QByteArray::fromHex("0000"));
 }
+
+// What QtBleModule looks up in the module this file is built into.
+extern "C" Q_DECL_EXPORT BleBackend *paceletMakeQtBleBackend() { return new QtBleBackend; }

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLibrary>
 
 #include <cstdio>
 
@@ -28,7 +27,7 @@ QtCameraModule::QtCameraModule()
 }
 
 QtCameraModule::QtCameraModule(QStringList paths)
-    : m_paths(std::move(paths))
+    : m_module(std::move(paths), kMakerName)
 {
 }
 
@@ -40,18 +39,11 @@ bool QtCameraModule::load() const
     if (m_tried)
         return m_camera != nullptr;
     m_tried = true;
-    QStringList reasons;
-    for (const QString &path : m_paths) {
-        QLibrary library(path);
-        const auto make = library.load() ? reinterpret_cast<Maker>(library.resolve(kMakerName)) : nullptr;
-        if (make) {
-            m_camera.reset(make());
-            return true;
-        }
-        reasons << library.errorString();
+    if (const auto make = reinterpret_cast<Maker>(m_module.resolve())) {
+        m_camera.reset(make());
+        return true;
     }
-    m_problem = reasons.join(QStringLiteral("; "));
-    std::fprintf(stderr, "pacelet: no camera, its module cannot be loaded: %s\n", qPrintable(m_problem));
+    std::fprintf(stderr, "pacelet: no camera, its module cannot be loaded: %s\n", qPrintable(m_module.problem()));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/camera/Camera.h"
+#include "platform/core/ModuleLoader.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,11 +29,10 @@ public:
     // Whether the module is loaded, loading it when it was not tried yet.
     bool load() const;
     // Why no path loaded; empty when one did or none was tried yet.
-    QString problem() const { return m_problem; }
+    QString problem() const { return m_module.problem(); }
 
 private:
-    QStringList m_paths;
+    mutable ModuleLoader m_module;
     mutable bool m_tried = false;
     mutable std::unique_ptr<Camera> m_camera;
-    mutable QString m_problem;
 };

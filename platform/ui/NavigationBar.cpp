@@ -39,6 +39,10 @@ NavigationBar::NavigationBar(QWidget *parent)
     m_title->setObjectName(QStringLiteral("navigationTitle"));
     setTitleTextAttributes(m_titleColor, m_titleFont);
     resize(Screen::width(), Screen::kTopBarsHeight);
+    // The title's place is set here, so that showing it never sizes it to
+    // its text first: that would open the bold face at start-up for a bar
+    // that may show no title at all.
+    layoutContent();
 }
 
 void NavigationBar::setBarTintColor(const QColor &color)

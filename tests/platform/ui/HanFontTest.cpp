@@ -40,6 +40,11 @@ TEST_F(HanFontTest, TheDefaultFontDrawsHanCharactersInTheSimplifiedChineseFace)
         GTEST_SKIP() << "no " << chinese.toStdString() << " on this machine";
     HanFont::preferSimplifiedChinese();
     EXPECT_EQ(drawn(QFont()), drawn(QFont(chinese)));
-    // Latin text keeps the default face.
-    EXPECT_EQ(QFont().families().first(), saved.families().value(0, saved.family()));
+    // The face goes first, the platform's families stay behind it, and a
+    // second call changes nothing.
+    const QStringList families = QFont().families();
+    EXPECT_EQ(families.first(), chinese);
+    EXPECT_TRUE(families.contains(saved.families().value(0, saved.family())));
+    HanFont::preferSimplifiedChinese();
+    EXPECT_EQ(QFont().families(), families);
 }
