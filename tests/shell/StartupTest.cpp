@@ -424,8 +424,8 @@ TEST(Startup, TheDataFolderAndTheUsersFilesAreOwnerOnly)
 }
 
 // What the first page does not need waits for the first frame: the region
-// table is stored after it, and neither the camera's module nor the code
-// reader's library is loaded at all.
+// table is stored after it, and neither the camera's module, Qt Bluetooth
+// nor the code reader's library is loaded at all.
 namespace {
 
 void expectTheFirstFrameWaitsForNoRegionTableAndNoCamera()
@@ -439,6 +439,7 @@ void expectTheFirstFrameWaitsForNoRegionTableAndNoCamera()
     EXPECT_TRUE(defaults().contains(PreferenceKeys::Area));
     EXPECT_FALSE(isLibraryLoaded(QStringLiteral("libQt6Multimedia")));
     EXPECT_FALSE(isLibraryLoaded(QStringLiteral("libzbar")));
+    EXPECT_FALSE(isLibraryLoaded(QStringLiteral("libQt6Bluetooth")));
 }
 
 } // namespace
