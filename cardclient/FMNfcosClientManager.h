@@ -32,84 +32,93 @@
 // and the card is over. Operations are serialised: a caller that comes while
 // another operation runs waits for it, because the core's session, reader and
 // script queues are shared and unlocked.
+//
+// The app reaches the facade in the card client's module (TransitCardClient),
+// so its methods are virtual: a call through the reference the module hands
+// out needs no symbol of the module when the app is linked.
 class FMNfcosClientManager
 {
 public:
+    virtual ~FMNfcosClientManager() = default;
+
     // The single facade, made on first use and never released.
     static FMNfcosClientManager &sharedInstance();
 
     // Stores the handler (none included) and registers the three reader
     // callbacks with the core; they look the handler up anew on every call.
-    void setApduHandler(std::shared_ptr<FMExternalApduHandler> handler);
-    std::shared_ptr<FMExternalApduHandler> apduHandler() const;
+    virtual void setApduHandler(std::shared_ptr<FMExternalApduHandler> handler);
+    virtual std::shared_ptr<FMExternalApduHandler> apduHandler() const;
     // The user of the last sign-in, "" after logout.
-    std::string curUser() const;
+    virtual std::string curUser() const;
 
     // Where the core finds the platform's enciphered configuration and the
     // key file that opens it (settings of the app).
-    void setConfigurationFiles(const std::string &configFile, const std::string &keyFile);
+    virtual void setConfigurationFiles(const std::string &configFile, const std::string &keyFile);
 
     // Raises only for local failures; the platform's refusals come back in
     // `result` (1000: not registered).
-    FMLoginInfo loginWithUserName(const std::string &userName, const std::string &password);
+    virtual FMLoginInfo loginWithUserName(const std::string &userName, const std::string &password);
     // Registers the user as type 2 (`register:`).
-    int64_t registerUser(const FMUserInfo &user);
-    int64_t modifyUserInfo(const FMUserInfo &user);
-    FMUserInfo queryUserInfoByName(const std::string &userName);
-    int64_t logout();
+    virtual int64_t registerUser(const FMUserInfo &user);
+    virtual int64_t modifyUserInfo(const FMUserInfo &user);
+    virtual FMUserInfo queryUserInfoByName(const std::string &userName);
+    virtual int64_t logout();
     // -1 without a signed-in user.
-    int64_t modifyPassword(const std::string &oldPassword, const std::string &newPassword);
+    virtual int64_t modifyPassword(const std::string &oldPassword, const std::string &newPassword);
 
-    FMMainOrder applyPayWithAmount(int64_t amount, int64_t mode, const FMData &appNo, int64_t cardAppType);
-    FMMainOrder applyIssueWithAmount(int64_t amount, const FMData &actCode, const FMData &seid, int64_t mode,
-                                     const std::string &deviceModule, int64_t cardAppType);
+    virtual FMMainOrder applyPayWithAmount(int64_t amount, int64_t mode, const FMData &appNo, int64_t cardAppType);
+    virtual FMMainOrder applyIssueWithAmount(int64_t amount, const FMData &actCode, const FMData &seid, int64_t mode,
+                                             const std::string &deviceModule, int64_t cardAppType);
     // Neither the handle flag nor the patch is sent.
-    bool doIssueForOrder(const FMData &order, uint8_t handleFlag, const FMData &seid, const FMData &patch);
-    bool rechargeForOrder(const FMData &order, const FMData &appNo);
+    virtual bool doIssueForOrder(const FMData &order, uint8_t handleFlag, const FMData &seid, const FMData &patch);
+    virtual bool rechargeForOrder(const FMData &order, const FMData &appNo);
     // The card application number is not used.
-    int64_t doUnsolvedOrder(const FMData &order, const FMData &appNo);
-    int64_t doRefundForOrder(const FMData &order);
+    virtual int64_t doUnsolvedOrder(const FMData &order, const FMData &appNo);
+    virtual int64_t doRefundForOrder(const FMData &order);
     // The token as upper-case hexadecimal.
-    std::string getInvoiceTokenForOrder(const FMData &order);
-    FMMainOrder queryMainOrderByNumber(const FMData &number);
-    FMBusinessOrder queryBusinessOrderByNumber(const FMData &number);
-    FMPayOrder queryPayOrderByNumber(const FMData &number);
-    std::vector<FMBusinessOrder> queryBusinessOrdersStartingFrom(int64_t start, int64_t queryScope, int64_t cardAppType,
-                                                                 int64_t orderType, int64_t orderStatus);
-    std::vector<FMMainOrder> queryMainOrdersStartingFrom(int64_t start, int64_t queryScope, int64_t cardAppType);
-    std::vector<FMPayOrder> queryPayOrdersStartingFrom(int64_t start, int64_t queryScope, int64_t cardAppType);
-    int64_t deleteAppWithType(int64_t type, const FMData &checkData, const FMData &seid, const std::string &deviceModule);
-    bool terminalFeedback(const FMTerminalBackInfo &info);
+    virtual std::string getInvoiceTokenForOrder(const FMData &order);
+    virtual FMMainOrder queryMainOrderByNumber(const FMData &number);
+    virtual FMBusinessOrder queryBusinessOrderByNumber(const FMData &number);
+    virtual FMPayOrder queryPayOrderByNumber(const FMData &number);
+    virtual std::vector<FMBusinessOrder> queryBusinessOrdersStartingFrom(int64_t start, int64_t queryScope,
+                                                                         int64_t cardAppType, int64_t orderType,
+                                                                         int64_t orderStatus);
+    virtual std::vector<FMMainOrder> queryMainOrdersStartingFrom(int64_t start, int64_t queryScope,
+                                                                 int64_t cardAppType);
+    virtual std::vector<FMPayOrder> queryPayOrdersStartingFrom(int64_t start, int64_t queryScope, int64_t cardAppType);
+    virtual int64_t deleteAppWithType(int64_t type, const FMData &checkData, const FMData &seid,
+                                      const std::string &deviceModule);
+    virtual bool terminalFeedback(const FMTerminalBackInfo &info);
 
     // Declared by the platform's interface and not offered: each returns at
     // once with nothing.
-    std::optional<FMMainOrder> applyActPayWithAmount(int64_t amount, const FMData &actCode, int64_t mode,
-                                                     const FMData &appNo, int64_t cardAppType);
-    std::optional<FMMainOrder> applyIssueWithProduct(const std::string &product, const FMData &actCode,
-                                                     const FMData &seid, int64_t mode, const std::string &deviceModule,
-                                                     int64_t cardAppType);
-    std::optional<FMVersionInfo> queryVersion();
-    std::optional<std::vector<FMNotice>> getNotices();
-    bool setAppWithType(int64_t type, const FMData &checkData, const FMData &seid, const std::string &deviceModule,
-                        int64_t mode);
-    std::optional<std::vector<FMActivity>> queryActivitiesByCardAppType(int64_t cardAppType,
-                                                                        const std::string &companyCode);
+    virtual std::optional<FMMainOrder> applyActPayWithAmount(int64_t amount, const FMData &actCode, int64_t mode,
+                                                             const FMData &appNo, int64_t cardAppType);
+    virtual std::optional<FMMainOrder> applyIssueWithProduct(const std::string &product, const FMData &actCode,
+                                                             const FMData &seid, int64_t mode,
+                                                             const std::string &deviceModule, int64_t cardAppType);
+    virtual std::optional<FMVersionInfo> queryVersion();
+    virtual std::optional<std::vector<FMNotice>> getNotices();
+    virtual bool setAppWithType(int64_t type, const FMData &checkData, const FMData &seid,
+                                const std::string &deviceModule, int64_t mode);
+    virtual std::optional<std::vector<FMActivity>> queryActivitiesByCardAppType(int64_t cardAppType,
+                                                                                const std::string &companyCode);
 
     // Reads of the secure element through the APDU handler, without the
     // platform. Each opens the channel, reads and always closes it again,
     // and raises FMBusinessException with the reason of what failed. The
     // card application type is accepted and not used.
-    FMData getSeidForFmshChip();
+    virtual FMData getSeidForFmshChip();
     // None when the application's answer is too short to hold the number.
-    std::optional<FMData> getAppNo(int64_t cardAppType);
+    virtual std::optional<FMData> getAppNo(int64_t cardAppType);
     // Balance minus overdraft limit, fen.
-    int64_t getBalance(int64_t cardAppType);
-    std::string getFaceIDWithCardAppType(int64_t cardAppType);
-    std::vector<FMCardAppRecord> getCardAppRecordsWithCardAppType(int64_t cardAppType);
+    virtual int64_t getBalance(int64_t cardAppType);
+    virtual std::string getFaceIDWithCardAppType(int64_t cardAppType);
+    virtual std::vector<FMCardAppRecord> getCardAppRecordsWithCardAppType(int64_t cardAppType);
     // Bit 0: number and printed number; bit 1: balance; bit 2: records.
-    FMCardAppInfo getCardAppInfoByType(int flags, int64_t cardAppType);
+    virtual FMCardAppInfo getCardAppInfoByType(int flags, int64_t cardAppType);
     // 1, 3, 4 or 5.
-    int getCardAppState(int64_t cardAppType);
+    virtual int getCardAppState(int64_t cardAppType);
     static FMData getRnd8Bytes();
     // The "now" the card state is judged against (tests fix it).
     static void setCardStateClock(std::function<std::time_t()> now);
