@@ -11,6 +11,11 @@ namespace {
 // The module's one exported function (cardclient/CardClientEntry.cpp).
 constexpr char kEntryName[] = "paceletCardClientEntry";
 
+QStringList defaultPaths()
+{
+    return ModuleLoader::pathsFor(QStringLiteral(PACELET_CARDCLIENT_MODULE));
+}
+
 } // namespace
 
 const char TransitCardClient::kUnavailable[] = "交通卡组件加载失败";
@@ -21,8 +26,15 @@ TransitCardClient &TransitCardClient::shared()
     return client;
 }
 
+void TransitCardClient::setPathsForTesting(const QStringList &paths)
+{
+    TransitCardClient &client = shared();
+    std::lock_guard<std::mutex> locker(client.m_lock);
+    client.m_module = ModuleLoader(paths.isEmpty() ? defaultPaths() : paths, kEntryName);
+}
+
 TransitCardClient::TransitCardClient()
-    : TransitCardClient(ModuleLoader::pathsFor(QStringLiteral(PACELET_CARDCLIENT_MODULE)))
+    : TransitCardClient(defaultPaths())
 {
 }
 

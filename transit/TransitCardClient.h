@@ -48,6 +48,9 @@ public:
 
     // The process's card client.
     static TransitCardClient &shared();
+    // Tests: the process's card client looks for its module at `paths` from
+    // now on; empty, where the app looks for it.
+    static void setPathsForTesting(const QStringList &paths);
 
     // The process's facade, reaching the band's card through the app's APDU
     // tunnel and the card platform through the configured files. Called on
