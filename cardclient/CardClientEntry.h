@@ -3,10 +3,10 @@
 class FMNfcosClientManager;
 
 // What the card client's module hands the app through its one exported
-// function, paceletCardClientEntry(): the module's own facade and the
-// module's session. The app uses only these two, so it links no part
-// of the card client (nor OpenSSL and TinyXML, which the module brings along
-// when the transit pages first need it).
+// function, paceletCardClientEntry(): the module's own facade and its
+// session. The app reaches the card client only through these, so it links no
+// part of it (nor OpenSSL and TinyXML, which the module brings along when the
+// transit pages first need it).
 struct CardClientEntry
 {
     // The module's single facade (FMNfcosClientManager::sharedInstance()).
