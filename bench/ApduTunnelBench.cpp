@@ -16,6 +16,7 @@
 #include "sim/band/SimBand.h"
 #include "sim/blehost/DirectBleBackend.h"
 #include "transit/CardWorker.h"
+#include "transit/TransitCardClient.h"
 #include "transit/WBApduHandler.h"
 #include "watchlink/BleCentral.h"
 #include "watchlink/BleCommunicator.h"
@@ -105,7 +106,7 @@ void BM_ApduTunnelRecordsRead(benchmark::State &state)
         state.SkipWithError("the band did not link");
         return;
     }
-    FMNfcosClientManager &manager = FMNfcosClientManager::sharedInstance();
+    FMNfcosClientManager &manager = TransitCardClient::shared().facade();
     manager.setApduHandler(WBApduHandler::sharedInstance());
     QObject page;
     for (auto _ : state) {

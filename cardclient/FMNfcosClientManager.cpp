@@ -1,4 +1,4 @@
-#include "cardclient/FMNfcosClientManager.h"
+#include "cardclient/FMNfcosClientManagerImpl.h"
 
 #include "cardclient/FMBusinessException.h"
 #include "cardclient/FMByteUtility.h"
@@ -107,17 +107,17 @@ FMNfcosClientManager &FMNfcosClientManager::sharedInstance()
 {
     // Made once, thread-safely, and never destroyed: card operations may
     // still run on other threads while the process ends.
-    static FMNfcosClientManager *const instance = new FMNfcosClientManager();
+    static FMNfcosClientManager *const instance = new FMNfcosClientManagerImpl();
     return *instance;
 }
 
-void FMNfcosClientManager::check(int code)
+void FMNfcosClientManagerImpl::check(int code)
 {
     if (code != 0)
         throw FMBusinessException::initWithErrorId(code);
 }
 
-void FMNfcosClientManager::setApduHandler(std::shared_ptr<FMExternalApduHandler> handler)
+void FMNfcosClientManagerImpl::setApduHandler(std::shared_ptr<FMExternalApduHandler> handler)
 {
     {
         std::lock_guard lock(m_handlerLock);
@@ -128,26 +128,26 @@ void FMNfcosClientManager::setApduHandler(std::shared_ptr<FMExternalApduHandler>
     nfcos_set_disconnect_callback(fm_apdu_disconnect);
 }
 
-std::shared_ptr<FMExternalApduHandler> FMNfcosClientManager::apduHandler() const
+std::shared_ptr<FMExternalApduHandler> FMNfcosClientManagerImpl::apduHandler() const
 {
     std::lock_guard lock(m_handlerLock);
     return m_apduHandler;
 }
 
-std::string FMNfcosClientManager::curUser() const
+std::string FMNfcosClientManagerImpl::curUser() const
 {
     std::lock_guard lock(m_userLock);
     return m_curUser;
 }
 
-void FMNfcosClientManager::setConfigurationFiles(const std::string &configFile, const std::string &keyFile)
+void FMNfcosClientManagerImpl::setConfigurationFiles(const std::string &configFile, const std::string &keyFile)
 {
     std::lock_guard lock(m_operationLock);
     config_set_file(configFile);
     config_set_key_file(keyFile);
 }
 
-FMLoginInfo FMNfcosClientManager::loginWithUserName(const std::string &userName, const std::string &password)
+FMLoginInfo FMNfcosClientManagerImpl::loginWithUserName(const std::string &userName, const std::string &password)
 {
     std::lock_guard lock(m_operationLock);
     int32_t failureNum = 0;
@@ -161,7 +161,7 @@ FMLoginInfo FMNfcosClientManager::loginWithUserName(const std::string &userName,
     return info;
 }
 
-int64_t FMNfcosClientManager::registerUser(const FMUserInfo &user)
+int64_t FMNfcosClientManagerImpl::registerUser(const FMUserInfo &user)
 {
     std::lock_guard lock(m_operationLock);
     check(nfcos_register(lowByte(user.certType), user.certNo, user.userName, user.password, user.mail, user.phone,
@@ -169,7 +169,7 @@ int64_t FMNfcosClientManager::registerUser(const FMUserInfo &user)
     return 0;
 }
 
-int64_t FMNfcosClientManager::modifyUserInfo(const FMUserInfo &user)
+int64_t FMNfcosClientManagerImpl::modifyUserInfo(const FMUserInfo &user)
 {
     std::lock_guard lock(m_operationLock);
     check(nfcos_modify_user_info(lowByte(user.userType), lowByte(user.certType), user.certNo, user.userName,
@@ -177,7 +177,7 @@ int64_t FMNfcosClientManager::modifyUserInfo(const FMUserInfo &user)
     return 0;
 }
 
-FMUserInfo FMNfcosClientManager::queryUserInfoByName(const std::string &userName)
+FMUserInfo FMNfcosClientManagerImpl::queryUserInfoByName(const std::string &userName)
 {
     std::lock_guard lock(m_operationLock);
     FM_USER_INFO answer;
@@ -193,7 +193,7 @@ FMUserInfo FMNfcosClientManager::queryUserInfoByName(const std::string &userName
     return user;
 }
 
-int64_t FMNfcosClientManager::logout()
+int64_t FMNfcosClientManagerImpl::logout()
 {
     std::lock_guard lock(m_operationLock);
     check(nfcos_logout());
@@ -202,7 +202,7 @@ int64_t FMNfcosClientManager::logout()
     return 0;
 }
 
-int64_t FMNfcosClientManager::modifyPassword(const std::string &oldPassword, const std::string &newPassword)
+int64_t FMNfcosClientManagerImpl::modifyPassword(const std::string &oldPassword, const std::string &newPassword)
 {
     std::lock_guard lock(m_operationLock);
     const std::string user = curUser();
@@ -214,7 +214,7 @@ int64_t FMNfcosClientManager::modifyPassword(const std::string &oldPassword, con
     return 0;
 }
 
-FMMainOrder FMNfcosClientManager::applyPayWithAmount(int64_t amount, int64_t mode, const FMData &appNo,
+FMMainOrder FMNfcosClientManagerImpl::applyPayWithAmount(int64_t amount, int64_t mode, const FMData &appNo,
                                                      int64_t cardAppType)
 {
     std::lock_guard lock(m_operationLock);
@@ -229,7 +229,7 @@ FMMainOrder FMNfcosClientManager::applyPayWithAmount(int64_t amount, int64_t mod
     return fm_main_order_object(order);
 }
 
-FMMainOrder FMNfcosClientManager::applyIssueWithAmount(int64_t amount, const FMData &actCode, const FMData &seid,
+FMMainOrder FMNfcosClientManagerImpl::applyIssueWithAmount(int64_t amount, const FMData &actCode, const FMData &seid,
                                                        int64_t mode, const std::string &deviceModule,
                                                        int64_t cardAppType)
 {
@@ -246,7 +246,7 @@ FMMainOrder FMNfcosClientManager::applyIssueWithAmount(int64_t amount, const FMD
     return fm_main_order_object(order);
 }
 
-bool FMNfcosClientManager::doIssueForOrder(const FMData &order, uint8_t, const FMData &seid, const FMData &)
+bool FMNfcosClientManagerImpl::doIssueForOrder(const FMData &order, uint8_t, const FMData &seid, const FMData &)
 {
     std::lock_guard lock(m_operationLock);
     const FM_BYTE_FIELD seidHolder = holderOf(seid);
@@ -255,7 +255,7 @@ bool FMNfcosClientManager::doIssueForOrder(const FMData &order, uint8_t, const F
     return true;
 }
 
-bool FMNfcosClientManager::rechargeForOrder(const FMData &order, const FMData &appNo)
+bool FMNfcosClientManagerImpl::rechargeForOrder(const FMData &order, const FMData &appNo)
 {
     std::lock_guard lock(m_operationLock);
     FM_RECHARGE recharge;
@@ -268,7 +268,7 @@ bool FMNfcosClientManager::rechargeForOrder(const FMData &order, const FMData &a
     return true;
 }
 
-int64_t FMNfcosClientManager::doUnsolvedOrder(const FMData &order, const FMData &)
+int64_t FMNfcosClientManagerImpl::doUnsolvedOrder(const FMData &order, const FMData &)
 {
     std::lock_guard lock(m_operationLock);
     FM_UNSOLVED unsolved;
@@ -278,14 +278,14 @@ int64_t FMNfcosClientManager::doUnsolvedOrder(const FMData &order, const FMData 
     return 0;
 }
 
-int64_t FMNfcosClientManager::doRefundForOrder(const FMData &order)
+int64_t FMNfcosClientManagerImpl::doRefundForOrder(const FMData &order)
 {
     std::lock_guard lock(m_operationLock);
     check(nfcos_refund(holderOf(order).bytes()));
     return 0;
 }
 
-std::string FMNfcosClientManager::getInvoiceTokenForOrder(const FMData &order)
+std::string FMNfcosClientManagerImpl::getInvoiceTokenForOrder(const FMData &order)
 {
     std::lock_guard lock(m_operationLock);
     std::array<uint8_t, kInvoiceTokenRoom> token{};
@@ -294,7 +294,7 @@ std::string FMNfcosClientManager::getInvoiceTokenForOrder(const FMData &order)
     return FMByteUtility::stringFromBytes(token.data(), static_cast<size_t>(tokenLength));
 }
 
-FMMainOrder FMNfcosClientManager::queryMainOrderByNumber(const FMData &number)
+FMMainOrder FMNfcosClientManagerImpl::queryMainOrderByNumber(const FMData &number)
 {
     std::lock_guard lock(m_operationLock);
     FM_MAIN_ORDER order;
@@ -302,7 +302,7 @@ FMMainOrder FMNfcosClientManager::queryMainOrderByNumber(const FMData &number)
     return fm_main_order_object(order);
 }
 
-FMBusinessOrder FMNfcosClientManager::queryBusinessOrderByNumber(const FMData &number)
+FMBusinessOrder FMNfcosClientManagerImpl::queryBusinessOrderByNumber(const FMData &number)
 {
     std::lock_guard lock(m_operationLock);
     const auto order = orderNumberOf(number);
@@ -311,7 +311,7 @@ FMBusinessOrder FMNfcosClientManager::queryBusinessOrderByNumber(const FMData &n
     return fm_business_order_object(record);
 }
 
-FMPayOrder FMNfcosClientManager::queryPayOrderByNumber(const FMData &number)
+FMPayOrder FMNfcosClientManagerImpl::queryPayOrderByNumber(const FMData &number)
 {
     std::lock_guard lock(m_operationLock);
     FM_PAY_ORDER order;
@@ -319,7 +319,7 @@ FMPayOrder FMNfcosClientManager::queryPayOrderByNumber(const FMData &number)
     return fm_pay_order_object(order);
 }
 
-std::vector<FMBusinessOrder> FMNfcosClientManager::queryBusinessOrdersStartingFrom(int64_t start, int64_t queryScope,
+std::vector<FMBusinessOrder> FMNfcosClientManagerImpl::queryBusinessOrdersStartingFrom(int64_t start, int64_t queryScope,
                                                                                    int64_t cardAppType,
                                                                                    int64_t orderType,
                                                                                    int64_t orderStatus)
@@ -331,7 +331,7 @@ std::vector<FMBusinessOrder> FMNfcosClientManager::queryBusinessOrdersStartingFr
     return convertAll(list, fm_business_order_object);
 }
 
-std::vector<FMMainOrder> FMNfcosClientManager::queryMainOrdersStartingFrom(int64_t start, int64_t queryScope,
+std::vector<FMMainOrder> FMNfcosClientManagerImpl::queryMainOrdersStartingFrom(int64_t start, int64_t queryScope,
                                                                            int64_t cardAppType)
 {
     std::lock_guard lock(m_operationLock);
@@ -340,7 +340,7 @@ std::vector<FMMainOrder> FMNfcosClientManager::queryMainOrdersStartingFrom(int64
     return convertAll(list, fm_main_order_object);
 }
 
-std::vector<FMPayOrder> FMNfcosClientManager::queryPayOrdersStartingFrom(int64_t start, int64_t queryScope,
+std::vector<FMPayOrder> FMNfcosClientManagerImpl::queryPayOrdersStartingFrom(int64_t start, int64_t queryScope,
                                                                          int64_t cardAppType)
 {
     std::lock_guard lock(m_operationLock);
@@ -349,7 +349,7 @@ std::vector<FMPayOrder> FMNfcosClientManager::queryPayOrdersStartingFrom(int64_t
     return convertAll(list, fm_pay_order_object);
 }
 
-int64_t FMNfcosClientManager::deleteAppWithType(int64_t type, const FMData &checkData, const FMData &seid,
+int64_t FMNfcosClientManagerImpl::deleteAppWithType(int64_t type, const FMData &checkData, const FMData &seid,
                                                 const std::string &deviceModule)
 {
     std::lock_guard lock(m_operationLock);
@@ -361,7 +361,7 @@ int64_t FMNfcosClientManager::deleteAppWithType(int64_t type, const FMData &chec
     return 0;
 }
 
-bool FMNfcosClientManager::terminalFeedback(const FMTerminalBackInfo &info)
+bool FMNfcosClientManagerImpl::terminalFeedback(const FMTerminalBackInfo &info)
 {
     std::lock_guard lock(m_operationLock);
     check(nfcos_terminal_feedback(info.title, lowByte(info.infoType), info.osVersion, info.modelNumber,
@@ -369,35 +369,35 @@ bool FMNfcosClientManager::terminalFeedback(const FMTerminalBackInfo &info)
     return true;
 }
 
-std::optional<FMMainOrder> FMNfcosClientManager::applyActPayWithAmount(int64_t, const FMData &, int64_t, const FMData &,
+std::optional<FMMainOrder> FMNfcosClientManagerImpl::applyActPayWithAmount(int64_t, const FMData &, int64_t, const FMData &,
                                                                        int64_t)
 {
     return std::nullopt;
 }
 
-std::optional<FMMainOrder> FMNfcosClientManager::applyIssueWithProduct(const std::string &, const FMData &,
+std::optional<FMMainOrder> FMNfcosClientManagerImpl::applyIssueWithProduct(const std::string &, const FMData &,
                                                                        const FMData &, int64_t, const std::string &,
                                                                        int64_t)
 {
     return std::nullopt;
 }
 
-std::optional<FMVersionInfo> FMNfcosClientManager::queryVersion()
+std::optional<FMVersionInfo> FMNfcosClientManagerImpl::queryVersion()
 {
     return std::nullopt;
 }
 
-std::optional<std::vector<FMNotice>> FMNfcosClientManager::getNotices()
+std::optional<std::vector<FMNotice>> FMNfcosClientManagerImpl::getNotices()
 {
     return std::nullopt;
 }
 
-bool FMNfcosClientManager::setAppWithType(int64_t, const FMData &, const FMData &, const std::string &, int64_t)
+bool FMNfcosClientManagerImpl::setAppWithType(int64_t, const FMData &, const FMData &, const std::string &, int64_t)
 {
     return false;
 }
 
-std::optional<std::vector<FMActivity>> FMNfcosClientManager::queryActivitiesByCardAppType(int64_t, const std::string &)
+std::optional<std::vector<FMActivity>> FMNfcosClientManagerImpl::queryActivitiesByCardAppType(int64_t, const std::string &)
 {
     return std::nullopt;
 }

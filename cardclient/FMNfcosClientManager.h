@@ -18,7 +18,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,84 +31,98 @@
 // and the card is over. Operations are serialised: a caller that comes while
 // another operation runs waits for it, because the core's session, reader and
 // script queues are shared and unlocked.
+//
+// The app reaches the facade in the card client's module (TransitCardClient),
+// so this is an interface of pure virtual methods and the one implementation,
+// FMNfcosClientManagerImpl, is the card client's own: a call through the
+// reference the module hands out needs no symbol of the module when the app
+// is linked, and with no method defined out of line the type's information
+// is on the app's side too (the sanitizers' check of a call's dynamic type
+// needs it).
 class FMNfcosClientManager
 {
 public:
+    virtual ~FMNfcosClientManager() = default;
+
     // The single facade, made on first use and never released.
     static FMNfcosClientManager &sharedInstance();
 
     // Stores the handler (none included) and registers the three reader
     // callbacks with the core; they look the handler up anew on every call.
-    void setApduHandler(std::shared_ptr<FMExternalApduHandler> handler);
-    std::shared_ptr<FMExternalApduHandler> apduHandler() const;
+    virtual void setApduHandler(std::shared_ptr<FMExternalApduHandler> handler) = 0;
+    virtual std::shared_ptr<FMExternalApduHandler> apduHandler() const = 0;
     // The user of the last sign-in, "" after logout.
-    std::string curUser() const;
+    virtual std::string curUser() const = 0;
 
     // Where the core finds the platform's enciphered configuration and the
     // key file that opens it (settings of the app).
-    void setConfigurationFiles(const std::string &configFile, const std::string &keyFile);
+    virtual void setConfigurationFiles(const std::string &configFile, const std::string &keyFile) = 0;
 
     // Raises only for local failures; the platform's refusals come back in
     // `result` (1000: not registered).
-    FMLoginInfo loginWithUserName(const std::string &userName, const std::string &password);
+    virtual FMLoginInfo loginWithUserName(const std::string &userName, const std::string &password) = 0;
     // Registers the user as type 2 (`register:`).
-    int64_t registerUser(const FMUserInfo &user);
-    int64_t modifyUserInfo(const FMUserInfo &user);
-    FMUserInfo queryUserInfoByName(const std::string &userName);
-    int64_t logout();
+    virtual int64_t registerUser(const FMUserInfo &user) = 0;
+    virtual int64_t modifyUserInfo(const FMUserInfo &user) = 0;
+    virtual FMUserInfo queryUserInfoByName(const std::string &userName) = 0;
+    virtual int64_t logout() = 0;
     // -1 without a signed-in user.
-    int64_t modifyPassword(const std::string &oldPassword, const std::string &newPassword);
+    virtual int64_t modifyPassword(const std::string &oldPassword, const std::string &newPassword) = 0;
 
-    FMMainOrder applyPayWithAmount(int64_t amount, int64_t mode, const FMData &appNo, int64_t cardAppType);
-    FMMainOrder applyIssueWithAmount(int64_t amount, const FMData &actCode, const FMData &seid, int64_t mode,
-                                     const std::string &deviceModule, int64_t cardAppType);
+    virtual FMMainOrder applyPayWithAmount(int64_t amount, int64_t mode, const FMData &appNo, int64_t cardAppType) = 0;
+    virtual FMMainOrder applyIssueWithAmount(int64_t amount, const FMData &actCode, const FMData &seid, int64_t mode,
+                                             const std::string &deviceModule, int64_t cardAppType) = 0;
     // Neither the handle flag nor the patch is sent.
-    bool doIssueForOrder(const FMData &order, uint8_t handleFlag, const FMData &seid, const FMData &patch);
-    bool rechargeForOrder(const FMData &order, const FMData &appNo);
+    virtual bool doIssueForOrder(const FMData &order, uint8_t handleFlag, const FMData &seid, const FMData &patch) = 0;
+    virtual bool rechargeForOrder(const FMData &order, const FMData &appNo) = 0;
     // The card application number is not used.
-    int64_t doUnsolvedOrder(const FMData &order, const FMData &appNo);
-    int64_t doRefundForOrder(const FMData &order);
+    virtual int64_t doUnsolvedOrder(const FMData &order, const FMData &appNo) = 0;
+    virtual int64_t doRefundForOrder(const FMData &order) = 0;
     // The token as upper-case hexadecimal.
-    std::string getInvoiceTokenForOrder(const FMData &order);
-    FMMainOrder queryMainOrderByNumber(const FMData &number);
-    FMBusinessOrder queryBusinessOrderByNumber(const FMData &number);
-    FMPayOrder queryPayOrderByNumber(const FMData &number);
-    std::vector<FMBusinessOrder> queryBusinessOrdersStartingFrom(int64_t start, int64_t queryScope, int64_t cardAppType,
-                                                                 int64_t orderType, int64_t orderStatus);
-    std::vector<FMMainOrder> queryMainOrdersStartingFrom(int64_t start, int64_t queryScope, int64_t cardAppType);
-    std::vector<FMPayOrder> queryPayOrdersStartingFrom(int64_t start, int64_t queryScope, int64_t cardAppType);
-    int64_t deleteAppWithType(int64_t type, const FMData &checkData, const FMData &seid, const std::string &deviceModule);
-    bool terminalFeedback(const FMTerminalBackInfo &info);
+    virtual std::string getInvoiceTokenForOrder(const FMData &order) = 0;
+    virtual FMMainOrder queryMainOrderByNumber(const FMData &number) = 0;
+    virtual FMBusinessOrder queryBusinessOrderByNumber(const FMData &number) = 0;
+    virtual FMPayOrder queryPayOrderByNumber(const FMData &number) = 0;
+    virtual std::vector<FMBusinessOrder> queryBusinessOrdersStartingFrom(int64_t start, int64_t queryScope,
+                                                                         int64_t cardAppType, int64_t orderType,
+                                                                         int64_t orderStatus) = 0;
+    virtual std::vector<FMMainOrder> queryMainOrdersStartingFrom(int64_t start, int64_t queryScope,
+                                                                 int64_t cardAppType) = 0;
+    virtual std::vector<FMPayOrder> queryPayOrdersStartingFrom(int64_t start, int64_t queryScope,
+                                                               int64_t cardAppType) = 0;
+    virtual int64_t deleteAppWithType(int64_t type, const FMData &checkData, const FMData &seid,
+                                      const std::string &deviceModule) = 0;
+    virtual bool terminalFeedback(const FMTerminalBackInfo &info) = 0;
 
     // Declared by the platform's interface and not offered: each returns at
     // once with nothing.
-    std::optional<FMMainOrder> applyActPayWithAmount(int64_t amount, const FMData &actCode, int64_t mode,
-                                                     const FMData &appNo, int64_t cardAppType);
-    std::optional<FMMainOrder> applyIssueWithProduct(const std::string &product, const FMData &actCode,
-                                                     const FMData &seid, int64_t mode, const std::string &deviceModule,
-                                                     int64_t cardAppType);
-    std::optional<FMVersionInfo> queryVersion();
-    std::optional<std::vector<FMNotice>> getNotices();
-    bool setAppWithType(int64_t type, const FMData &checkData, const FMData &seid, const std::string &deviceModule,
-                        int64_t mode);
-    std::optional<std::vector<FMActivity>> queryActivitiesByCardAppType(int64_t cardAppType,
-                                                                        const std::string &companyCode);
+    virtual std::optional<FMMainOrder> applyActPayWithAmount(int64_t amount, const FMData &actCode, int64_t mode,
+                                                             const FMData &appNo, int64_t cardAppType) = 0;
+    virtual std::optional<FMMainOrder> applyIssueWithProduct(const std::string &product, const FMData &actCode,
+                                                             const FMData &seid, int64_t mode,
+                                                             const std::string &deviceModule, int64_t cardAppType) = 0;
+    virtual std::optional<FMVersionInfo> queryVersion() = 0;
+    virtual std::optional<std::vector<FMNotice>> getNotices() = 0;
+    virtual bool setAppWithType(int64_t type, const FMData &checkData, const FMData &seid,
+                                const std::string &deviceModule, int64_t mode) = 0;
+    virtual std::optional<std::vector<FMActivity>> queryActivitiesByCardAppType(int64_t cardAppType,
+                                                                                const std::string &companyCode) = 0;
 
     // Reads of the secure element through the APDU handler, without the
     // platform. Each opens the channel, reads and always closes it again,
     // and raises FMBusinessException with the reason of what failed. The
     // card application type is accepted and not used.
-    FMData getSeidForFmshChip();
+    virtual FMData getSeidForFmshChip() = 0;
     // None when the application's answer is too short to hold the number.
-    std::optional<FMData> getAppNo(int64_t cardAppType);
+    virtual std::optional<FMData> getAppNo(int64_t cardAppType) = 0;
     // Balance minus overdraft limit, fen.
-    int64_t getBalance(int64_t cardAppType);
-    std::string getFaceIDWithCardAppType(int64_t cardAppType);
-    std::vector<FMCardAppRecord> getCardAppRecordsWithCardAppType(int64_t cardAppType);
+    virtual int64_t getBalance(int64_t cardAppType) = 0;
+    virtual std::string getFaceIDWithCardAppType(int64_t cardAppType) = 0;
+    virtual std::vector<FMCardAppRecord> getCardAppRecordsWithCardAppType(int64_t cardAppType) = 0;
     // Bit 0: number and printed number; bit 1: balance; bit 2: records.
-    FMCardAppInfo getCardAppInfoByType(int flags, int64_t cardAppType);
+    virtual FMCardAppInfo getCardAppInfoByType(int flags, int64_t cardAppType) = 0;
     // 1, 3, 4 or 5.
-    int getCardAppState(int64_t cardAppType);
+    virtual int getCardAppState(int64_t cardAppType) = 0;
     static FMData getRnd8Bytes();
     // The "now" the card state is judged against (tests fix it).
     static void setCardStateClock(std::function<std::time_t()> now);
@@ -120,20 +133,6 @@ public:
     static FMCardAppRecord getRecordBytes(const FMData &record, const std::map<std::string, int> &cache);
     static int get18TradeTypeBytes(uint8_t terminalType, uint8_t formerType);
 
-private:
+protected:
     FMNfcosClientManager() = default;
-
-    // Runs `read` with the channel open, closing it whatever happens.
-    template <typename Read>
-    auto withChannel(Read read) -> decltype(read(std::declval<FMExternalApduHandler &>()));
-
-    // Raises FMBusinessException for a nonzero core code.
-    static void check(int code);
-
-    mutable std::mutex m_handlerLock;
-    std::shared_ptr<FMExternalApduHandler> m_apduHandler;
-    // Held for the whole of every platform operation.
-    std::mutex m_operationLock;
-    mutable std::mutex m_userLock;
-    std::string m_curUser;
 };

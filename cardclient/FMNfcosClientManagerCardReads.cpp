@@ -1,6 +1,6 @@
 // The facade's reads of the secure element and the transit application,
 // sent as fixed APDUs through the app's handler.
-#include "cardclient/FMNfcosClientManager.h"
+#include "cardclient/FMNfcosClientManagerImpl.h"
 
 #include "cardclient/FMBusinessException.h"
 #include "cardclient/FMBytes.h"
@@ -92,7 +92,7 @@ std::optional<std::time_t> startOfDay(const FMData &response)
 } // namespace
 
 template <typename Read>
-auto FMNfcosClientManager::withChannel(Read read) -> decltype(read(std::declval<FMExternalApduHandler &>()))
+auto FMNfcosClientManagerImpl::withChannel(Read read) -> decltype(read(std::declval<FMExternalApduHandler &>()))
 {
     const std::shared_ptr<FMExternalApduHandler> handler = apduHandler();
     if (!handler)
@@ -110,7 +110,7 @@ auto FMNfcosClientManager::withChannel(Read read) -> decltype(read(std::declval<
     return read(*handler);
 }
 
-FMData FMNfcosClientManager::getSeidForFmshChip()
+FMData FMNfcosClientManagerImpl::getSeidForFmshChip()
 {
     return withChannel([](FMExternalApduHandler &card) {
         if (!ends9000(card.handle(kSelectIsd)))
@@ -125,7 +125,7 @@ FMData FMNfcosClientManager::getSeidForFmshChip()
     });
 }
 
-std::optional<FMData> FMNfcosClientManager::getAppNo(int64_t)
+std::optional<FMData> FMNfcosClientManagerImpl::getAppNo(int64_t)
 {
     return withChannel([](FMExternalApduHandler &card) -> std::optional<FMData> {
         const std::optional<FMData> fci = card.handle(kSelectAdf);
@@ -137,7 +137,7 @@ std::optional<FMData> FMNfcosClientManager::getAppNo(int64_t)
     });
 }
 
-int64_t FMNfcosClientManager::getBalance(int64_t)
+int64_t FMNfcosClientManagerImpl::getBalance(int64_t)
 {
     return withChannel([](FMExternalApduHandler &card) {
         if (!ends9000(card.handle(kSelectAdf)))
@@ -157,7 +157,7 @@ int64_t FMNfcosClientManager::getBalance(int64_t)
     });
 }
 
-std::string FMNfcosClientManager::getFaceIDWithCardAppType(int64_t)
+std::string FMNfcosClientManagerImpl::getFaceIDWithCardAppType(int64_t)
 {
     return withChannel([](FMExternalApduHandler &card) {
         if (!ends9000(card.handle(kSelectAdf)))
@@ -171,7 +171,7 @@ std::string FMNfcosClientManager::getFaceIDWithCardAppType(int64_t)
     });
 }
 
-std::vector<FMCardAppRecord> FMNfcosClientManager::getCardAppRecordsWithCardAppType(int64_t)
+std::vector<FMCardAppRecord> FMNfcosClientManagerImpl::getCardAppRecordsWithCardAppType(int64_t)
 {
     return withChannel([](FMExternalApduHandler &card) {
         if (!ends9000(card.handle(kSelectAdf)))
@@ -201,7 +201,7 @@ std::vector<FMCardAppRecord> FMNfcosClientManager::getCardAppRecordsWithCardAppT
     });
 }
 
-FMCardAppInfo FMNfcosClientManager::getCardAppInfoByType(int flags, int64_t cardAppType)
+FMCardAppInfo FMNfcosClientManagerImpl::getCardAppInfoByType(int flags, int64_t cardAppType)
 {
     FMCardAppInfo info;
     if (flags & 1) {
@@ -215,7 +215,7 @@ FMCardAppInfo FMNfcosClientManager::getCardAppInfoByType(int flags, int64_t card
     return info;
 }
 
-int FMNfcosClientManager::getCardAppState(int64_t cardAppType)
+int FMNfcosClientManagerImpl::getCardAppState(int64_t cardAppType)
 {
     if (cardAppType == FMCardAppTypeLnt)
         fail("暂不支持岭南通应用查询业务");

@@ -1,7 +1,7 @@
 #include "transit/CardWorker.h"
 
-#include "cardclient/core/FM_SESSION.h"
 #include "platform/core/ServiceRegistry.h"
+#include "transit/TransitCardClient.h"
 
 #include <QCoreApplication>
 
@@ -87,7 +87,7 @@ CardWorker &CardWorker::sharedInstance()
         ServiceRegistry::add("CardWorker", [] {
             std::lock_guard<std::mutex> relock(lock);
             instance.reset();
-            session_reset_for_testing();
+            TransitCardClient::shared().resetSession();
         });
     }
     return *instance;

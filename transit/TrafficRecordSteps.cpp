@@ -20,7 +20,7 @@ constexpr int64_t kCardAppType = FMCardAppTypeSptcc;
 
 FMNfcosClientManager &manager()
 {
-    return FMNfcosClientManager::sharedInstance();
+    return TransitCardClient::shared().facade();
 }
 
 void log(const QString &text)
@@ -112,9 +112,9 @@ void TrafficRecordSteps::onWorker(Work work, Done done)
     CardWorker::sharedInstance().run<Outcome>(
         this,
         [work]() {
-            TransitCardClient::prepared();
             Outcome outcome;
             try {
+                TransitCardClient::prepared();
                 work(outcome);
             } catch (const FMBusinessException &e) {
                 outcome.error = e;

@@ -706,7 +706,15 @@ void TransitCardFlow::runNext()
         this,
         [work, in, report] {
             Outcome out;
-            work(TransitCardClient::prepared(), in, out, report);
+            FMNfcosClientManager *facade = nullptr;
+            try {
+                facade = &TransitCardClient::prepared();
+            } catch (const FMBusinessException &error) {
+                // No card client: the step fails as on any of its errors.
+                hudError(report, errorIdText("异常id%d%@", error));
+                return out;
+            }
+            work(*facade, in, out, report);
             return out;
         },
         [this, job](Outcome out) { finished(job, out); });

@@ -1,21 +1,11 @@
 #include "platform/ble/QtBleModule.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QTimer>
-
-#include <cstdio>
 
 namespace {
 
 // The module's one exported function: a new QtBleBackend, owned by the caller.
 constexpr char kMakerName[] = "paceletMakeQtBleBackend";
-
-QStringList defaultPaths()
-{
-    const QString built = QStringLiteral(PACELET_BLE_MODULE);
-    return {QCoreApplication::applicationDirPath() + QLatin1Char('/') + QFileInfo(built).fileName(), built};
-}
 
 // The manager of a phone without Bluetooth LE: it says so a moment after it
 // is made, as a manager reports its first state, and nothing else; callers
@@ -48,7 +38,7 @@ public:
 } // namespace
 
 QtBleModule::QtBleModule()
-    : QtBleModule(defaultPaths())
+    : QtBleModule(ModuleLoader::pathsFor(QStringLiteral(PACELET_BLE_MODULE)))
 {
 }
 
@@ -65,12 +55,7 @@ QtBleModule &QtBleModule::shared()
 
 bool QtBleModule::load()
 {
-    if (m_module.resolve())
-        return true;
-    if (!m_told)
-        std::fprintf(stderr, "pacelet: no Bluetooth LE, its module cannot be loaded: %s\n", qPrintable(m_module.problem()));
-    m_told = true;
-    return false;
+    return m_module.resolveOrTell("no Bluetooth LE");
 }
 
 std::unique_ptr<BleBackend> QtBleModule::makeBackend()

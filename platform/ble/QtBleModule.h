@@ -34,5 +34,4 @@ public:
 
 private:
     ModuleLoader m_module;
-    bool m_told = false;
 };

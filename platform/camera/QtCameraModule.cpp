@@ -2,27 +2,16 @@
 
 #include "platform/camera/CameraSource.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-
-#include <cstdio>
-
 namespace {
 
 // The module's one exported function: a new QtCamera, owned by the caller.
 constexpr char kMakerName[] = "paceletMakeQtCamera";
 using Maker = Camera *(*)();
 
-QStringList defaultPaths()
-{
-    const QString built = QStringLiteral(PACELET_CAMERA_MODULE);
-    return {QCoreApplication::applicationDirPath() + QLatin1Char('/') + QFileInfo(built).fileName(), built};
-}
-
 } // namespace
 
 QtCameraModule::QtCameraModule()
-    : QtCameraModule(defaultPaths())
+    : QtCameraModule(ModuleLoader::pathsFor(QStringLiteral(PACELET_CAMERA_MODULE)))
 {
 }
 
@@ -39,11 +28,10 @@ bool QtCameraModule::load() const
     if (m_tried)
         return m_camera != nullptr;
     m_tried = true;
-    if (const auto make = reinterpret_cast<Maker>(m_module.resolve())) {
+    if (const auto make = reinterpret_cast<Maker>(m_module.resolveOrTell("no camera"))) {
         m_camera.reset(make());
         return true;
     }
-    std::fprintf(stderr, "pacelet: no camera, its module cannot be loaded: %s\n", qPrintable(m_module.problem()));
     return false;
 }
 

@@ -1,11 +1,30 @@
 #include "platform/core/ModuleLoader.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibrary>
+
+#include <cstdio>
 
 ModuleLoader::ModuleLoader(QStringList paths, const char *function)
     : m_paths(std::move(paths))
     , m_function(function)
 {
+}
+
+QStringList ModuleLoader::pathsFor(const QString &built)
+{
+    return {QCoreApplication::applicationDirPath() + QLatin1Char('/') + QFileInfo(built).fileName(), built};
+}
+
+QFunctionPointer ModuleLoader::resolveOrTell(const char *without)
+{
+    if (resolve())
+        return m_resolved;
+    if (!m_told)
+        std::fprintf(stderr, "pacelet: %s, its module cannot be loaded: %s\n", without, qPrintable(m_problem));
+    m_told = true;
+    return nullptr;
 }
 
 QFunctionPointer ModuleLoader::resolve()

@@ -13,9 +13,18 @@ public:
     // `paths` in the order they are tried; `function` the exported name.
     ModuleLoader(QStringList paths, const char *function);
 
+    // Where a module is looked for: beside the program (where a package puts
+    // it), else at `built`, where the build made it.
+    static QStringList pathsFor(const QString &built);
+
     // The exported function, loading the module the first time; null when no
     // path loads or none exports it.
     QFunctionPointer resolve();
+    // As resolve(); when no path loads, tells once on standard error what
+    // the app goes `without` ("no camera") and why.
+    QFunctionPointer resolveOrTell(const char *without);
+    // Whether resolve() was called: a module never asked for is not loaded.
+    bool tried() const { return m_tried; }
     // Why no path loaded; empty when one did or none was tried yet.
     QString problem() const { return m_problem; }
 
@@ -25,4 +34,5 @@ private:
     bool m_tried = false;
     QFunctionPointer m_resolved = nullptr;
     QString m_problem;
+    bool m_told = false;
 };

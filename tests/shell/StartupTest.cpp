@@ -440,6 +440,10 @@ void expectTheFirstFrameWaitsForNoRegionTableAndNoCamera()
     EXPECT_FALSE(isLibraryLoaded(QStringLiteral("libQt6Multimedia")));
     EXPECT_FALSE(isLibraryLoaded(QStringLiteral("libzbar")));
     EXPECT_FALSE(isLibraryLoaded(QStringLiteral("libQt6Bluetooth")));
+    // The card client and what it uses wait for the transit pages.
+    EXPECT_FALSE(isLibraryLoaded(QStringLiteral("pacelet_cardclient_module")));
+    EXPECT_FALSE(isLibraryLoaded(QStringLiteral("libcrypto")));
+    EXPECT_FALSE(isLibraryLoaded(QStringLiteral("libtinyxml")));
 }
 
 } // namespace

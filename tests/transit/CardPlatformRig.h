@@ -7,17 +7,18 @@
 #include "cardclient/core/nfcos.h"
 #include "sim/cardplatform/CardPlatformSim.h"
 #include "sim/cardplatform/business/SimCardBusiness.h"
+#include "transit/TransitCardClient.h"
 
 #include <functional>
 
 // The card platform in process on a loopback port and the app's card client
-// pointed at it, working the in-process band's card through the real APDU
+// (the module's, as the transit code reaches it) pointed at it, working the in-process band's card through the real APDU
 // tunnel. The band's card checks loads under `cardKey` (the platform's own
 // unless a test says otherwise).
 class CardPlatformRig : public CardClientTest
 {
 protected:
-    static FMNfcosClientManager &manager() { return FMNfcosClientManager::sharedInstance(); }
+    static FMNfcosClientManager &manager() { return TransitCardClient::shared().facade(); }
 
     static const CardPlatformMaterial &material()
     {
@@ -40,8 +41,9 @@ protected:
     void TearDown() override
     {
         if (link)
-            onWorker<bool>([] { return !session_signed_in() || manager().logout() == 0; });
+            onWorker<bool>([] { return !TransitCardClient::shared().signedIn() || manager().logout() == 0; });
         manager().setApduHandler(nullptr);
+        TransitCardClient::shared().resetSession();
         CardClientTest::TearDown();
         sim.stop();
     }

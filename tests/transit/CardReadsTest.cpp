@@ -7,6 +7,9 @@
 
 namespace {
 
+// The card client linked into this test, not the module the transit code
+// loads: these cases drive its card reads through the app's APDU tunnel with
+// no transit code between, and fix its clock (a static of its own).
 FMNfcosClientManager &manager()
 {
     return FMNfcosClientManager::sharedInstance();

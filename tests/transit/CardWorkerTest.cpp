@@ -6,6 +6,7 @@
 #include "tests/cardclient/CardTestSetup.h"
 
 #include "tests/support/TestEnvironment.h"
+#include "transit/TransitCardClient.h"
 
 #include <gtest/gtest.h>
 
@@ -100,21 +101,21 @@ TEST_F(CardWorkerReset, TheCardClientsSessionEndsWithTheWorkersReset)
     CardPlatformSim platform{material};
     ASSERT_TRUE(platform.listen());
     ASSERT_TRUE(platform.writeConfig(dir.path()));
-    FMNfcosClientManager::sharedInstance().setConfigurationFiles(dir.file(CardPlatformMaterial::kConfigFileName),
-                                                                 dir.file(CardPlatformMaterial::kKeyFileName));
+    TransitCardClient::shared().facade().setConfigurationFiles(dir.file(CardPlatformMaterial::kConfigFileName),
+                                                               dir.file(CardPlatformMaterial::kKeyFileName));
     QObject page;
     bool signedIn = false;
     CardWorker::sharedInstance().run<bool>(
         &page,
         [] {
-            FMNfcosClientManager::sharedInstance().loginWithUserName("5e1d0001", "pw");
-            return session_signed_in();
+            TransitCardClient::shared().facade().loginWithUserName("5e1d0001", "pw");
+            return TransitCardClient::shared().signedIn();
         },
         [&](bool in) { signedIn = in; });
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return signedIn; }, 20000));
     ASSERT_TRUE(TestEnvironment::waitUntil([] { return CardWorker::sharedInstance().isIdle(); }));
 
     ServiceRegistry::resetAll();
-    EXPECT_FALSE(session_signed_in());
+    EXPECT_FALSE(TransitCardClient::shared().signedIn());
     platform.stop();
 }

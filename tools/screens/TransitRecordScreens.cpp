@@ -16,6 +16,7 @@
 #include "sim/cardplatform/CardPlatformSim.h"
 #include "sim/cardplatform/business/SimCardBusiness.h"
 #include "tools/screens/ShownWindow.h"
+#include "transit/TransitCardClient.h"
 #include "transit/WBApduHandler.h"
 #include "transit/pages/TrafficRechargeRecordController.h"
 #include "transit/pages/TrafficRechargeViewController.h"
@@ -49,7 +50,7 @@ struct CardPeers : QObject
 
     ~CardPeers() override
     {
-        FMNfcosClientManager::sharedInstance().setApduHandler(nullptr);
+        TransitCardClient::shared().facade().setApduHandler(nullptr);
         BleCentral::resetForTesting();
         BleBackend::setFactory({});
         platform.stop();
@@ -66,8 +67,8 @@ CardPeers *startPeers(QObject *owner)
     peers->platform.listen();
     peers->platform.writeConfig(peers->dir.path().toStdString());
     const std::string dir = peers->dir.path().toStdString();
-    FMNfcosClientManager::sharedInstance().setConfigurationFiles(dir + "/" + CardPlatformMaterial::kConfigFileName,
-                                                                 dir + "/" + CardPlatformMaterial::kKeyFileName);
+    TransitCardClient::shared().facade().setConfigurationFiles(dir + "/" + CardPlatformMaterial::kConfigFileName,
+                                                               dir + "/" + CardPlatformMaterial::kKeyFileName);
     qputenv("PACELET_TRANSIT_ACCOUNTPASSWORD", "b41e07a9d2f63c58e0a1d7b94f26c30a");
     SimPeripheral *peripheral = &peers->band;
     BleBackend::setFactory([peripheral] { return std::make_unique<DirectBleBackend>(QList<SimPeripheral *>{peripheral}); });
@@ -82,7 +83,7 @@ CardPeers *startPeers(QObject *owner)
         qWarning("%s", qPrintable(BleCentral::kBusyText));
     if (!QTest::qWaitFor([peers] { return peers->linked; }, kWaitMs))
         qWarning("the band did not link");
-    FMNfcosClientManager::sharedInstance().setApduHandler(WBApduHandler::sharedInstance());
+    TransitCardClient::shared().facade().setApduHandler(WBApduHandler::sharedInstance());
     return peers;
 }
 

@@ -27,6 +27,22 @@ void tap(QWidget *button)
 
 } // namespace
 
+// Without the card client's module the card page says so as it says any
+// failure of the card client, and stays usable.
+TEST_F(TrafficCard, ACardClientThatCannotBeLoadedShowsItsErrorOnThePage)
+{
+    TransitCardClient::setPathsForTesting({QStringLiteral("/nonexistent/libpacelet_cardclient_module.so")});
+    open();
+    const QString shown = QStringLiteral("异常id0") + QString::fromUtf8(TransitCardClient::kUnavailable);
+    EXPECT_TRUE(waitForHud(ProgressHUD::Error, shown));
+    EXPECT_EQ(page->flow()->mcardStatus(), TransitCardFlow::StatusUnknown);
+    // The failed step ended: once the module is found the next one runs.
+    TransitCardClient::setPathsForTesting({});
+    page->flow()->queryStatus();
+    EXPECT_TRUE(waitForToast(QStringLiteral("您的卡未激活")));
+    EXPECT_EQ(page->flow()->mcardStatus(), TransitCardFlow::TransitCardStatusNotOpened);
+}
+
 TEST_F(TrafficCard, AnUnopenedCardIsLinkedSignedInAndAnswersItsButtons)
 {
     open();

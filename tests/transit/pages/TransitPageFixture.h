@@ -1,6 +1,5 @@
 #pragma once
 
-#include "cardclient/core/FM_SESSION.h"
 #include "platform/services/SimulatedPaymentPlugin.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AppWindow.h"
@@ -12,6 +11,7 @@
 #include "sim/cardplatform/SimCardControl.h"
 #include "sim/cardplatform/business/SimCardBusiness.h"
 #include "transit/CardWorker.h"
+#include "transit/TransitCardClient.h"
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/ShownWindow.h"
 #include "tests/support/ToastsOnScreen.h"
@@ -83,7 +83,7 @@ protected:
         band.reset();
         control.stop();
         platform.stop();
-        session_reset_for_testing();
+        TransitCardClient::shared().resetSession();
         ServiceHostTest::TearDown();
     }
 

@@ -1,0 +1,18 @@
+#pragma once
+
+class FMNfcosClientManager;
+
+// What the card client's module hands the app through its one exported
+// function, paceletCardClientEntry(): the module's own facade and its
+// session. The app reaches the card client only through these, so it links no
+// part of it (nor OpenSSL and TinyXML, which the module brings along when the
+// transit pages first need it).
+struct CardClientEntry
+{
+    // The module's single facade (FMNfcosClientManager::sharedInstance()).
+    FMNfcosClientManager &(*sharedInstance)();
+    // Drops the module's session: the next operation signs in anew.
+    void (*resetSession)();
+    // Whether the module's session is signed in to the platform.
+    bool (*signedIn)();
+};
