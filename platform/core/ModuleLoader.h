@@ -5,8 +5,8 @@
 
 // Loads the first of a module's paths that loads and holds the function it
 // exports, for the parts of the app kept out of start-up in modules of their
-// own (the camera, Bluetooth LE). A module stays loaded: its code runs what
-// its function made.
+// own (the camera, Bluetooth LE, the card client). A module stays loaded:
+// its code runs what its function made.
 class ModuleLoader
 {
 public:
