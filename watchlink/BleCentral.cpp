@@ -441,8 +441,13 @@ void BleCentral::forgetCharacteristics()
 void BleCentral::dropLinkLater()
 {
     // Dropped on the next turn of the loop, after every observer of this
-    // event has run; no caller ever sees half of it.
-    QTimer::singleShot(0, this, [this] { dropCentralManager(); });
+    // event has run; no caller ever sees half of it. Only the manager whose
+    // link ended is dropped: one that an observer made in the meantime (a
+    // page starting again) is left to report its state.
+    QTimer::singleShot(0, this, [this, ended = QPointer<BleBackend>(m_manager.get())] {
+        if (m_manager.get() == ended.data())
+            dropCentralManager();
+    });
 }
 
 void BleCentral::onServicesDiscovered(const QString &peripheralId, const QStringList &services, const QString &error)

@@ -251,6 +251,11 @@ void QtBleBackend::onControllerClosed(const QString &peripheralId, QLowEnergyCon
     if (link.connected) {
         link.connected = false;
         emit peripheralDisconnected(peripheralId, error);
+        // BlueZ ends the links before it reports the adapter off, in a
+        // message of its own. The adapter is asked now, so that a link lost
+        // to Bluetooth switched off is followed in this turn by the power-off,
+        // before a central drops this manager for the link's end.
+        refreshState();
     } else {
         emit peripheralConnectFailed(peripheralId, error.isEmpty() ? QStringLiteral("connection closed") : error);
     }

@@ -23,16 +23,7 @@ SimBleBackend::SimBleBackend(const QString &socketName, QObject *parent)
     connect(&m_socket, &QLocalSocket::connected, this, [this] { send({{"op", "hello"}}); });
     // No host, or a host that went away, looks like Bluetooth switched off.
     connect(&m_socket, &QLocalSocket::errorOccurred, this, [this] { setState(ManagerState::PoweredOff); });
-    connect(&m_socket, &QLocalSocket::disconnected, this, [this] {
-        const auto states = m_states;
-        for (auto it = states.begin(); it != states.end(); ++it) {
-            if (it.value() != PeripheralState::Disconnected) {
-                m_states[it.key()] = PeripheralState::Disconnected;
-                emit peripheralDisconnected(it.key(), QStringLiteral("host closed"));
-            }
-        }
-        setState(ManagerState::PoweredOff);
-    });
+    connect(&m_socket, &QLocalSocket::disconnected, this, [this] { powerOff(QStringLiteral("host closed")); });
     m_socket.connectToServer(socketName);
 }
 
@@ -56,6 +47,21 @@ void SimBleBackend::setState(ManagerState state)
     emit stateChanged(state);
 }
 
+void SimBleBackend::powerOff(const QString &why)
+{
+    // Every link ends with the power, and both are told in one turn: a
+    // central that drops its manager on the next turn after a link ends
+    // still hears that Bluetooth went off.
+    const auto states = m_states;
+    for (auto it = states.begin(); it != states.end(); ++it) {
+        if (it.value() != PeripheralState::Disconnected) {
+            m_states[it.key()] = PeripheralState::Disconnected;
+            emit peripheralDisconnected(it.key(), why);
+        }
+    }
+    setState(ManagerState::PoweredOff);
+}
+
 void SimBleBackend::onReadyRead()
 {
     m_buffer += m_socket.readAll();
@@ -73,7 +79,10 @@ void SimBleBackend::handle(const QJsonObject &event)
     const QString id = event.value("id").toString();
     const QString error = event.value("error").toString();
     if (ev == "state") {
-        setState(event.value("state").toString() == "poweredOn" ? ManagerState::PoweredOn : ManagerState::PoweredOff);
+        if (event.value("state").toString() == "poweredOn")
+            setState(ManagerState::PoweredOn);
+        else
+            powerOff(QStringLiteral("powered off"));
     } else if (ev == "system") {
         m_held.clear();
         for (const QJsonValue &item : event.value("peripherals").toArray()) {

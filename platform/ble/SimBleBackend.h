@@ -40,6 +40,7 @@ private:
     void onReadyRead();
     void handle(const QJsonObject &event);
     void setState(ManagerState state);
+    void powerOff(const QString &why);
 
     QLocalSocket m_socket;
     QByteArray m_buffer;

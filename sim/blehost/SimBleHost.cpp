@@ -85,8 +85,10 @@ void SimBleHost::setPoweredOn(bool on)
 {
     m_poweredOn = on;
     if (!on) {
+        // As the phone's stack does, the links end with the power: each
+        // manager learns both from the one state report below.
         for (SimPeripheral *p : peripherals())
-            link(p, nullptr, QStringLiteral("powered off"), true);
+            link(p, nullptr, QString(), false);
     }
     for (Session &session : m_sessions)
         send(session, {{"ev", "state"}, {"state", on ? "poweredOn" : "poweredOff"}});

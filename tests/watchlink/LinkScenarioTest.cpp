@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -401,6 +402,29 @@ TEST_P(LinkScenario, TheAdapterSwitchedOffWhileLinkedAndOnAgain)
     startWith(ConnectReasonSync);
     ASSERT_TRUE(waitFor(NotificationNames::SyncFinished));
     EXPECT_EQ(storedRecords().size(), 60);
+}
+
+// A page that starts the central again as a link ends: its start runs once
+// the ended link's manager is dropped, and the drop that the power-off asked
+// for in the same turn must not take the new manager with it.
+TEST_P(LinkScenario, AStartAsTheAdapterGoesOffKeepsItsManagerWhichFindsBluetoothOff)
+{
+    UserDefaults::standardUserDefaults().setObject(kMac, PreferenceKeys::LastWatch);
+    powerUp();
+    startWith(ConnectReasonReadAlarms);
+    ASSERT_TRUE(waitFor(NotificationNames::AlarmReadOk));
+
+    QObject page;
+    NotificationCenter::defaultCenter().addObserver(&page, NotificationNames::CardDisconnect, [this, &page](const Notification &) {
+        QTimer::singleShot(0, &page, [this] { central().startScan(); });
+    });
+    rig->setPoweredOn(false);
+    ASSERT_TRUE(waitFor(NotificationNames::CardDisconnect));
+    ASSERT_TRUE(waitFor(NotificationNames::BackToHomePageNotification, 2))
+        << "the ended link's manager told the power-off, and the new one found it off; posted "
+        << posted.value(NotificationNames::BackToHomePageNotification);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central().centralManager() == nullptr; }, kWaitMs));
+    EXPECT_FALSE(central().blepoweron());
 }
 
 TEST_P(LinkScenario, TheAdapterSwitchedOffMidSyncLosesNothingAndStoresNothingTwice)
