@@ -2,6 +2,13 @@
 // of the logged-in shell (a returning user's, and on an empty home), beside a
 // bare Qt Widgets program showing one window.
 //
+// A launch is timed from just before its process starts to the process's
+// exit right after the first frame. Each probe also prints the moment its
+// first frame was done, on the steady clock; the time to that moment is shown
+// beside as the counter frame_ms. It leaves out what a program does after
+// its first frame (the work it queued for then, its teardown), which for the
+// bare window is about a quarter of its time.
+//
 // Each case is timed over 41 repetitions of one launch (the returning user's
 // each after an untimed launch of its own), and the repetitions of the four
 // cases are interleaved at random, so that a slow spell of the machine falls
@@ -9,6 +16,7 @@
 // takes a third longer or more, which moves a mean but not a median. The
 // means are printed beside them. Flags given on the command line win over
 // these defaults.
+#include "bench/FirstFrameStamp.h"
 #include "bench/RatioReporter.h"
 
 #include <QProcess>
@@ -16,44 +24,90 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr double kTargetRatio = 1.8;
 
-// Runs the program in `home` until it exits after its first frame; false
-// with the reason in `error` when it did not.
-bool runOnce(const QString &program, const QStringList &arguments, const QString &home, QString &error)
+using Clock = std::chrono::steady_clock;
+
+// One launch: how long from just before the process started to its first
+// frame, and to its exit.
+struct Launch
+{
+    double toFirstFrame = 0;
+    double toExit = 0;
+};
+
+// Reads the moment of the first frame from what the probe printed.
+std::optional<Clock::time_point> firstFrame(const QByteArray &output)
+{
+    for (const QByteArray &line : output.split('\n')) {
+        if (!line.startsWith(FirstFrameStamp::kPrefix))
+            continue;
+        bool ok = false;
+        const qint64 ns = line.mid(qstrlen(FirstFrameStamp::kPrefix)).trimmed().toLongLong(&ok);
+        if (ok)
+            return Clock::time_point(std::chrono::nanoseconds(ns));
+    }
+    return std::nullopt;
+}
+
+// Runs the program in `home` until it exits after its first frame; nothing,
+// with the reason in `error`, when it did not.
+std::optional<Launch> runOnce(const QString &program, const QStringList &arguments, const QString &home,
+                              QString &error)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("PACELET_HOME"), home);
     QProcess process;
     process.setProcessEnvironment(env);
+    const Clock::time_point started = Clock::now();
     process.start(program, arguments);
-    if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-        return true;
-    error = QStringLiteral("%1 did not finish: %2").arg(program, QString::fromUtf8(process.readAllStandardError()));
-    return false;
+    const bool finished = process.waitForFinished(30000);
+    const Clock::time_point ended = Clock::now();
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        error = QStringLiteral("%1 did not finish: %2").arg(program, QString::fromUtf8(process.readAllStandardError()));
+        return std::nullopt;
+    }
+    const std::optional<Clock::time_point> frame = firstFrame(process.readAllStandardOutput());
+    if (!frame || *frame < started || *frame > ended) {
+        error = QStringLiteral("%1 told no moment of its first frame").arg(program);
+        return std::nullopt;
+    }
+    using Seconds = std::chrono::duration<double>;
+    return Launch{Seconds(*frame - started).count(), Seconds(ended - started).count()};
+}
+
+// Records one launch: its time to exit as the iteration's, and its time to
+// the first frame.
+bool record(benchmark::State &state, const std::optional<Launch> &launch, const QString &error)
+{
+    if (!launch) {
+        state.SkipWithError(qPrintable(error));
+        return false;
+    }
+    state.SetIterationTime(launch->toExit);
+    state.counters["frame_ms"] = launch->toFirstFrame * 1000;
+    return true;
 }
 
 // Times the program from its start to its exit after the first frame, each
 // run in a home of its own that nothing has used yet. The homes go after the
-// runs, so that removing what a run wrote is not timed.
+// runs.
 void runToFirstFrame(benchmark::State &state, const QString &program, const QStringList &arguments)
 {
     std::vector<std::unique_ptr<QTemporaryDir>> homes;
     for (auto _ : state) {
-        state.PauseTiming();
         homes.push_back(std::make_unique<QTemporaryDir>());
-        state.ResumeTiming();
         QString error;
-        if (!runOnce(program, arguments, homes.back()->path(), error)) {
-            state.SkipWithError(qPrintable(error));
+        if (!record(state, runOnce(program, arguments, homes.back()->path(), error), error))
             break;
-        }
     }
 }
 
@@ -69,10 +123,8 @@ void runToFirstFrameAgain(benchmark::State &state, const QString &program, const
         return;
     }
     for (auto _ : state) {
-        if (!runOnce(program, arguments, home.path(), error)) {
-            state.SkipWithError(qPrintable(error));
+        if (!record(state, runOnce(program, arguments, home.path(), error), error))
             break;
-        }
     }
 }
 
@@ -102,7 +154,7 @@ void BM_LoggedInShellNewHome(benchmark::State &state)
 // One launch per repetition; the repetitions' median is what the ratios use.
 void launches(benchmark::internal::Benchmark *b)
 {
-    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 }
 
 BENCHMARK(BM_BareWindow)->Apply(launches);
