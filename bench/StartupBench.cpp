@@ -7,7 +7,7 @@
 // first frame was done, on the steady clock; the time to that moment is shown
 // beside as the counter frame_ms. It leaves out what a program does after
 // its first frame (the work it queued for then, its teardown), which for the
-// bare window is about a quarter of its time.
+// bare window is a fifth to a quarter of its time.
 //
 // Each case is timed over 41 repetitions of one launch (the returning user's
 // each after an untimed launch of its own), and the repetitions of the four
