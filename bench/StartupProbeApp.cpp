@@ -4,6 +4,7 @@
 #include "bench/FirstPaintExit.h"
 #include "platform/core/BackgroundQueue.h"
 #include "platform/core/Localized.h"
+#include "platform/core/StartupHeap.h"
 #include "platform/core/UserDefaults.h"
 #include "shell/AppDelegate.h"
 
@@ -14,6 +15,7 @@
 
 int main(int argc, char **argv)
 {
+    StartupHeap::fill();
     const bool loggedIn = argc > 1 && std::strcmp(argv[1], "shell") == 0;
     QApplication application(argc, argv);
     Localized::install(&application);

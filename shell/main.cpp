@@ -1,5 +1,6 @@
 #include "platform/core/BackgroundQueue.h"
 #include "platform/core/Localized.h"
+#include "platform/core/StartupHeap.h"
 #include "shell/AppDelegate.h"
 #include "shell/DevelopmentPages.h"
 #include "shell/OpenUrlChannel.h"
@@ -18,6 +19,8 @@
 // switch) the tab shell, once it shows, opens a page no control opens.
 int main(int argc, char *argv[])
 {
+    // Before anything takes heap: start-up's first pages are filled at once.
+    StartupHeap::fill();
     // A write to a closed socket must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
 
