@@ -13,6 +13,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/camera/PlayedCamera.h"
 #include "platform/core/Configuration.h"
+#include "platform/core/FirstFrameGate.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/ApplicationServices.h"
@@ -99,6 +100,8 @@ AppDelegate::~AppDelegate()
     // The services outlive the delegate; they must not call it once gone.
     PushClient::shared().detachDelegate(this);
     ApplicationServices::shared().setRemoteNotificationDelegate(nullptr);
+    // Work held for a first frame that never came is not started on the way out.
+    FirstFrameGate::shared().abandon();
 }
 
 QString AppDelegate::prepareToLaunch()
@@ -131,6 +134,8 @@ void AppDelegate::installTerminateHandler()
 
 bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions)
 {
+    // Work the first frame does not need (the store's check) waits for it.
+    FirstFrameGate::shared().close();
     writeBodyDefaults();
     setUpSharing();
     setUpPayment();
@@ -141,9 +146,10 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
     setUpLink();
     // The region table serves only the region pickers, which read it
     // through RegionTable::ensureStored: it is parsed once the first frame
-    // and the events that came with it are handled.
+    // and the events that came with it are handled. The work held for the
+    // first frame starts then too.
     connect(m_window, &AppWindow::firstFramePainted, this,
-            [this] { QTimer::singleShot(0, this, &AppDelegate::parseXMLFile); }, Qt::SingleShotConnection);
+            [this] { QTimer::singleShot(0, this, &AppDelegate::firstFrameHandled); }, Qt::SingleShotConnection);
     // Pages open other subsystems' pages, and login and registration the
     // tab shell, through the routes.
     PageRouteTable::fill(PageRoutes::shared());
@@ -160,6 +166,12 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
     Q_UNUSED(launchOptions.value(QStringLiteral("payload")))
     installCrashReporter();
     return true;
+}
+
+void AppDelegate::firstFrameHandled()
+{
+    FirstFrameGate::shared().open();
+    parseXMLFile();
 }
 
 void AppDelegate::writeBodyDefaults()

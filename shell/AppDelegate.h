@@ -100,6 +100,7 @@ private:
     void setUpPayment();
     void setUpCamera();
     void setUpLink();
+    void firstFrameHandled();
     void parseXMLFile();
     void chooseRootPage();
     void startPushClient();

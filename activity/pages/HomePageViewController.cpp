@@ -91,7 +91,6 @@ void HomePageViewController::viewDidLoad()
     m_viewdidloadflag = 1;
     observeNotifications();
     judgeAndinitSubViews();
-    askForMissingDayRanks();
 }
 
 void HomePageViewController::observeNotifications()
@@ -129,6 +128,9 @@ void HomePageViewController::viewDidAppear(bool animated)
     if (m_viewdidloadflag != 1)
         return;
     m_viewdidloadflag = 0;
+    // Asked for once the page is on screen: no answer could reach the first
+    // frame, and the request's own thread would slow it.
+    askForMissingDayRanks();
     CrashReporter::shared().setUserIdentifier(defaults().stringForKey(PreferenceKeys::UserId));
     checkfornodevice();
     if (defaults().integerForKey(PreferenceKeys::ClinetSubmited) == 0)

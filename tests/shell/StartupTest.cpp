@@ -32,6 +32,7 @@
 
 #include "app/WBLogSingleton.h"
 #include "platform/core/Configuration.h"
+#include "platform/core/FirstFrameGate.h"
 #include "platform/core/Sandbox.h"
 
 #include <QDir>
@@ -424,8 +425,9 @@ TEST(Startup, TheDataFolderAndTheUsersFilesAreOwnerOnly)
 }
 
 // What the first page does not need waits for the first frame: the region
-// table is stored after it, and neither the camera's module, Qt Bluetooth
-// nor the code reader's library is loaded at all.
+// table is stored after it, the store's check starts after it, and neither
+// the camera's module, Qt Bluetooth nor the code reader's library is loaded
+// at all.
 namespace {
 
 void expectTheFirstFrameWaitsForNoRegionTableAndNoCamera()
@@ -434,8 +436,10 @@ void expectTheFirstFrameWaitsForNoRegionTableAndNoCamera()
     AppDelegate delegate;
     ASSERT_TRUE(delegate.applicationDidFinishLaunching());
     EXPECT_FALSE(defaults().contains(PreferenceKeys::ProvinceArr));
+    EXPECT_FALSE(FirstFrameGate::shared().isOpen());
     ASSERT_TRUE(waitUntilAppeared(delegate.window()));
     ASSERT_TRUE(TestEnvironment::waitUntil([] { return defaults().contains(PreferenceKeys::ProvinceArr); }));
+    EXPECT_TRUE(FirstFrameGate::shared().isOpen());
     EXPECT_TRUE(defaults().contains(PreferenceKeys::Area));
     EXPECT_FALSE(isLibraryLoaded(QStringLiteral("libQt6Multimedia")));
     EXPECT_FALSE(isLibraryLoaded(QStringLiteral("libzbar")));

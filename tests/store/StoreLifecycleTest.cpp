@@ -3,7 +3,9 @@
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/core/BackgroundQueue.h"
 #include "platform/core/Clock.h"
+#include "platform/core/FirstFrameGate.h"
 #include "platform/core/NotificationCenter.h"
 #include "store/DeviceRecord.h"
 #include "store/StoreSchema.h"
@@ -22,6 +24,7 @@
 
 #include <atomic>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -188,13 +191,24 @@ TEST(StoreLifecycle, ADamagedPageIsCaughtSoonAfterOpenAndTheUnsentRecordsAreCarr
         << "what reached the service comes down again from the start";
 }
 
-TEST(StoreLifecycle, AWriteBeforeTheChecksFindingWaitsForItAndGoesIntoTheFreshStore)
+namespace {
+
+// A launch under way: its first frame is not painted yet.
+struct FirstFramePending
+{
+    FirstFramePending() { FirstFrameGate::shared().close(); }
+    ~FirstFramePending() { FirstFrameGate::shared().open(); }
+};
+
+// Records a sync acknowledges to the band never go into a store not yet
+// checked: a write waits for the check's finding, or runs a check still held
+// for the first frame, and goes into the fresh store.
+void expectAWriteOnADamagedStoreToGoIntoAFreshOne()
 {
     Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(10, 15, 30)));
     storeWithADamagedIndex(2000);
     const QString path = WatchDataManager::storePath();
 
-    // Records a sync acknowledges to the band never go into a store not yet checked.
     const qint64 later = kStart + 3000 * kMinute;
     ASSERT_TRUE(store().insertCoreData({step(later, later + kMinute)}));
 
@@ -202,6 +216,35 @@ TEST(StoreLifecycle, AWriteBeforeTheChecksFindingWaitsForItAndGoesIntoTheFreshSt
     const QList<Watch_Data> kept = store().selectDataWithStartTime(0, std::numeric_limits<qint64>::max(), kMac);
     ASSERT_EQ(kept.size(), 2001);
     EXPECT_EQ(kept.last().start_time, later);
+}
+
+} // namespace
+
+TEST(StoreLifecycle, AWriteBeforeTheChecksFindingWaitsForItAndGoesIntoTheFreshStore)
+{
+    expectAWriteOnADamagedStoreToGoIntoAFreshOne();
+}
+
+TEST(StoreLifecycle, AWriteBeforeTheFirstFrameRunsTheHeldCheckFirst)
+{
+    FirstFramePending launch;
+    expectAWriteOnADamagedStoreToGoIntoAFreshOne();
+}
+
+TEST(StoreLifecycle, DuringALaunchTheCheckStartsOnceTheFirstFrameIsPainted)
+{
+    Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(10, 15, 30)));
+    storeWithADamagedIndex(2000);
+    const QString corrupt = WatchDataManager::storePath() + ".corrupt-20240315-101530";
+    auto launch = std::make_unique<FirstFramePending>();
+
+    EXPECT_TRUE(store().qureDeviceData().isEmpty());
+    BackgroundQueue::waitForDone();
+    TestEnvironment::processEvents();
+    EXPECT_FALSE(QFile::exists(corrupt)) << "no check has run beside the first frame";
+
+    launch.reset();
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return QFile::exists(corrupt); }));
 }
 
 TEST(StoreSchemaCheck, ACheckThatCannotRunFindsNoDamage)
