@@ -16,6 +16,13 @@
 // takes a third longer or more, which moves a mean but not a median. The
 // means are printed beside them. Flags given on the command line win over
 // these defaults.
+//
+// Every launch runs on the one CPU the benchmark started on. On a virtual
+// machine the CPUs can differ in speed by a fifth for minutes at a time,
+// and launches made one after another land on alternate CPUs: unpinned, the
+// returning user's timed launches (each the second of a pair) fell on the
+// slow or the fast CPU for a whole run, and its ratio moved from 1.3 to 2.3
+// between runs. Up to the first frame each program runs on one thread.
 #include "bench/FirstFrameStamp.h"
 #include "bench/RatioReporter.h"
 
@@ -24,7 +31,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -162,10 +172,24 @@ BENCHMARK(BM_WelcomePage)->Apply(launches);
 BENCHMARK(BM_LoggedInShell)->Apply(launches);
 BENCHMARK(BM_LoggedInShellNewHome)->Apply(launches);
 
+// Keeps this process, and the probes it starts, on the CPU it runs on now.
+void stayOnThisCpu()
+{
+    const int cpu = sched_getcpu();
+    if (cpu < 0)
+        return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    if (sched_setaffinity(0, sizeof one, &one) == 0)
+        std::printf("every launch runs on CPU %d\n", cpu);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    stayOnThisCpu();
     // The defaults go first, so that the same flag given on the command line
     // comes later and wins.
     char repetitions[] = "--benchmark_repetitions=41";
