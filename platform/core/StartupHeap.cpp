@@ -13,7 +13,11 @@ namespace {
 
 #if defined(__linux__) && defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
 
-constexpr int kLargestHeapRequest = 1 << 20;
+// A request the heap's top cannot hold comes from a mapping of its own when
+// it is over glibc's threshold. That threshold starts at 128 KiB and moves up
+// to 32 MiB as such blocks are freed, but stays where it is once set by hand:
+// it is set where it would move to.
+constexpr int kMmapThreshold = 32 << 20;
 
 // The free block at the top of the heap, which glibc reports as what a trim
 // could give back.
@@ -24,7 +28,7 @@ std::size_t topBlockBytes()
 
 bool fillHeap(std::size_t bytes)
 {
-    if (mallopt(M_MMAP_THRESHOLD, kLargestHeapRequest) == 0 || mallopt(M_TOP_PAD, int(bytes)) == 0)
+    if (mallopt(M_MMAP_THRESHOLD, kMmapThreshold) == 0 || mallopt(M_TOP_PAD, int(bytes)) == 0)
         return false;
     const std::uintptr_t page = sysconf(_SC_PAGESIZE);
     // A request the top block cannot hold makes malloc grow the heap by the

@@ -10,10 +10,8 @@
 // kernel fill that range in one call (glibc on Linux; elsewhere, and under a
 // sanitizer's allocator, it does nothing).
 //
-// It also keeps requests under 1 MiB on the heap rather than in mappings of
-// their own, so the window's backing store and FreeType's tables are taken
-// from the filled range, and keeps `bytes` of free heap in reserve rather than
-// giving it back to the system at each release.
+// From then on `bytes` of free heap stay in reserve rather than going back
+// to the system at each release.
 class StartupHeap
 {
 public:
