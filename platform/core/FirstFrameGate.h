@@ -7,8 +7,8 @@
 // meanwhile (its page faults, and the other CPU the kernel must flush each
 // time the process unmaps memory) delays the frame by a few per cent. A
 // launch closes the gate before it builds its first page and opens it once
-// its window's first frame is painted; with no launch under way the gate is
-// open.
+// its window's first frame is painted and the events that came with it are
+// handled; with no launch under way the gate is open.
 class FirstFrameGate : public QObject
 {
     Q_OBJECT
