@@ -6,9 +6,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Configuration.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/net/NetworkModule.h"
 #include "service/ServiceRequest.h"
-
-#include <QHostAddress>
 
 #include <cmath>
 
@@ -52,9 +51,9 @@ bool QQHealthReport::hostAllowed(const QUrl &apiHost)
         return false;
     if (apiHost.scheme() == QLatin1String("https"))
         return true;
-    const QHostAddress address(apiHost.host());
     return apiHost.scheme() == QLatin1String("http")
-        && (apiHost.host() == QLatin1String("localhost") || (!address.isNull() && address.isLoopback()));
+        && (apiHost.host() == QLatin1String("localhost")
+            || NetworkModule::shared().backend().isLoopbackAddress(apiHost.host()));
 }
 
 QUrl QQHealthReport::apiHost()

@@ -3,11 +3,15 @@
 #include "app/WBLogSingleton.h"
 #include "platform/core/Configuration.h"
 #include "platform/core/Sandbox.h"
+#include "platform/net/LocalListener.h"
+#include "platform/net/NetworkModule.h"
+#include "platform/net/StreamSocket.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalSocket>
+
+#include <memory>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,7 +30,7 @@ bool isPrivateFolder(const QString &path)
     return info.isDir() && info.ownerId() == OpenUrlChannel::currentUser() && !(info.permissions() & kOthersAccess);
 }
 
-bool peerIs(const QLocalSocket &socket, uint owner)
+bool peerIs(const StreamSocket &socket, uint owner)
 {
     const std::optional<uint> peer = OpenUrlChannel::peerOwner(socket.socketDescriptor());
     return peer && *peer == owner;
@@ -37,20 +41,21 @@ bool peerIs(const QLocalSocket &socket, uint owner)
 OpenUrlChannel::OpenUrlChannel(QObject *parent)
     : QObject(parent)
 {
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server.nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            if (!peerIs(*socket, m_trustedOwner)) {
-                WBLogSingleton::sharedSingleTon().writeLog(QStringLiteral(" URL channel: a peer of another user was refused \n"));
-                socket->abort();
-                socket->deleteLater();
-                continue;
-            }
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
-            readFrom(socket);
+}
+
+void OpenUrlChannel::accept()
+{
+    while (StreamSocket *socket = m_listener->nextPendingConnection()) {
+        connect(socket, &StreamSocket::disconnected, socket, &QObject::deleteLater);
+        if (!peerIs(*socket, m_trustedOwner)) {
+            WBLogSingleton::sharedSingleTon().writeLog(QStringLiteral(" URL channel: a peer of another user was refused \n"));
+            socket->abort();
+            socket->deleteLater();
+            continue;
         }
-    });
+        connect(socket, &StreamSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        readFrom(socket);
+    }
 }
 
 QString OpenUrlChannel::socketFolder()
@@ -98,19 +103,19 @@ std::optional<uint> OpenUrlChannel::peerOwner(qintptr socketDescriptor)
 
 bool OpenUrlChannel::sendToRunningInstance(const QUrl &url, int timeoutMs, uint trustedOwner)
 {
-    QLocalSocket socket;
-    socket.connectToServer(serverName());
-    if (!socket.waitForConnected(timeoutMs))
+    std::unique_ptr<StreamSocket> socket(NetworkModule::shared().backend().makeLocalSocket(serverName(), nullptr));
+    socket->open();
+    if (!socket->waitForConnected(timeoutMs))
         return false;
     // Whoever listens there gets the URL's token: it must be this user's app.
-    if (!peerIs(socket, trustedOwner))
+    if (!peerIs(*socket, trustedOwner))
         return false;
-    socket.write(url.toEncoded() + '\n');
-    if (!socket.waitForBytesWritten(timeoutMs))
+    socket->write(url.toEncoded() + '\n');
+    if (!socket->waitForBytesWritten(timeoutMs))
         return false;
     QByteArray answer;
-    while (!answer.endsWith('\n') && socket.waitForReadyRead(timeoutMs))
-        answer += socket.readAll();
+    while (!answer.endsWith('\n') && socket->waitForReadyRead(timeoutMs))
+        answer += socket->readAll();
     return answer == kTaken;
 }
 
@@ -118,29 +123,34 @@ bool OpenUrlChannel::listen(std::function<void(const QUrl &)> handler)
 {
     m_handler = std::move(handler);
     const QString name = serverName();
+    NetworkBackend &network = NetworkModule::shared().backend();
     // Listening would take the name over from an instance that runs.
-    QLocalSocket probe;
-    probe.connectToServer(name);
-    if (probe.waitForConnected(kSendTimeoutMs)) {
+    std::unique_ptr<StreamSocket> probe(network.makeLocalSocket(name, nullptr));
+    probe->open();
+    if (probe->waitForConnected(kSendTimeoutMs)) {
         m_error = QStringLiteral("another instance listens on %1").arg(name);
         return false;
     }
     // A name left behind by an instance that ended without closing it.
-    QLocalServer::removeServer(name);
-    if (!m_server.listen(name)) {
-        m_error = QStringLiteral("cannot listen on %1: %2").arg(name, m_server.errorString());
+    network.removeLocalServer(name);
+    if (!m_listener) {
+        m_listener = network.makeLocalListener(this);
+        connect(m_listener, &LocalListener::newConnection, this, &OpenUrlChannel::accept);
+    }
+    if (!m_listener->listen(name)) {
+        m_error = QStringLiteral("cannot listen on %1: %2").arg(name, m_listener->errorString());
         return false;
     }
     m_error.clear();
     return true;
 }
 
-void OpenUrlChannel::readFrom(QLocalSocket *socket)
+void OpenUrlChannel::readFrom(StreamSocket *socket)
 {
     QByteArray line = socket->property("pending").toByteArray() + socket->readAll();
     if (!line.contains('\n')) {
         if (line.size() > kMaxUrlBytes)
-            socket->disconnectFromServer();
+            socket->disconnectFromPeer();
         else
             socket->setProperty("pending", line);
         return;
@@ -149,7 +159,7 @@ void OpenUrlChannel::readFrom(QLocalSocket *socket)
     const QUrl url = QUrl::fromEncoded(line, QUrl::StrictMode);
     const bool taken = line.size() <= kMaxUrlBytes && accepts(url);
     socket->write(taken ? kTaken : kRefused);
-    socket->disconnectFromServer();
+    socket->disconnectFromPeer();
     if (taken && m_handler)
         m_handler(url);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QUrl>
 
 #include <functional>
 #include <optional>
+
+class LocalListener;
+class StreamSocket;
 
 // How `pacelet --open-url URL` reaches the app: a running instance listens on
 // a local socket of this user and home folder; a later start sends it the
@@ -50,9 +52,10 @@ public:
     void setTrustedOwner(uint owner) { m_trustedOwner = owner; }
 
 private:
-    void readFrom(class QLocalSocket *socket);
+    void accept();
+    void readFrom(StreamSocket *socket);
 
-    QLocalServer m_server;
+    LocalListener *m_listener = nullptr;
     std::function<void(const QUrl &)> m_handler;
     uint m_trustedOwner = currentUser();
     QString m_error;

@@ -1,4 +1,5 @@
 #include "platform/core/BackgroundQueue.h"
+#include "platform/core/FirstFrameGate.h"
 #include "platform/core/Localized.h"
 #include "platform/core/StartupHeap.h"
 #include "shell/AppDelegate.h"
@@ -63,12 +64,17 @@ int main(int argc, char *argv[])
     }
     AppDelegate delegate;
     OpenUrlChannel channel;
-    // Without the channel the app runs on, but URLs from later starts do not reach it.
-    if (!channel.listen([&delegate](const QUrl &received) { delegate.openURL(received, QString(), QVariant()); }))
-        std::fprintf(stderr, "pacelet: callback URLs from later starts will not reach this instance: %s\n",
-                     qPrintable(channel.errorString()));
     delegate.followApplicationState();
     delegate.applicationDidFinishLaunching();
+    // Callback URLs from later starts are listened for once the first frame
+    // shows: the channel's socket needs the network module, which the first
+    // frame does not. Without the channel the app runs on, but URLs from
+    // later starts do not reach it.
+    FirstFrameGate::shared().whenOpen(&channel, [&channel, &delegate] {
+        if (!channel.listen([&delegate](const QUrl &received) { delegate.openURL(received, QString(), QVariant()); }))
+            std::fprintf(stderr, "pacelet: callback URLs from later starts will not reach this instance: %s\n",
+                         qPrintable(channel.errorString()));
+    });
     if (!url.isEmpty())
         QTimer::singleShot(0, &delegate, [&delegate, url] { delegate.openURL(url, QString(), QVariant()); });
     if (parser.isSet(page))

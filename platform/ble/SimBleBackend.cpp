@@ -1,6 +1,8 @@
 #include "platform/ble/SimBleBackend.h"
 
 #include "platform/ble/SimBleWire.h"
+#include "platform/net/NetworkModule.h"
+#include "platform/net/StreamSocket.h"
 
 #include <QJsonArray>
 
@@ -18,25 +20,26 @@ QStringList toList(const QJsonValue &value)
 
 SimBleBackend::SimBleBackend(const QString &socketName, QObject *parent)
     : BleBackend(parent)
+    , m_socket(NetworkModule::shared().backend().makeLocalSocket(socketName, this))
 {
-    connect(&m_socket, &QLocalSocket::readyRead, this, &SimBleBackend::onReadyRead);
-    connect(&m_socket, &QLocalSocket::connected, this, [this] { send({{"op", "hello"}}); });
+    connect(m_socket, &StreamSocket::readyRead, this, &SimBleBackend::onReadyRead);
+    connect(m_socket, &StreamSocket::connected, this, [this] { send({{"op", "hello"}}); });
     // No host, or a host that went away, looks like Bluetooth switched off.
-    connect(&m_socket, &QLocalSocket::errorOccurred, this, [this] { setState(ManagerState::PoweredOff); });
-    connect(&m_socket, &QLocalSocket::disconnected, this, [this] { powerOff(QStringLiteral("host closed")); });
-    m_socket.connectToServer(socketName);
+    connect(m_socket, &StreamSocket::errorOccurred, this, [this] { setState(ManagerState::PoweredOff); });
+    connect(m_socket, &StreamSocket::disconnected, this, [this] { powerOff(QStringLiteral("host closed")); });
+    m_socket->open();
 }
 
 SimBleBackend::~SimBleBackend()
 {
-    m_socket.blockSignals(true);
-    m_socket.abort();
+    m_socket->blockSignals(true);
+    m_socket->abort();
 }
 
 void SimBleBackend::send(const QJsonObject &message)
 {
-    if (m_socket.state() == QLocalSocket::ConnectedState)
-        m_socket.write(SimBleWire::pack(message));
+    if (m_socket->isConnected())
+        m_socket->write(SimBleWire::pack(message));
 }
 
 void SimBleBackend::setState(ManagerState state)
@@ -64,13 +67,13 @@ void SimBleBackend::powerOff(const QString &why)
 
 void SimBleBackend::onReadyRead()
 {
-    m_buffer += m_socket.readAll();
+    m_buffer += m_socket->readAll();
     bool overflow = false;
     const QList<QJsonObject> events = SimBleWire::unpack(m_buffer, &overflow);
     for (const QJsonObject &event : events)
         handle(event);
     if (overflow)
-        m_socket.abort();
+        m_socket->abort();
 }
 
 void SimBleBackend::handle(const QJsonObject &event)

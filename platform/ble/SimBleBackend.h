@@ -3,7 +3,8 @@
 #include "platform/ble/BleBackend.h"
 
 #include <QHash>
-#include <QLocalSocket>
+
+class StreamSocket;
 
 // A backend that reaches simulated peripherals (the simulated band) through
 // a local socket, with the line protocol of SimBleWire. The host pushes its
@@ -42,7 +43,7 @@ private:
     void setState(ManagerState state);
     void powerOff(const QString &why);
 
-    QLocalSocket m_socket;
+    StreamSocket *m_socket;
     QByteArray m_buffer;
     ManagerState m_state = ManagerState::Unknown;
     QHash<QString, PeripheralState> m_states;

@@ -24,3 +24,11 @@ void FirstFrameGate::abandon()
     disconnect(this, &FirstFrameGate::opened, nullptr, nullptr);
     m_open = true;
 }
+
+void FirstFrameGate::whenOpen(QObject *context, std::function<void()> work)
+{
+    if (m_open)
+        work();
+    else
+        connect(this, &FirstFrameGate::opened, context, std::move(work), Qt::SingleShotConnection);
+}

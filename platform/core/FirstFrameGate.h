@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 // Work that a launch's first frame does not need waits for that frame. Up
 // to it the app's thread is the whole of start-up: a second thread running
 // meanwhile (its page faults, and the other CPU the kernel must flush each
@@ -23,6 +25,9 @@ public:
     // The launch ended before its first frame: the gate opens and what waited
     // for it does not run.
     void abandon();
+    // Runs `work` now when the gate is open, else once it opens, as long as
+    // `context` lives.
+    void whenOpen(QObject *context, std::function<void()> work);
 
 signals:
     void opened();

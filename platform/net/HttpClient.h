@@ -7,9 +7,11 @@
 
 #include <functional>
 
-class QNetworkAccessManager;
-
-// Sends HttpRequests through one QNetworkAccessManager on the main thread.
+// Sends HttpRequests through one QNetworkAccessManager on the main thread,
+// made by the network module the first time a request goes out. A request
+// made while a launch builds its first frame goes out once that frame is
+// shown (FirstFrameGate); one held for a launch that ended before its first
+// frame is not sent.
 // `send` may be called from any thread and returns at once; the completion
 // always runs later on the main thread, exactly once, unless the context
 // object given with the request has been destroyed by then. No cookie, cache
@@ -28,10 +30,10 @@ public:
     // Reports a failure the way `send` would, for requests that cannot be made.
     static void fail(const HttpResult &result, QObject *context, Completion completion);
 
-    // The manager requests go through, given by its owner (the app's start-up,
-    // or a test with a manager that makes fake replies); it must live on the
-    // main thread. Without one, a manager owned by the application is made.
-    static void setNetworkAccessManager(QNetworkAccessManager *manager);
+    // The QNetworkAccessManager requests go through, given by its owner (a
+    // test with a manager that makes fake replies); it must live on the main
+    // thread. Without one, a manager owned by the application is made.
+    static void setNetworkAccessManager(QObject *manager);
 
     static void setTimeoutPolicy(TimeoutPolicy policy);
     static int effectiveTimeoutMs(int requestedMs);

@@ -1,9 +1,9 @@
 #include "platform/services/PaymentSimControl.h"
 
 #include "platform/core/Configuration.h"
+#include "platform/net/NetworkModule.h"
+#include "platform/net/StreamSocket.h"
 
-#include <QHostAddress>
-#include <QTcpSocket>
 #include <QTimer>
 
 namespace {
@@ -32,7 +32,7 @@ void PaymentSimControl::markPaid(const QString &transactionNumber, QObject *cont
         QTimer::singleShot(0, context, [done] { done(false); });
         return;
     }
-    auto *socket = new QTcpSocket(context);
+    StreamSocket *socket = NetworkModule::shared().backend().makeTcpSocket(where.left(colon), port, context);
     auto finished = std::make_shared<bool>(false);
     auto finish = [socket, done, finished](bool paid) {
         if (*finished)
@@ -42,14 +42,14 @@ void PaymentSimControl::markPaid(const QString &transactionNumber, QObject *cont
         socket->deleteLater();
         done(paid);
     };
-    QObject::connect(socket, &QTcpSocket::connected, socket, [socket, transactionNumber] {
+    QObject::connect(socket, &StreamSocket::connected, socket, [socket, transactionNumber] {
         socket->write("paid " + transactionNumber.toLatin1() + "\n");
     });
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, finish] {
+    QObject::connect(socket, &StreamSocket::readyRead, socket, [socket, finish] {
         if (socket->canReadLine())
             finish(socket->readLine().trimmed() == "ok");
     });
-    QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [finish] { finish(false); });
+    QObject::connect(socket, &StreamSocket::errorOccurred, socket, [finish] { finish(false); });
     QTimer::singleShot(kAnswerTimeoutMs, socket, [finish] { finish(false); });
-    socket->connectToHost(QHostAddress(where.left(colon)), port);
+    socket->open();
 }

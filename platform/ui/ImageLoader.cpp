@@ -4,12 +4,11 @@
 #include "platform/core/Sandbox.h"
 #include "platform/core/ServiceRegistry.h"
 #include "platform/core/Timer.h"
+#include "platform/net/DiskCache.h"
+#include "platform/net/NetworkModule.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
-#include <QNetworkReply>
 
 #include <memory>
 
@@ -33,33 +32,6 @@ QImage decode(const QByteArray &data)
 
 qint64 costOf(const QImage &image) { return std::max<qint64>(1, image.sizeInBytes()); }
 
-// How much of a body the reply itself holds before it stops reading its
-// socket: the body is taken from it as it arrives.
-constexpr qint64 kReadBufferBytes = 64 * 1024;
-
-// The body of one load as it arrives; `refused` once it passed the cap.
-struct Arriving
-{
-    QByteArray body;
-    bool refused = false;
-};
-
-// Moves what the reply holds into `arriving`, ending the load once the
-// body would pass the cap.
-void takeBody(QNetworkReply *reply, Arriving &arriving)
-{
-    if (arriving.refused)
-        return;
-    const QByteArray chunk = reply->readAll();
-    if (arriving.body.size() + chunk.size() > ImageLoader::kMaxBodyBytes) {
-        arriving.refused = true;
-        arriving.body = QByteArray();
-        reply->abort();
-        return;
-    }
-    arriving.body += chunk;
-}
-
 } // namespace
 
 ImageLoader &ImageLoader::sharedLoader()
@@ -74,11 +46,24 @@ ImageLoader &ImageLoader::sharedLoader()
 void ImageLoader::resetForTesting() { slot().reset(); }
 
 ImageLoader::ImageLoader()
-    : m_network(new QNetworkAccessManager(this))
-    , m_disk(new QNetworkDiskCache(this))
 {
     m_memory.setMaxCost(kMemoryCostLimit);
-    m_disk->setCacheDirectory(diskCacheDirectory());
+}
+
+ImageLoader::~ImageLoader() = default;
+
+DiskCache &ImageLoader::disk()
+{
+    if (!m_disk)
+        m_disk = NetworkModule::shared().backend().makeDiskCache(diskCacheDirectory());
+    return *m_disk;
+}
+
+QObject *ImageLoader::network()
+{
+    if (!m_network)
+        m_network = NetworkModule::shared().backend().makeAccessManager(this);
+    return m_network;
 }
 
 QString ImageLoader::diskCacheDirectory() const { return Sandbox::library() + QStringLiteral("/Caches/images"); }
@@ -95,17 +80,17 @@ QImage ImageLoader::cachedImage(const QUrl &url)
         return QImage();
     if (const QImage *held = m_memory.object(url))
         return *held;
-    const QNetworkCacheMetaData meta = m_disk->metaData(url);
-    if (!meta.isValid())
+    const std::optional<QDateTime> expiry = disk().expiry(url);
+    if (!expiry)
         return QImage();
-    if (meta.expirationDate().isValid() && meta.expirationDate() < Clock::now()) {
-        m_disk->remove(url);
+    if (expiry->isValid() && *expiry < Clock::now()) {
+        disk().remove(url);
         return QImage();
     }
-    std::unique_ptr<QIODevice> stored(m_disk->data(url));
-    const QImage image = stored ? decode(stored->readAll()) : QImage();
+    const std::optional<QByteArray> stored = disk().body(url);
+    const QImage image = stored ? decode(*stored) : QImage();
     if (image.isNull()) {
-        m_disk->remove(url);
+        disk().remove(url);
         return QImage();
     }
     m_memory.insert(url, new QImage(image), costOf(image));
@@ -129,38 +114,27 @@ void ImageLoader::loadImage(const QUrl &url, QObject *context, Completion done)
 
 void ImageLoader::fetch(const QUrl &url)
 {
-    QNetworkRequest request(url);
-    request.setTransferTimeout(kTimeoutMs);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    QNetworkReply *reply = m_network->get(request);
-    reply->setReadBufferSize(kReadBufferBytes);
-    auto arriving = std::make_shared<Arriving>();
-    auto *deadline = new Timer(reply);
+    NetworkBackend::DownloadLimits limits;
+    limits.silenceTimeoutMs = kTimeoutMs;
+    limits.maxBodyBytes = kMaxBodyBytes;
+    auto *deadline = new Timer(this);
     deadline->setSingleShot(true);
-    connect(deadline, &Timer::timeout, reply, [reply] { reply->abort(); });
+    const std::function<void()> giveUp = NetworkModule::shared().backend().download(
+        network(), url, limits, [this, url, deadline](const NetworkBackend::Download &download) {
+            delete deadline;
+            // A redirect may lead anywhere: only an answer from an http or
+            // https address counts.
+            finished(url, download.ok && isFetchable(download.finalUrl) && download.status >= 200 && download.status < 300,
+                     download.body);
+        });
+    connect(deadline, &Timer::timeout, this, giveUp);
     deadline->start(kDeadlineMs);
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, arriving] {
-        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxBodyBytes && !arriving->refused) {
-            arriving->refused = true;
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, arriving] { takeBody(reply, *arriving); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url, arriving, deadline] {
-        deadline->stop();
-        takeBody(reply, *arriving);
-        finished(reply, url, arriving->refused ? QByteArray() : arriving->body);
-    });
 }
 
-void ImageLoader::finished(QNetworkReply *reply, const QUrl &url, const QByteArray &data)
+void ImageLoader::finished(const QUrl &url, bool answered, const QByteArray &data)
 {
-    reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     QImage image;
-    // A redirect may lead anywhere: only an answer from an http or https
-    // address counts.
-    if (reply->error() == QNetworkReply::NoError && isFetchable(reply->url()) && status >= 200 && status < 300) {
+    if (answered) {
         image = decode(data);
         if (!image.isNull())
             keep(url, image, data);
@@ -175,16 +149,8 @@ void ImageLoader::finished(QNetworkReply *reply, const QUrl &url, const QByteArr
 void ImageLoader::keep(const QUrl &url, const QImage &image, const QByteArray &data)
 {
     m_memory.insert(url, new QImage(image), costOf(image));
-    QNetworkCacheMetaData meta;
-    meta.setUrl(url);
-    meta.setSaveToDisk(true);
-    meta.setLastModified(Clock::now());
-    meta.setExpirationDate(Clock::now().addDays(kMaxAgeDays));
-    if (QIODevice *device = m_disk->prepare(meta)) {
-        device->write(data);
-        m_disk->insert(device);
-    }
+    disk().insert(url, data, Clock::now(), Clock::now().addDays(kMaxAgeDays));
 }
 
 void ImageLoader::clearMemory() { m_memory.clear(); }
-void ImageLoader::clearDisk() { m_disk->clear(); }
+void ImageLoader::clearDisk() { disk().clear(); }

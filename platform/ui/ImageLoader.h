@@ -8,10 +8,9 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
-class QNetworkAccessManager;
-class QNetworkDiskCache;
-class QNetworkReply;
+class DiskCache;
 
 // The app's shared image downloader and cache. Images are kept in memory and
 // on disk (Library/Caches/images of the sandbox, a week at most), so a URL is
@@ -35,6 +34,8 @@ public:
     static constexpr qint64 kMaxBodyBytes = 4 * 1024 * 1024;
     static constexpr qint64 kMemoryCostLimit = 48 * 1024 * 1024;
 
+    ~ImageLoader() override;
+
     static ImageLoader &sharedLoader();
     // Drops the shared loader, so that the next one opens the current
     // sandbox's cache (tests; a simulated restart).
@@ -56,8 +57,12 @@ public:
 
 private:
     ImageLoader();
+    // The disk cache and the manager downloads go through, made by the
+    // network module the first time they are needed.
+    DiskCache &disk();
+    QObject *network();
     void fetch(const QUrl &url);
-    void finished(QNetworkReply *reply, const QUrl &url, const QByteArray &body);
+    void finished(const QUrl &url, bool answered, const QByteArray &body);
     void keep(const QUrl &url, const QImage &image, const QByteArray &data);
 
     struct Waiter
@@ -67,6 +72,6 @@ private:
     };
     QHash<QUrl, QList<Waiter>> m_pending;
     QCache<QUrl, QImage> m_memory;
-    QNetworkAccessManager *m_network;
-    QNetworkDiskCache *m_disk;
+    QObject *m_network = nullptr;
+    std::unique_ptr<DiskCache> m_disk;
 };

@@ -46,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -461,4 +462,26 @@ TEST(Startup, TheShellsFirstFrameWaitsForNoRegionTableAndNoCamera)
 {
     defaults().setInteger(10001, PreferenceKeys::UserId);
     expectTheFirstFrameWaitsForNoRegionTableAndNoCamera();
+}
+
+// The network's module (and Qt Network with it) is not loaded for the first
+// frame: the Home page's ask for the week's ranks goes out once the frame is
+// shown. A suite of its own, so that its process has used no network before.
+TEST(StartupNetwork, TheFirstFrameIsShownBeforeTheNetworkIsLoaded)
+{
+    const QString module = QStringLiteral("pacelet_net_qt");
+    if (isLibraryLoaded(module))
+        GTEST_SKIP() << "an earlier test of this process used the network";
+    // A returning user with a band: Home stays, and asks for the ranks.
+    defaults().setInteger(10001, PreferenceKeys::UserId);
+    defaults().setObject(QStringLiteral("F4:A1:B2:C3:D4:E5"), PreferenceKeys::LastWatch);
+    OutsideServiceFakes fakes;
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching());
+    std::optional<bool> loadedAtTheFrame;
+    QObject::connect(delegate.window(), &AppWindow::firstFramePainted, &delegate,
+                     [&] { loadedAtTheFrame = isLibraryLoaded(module); }, Qt::SingleShotConnection);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return loadedAtTheFrame.has_value(); }));
+    EXPECT_FALSE(*loadedAtTheFrame);
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return isLibraryLoaded(module); }));
 }

@@ -1,0 +1,135 @@
+#include "platform/net/QtHttpExchange.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace {
+
+// Why a reply ended before it was read, when we ended it.
+enum class Cut { None, TimedOut, TooLarge };
+
+// How much of a body the reply itself may hold before it stops reading its
+// socket.
+constexpr qint64 kReadBufferBytes = 64 * 1024;
+
+// What became of a reply so far: the body taken from it, and why we ended it.
+struct Received
+{
+    Cut cut = Cut::None;
+    QByteArray body;
+};
+
+HttpResult failure(HttpResult::Error error, const QString &cause)
+{
+    HttpResult result;
+    result.error = error;
+    result.errorText = cause;
+    return result;
+}
+
+// Moves what the reply holds into `received`, and ends the reply as soon as
+// its body passes the limit.
+void take(QNetworkReply *reply, qint64 limit, Received &received)
+{
+    if (received.cut != Cut::None)
+        return;
+    const QByteArray chunk = reply->readAll();
+    if (received.body.size() + chunk.size() > limit) {
+        received.cut = Cut::TooLarge;
+        received.body.clear();
+        reply->abort();
+        return;
+    }
+    received.body += chunk;
+}
+
+// Ends the reply as soon as its announced or received size passes the limit.
+void limitBody(QNetworkReply *reply, qint64 limit, const std::shared_ptr<Received> &received)
+{
+    reply->setReadBufferSize(kReadBufferBytes);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, received] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limit && received->cut == Cut::None) {
+            received->cut = Cut::TooLarge;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, limit, received] { take(reply, limit, *received); });
+}
+
+NetworkBackend::HttpReply outcome(const HttpRequest &request, QNetworkReply *reply, Received &received)
+{
+    // What arrived with the end and was not announced by readyRead.
+    take(reply, request.maxBodyBytes, received);
+    NetworkBackend::HttpReply out;
+    switch (received.cut) {
+    case Cut::TimedOut:
+        out.failure = failure(HttpResult::Error::TimedOut, QStringLiteral("no reply within %1 ms").arg(request.timeoutMs));
+        return out;
+    case Cut::TooLarge:
+        out.failure = failure(HttpResult::Error::TooLarge,
+                              QStringLiteral("reply body larger than %1 bytes").arg(request.maxBodyBytes));
+        return out;
+    case Cut::None:
+        break;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::InsecureRedirectError
+        || reply->error() == QNetworkReply::TooManyRedirectsError) {
+        out.failure = failure(HttpResult::Error::Redirect,
+                              QStringLiteral("redirect to %1 not followed: %2")
+                                  .arg(reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl().toDisplayString(),
+                                       reply->errorString()));
+        return out;
+    }
+    if (status == 0 || (reply->error() != QNetworkReply::NoError && status / 100 == 2)) {
+        out.failure = failure(HttpResult::Error::Network, reply->errorString());
+        return out;
+    }
+    out.status = status;
+    out.contentType = reply->rawHeader("Content-Type");
+    out.body = received.body;
+    return out;
+}
+
+QNetworkRequest networkRequest(const HttpRequest &request)
+{
+    QNetworkRequest networkRequest(request.url);
+    for (const auto &header : request.headers)
+        networkRequest.setRawHeader(header.first, header.second);
+    networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    networkRequest.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    // A redirect elsewhere would carry the request (a 307 or 308 its body,
+    // the login's password) to a host the app never chose.
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    if (request.ignoresLocalCache)
+        networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    return networkRequest;
+}
+
+} // namespace
+
+void QtHttpExchange::start(QNetworkAccessManager *manager, const HttpRequest &request, int timeoutMs,
+                           std::function<void(const NetworkBackend::HttpReply &)> done)
+{
+    QNetworkReply *reply = request.verb == "GET" && request.body.isEmpty()
+        ? manager->get(networkRequest(request))
+        : manager->sendCustomRequest(networkRequest(request), request.verb, request.body);
+
+    auto received = std::make_shared<Received>();
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply, received] {
+        received->cut = Cut::TimedOut;
+        reply->abort();
+    });
+    timer->start(timeoutMs);
+    limitBody(reply, request.maxBodyBytes, received);
+
+    QObject::connect(reply, &QNetworkReply::finished, reply, [=, done = std::move(done)] {
+        timer->stop();
+        reply->deleteLater();
+        done(outcome(request, reply, *received));
+    });
+}

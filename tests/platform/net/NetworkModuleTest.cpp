@@ -1,0 +1,117 @@
+#include "platform/net/DiskCache.h"
+#include "platform/net/LocalListener.h"
+#include "platform/net/NetworkModule.h"
+#include "platform/net/StreamSocket.h"
+#include "tests/support/LoadedLibraries.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString uniqueName()
+{
+    return QStringLiteral("pacelet-test-") + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+} // namespace
+
+// Qt Network and the module are loaded only when the network is first used;
+// the module's sockets then carry bytes both ways, and only its user's
+// connections reach a listener.
+TEST(NetworkModule, LoadsQtNetworkOnlyWhenTheNetworkIsFirstUsed)
+{
+    NetworkModule module({QStringLiteral(PACELET_NET_MODULE)});
+    EXPECT_FALSE(isLibraryLoaded(QStringLiteral("libQt6Network")));
+    EXPECT_FALSE(isLibraryLoaded(QStringLiteral("pacelet_net_qt")));
+
+    NetworkBackend &network = module.backend();
+    ASSERT_TRUE(module.load()) << qPrintable(module.problem());
+    EXPECT_TRUE(isLibraryLoaded(QStringLiteral("libQt6Network")));
+
+    const QString name = uniqueName();
+    std::unique_ptr<LocalListener> listener(network.makeLocalListener(nullptr));
+    ASSERT_TRUE(listener->listen(name)) << qPrintable(listener->errorString());
+    std::unique_ptr<StreamSocket> client(network.makeLocalSocket(name, nullptr));
+    QSignalSpy connected(client.get(), &StreamSocket::connected);
+    client->open();
+    ASSERT_TRUE(connected.count() > 0 || connected.wait(5000));
+    StreamSocket *accepted = nullptr;
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return (accepted = listener->nextPendingConnection()) != nullptr; }));
+    EXPECT_GE(accepted->socketDescriptor(), 0);
+
+    client->write("ping\n");
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return accepted->canReadLine(); }));
+    EXPECT_EQ(accepted->readLine(), "ping\n");
+    accepted->write("pong\n");
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return client->canReadLine(); }));
+    EXPECT_EQ(client->readLine(), "pong\n");
+    QSignalSpy ended(client.get(), &StreamSocket::disconnected);
+    accepted->disconnectFromPeer();
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(5000));
+    EXPECT_FALSE(client->isConnected());
+}
+
+// Addresses of this machine's loopback, and nothing else: a name is not an
+// address, whatever it resolves to.
+TEST(NetworkModule, TellsLoopbackAddressesFromOthers)
+{
+    NetworkModule module({QStringLiteral(PACELET_NET_MODULE)});
+    const struct
+    {
+        const char *host;
+        bool loopback;
+    } cases[] = {
+        {"127.0.0.1", true}, {"127.8.9.10", true}, {"::1", true},       {"10.0.0.1", false},
+        {"::2", false},      {"localhost", false}, {"example.com", false}, {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(module.backend().isLoopbackAddress(QString::fromLatin1(c.host)), c.loopback) << c.host;
+}
+
+// A module that cannot be loaded leaves a phone without a network: every
+// exchange fails a moment later saying why, rather than never being answered.
+TEST(NetworkModule, AModuleThatCannotBeLoadedGivesAPhoneWithoutANetwork)
+{
+    const QString missing = QStringLiteral("/nonexistent/libpacelet_net_qt.so");
+    NetworkModule module({missing, QStringLiteral("/nonexistent/other.so")});
+    NetworkBackend &network = module.backend();
+    EXPECT_FALSE(module.load());
+    EXPECT_TRUE(module.problem().contains(missing)) << qPrintable(module.problem());
+    EXPECT_TRUE(module.problem().contains(QStringLiteral("other.so"))) << qPrintable(module.problem());
+
+    std::optional<NetworkBackend::HttpReply> reply;
+    std::unique_ptr<QObject> manager(network.makeAccessManager(nullptr));
+    network.sendHttp(manager.get(), HttpRequest::get(QUrl(QStringLiteral("http://127.0.0.1:9/"))), 1000,
+                     [&](const NetworkBackend::HttpReply &r) { reply = r; });
+    EXPECT_FALSE(reply) << "answered before the caller returned";
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return reply.has_value(); }));
+    ASSERT_TRUE(reply->failure);
+    EXPECT_EQ(reply->failure->error, HttpResult::Error::Network);
+    EXPECT_TRUE(reply->failure->errorText.contains(missing)) << qPrintable(reply->failure->errorText);
+
+    std::optional<NetworkBackend::Download> download;
+    network.download(manager.get(), QUrl(QStringLiteral("http://127.0.0.1:9/a.png")), {},
+                     [&](const NetworkBackend::Download &d) { download = d; });
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return download.has_value(); }));
+    EXPECT_FALSE(download->ok);
+
+    std::unique_ptr<StreamSocket> socket(network.makeLocalSocket(uniqueName(), nullptr));
+    QSignalSpy failed(socket.get(), &StreamSocket::errorOccurred);
+    socket->open();
+    ASSERT_TRUE(failed.wait(1000));
+    EXPECT_FALSE(socket->isConnected());
+
+    std::unique_ptr<LocalListener> listener(network.makeLocalListener(nullptr));
+    EXPECT_FALSE(listener->listen(uniqueName()));
+    EXPECT_TRUE(listener->errorString().contains(missing));
+    EXPECT_FALSE(network.isInternetReachable());
+    EXPECT_FALSE(network.isLoopbackAddress(QStringLiteral("127.0.0.1")));
+    EXPECT_FALSE(network.makeDiskCache(QStringLiteral("/tmp"))->body(QUrl(QStringLiteral("http://h/a"))));
+}
