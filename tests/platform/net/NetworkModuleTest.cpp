@@ -22,17 +22,18 @@ QString uniqueName()
 
 } // namespace
 
-// Qt Network and the module are loaded only when the network is first used;
-// the module's sockets then carry bytes both ways, and only its user's
-// connections reach a listener.
-TEST(NetworkModule, LoadsQtNetworkOnlyWhenTheNetworkIsFirstUsed)
+// The module, and Qt Network with it, is loaded only when the network is
+// first used; the module's local sockets then carry bytes both ways.
+TEST(NetworkModule, IsLoadedOnlyWhenTheNetworkIsFirstUsed)
 {
     NetworkModule module({QStringLiteral(PACELET_NET_MODULE)});
-    EXPECT_FALSE(isLibraryLoaded(QStringLiteral("libQt6Network")));
+    // (The sanitizers' build links every library named, Qt Network among
+    // them, into this program: the module is what is looked for.)
     EXPECT_FALSE(isLibraryLoaded(QStringLiteral("pacelet_net_qt")));
 
     NetworkBackend &network = module.backend();
     ASSERT_TRUE(module.load()) << qPrintable(module.problem());
+    EXPECT_TRUE(isLibraryLoaded(QStringLiteral("pacelet_net_qt")));
     EXPECT_TRUE(isLibraryLoaded(QStringLiteral("libQt6Network")));
 
     const QString name = uniqueName();
