@@ -120,12 +120,20 @@ void ImageLoader::fetch(const QUrl &url)
     auto *deadline = new Timer(this);
     deadline->setSingleShot(true);
     const std::function<void()> giveUp = NetworkModule::shared().backend().download(
-        network(), url, limits, [this, url, deadline](const NetworkBackend::Download &download) {
-            delete deadline;
+        network(), url, limits, [self = QPointer<ImageLoader>(this), url, deadline](const NetworkBackend::Download &download) {
+            // Nothing is told once the loader is going, its downloads with it.
+            if (!self)
+                return;
+            // Later: the deadline may be what ended the download, from its
+            // own timeout.
+            deadline->stop();
+            deadline->deleteLater();
             // A redirect may lead anywhere: only an answer from an http or
             // https address counts.
-            finished(url, download.ok && isFetchable(download.finalUrl) && download.status >= 200 && download.status < 300,
-                     download.body);
+            self->finished(url,
+                           download.ok && isFetchable(download.finalUrl) && download.status >= 200
+                               && download.status < 300,
+                           download.body);
         });
     connect(deadline, &Timer::timeout, this, giveUp);
     deadline->start(kDeadlineMs);
