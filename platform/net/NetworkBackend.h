@@ -19,8 +19,9 @@ class StreamSocket;
 // What the app does through Qt Network. The backend lives in a module of
 // its own that NetworkModule loads when the app first uses the network:
 // linked into the app, Qt Network and the Kerberos and proxy libraries it
-// brings would be loaded at every start, before the first page shows. Used
-// on the thread of the application object.
+// brings would be loaded at every start, before the first page shows. HTTP,
+// downloads and the disk cache are used on the thread of the application
+// object; a socket or listener lives on the thread that made it.
 class NetworkBackend
 {
 public:

@@ -2,6 +2,8 @@
 
 #include "platform/net/UnavailableNetworkBackend.h"
 
+#include <QMutexLocker>
+
 namespace {
 
 // The module's one exported function: a new backend, owned by the caller.
@@ -29,17 +31,19 @@ NetworkModule &NetworkModule::shared()
 
 bool NetworkModule::load()
 {
+    QMutexLocker locker(&m_lock);
     return m_module.resolveOrTell("no network");
 }
 
 NetworkBackend &NetworkModule::backend()
 {
+    QMutexLocker locker(&m_lock);
     if (!m_backend) {
         using Maker = NetworkBackend *(*)();
-        if (load())
+        if (m_module.resolveOrTell("no network"))
             m_backend.reset(reinterpret_cast<Maker>(m_module.resolve())());
         else
-            m_backend = std::make_unique<UnavailableNetworkBackend>(problem());
+            m_backend = std::make_unique<UnavailableNetworkBackend>(m_module.problem());
     }
     return *m_backend;
 }

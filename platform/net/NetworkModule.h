@@ -3,6 +3,7 @@
 #include "platform/core/ModuleLoader.h"
 #include "platform/net/NetworkBackend.h"
 
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -22,17 +23,24 @@ public:
     explicit NetworkModule(QStringList paths);
     ~NetworkModule();
 
-    // The backend, loading the module the first time.
+    // The backend, loading the module the first time; from any thread (a
+    // start that hands its URL to a running instance asks before the event
+    // loop runs).
     NetworkBackend &backend();
     // Whether the module is loaded, loading it when it was not tried yet.
     bool load();
     // Why no path loaded; empty when one did or none was tried yet.
-    QString problem() const { return m_module.problem(); }
+    QString problem() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_module.problem();
+    }
 
     // The process's module, as the app's network users reach it.
     static NetworkModule &shared();
 
 private:
+    mutable QMutex m_lock;
     ModuleLoader m_module;
     std::unique_ptr<NetworkBackend> m_backend;
 };
