@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 // SQLite's result codes for a damaged file and for one that is no database.
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteNotADatabase = 26;
@@ -14,8 +14,8 @@ constexpr int kSqliteNotADatabase = 26;
 // The tables of version 1, the entities of the model, the columns their
 // attributes; a new file gets them and then every step of migrations().
 // MAC columns compare without regard to case. The unique indexes carry the
-// duplicate rules of the inserts (same start and end of any device, one
-// moment per id, one device per MAC). Moment_Like and Momet_Comment belong
+// duplicate rules of the inserts (one moment per id, one device per MAC;
+// the step records' rule is the last migration's). Moment_Like and Momet_Comment belong
 // to the model but no operation uses them yet. The ranking's tables, in
 // files of every version, are made by the ranking itself
 // (WatchDataManager::registerTables).
@@ -87,6 +87,15 @@ QList<StoreSchema::Migration> StoreSchema::migrations()
           QStringLiteral("DROP TABLE Moment_Pic"),
           QStringLiteral("ALTER TABLE Moment_Pic_v2 RENAME TO Moment_Pic"),
           QStringLiteral("CREATE INDEX Moment_Pic_moment ON Moment_Pic (moments_id)")}},
+        // A step record is one device's: two bands may report segments with
+        // the same start and end (minute-aligned bands often do), and each
+        // keeps its own. Rows without a device count as one device, so a
+        // download without a bound device is not stored twice. The rows of
+        // the old key are unique under the new one: every row is kept.
+        {2,
+         {QStringLiteral("DROP INDEX IF EXISTS Watch_Data_times"),
+          QStringLiteral("CREATE UNIQUE INDEX Watch_Data_device_times ON Watch_Data"
+                         " (IFNULL(device_mac, '') COLLATE NOCASE, start_time, end_time)")}},
     };
 }
 

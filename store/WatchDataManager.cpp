@@ -180,8 +180,8 @@ QString stepInsertSql(int rows)
 }
 
 // Stores the step records that start at `earliestStart` or later, skipping
-// those whose start and end a row has already (the unique index; within the
-// batch the first wins); with a `deviceMac` every row is stored under it.
+// those whose device, start and end a row has already (the unique index;
+// within the batch the first wins); with a `deviceMac` every row is stored under it.
 // Statements are kept prepared by row count in `statements`: compiling one
 // with hundreds of placeholders costs more than running it, and a sync
 // stores many packets of the same size.

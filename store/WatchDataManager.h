@@ -67,8 +67,8 @@ public:
     WatchDataManager(const WatchDataManager &) = delete;
     WatchDataManager &operator=(const WatchDataManager &) = delete;
 
-    // Step records. The inserts skip a record when a row with the same start
-    // and end exists, whatever its device. Records from the wearable that
+    // Step records. The inserts skip a record when a row of the same device
+    // with the same start and end exists; each device keeps its own. Records from the wearable that
     // start before StepTimeFloor are skipped; downloaded records are stored
     // under the bound device (last_watch) with no floor, after which the day
     // count goes to WBMyInfoSingleton and refreshHomePage is posted.

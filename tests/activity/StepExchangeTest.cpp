@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StepDownload, SkipsRecordsHeldAlreadyAndEntriesWithoutTimesOrId)
 {
-    store({row(0, kOtherMac)});
+    store({row(0, kOtherMac), row(0)});
     const QJsonObject held{{"stepType", 1}, {"steps", 5}, {"startTime", row(0).start_time}, {"endTime", row(0).end_time}, {"serverId", 7}};
     const QJsonObject fresh{{"stepType", 11}, {"steps", 150}, {"startTime", row(1).start_time}, {"endTime", row(1).end_time}, {"serverId", 8}};
     host.preloadJson("app.do", "downloadstep",
@@ -204,9 +204,11 @@ TEST_F(StepDownload, SkipsRecordsHeldAlreadyAndEntriesWithoutTimesOrId)
     StepExchange exchange;
     exchangeOnce(exchange);
     const QList<Watch_Data> stored = allRows();
-    ASSERT_EQ(stored.size(), 2) << "the same start and end of another device is not stored again";
+    ASSERT_EQ(stored.size(), 3) << "the device's own record of those times is not stored again";
     EXPECT_EQ(stored.at(0).device_mac, kOtherMac);
-    EXPECT_EQ(stored.at(1), (Watch_Data{row(1).start_time, row(1).end_time, 150, 11, 8, kMac}));
+    EXPECT_EQ(stored.at(1).device_mac, kMac);
+    EXPECT_EQ(stored.at(1).steps, row(0).steps) << "the device's own record is kept";
+    EXPECT_EQ(stored.at(2), (Watch_Data{row(1).start_time, row(1).end_time, 150, 11, 8, kMac}));
     EXPECT_EQ(WatchDataManager::sharedInstanse().getPicUrlDataWithDeviceMac(kMac, row(1).start_time).size(), 1);
 }
 

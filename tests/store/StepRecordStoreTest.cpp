@@ -43,6 +43,8 @@ class StepInsertRules : public testing::TestWithParam<InsertCase>
 TEST_P(StepInsertRules, StoresOrSkipsTheRecord)
 {
     const InsertCase &c = GetParam();
+    // Downloads are stored under the bound device.
+    UserDefaults::standardUserDefaults().setObject(c.record.device_mac, PreferenceKeys::LastWatch);
     ASSERT_TRUE(store().insertCoreData(c.existing));
     const QList<Watch_Data> batch{c.record};
     ASSERT_TRUE(c.downloaded ? store().insertCoreDataAfterDownLoad(batch) : store().insertCoreData(batch));
@@ -65,9 +67,16 @@ INSTANTIATE_TEST_SUITE_P(
         InsertCase{"WearableJustBeforeFloor", {}, false, step(kFloor - 1, kFloor + kMinute), false},
         InsertCase{"WearableAtFloor", {}, false, step(kFloor, kFloor + kMinute), true},
         InsertCase{"DownloadedBefore2010", {}, true, step(kBefore2010, kBefore2010 + kMinute, QString()), true},
+        // Two bands may report the same minutes: each keeps its own.
         InsertCase{"SameTimesOtherDevice", {step(kDay, kDay + kMinute, kOtherMac, 5)}, false,
-                   step(kDay, kDay + kMinute, kMac, 7), false},
+                   step(kDay, kDay + kMinute, kMac, 7), true},
         InsertCase{"DownloadedSameTimesOtherDevice", {step(kDay, kDay + kMinute, kOtherMac, 5)}, true,
+                   step(kDay, kDay + kMinute, kMac, 7), true},
+        InsertCase{"SameTimesSameDeviceInOtherCase", {step(kDay, kDay + kMinute, kMac, 5)}, false,
+                   step(kDay, kDay + kMinute, kMac.toLower(), 7), false},
+        InsertCase{"DownloadedSameTimesSameDevice", {step(kDay, kDay + kMinute, kMac, 5)}, true,
+                   step(kDay, kDay + kMinute, kMac, 7), false},
+        InsertCase{"DownloadedWithoutADeviceTwice", {step(kDay, kDay + kMinute, QString(), 5)}, true,
                    step(kDay, kDay + kMinute, QString(), 7), false},
         InsertCase{"SameStartOtherEnd", {step(kDay, kDay + kMinute, kMac, 5)}, false,
                    step(kDay, kDay + 2 * kMinute, kMac, 7), true}),
@@ -78,12 +87,13 @@ TEST(StepRecordStore, BatchKeepsTheFirstOfRepeatedTimesAndAllFields)
     Watch_Data first = step(kDay, kDay + kMinute, kMac, 11);
     first.step_type = 2;
     first.server_id = 0;
-    const Watch_Data repeat = step(kDay, kDay + kMinute, kOtherMac, 99);
+    const Watch_Data repeat = step(kDay, kDay + kMinute, kMac, 99);
+    const Watch_Data otherBand = step(kDay, kDay + kMinute, kOtherMac, 98);
     const Watch_Data next = step(kDay + kMinute, kDay + 2 * kMinute, kMac, 12);
 
-    ASSERT_TRUE(store().insertCoreData({first, repeat, next}));
+    ASSERT_TRUE(store().insertCoreData({first, repeat, otherBand, next}));
 
-    EXPECT_EQ(allRows(), (QList<Watch_Data>{first, next}));
+    EXPECT_EQ(allRows(), (QList<Watch_Data>{first, otherBand, next}));
 }
 
 TEST(StepRecordStore, StoresAWholeDayOfMinuteRecordsInOneBatch)
@@ -93,7 +103,7 @@ TEST(StepRecordStore, StoresAWholeDayOfMinuteRecordsInOneBatch)
         day.append(step(kDay + minute * kMinute, kDay + (minute + 1) * kMinute, kMac, minute));
     QList<Watch_Data> batch = day;
     batch.insert(500, step(kFloor - 1, kFloor + kMinute));
-    batch.append(step(day[3].start_time, day[3].end_time, kOtherMac, 9999));
+    batch.append(step(day[3].start_time, day[3].end_time, kMac, 9999));
 
     ASSERT_TRUE(store().insertCoreData(batch));
 

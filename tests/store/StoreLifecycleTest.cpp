@@ -313,6 +313,46 @@ TEST(StoreSchemaUpgrade, AnOlderStoreIsUpgradedInPlaceInOneTransactionKeepingEve
     EXPECT_EQ(countRows("Device_Data"), 1);
 }
 
+TEST(StoreSchemaUpgrade, TheEarlierAppsStoreKeepsItsRowsAndThenEveryBandsOwnRecords)
+{
+    // The file as the earlier app left it (schema 2), whose step records
+    // were keyed by start and end alone: a second band's record with the
+    // same times was dropped.
+    const QString path = WatchDataManager::storePath();
+    const QList<Watch_Data> earlier{step(kStart, kStart + kMinute), step(kStart + kMinute, kStart + 2 * kMinute),
+                                    step(kStart + 2 * kMinute, kStart + 3 * kMinute, QString())};
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        ASSERT_EQ(StoreSchema::prepare(db, 2, StoreSchema::migrations().mid(0, 1)).outcome, StoreSchema::Outcome::Ready);
+        QSqlQuery query(db);
+        for (const Watch_Data &row : earlier + QList<Watch_Data>{step(kStart, kStart + kMinute, kOtherMac)}) {
+            ASSERT_TRUE(query.prepare("INSERT OR IGNORE INTO Watch_Data (start_time, end_time, steps, step_type,"
+                                      " server_id, device_mac) VALUES (?, ?, ?, ?, ?, ?)"));
+            for (const QVariant &value : {QVariant(row.start_time), QVariant(row.end_time), QVariant(row.steps),
+                                          QVariant(row.step_type), QVariant(row.server_id),
+                                          row.device_mac.isEmpty() ? QVariant() : QVariant(row.device_mac)})
+                query.addBindValue(value);
+            ASSERT_TRUE(query.exec());
+        }
+        ASSERT_TRUE(query.exec("SELECT COUNT(*) FROM Watch_Data") && query.next());
+        ASSERT_EQ(query.value(0).toInt(), 3) << "the earlier key drops the second band's record";
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
+
+    EXPECT_EQ(store().qureStepDataWithPredicate(WatchDataCondition()), earlier);
+    // Another band's record of the same minute is its own; the same band's
+    // (in any case of its MAC) and a second device-less copy are not.
+    ASSERT_TRUE(store().insertCoreData({step(kStart, kStart + kMinute, kOtherMac, 7),
+                                        step(kStart, kStart + kMinute, kMac.toLower(), 8)}));
+    ASSERT_TRUE(store().insertCoreDataAfterDownLoad({step(kStart + 2 * kMinute, kStart + 3 * kMinute, QString(), 9)},
+                                                    QString()));
+    EXPECT_EQ(store().qureStepDataWithPredicate(WatchDataCondition()),
+              earlier + QList<Watch_Data>{step(kStart, kStart + kMinute, kOtherMac, 7)});
+    EXPECT_EQ(store().selectDataWithStartTime(kStart - 1, kStart + kMinute + 1, kOtherMac).size(), 1);
+}
+
 TEST(StoreLifecycle, RecordsSurviveARelaunch)
 {
     ASSERT_TRUE(store().insertCoreData({step(kStart, kStart + kMinute)}));
