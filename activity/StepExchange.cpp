@@ -104,9 +104,14 @@ void StepExchange::handleDownload(const QString &mac, qint64 storeGeneration, co
             // download everything again next time.
             // A number that is no whole stamp in range counts as none.
             // A store that began afresh since the request was sent wants
-            // everything from the start, whatever this reply covered.
+            // everything from the start, whatever this reply covered. The
+            // sync time is the asked band's: once another band is current
+            // (or none), it would make that band's download skip its own
+            // records before it.
             const qint64 syncTime = reply.value(QStringLiteral("SyncTime")).toInteger(-1);
-            if (syncTime >= 0 && WatchDataManager::sharedInstanse().generation() == storeGeneration)
+            const bool stillCurrent =
+                defaults.stringForKey(PreferenceKeys::LastWatch).compare(mac, Qt::CaseInsensitive) == 0;
+            if (syncTime >= 0 && stillCurrent && WatchDataManager::sharedInstanse().generation() == storeGeneration)
                 defaults.setInteger(syncTime, PreferenceKeys::SyncTime);
             const QList<Watch_Data> records = downloadedRecords(reply.value(QStringLiteral("data")).toArray());
             if (!records.isEmpty())

@@ -12,7 +12,8 @@ class HttpResult;
 
 // The Home tab's exchange of step records with the service host: the
 // download of what the host holds for the bound device since the last sync
-// time (app.do "downloadstep"), stored under the device it was asked for,
+// time (app.do "downloadstep"), stored under the device it was asked for
+// (the host's new sync time only while that device is still the bound one),
 // then the upload of every record without a server id (appsubmit.do
 // "submitstep"), grouped by device, at most kBatchSize per request. The
 // store work runs on the main thread as the replies arrive.

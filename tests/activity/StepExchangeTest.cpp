@@ -118,8 +118,10 @@ TEST_F(StepDownload, StoresUnderTheDeviceItAskedForAndKeepsTheHostsSyncTime)
     NotificationCenter::defaultCenter().addObserver(&observer, NotificationNames::RefreshHomePage,
                                                     [&](const Notification &) { ++refreshes; });
     exchange.downLoadStepDataWithStartTime(0, 0, StepExchange::kDownloadLimit);
-    // Another device becomes the current one before the reply arrives.
+    // Another device becomes the current one before the reply arrives; its
+    // download is to start from the beginning.
     UserDefaults::standardUserDefaults().setObject(kOtherMac, PreferenceKeys::LastWatch);
+    UserDefaults::standardUserDefaults().setInteger(0, PreferenceKeys::SyncTime);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return exchange.pendingRequests() == 0 && settled.count() > 0; }));
 
     const SimRequest request = host.requestsTo("app.do", "downloadstep").value(0);
@@ -130,11 +132,39 @@ TEST_F(StepDownload, StoresUnderTheDeviceItAskedForAndKeepsTheHostsSyncTime)
         EXPECT_EQ(stored.at(i).device_mac, kMac);
         EXPECT_EQ(stored.at(i).server_id, host.state().steps.records(kMac).at(i).serverId);
     }
-    EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::SyncTime),
-              host.state().steps.records(kMac).last().stamp);
+    EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::SyncTime), 0)
+        << "the previous band's sync time would skip the new band's records before it";
     EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::DownLoadStatus), "success");
     EXPECT_EQ(refreshes, 1);
     EXPECT_TRUE(uploadSizes().isEmpty()) << "downloaded records carry their ids";
+}
+
+TEST_F(StepDownload, TheHostsSyncTimeIsKeptOnlyWhileTheBandAskedAboutIsCurrent)
+{
+    struct Case
+    {
+        const char *label;
+        QString currentWhenTheReplyComes; // empty: unbound meanwhile
+        bool kept;
+    };
+    holdOnHost(3);
+    const qint64 hostSyncTime = host.state().steps.records(kMac).last().stamp;
+    for (const Case &c : {Case{"the same band", kMac, true}, Case{"its MAC in lower case", kMac.toLower(), true},
+                          Case{"another band", kOtherMac, false}, Case{"no band", QString(), false}}) {
+        SCOPED_TRACE(c.label);
+        UserDefaults &defaults = UserDefaults::standardUserDefaults();
+        defaults.setObject(kMac, PreferenceKeys::LastWatch);
+        defaults.setInteger(0, PreferenceKeys::SyncTime);
+        StepExchange exchange;
+        QSignalSpy settled(&exchange, &StepExchange::settled);
+        exchange.downLoadStepDataWithStartTime(0, 0, StepExchange::kDownloadLimit);
+        if (c.currentWhenTheReplyComes.isEmpty())
+            defaults.removeObjectForKey(PreferenceKeys::LastWatch);
+        else
+            defaults.setObject(c.currentWhenTheReplyComes, PreferenceKeys::LastWatch);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return exchange.pendingRequests() == 0 && settled.count() > 0; }));
+        EXPECT_EQ(defaults.integerForKey(PreferenceKeys::SyncTime), c.kept ? hostSyncTime : 0);
+    }
 }
 
 TEST_F(StepDownload, ACappedDownloadIsContinuedFromItsSyncTime)
