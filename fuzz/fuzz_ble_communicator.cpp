@@ -36,6 +36,7 @@ struct CountingSink : StepRecordSink
         return true;
     }
     void updateDevice(const QString &, const QString &, const QString &) override {}
+    void updateBattery(const QString &, int) override {}
 };
 
 struct MemoryPreferences : LinkPreferences

@@ -643,6 +643,13 @@ bool WatchDataManager::updateDeviceWithMac(const QString &mac, const QString &de
     });
 }
 
+bool WatchDataManager::updateDeviceBatteryWithMac(const QString &mac, int battery)
+{
+    return write([&] {
+        return exec(QStringLiteral("UPDATE Device_Data SET battery = ? WHERE mac IS ?"), {battery, textOrNull(mac)});
+    });
+}
+
 bool WatchDataManager::deleteDeviceDataWithDeviceMac(const QString &mac)
 {
     return write(

@@ -111,6 +111,8 @@ public:
     bool insertDeviceInfo(const QVariantMap &deviceRecord);
     QList<Device_Data> qureDeviceData();
     bool updateDeviceWithMac(const QString &mac, const QString &deviceType, const QString &deviceVer);
+    // The battery level the device reported at the end of its last sync.
+    bool updateDeviceBatteryWithMac(const QString &mac, int battery);
     bool deleteDeviceDataWithDeviceMac(const QString &mac);
 
     // Step pictures. Downloaded pictures are skipped when any picture has the

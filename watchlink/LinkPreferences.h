@@ -31,9 +31,13 @@ public:
 
     // A sync's end: the battery level, its time, and the single alarm when
     // the report carries it (an alarm that is off keeps its hour and minute).
+    // The battery goes into the current device's record when the band on
+    // the link is that device.
     virtual void recordSyncDone(int battery, const QDateTime &when, const std::optional<SingleAlarm> &alarm) = 0;
-    // A version report: firmware version text and model code. Returns the MAC
-    // of the current device, empty when none is stored.
+    // A version report of the band on the link: firmware version text and
+    // model code, kept in the current device's record only when that band is
+    // the current device. Returns the MAC of the band on the link, empty
+    // when none is stored.
     virtual QString recordVersion(const QString &version, const QString &modelCode) = 0;
     // No usable image: serverwatchversion and serverwatchmodel read "0".
     virtual void resetServerFirmware() = 0;

@@ -18,4 +18,6 @@ public:
     virtual bool storeStepRecords(const QList<Watch_Data> &records) = 0;
     // The wearable with `mac` reported this model code and firmware version.
     virtual void updateDevice(const QString &mac, const QString &modelCode, const QString &version) = 0;
+    // The wearable with `mac` ended a sync with this battery level.
+    virtual void updateBattery(const QString &mac, int battery) = 0;
 };

@@ -159,6 +159,11 @@ void StepSyncExchange::onSyncDone(const WatchFrame &frame)
     if (report->carriesAlarm)
         alarm = LinkPreferences::SingleAlarm{report->alarmOn, report->alarmHour, report->alarmMinute};
     m_communicator.preferences().recordSyncDone(report->batteryLevel, Clock::now(), alarm);
+    // The linked band's own row keeps its battery, so that it shows again
+    // when that band is made current later.
+    const QString mac = m_communicator.preferences().boundWatchMac();
+    if (!mac.isEmpty() && m_communicator.stepRecordSink())
+        m_communicator.stepRecordSink()->updateBattery(mac, report->batteryLevel);
     tellSyncEnded(Outcome::Done);
     // During a firmware transfer the link stays open for its chunk requests.
     if (!m_transferRunning()) {

@@ -15,3 +15,8 @@ void StoreStepRecordSink::updateDevice(const QString &mac, const QString &modelC
 {
     WatchDataManager::sharedInstanse().updateDeviceWithMac(mac, modelCode, version);
 }
+
+void StoreStepRecordSink::updateBattery(const QString &mac, int battery)
+{
+    WatchDataManager::sharedInstanse().updateDeviceBatteryWithMac(mac, battery);
+}

@@ -8,4 +8,5 @@ class StoreStepRecordSink : public StepRecordSink
 public:
     bool storeStepRecords(const QList<Watch_Data> &records) override;
     void updateDevice(const QString &mac, const QString &modelCode, const QString &version) override;
+    void updateBattery(const QString &mac, int battery) override;
 };

@@ -2,10 +2,29 @@
 
 #include "app/PreferenceKeys.h"
 #include "platform/core/UserDefaults.h"
+#include "store/DeviceRecord.h"
+#include "watchlink/CurrentDevice.h"
+
+#include <QVariantMap>
+
+#include <functional>
 
 namespace {
 
 UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
+
+// Changes the current device's record when the band on the link is that
+// device: a binding links the new band while the record is the previous one's.
+bool changeCurrentRecordOf(const QString &linkMac, const std::function<void(QVariantMap &)> &change)
+{
+    const QVariant stored = defaults().objectForKey(PreferenceKeys::CurrentDeviceInfo);
+    QVariantMap record = stored.toMap();
+    if (!stored.isValid() || !CurrentDevice::sameMac(record.value(DeviceRecord::MacKey).toString(), linkMac))
+        return false;
+    change(record);
+    defaults().setObject(record, PreferenceKeys::CurrentDeviceInfo);
+    return true;
+}
 
 } // namespace
 
@@ -39,6 +58,8 @@ void UserDefaultsLinkPreferences::recordSyncDone(int battery, const QDateTime &w
     UserDefaults &prefs = defaults();
     prefs.setObject(QString::number(battery), PreferenceKeys::Watchbattery);
     prefs.setObject(when, PreferenceKeys::Watchlastsyncdate);
+    changeCurrentRecordOf(boundWatchMac(),
+                          [battery](QVariantMap &record) { record.insert(DeviceRecord::CurrentBatteryKey, battery); });
     if (!alarm)
         return;
     prefs.setInteger(alarm->on ? 1 : 0, PreferenceKeys::AlarmDefault);
@@ -52,17 +73,15 @@ QString UserDefaultsLinkPreferences::recordVersion(const QString &version, const
 {
     UserDefaults &prefs = defaults();
     prefs.setObject(version, PreferenceKeys::Watchversion);
-    QString currentMac;
-    // The current device's model is replaced; an absent entry stays absent.
-    const QVariant stored = prefs.objectForKey(PreferenceKeys::CurrentDeviceInfo);
-    if (stored.isValid()) {
-        QVariantMap device = stored.toMap();
-        device.insert(QStringLiteral("DeviceModel"), modelCode);
-        prefs.setObject(device, PreferenceKeys::CurrentDeviceInfo);
-        currentMac = device.value(QStringLiteral("Mac")).toString();
-    }
-    prefs.setObject(version, PreferenceKeys::DeviceVer);
-    return currentMac;
+    const QString linkMac = boundWatchMac();
+    // Only the current band's record and version follow the report; another
+    // band's report (a binding's link) waits for that band to become current.
+    if (changeCurrentRecordOf(linkMac, [&](QVariantMap &record) {
+            record.insert(DeviceRecord::DeviceModelKey, modelCode);
+            record.insert(DeviceRecord::FirmVerKey, version);
+        }))
+        prefs.setObject(version, PreferenceKeys::DeviceVer);
+    return linkMac;
 }
 
 void UserDefaultsLinkPreferences::resetServerFirmware()

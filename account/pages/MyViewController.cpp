@@ -172,14 +172,10 @@ QString MyViewController::deviceDetail(int row) const
     const DeviceInfoModel device = storedDevice();
     switch (full) {
     case 0: return device.deviceModel.isEmpty() ? QString() : DeviceModelCode::displayName(device.deviceModel);
-    case 2: {
-        const QVariant battery = defaults().objectForKey(PreferenceKeys::Watchbattery);
-        return battery.isValid() ? battery.toString() + QStringLiteral("%") : Localized::text("unknown");
-    }
-    case 3: {
-        const QVariant version = defaults().objectForKey(PreferenceKeys::DeviceVer);
-        return version.isValid() ? version.toString() : device.firmVer;
-    }
+    // The current band's own figures, from its record: the last report of
+    // any band may be another's (a change of band, an unfinished binding).
+    case 2: return device.currentBattery.isEmpty() ? Localized::text("unknown") : device.currentBattery + QStringLiteral("%");
+    case 3: return device.firmVer;
     case 4: return device.mac;
     case 6: return Localized::text("unBind_reBind");
     default: return QString();

@@ -22,6 +22,7 @@ struct MemorySink : StepRecordSink
         return accepts;
     }
     void updateDevice(const QString &, const QString &, const QString &) override {}
+    void updateBattery(const QString &, int) override {}
 };
 
 // A communicator on a link of plain callbacks: what it writes is recorded,

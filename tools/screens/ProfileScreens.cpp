@@ -44,6 +44,7 @@ void storeDemoUser(const QString &model)
     defaults.setInteger(85, PreferenceKeys::Watchbattery);
     defaults.setObject(QVariantMap{{QStringLiteral("DeviceModel"), model},
                                    {QStringLiteral("FirmVer"), QStringLiteral("1.2.7")},
+                                   {QStringLiteral("CurrentBattery"), 85},
                                    {QStringLiteral("Mac"), QStringLiteral("F4A1B2C3D4E5")}},
                        PreferenceKeys::CurrentDeviceInfo);
     RegionTable::storeFromResource();

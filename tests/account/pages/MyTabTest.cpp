@@ -112,17 +112,41 @@ TEST_F(MyTab, RowsAndDetailsFollowTheModelCode)
     }
 }
 
-TEST_F(MyTab, BatteryAndVersionDetails)
+TEST_F(MyTab, BatteryAndVersionAreTheCurrentBandsOwn)
 {
-    storeDevice("VT4");
+    struct Case
+    {
+        const char *label;
+        QVariantMap record; // empty: no current device
+        QString battery;
+        QString version;
+    };
+    const QVariantMap vt4{{"DeviceModel", "VT4"}, {"FirmVer", "1.0.3"}, {"Mac", "F4A1B2C3D4E5"}};
+    QVariantMap charged = vt4;
+    charged.insert("CurrentBattery", 85);
+    const QVariantMap vr2{{"DeviceModel", "VR2"}, {"FirmVer", "12"}, {"Mac", "F4A1B2C3D4E6"}};
+    const QList<Case> cases{
+        {"a record without a battery", vt4, "未知", "1.0.3"},
+        {"a record with one", charged, "85%", "1.0.3"},
+        {"after a change to another band", vr2, "未知", "12"},
+        {"no current band", {}, "未知", QString()},
+    };
+    // What the previous band reported last stays behind in the preferences.
+    defaults().setObject(QStringLiteral("87"), PreferenceKeys::Watchbattery);
+    defaults().setObject(QStringLiteral("13"), PreferenceKeys::DeviceVer);
     open();
-    EXPECT_EQ(detail(1), "未知");
-    EXPECT_EQ(detail(2), "1.0.3") << "the record's firmware without a reported version";
-    defaults().setInteger(85, PreferenceKeys::Watchbattery);
-    defaults().setObject(QStringLiteral("2.0.1"), PreferenceKeys::DeviceVer);
-    page->myTableView()->reloadData();
-    EXPECT_EQ(detail(1), "85%");
-    EXPECT_EQ(detail(2), "2.0.1");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.record.isEmpty())
+            defaults().removeObjectForKey(PreferenceKeys::CurrentDeviceInfo);
+        else
+            defaults().setObject(c.record, PreferenceKeys::CurrentDeviceInfo);
+        push(new PlaceholderViewController("x"));
+        nav->popViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+        EXPECT_EQ(detail(1), c.battery);
+        EXPECT_EQ(detail(2), c.version);
+    }
 }
 
 TEST_F(MyTab, HeaderShowsPlaceholdersThenTheStoredProfile)
