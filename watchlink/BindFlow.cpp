@@ -104,14 +104,42 @@ void BindFlow::setState(State state)
 
 void BindFlow::search()
 {
-    if (!takeLink(ConnectReasonNone))
-        return;
+    takeLinkToSearch(ConnectReasonNone, [this] { scanForAll(); });
+}
+
+void BindFlow::scanForAll()
+{
     BleCentral &central = BleCentral::sharedInstanse();
     central.disconnectToPeripheral(central.connectedDevice());
     // While the flow lists devices, a scan must not connect the bound one.
     central.setIsScaning(true);
     central.justScan();
     observeScan();
+}
+
+void BindFlow::takeLinkToSearch(int reason, const std::function<void()> &scan)
+{
+    const auto settled = [this, scan](BleCentral::Claim claim) {
+        if (claim != BleCentral::Claim::Taken) {
+            m_searchWait->stop();
+            fail(Failure::Busy, BleCentral::kBusyText);
+            return;
+        }
+        // The search wait counts from the scan, not from the wait for the link.
+        startSearchWait();
+        scan();
+    };
+    const BleCentral::Claim claim = BleCentral::sharedInstanse().takeLinkAfterSync(
+        reason, this, BleCentral::kSyncWaitMs, settled, BleCentral::Start::Owner);
+    if (claim == BleCentral::Claim::Waiting) {
+        m_searchWait->stop();
+        return;
+    }
+    if (claim == BleCentral::Claim::Busy) {
+        settled(claim);
+        return;
+    }
+    scan();
 }
 
 void BindFlow::observeScan()
@@ -133,18 +161,20 @@ void BindFlow::searchAgain()
 {
     BleCentral &central = BleCentral::sharedInstanse();
     // The flow's own reason stays (a bind under way keeps looking for its band).
-    if (!takeLink(central.connectReasonOwner() == this ? central.connectReason() : ConnectReasonNone))
-        return;
-    central.setIsScaning(true);
+    const int reason = central.connectReasonOwner() == this ? central.connectReason() : ConnectReasonNone;
     startSearchWait();
-    if (!central.connectedDevice().isEmpty())
-        central.disconnectToPeripheral(central.connectedDevice());
-    central.stopScan();
-    m_devices.clear();
-    emit devicesChanged();
-    central.justScan();
-    // A search the link refused at first observes the scan from here.
-    observeScan();
+    takeLinkToSearch(reason, [this] {
+        BleCentral &central = BleCentral::sharedInstanse();
+        central.setIsScaning(true);
+        if (!central.connectedDevice().isEmpty())
+            central.disconnectToPeripheral(central.connectedDevice());
+        central.stopScan();
+        m_devices.clear();
+        emit devicesChanged();
+        central.justScan();
+        // A search the link refused at first observes the scan from here.
+        observeScan();
+    });
 }
 
 void BindFlow::searchWaitEnded()

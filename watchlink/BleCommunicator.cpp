@@ -199,8 +199,10 @@ void BleCommunicator::perform(LinkAction action)
     case LinkAction::ScreenLightNegated: {
         const bool stored = preferences().screenLightOn();
         const bool on = action == LinkAction::ScreenLightStored ? stored : !stored;
-        sendScrenSetConfig(on ? 1 : 0);
-        post(on ? NotificationNames::OpenScreenOK : NotificationNames::CloseScreenOK);
+        // Confirmed only when the frame went out: one dropped on a link
+        // still being discovered never reached the band.
+        if (sendScrenSetConfig(on ? 1 : 0))
+            post(on ? NotificationNames::OpenScreenOK : NotificationNames::CloseScreenOK);
         break;
     }
     case LinkAction::ClosePairing:
