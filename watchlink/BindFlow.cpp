@@ -9,7 +9,7 @@
 #include "service/ServiceRequest.h"
 #include "watchlink/BleCentral.h"
 #include "watchlink/BleCommunicator.h"
-#include "watchlink/CurrentDevice.h"
+#include "watchlink/DeviceBind.h"
 #include "watchlink/IsBindReply.h"
 #include "watchlink/WatchlinkRequests.h"
 
@@ -294,30 +294,23 @@ void BindFlow::bindTimedOut()
 void BindFlow::sendBind(BindReplyOutcome::Path path)
 {
     setState(State::Binding);
-    ServiceRequest::send(WatchlinkRequests::bindDevice(chosenMac()), this, [this, path](const HttpResult &result) {
-        if (!result.ok()) {
+    // The application's binder applies the answer, whether or not the flow
+    // (and its page) is still there when it comes; the flow only follows it.
+    DeviceBind &binder = DeviceBind::shared();
+    const quint64 bind = binder.send(chosenMac(), AdvertisedNameTable::deviceNameModel(m_chosen.name), path);
+    connect(&binder, &DeviceBind::replied, this, [this, bind](quint64 answered, bool ok, const BindReplyOutcome &outcome) {
+        if (answered != bind)
+            return;
+        if (!ok) {
             fail(Failure::Network, kNetworkError);
             return;
         }
-        bindReplied(path, result.json);
+        bindReplied(outcome);
     });
 }
 
-void BindFlow::bindReplied(BindReplyOutcome::Path path, const QJsonObject &reply)
+void BindFlow::bindReplied(const BindReplyOutcome &outcome)
 {
-    const QString model = AdvertisedNameTable::deviceNameModel(m_chosen.name);
-    const BindReplyOutcome outcome = BindReplyOutcome::forReply(path, reply, model);
-    switch (outcome.action) {
-    case BindReplyOutcome::Action::MakeCurrent:
-        WatchlinkRequests::announceCurrentMac(outcome.record.value(QStringLiteral("Mac")).toString());
-        CurrentDevice::makeCurrent(outcome.record, model);
-        break;
-    case BindReplyOutcome::Action::StoreRecord:
-        CurrentDevice::storeRecord(outcome.record);
-        break; // bound, but not current: last_watch names the current device
-    case BindReplyOutcome::Action::Nothing:
-        break;
-    }
     if (outcome.action == BindReplyOutcome::Action::MakeCurrent)
         m_lastWatchBefore.reset();
     if (outcome.success) {

@@ -106,7 +106,8 @@ private:
     void bandAnswered(BindExchange::Result result);
     void bindTimedOut();
     void sendBind(BindReplyOutcome::Path path);
-    void bindReplied(BindReplyOutcome::Path path, const QJsonObject &reply);
+    // The binder applied the host's answer: the flow ends bound or failed.
+    void bindReplied(const BindReplyOutcome &outcome);
     void fail(Failure failure, const QString &text);
     // Takes the link for the flow under `reason`; false, with the flow
     // failed as busy, while another owner's sync or card operation runs.

@@ -232,6 +232,28 @@ TEST_F(SearchAndBind, EachBindReplyOnEachPath)
     }
 }
 
+// The user leaves the page while the host binds the band: the host's answer
+// still makes the band current on the phone, so the phone knows the band the
+// host has bound to the user.
+TEST_F(SearchAndBind, ABindAnsweredAfterThePageWentIsAppliedAllTheSame)
+{
+    SimReply::Responder answer;
+    host.preload("register.do", "appbinddevice", SimReply::later([&](SimReply::Responder r) { answer = std::move(r); }));
+    startBands(band("Pacelet-Lite", kLiteBand));
+    open(1);
+    endSearchWait();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
+    QTest::mouseClick(page->stopBindButton(), Qt::LeftButton);
+    ASSERT_TRUE(closed());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page.isNull(); }));
+
+    answer(SimReply::json(reply(0, kLiteBand)));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return storedDevices().size() == 1; }));
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), kLiteBand);
+    EXPECT_EQ(defaults().objectForKey(PreferenceKeys::CurrentDeviceInfo).toMap().value("Mac").toString(), kLiteBand);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return requests("register.do", "appsetcurrentmac") == 1; }));
+}
+
 TEST_F(SearchAndBind, IsBindAnswers)
 {
     const struct
