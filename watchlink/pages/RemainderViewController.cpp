@@ -99,7 +99,8 @@ void RemainderViewController::initSubviews()
 QLabel *RemainderViewController::addNote(const QRect &frame, const QString &text, const QString &name)
 {
     // The notes' leading blanks indent their lines; drawn as a margin, a line
-    // that wraps keeps the same indent.
+    // that wraps keeps the same indent. Rich text rather than Qt::PlainText
+    // only for that margin: the notes are the app's own texts, escaped.
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString &line : lines)
         line = line.trimmed().toHtmlEscaped();
