@@ -24,13 +24,16 @@ SyncSession::SyncSession(StepExchange *exchange, QObject *parent)
     : QObject(parent)
     , m_exchange(exchange)
     , m_wait(new Timer(this))
+    , m_limit(new Timer(this))
 {
     m_wait->setSingleShot(true);
     m_wait->setInterval(kSyncTimeoutMs);
     connect(m_wait, &Timer::timeout, this, &SyncSession::waitEnded);
+    m_limit->setSingleShot(true);
+    m_limit->setInterval(kSyncLimitMs);
+    connect(m_limit, &Timer::timeout, this, &SyncSession::waitEnded);
     followStepSync();
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.addMainThreadObserver(this, NotificationNames::BleTransmitting, [this](const Notification &) { dataArrived(); });
     center.addMainThreadObserver(this, NotificationNames::BlePoweredOn, [this](const Notification &) { blePoweredOn(); });
 }
 
@@ -52,6 +55,9 @@ void SyncSession::followStepSync()
         return;
     m_stepSync = &central->bleCommunicator()->stepSync();
     connect(m_stepSync, &StepSyncExchange::progress, this, &SyncSession::progress);
+    // Only the sync's own frames keep the wait going: a band sending stray
+    // bytes, or frames of something else, does not hold the link.
+    connect(m_stepSync, &StepSyncExchange::heard, this, &SyncSession::dataArrived);
     // Whoever started it, a sync under the sync reason ends here.
     connect(m_stepSync, &StepSyncExchange::finished, this, [this](StepSyncExchange::Outcome outcome) {
         finish(outcome == StepSyncExchange::Outcome::Done ? Outcome::Synced : Outcome::Unfinished);
@@ -83,9 +89,15 @@ bool SyncSession::start()
         return false;
     // One wait per session: a new start restarts it, so the wait of an
     // earlier attempt can never end this one.
+    armWaits();
+    return true;
+}
+
+void SyncSession::armWaits()
+{
     m_dataThisAttempt = false;
     m_wait->start();
-    return true;
+    m_limit->start();
 }
 
 bool SyncSession::startLink()
@@ -96,6 +108,10 @@ bool SyncSession::startLink()
         return false;
     }
     m_refusal = Refusal::None;
+    // The link is marked syncing only with a wait that ends the mark: the
+    // button's start runs one of its own unless an attempt's wait runs.
+    if (!m_wait->isActive())
+        armWaits();
     followStepSync();
     setState(State::Syncing);
     return true;
@@ -111,6 +127,8 @@ void SyncSession::dataArrived()
 
 void SyncSession::waitEnded()
 {
+    m_wait->stop();
+    m_limit->stop();
     emit timedOut();
     BleCentral &central = BleCentral::sharedInstanse();
     central.setSyncFinished(true);
@@ -138,6 +156,7 @@ int SyncSession::takeRecordCount()
 void SyncSession::finish(Outcome outcome)
 {
     m_wait->stop();
+    m_limit->stop();
     const int records = takeRecordCount();
     setState(State::Idle);
     emit ended(records, outcome);

@@ -9,8 +9,9 @@ class Timer;
 
 // One sync of the bound wearable from Home: the scan under the sync reason,
 // the wait for data (kSyncTimeoutMs after the start, then after the last
-// data; a link that drops mid-sync ends the attempt at the wait's end), the
-// disconnect, then the step-record exchange with the service host.
+// frame of the sync; a link that drops mid-sync ends the attempt at the
+// wait's end; kSyncLimitMs after the start at the latest), the disconnect,
+// then the step-record exchange with the service host.
 //
 // An attempt ends synced when the band reports the sync's end, and
 // unfinished when the band falls silent mid-sync or the wait runs out; the
@@ -21,6 +22,9 @@ class SyncSession : public QObject
     Q_OBJECT
 public:
     static constexpr int kSyncTimeoutMs = 15000;
+    // However alive the band keeps it, an attempt ends unfinished this long
+    // after its start: a band that never finishes must not hold the link.
+    static constexpr int kSyncLimitMs = 180000;
 
     enum class State { Idle, Syncing };
     Q_ENUM(State)
@@ -52,8 +56,9 @@ public:
     // the link: refusal() says which.
     bool start();
     // Scans for the bound band under the sync reason again, keeping the
-    // running wait (the navigation bar's button); false, with nothing
-    // changed, while another owner's task holds the link.
+    // running wait (the navigation bar's button), or arming one when none
+    // runs, so the link is never marked syncing without a wait that ends it;
+    // false, with nothing changed, while another owner's task holds the link.
     bool startLink();
     Refusal refusal() const { return m_refusal; }
     // The attempt is over: the records this attempt heard, then the host's
@@ -71,6 +76,8 @@ signals:
 
 private:
     void setState(State state);
+    // A new attempt's waits: for the band's frames and the overall bound.
+    void armWaits();
     // Listens to the central's step sync (a new central brings a new one).
     void followStepSync();
     // The records this attempt stored; the attempt hears no more.
@@ -82,6 +89,7 @@ private:
     StepExchange *m_exchange;
     QPointer<StepSyncExchange> m_stepSync;
     Timer *m_wait;
+    Timer *m_limit;
     State m_state = State::Idle;
     bool m_dataThisAttempt = false;
     Refusal m_refusal = Refusal::None;

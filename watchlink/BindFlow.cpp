@@ -9,7 +9,7 @@
 #include "service/ServiceRequest.h"
 #include "watchlink/BleCentral.h"
 #include "watchlink/BleCommunicator.h"
-#include "watchlink/CurrentDevice.h"
+#include "watchlink/DeviceBind.h"
 #include "watchlink/IsBindReply.h"
 #include "watchlink/WatchlinkRequests.h"
 
@@ -104,14 +104,42 @@ void BindFlow::setState(State state)
 
 void BindFlow::search()
 {
-    if (!takeLink(ConnectReasonNone))
-        return;
+    takeLinkToSearch(ConnectReasonNone, [this] { scanForAll(); });
+}
+
+void BindFlow::scanForAll()
+{
     BleCentral &central = BleCentral::sharedInstanse();
     central.disconnectToPeripheral(central.connectedDevice());
     // While the flow lists devices, a scan must not connect the bound one.
     central.setIsScaning(true);
     central.justScan();
     observeScan();
+}
+
+void BindFlow::takeLinkToSearch(int reason, const std::function<void()> &scan)
+{
+    const auto settled = [this, scan](BleCentral::Claim claim) {
+        if (claim != BleCentral::Claim::Taken) {
+            m_searchWait->stop();
+            fail(Failure::Busy, BleCentral::kBusyText);
+            return;
+        }
+        // The search wait counts from the scan, not from the wait for the link.
+        startSearchWait();
+        scan();
+    };
+    const BleCentral::Claim claim = BleCentral::sharedInstanse().takeLinkAfterSync(
+        reason, this, BleCentral::kSyncWaitMs, settled, BleCentral::Start::Owner);
+    if (claim == BleCentral::Claim::Waiting) {
+        m_searchWait->stop();
+        return;
+    }
+    if (claim == BleCentral::Claim::Busy) {
+        settled(claim);
+        return;
+    }
+    scan();
 }
 
 void BindFlow::observeScan()
@@ -133,18 +161,20 @@ void BindFlow::searchAgain()
 {
     BleCentral &central = BleCentral::sharedInstanse();
     // The flow's own reason stays (a bind under way keeps looking for its band).
-    if (!takeLink(central.connectReasonOwner() == this ? central.connectReason() : ConnectReasonNone))
-        return;
-    central.setIsScaning(true);
+    const int reason = central.connectReasonOwner() == this ? central.connectReason() : ConnectReasonNone;
     startSearchWait();
-    if (!central.connectedDevice().isEmpty())
-        central.disconnectToPeripheral(central.connectedDevice());
-    central.stopScan();
-    m_devices.clear();
-    emit devicesChanged();
-    central.justScan();
-    // A search the link refused at first observes the scan from here.
-    observeScan();
+    takeLinkToSearch(reason, [this] {
+        BleCentral &central = BleCentral::sharedInstanse();
+        central.setIsScaning(true);
+        if (!central.connectedDevice().isEmpty())
+            central.disconnectToPeripheral(central.connectedDevice());
+        central.stopScan();
+        m_devices.clear();
+        emit devicesChanged();
+        central.justScan();
+        // A search the link refused at first observes the scan from here.
+        observeScan();
+    });
 }
 
 void BindFlow::searchWaitEnded()
@@ -264,30 +294,23 @@ void BindFlow::bindTimedOut()
 void BindFlow::sendBind(BindReplyOutcome::Path path)
 {
     setState(State::Binding);
-    ServiceRequest::send(WatchlinkRequests::bindDevice(chosenMac()), this, [this, path](const HttpResult &result) {
-        if (!result.ok()) {
+    // The application's binder applies the answer, whether or not the flow
+    // (and its page) is still there when it comes; the flow only follows it.
+    DeviceBind &binder = DeviceBind::shared();
+    const quint64 bind = binder.send(chosenMac(), AdvertisedNameTable::deviceNameModel(m_chosen.name), path);
+    connect(&binder, &DeviceBind::replied, this, [this, bind](quint64 answered, bool ok, const BindReplyOutcome &outcome) {
+        if (answered != bind)
+            return;
+        if (!ok) {
             fail(Failure::Network, kNetworkError);
             return;
         }
-        bindReplied(path, result.json);
+        bindReplied(outcome);
     });
 }
 
-void BindFlow::bindReplied(BindReplyOutcome::Path path, const QJsonObject &reply)
+void BindFlow::bindReplied(const BindReplyOutcome &outcome)
 {
-    const QString model = AdvertisedNameTable::deviceNameModel(m_chosen.name);
-    const BindReplyOutcome outcome = BindReplyOutcome::forReply(path, reply, model);
-    switch (outcome.action) {
-    case BindReplyOutcome::Action::MakeCurrent:
-        WatchlinkRequests::announceCurrentMac(outcome.record.value(QStringLiteral("Mac")).toString());
-        CurrentDevice::makeCurrent(outcome.record, model);
-        break;
-    case BindReplyOutcome::Action::StoreRecord:
-        CurrentDevice::storeRecord(outcome.record);
-        break; // bound, but not current: last_watch names the current device
-    case BindReplyOutcome::Action::Nothing:
-        break;
-    }
     if (outcome.action == BindReplyOutcome::Action::MakeCurrent)
         m_lastWatchBefore.reset();
     if (outcome.success) {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class Timer;
@@ -63,8 +64,9 @@ public:
 
     // Drops the current link and scans for every band nearby; the central
     // connects none of them while the flow lists devices. Neither this nor
-    // a bind cuts another owner's sync or card operation: the flow fails as
-    // busy instead.
+    // a bind cuts another owner's sync or card operation: a search waits for
+    // a running sync to end (its search wait starts then), and fails as busy
+    // on a card operation or a wait past its limit; a bind fails as busy.
     void search();
     // Starts the wait after which the devices found are listed (or the only
     // one is bound).
@@ -104,11 +106,16 @@ private:
     void bandAnswered(BindExchange::Result result);
     void bindTimedOut();
     void sendBind(BindReplyOutcome::Path path);
-    void bindReplied(BindReplyOutcome::Path path, const QJsonObject &reply);
+    // The binder applied the host's answer: the flow ends bound or failed.
+    void bindReplied(const BindReplyOutcome &outcome);
     void fail(Failure failure, const QString &text);
     // Takes the link for the flow under `reason`; false, with the flow
     // failed as busy, while another owner's sync or card operation runs.
     bool takeLink(int reason);
+    // Takes the link for a search under `reason` and runs `scan`, at once or
+    // once a running sync is over; fails as busy when refused.
+    void takeLinkToSearch(int reason, const std::function<void()> &scan);
+    void scanForAll();
     void beginBind();
     // Puts last_watch back when the bind ended without a current device.
     void restoreLastWatch();

@@ -5,6 +5,7 @@
 #include "app/WBLogSingleton.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ServiceRegistry.h"
+#include "platform/core/Timer.h"
 #include "platform/core/UserDefaults.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/CardTunnelExchange.h"
@@ -12,6 +13,8 @@
 #include "watchlink/LinkLog.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 #include <QMutex>
 #include <QPointer>
@@ -134,6 +137,72 @@ BleCentral::Claim BleCentral::takeLink(int reason, QObject *owner, Task task, St
     return Claim::Taken;
 }
 
+BleCentral::Claim BleCentral::takeLinkAfterSync(int reason, QObject *owner, int waitMs,
+                                                std::function<void(Claim)> settled, Start start)
+{
+    const bool syncOfAnother = owner && m_task == Task::Sync && m_reasonOwner && m_reasonOwner != owner;
+    if (!syncOfAnother)
+        return takeLink(reason, owner, Task::None, start);
+    // One wait per owner: asking again replaces the earlier wait.
+    std::erase_if(m_waiters, [owner](const LinkWaiter &w) {
+        if (w.owner == owner && w.timeout)
+            w.timeout->deleteLater();
+        return w.owner == owner;
+    });
+    log(QStringLiteral("link busy with a sync: reason %1 waits its turn").arg(reason));
+    auto *timeout = new Timer(owner);
+    timeout->setSingleShot(true);
+    timeout->setInterval(waitMs);
+    connect(timeout, &Timer::timeout, this, [this, timeout] { waitTimedOut(timeout); });
+    timeout->start();
+    m_waiters.push_back(LinkWaiter{reason, owner, timeout, std::move(settled), start});
+    return Claim::Waiting;
+}
+
+bool BleCentral::isWaiting(const QObject *owner) const
+{
+    return std::any_of(m_waiters.begin(), m_waiters.end(), [owner](const LinkWaiter &w) { return w.owner == owner; });
+}
+
+void BleCentral::waitTimedOut(const Timer *timeout)
+{
+    const auto it = std::find_if(m_waiters.begin(), m_waiters.end(), [timeout](const LinkWaiter &w) { return w.timeout == timeout; });
+    if (it == m_waiters.end())
+        return;
+    const std::function<void(Claim)> settled = std::move(it->settled);
+    log(QStringLiteral("reason %1 waited for the sync too long: refused").arg(it->reason));
+    if (it->timeout)
+        it->timeout->deleteLater();
+    m_waiters.erase(it);
+    if (settled)
+        settled(Claim::Busy);
+}
+
+void BleCentral::syncEnded()
+{
+    if (!m_waiters.empty())
+        QTimer::singleShot(0, this, &BleCentral::grantWaiters);
+}
+
+void BleCentral::grantWaiters()
+{
+    // A new task took the link meanwhile: they wait for its end. A link the
+    // sync asked to close is not handed on half closed: its end grants them.
+    if (m_waiters.empty() || (m_task != Task::None && m_reasonOwner) || m_closing)
+        return;
+    std::vector<LinkWaiter> waiters;
+    waiters.swap(m_waiters);
+    for (LinkWaiter &waiter : waiters) {
+        if (waiter.timeout)
+            waiter.timeout->deleteLater();
+        if (!waiter.owner)
+            continue;
+        takeLink(waiter.reason, waiter.owner, Task::None, waiter.start);
+        if (waiter.settled)
+            waiter.settled(Claim::Taken);
+    }
+}
+
 void BleCentral::reasonOwnerGone()
 {
     log(QStringLiteral("connect reason %1 dropped with its owner").arg(m_connectReason));
@@ -148,6 +217,11 @@ void BleCentral::reasonOwnerGone()
         m_task = Task::None;
         m_communicator->cardTunnel().linkClosed();
     }
+    // A sync's mark goes with the owner whose wait would have ended it.
+    if (m_task == Task::Sync) {
+        m_task = Task::None;
+        syncEnded();
+    }
 }
 
 void BleCentral::setCardTaskRunning(bool running)
@@ -160,10 +234,12 @@ void BleCentral::setCardTaskRunning(bool running)
 
 void BleCentral::setSyncFinished(bool finished)
 {
-    if (!finished)
+    if (!finished) {
         m_task = Task::Sync;
-    else if (m_task == Task::Sync)
+    } else if (m_task == Task::Sync) {
         m_task = Task::None;
+        syncEnded();
+    }
 }
 
 BleCentral::BleCentral()
@@ -224,6 +300,7 @@ void BleCentral::dropCentralManager()
     }
     m_connectedDevice.clear();
     m_blepoweron = false;
+    m_closing = false;
 }
 
 void BleCentral::justScan()
@@ -316,8 +393,10 @@ void BleCentral::disconnectToPeripheral(const QString &peripheralId)
     log(QStringLiteral("Disconnecting device = : %1").arg(peripheralId));
     // What runs on the link ends with the app's request, not when the band
     // has gone: a sync's silence wait must not end that sync a second time.
-    if (peripheralId == m_connectedDevice)
+    if (peripheralId == m_connectedDevice) {
         m_communicator->linkClosed();
+        m_closing = m_manager && m_manager->peripheralState(peripheralId) != BleBackend::PeripheralState::Disconnected;
+    }
     if (m_manager)
         m_manager->cancelPeripheralConnection(peripheralId);
 }
@@ -395,6 +474,7 @@ void BleCentral::onConnected(const QString &peripheralId)
     m_inFlight = 0;
     m_attempts = 0;
     m_connectedDevice = peripheralId;
+    m_closing = false;
     log(QStringLiteral("Connected to peripheral: %1").arg(peripheralId));
     m_manager->discoverServices(peripheralId, {kService});
     for (const SearchedDeviceEntry &entry : std::as_const(m_searched)) {
@@ -420,6 +500,7 @@ void BleCentral::onDisconnected(const QString &peripheralId, const QString &erro
 
 void BleCentral::endLink()
 {
+    m_closing = false;
     forgetCharacteristics();
     m_communicator->linkClosed();
     dropLinkLater();
@@ -447,6 +528,8 @@ void BleCentral::dropLinkLater()
     QTimer::singleShot(0, this, [this, ended = QPointer<BleBackend>(m_manager.get())] {
         if (m_manager.get() == ended.data())
             dropCentralManager();
+        // Claims that waited for a sync whose link was closing go on now.
+        grantWaiters();
     });
 }
 

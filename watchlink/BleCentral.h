@@ -14,10 +14,13 @@
 #include <QTimer>
 
 #include <deque>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class BleCommunicator;
 class CardTunnelExchange;
+class Timer;
 
 // The app's one Bluetooth LE central. It finds the wearable by the MAC at the
 // end of its manufacturer data, connects (or reuses a link it holds),
@@ -115,9 +118,22 @@ public:
     // to `owner` and the central starts (a held link at once, else a scan),
     // unless the owner connects or scans itself (the bind flow, which
     // connects the band the user chose).
-    enum class Claim { Taken, Busy };
+    enum class Claim { Taken, Busy, Waiting };
     enum class Start { Central, Owner };
     Claim takeLink(int reason, QObject *owner, Task task = Task::None, Start start = Start::Central);
+    // A settings read or command: as takeLink, but another owner's running
+    // sync does not refuse it. The claim waits behind the sync (Waiting) and
+    // `settled` runs once: Taken when the sync has ended and its link has
+    // closed and the link went to `owner` (as takeLink gives it), Busy when
+    // the wait passed `waitMs` first. A card operation refuses at once (Busy,
+    // `settled` not run); the owner going ends its wait with nothing run.
+    Claim takeLinkAfterSync(int reason, QObject *owner, int waitMs, std::function<void(Claim)> settled,
+                            Start start = Start::Central);
+    // Whether `owner` waits behind a sync.
+    bool isWaiting(const QObject *owner) const;
+    // How long a settings page waits behind a sync before it is refused: a
+    // sync that runs longer is stuck.
+    static constexpr int kSyncWaitMs = 60000;
     // What a page shows when the link refused it.
     static inline const QString kBusyText = QStringLiteral("手环正忙,请稍后再试");
     bool blepoweron() const { return m_blepoweron; }
@@ -144,8 +160,24 @@ private:
         QString characteristic;
     };
 
+    struct LinkWaiter
+    {
+        int reason = 0;
+        QPointer<QObject> owner;
+        QPointer<Timer> timeout; // the waiter's own limit, a child of its owner
+        std::function<void(Claim)> settled;
+        Start start = Start::Central;
+    };
+
     void makeCentralManager();
     void reasonOwnerGone();
+    // The sync that held the link is over: the waiters get the link on the
+    // next turn of the loop, once the sync's own close has been asked.
+    void syncEnded();
+    // Gives the link to every waiter in turn, unless a task still holds it
+    // or the sync's link is still closing (its end grants them then).
+    void grantWaiters();
+    void waitTimedOut(const Timer *timeout);
     // Switches the reason's frames on where a held link was made under a
     // reason that never subscribed to them.
     void subscribeForReason(const QString &peripheralId);
@@ -191,6 +223,8 @@ private:
     int m_inFlight = 0;                // bytes of the head's piece awaiting confirmation
     int m_attempts = 0;
     QTimer m_retryTimer;
+    std::vector<LinkWaiter> m_waiters; // in the order they asked
+    bool m_closing = false;            // the app asked the linked band to disconnect; not yet gone
     QSet<QString> m_rejectedHeld; // held links whose MAC was not the bound band's
     QString m_rejectedFor;        // last_watch when they were left
 };

@@ -40,7 +40,7 @@ BleCommunicator::BleCommunicator(WatchLink link, LinkCollaborators collaborators
     // Each exchange registers the frames it answers; a new one is one line here.
     addExchange(std::make_unique<HandshakeExchange>(*this));
     m_bind = addExchange(std::make_unique<BindExchange>());
-    m_firmware = addExchange(std::make_unique<FirmwareTransferExchange>(*this));
+    m_firmware = addExchange(std::make_unique<FirmwareTransferExchange>(*this, [this] { return m_stepSync->running(); }));
     m_stepSync = addExchange(std::make_unique<StepSyncExchange>(*this, [this] { return updaterom(); }));
     addExchange(std::make_unique<VersionReportExchange>(
         *this, [this](quint16 sequence, const QString &model) { return m_firmware->offer(sequence, model); }));
@@ -199,8 +199,10 @@ void BleCommunicator::perform(LinkAction action)
     case LinkAction::ScreenLightNegated: {
         const bool stored = preferences().screenLightOn();
         const bool on = action == LinkAction::ScreenLightStored ? stored : !stored;
-        sendScrenSetConfig(on ? 1 : 0);
-        post(on ? NotificationNames::OpenScreenOK : NotificationNames::CloseScreenOK);
+        // Confirmed only when the frame went out: one dropped on a link
+        // still being discovered never reached the band.
+        if (sendScrenSetConfig(on ? 1 : 0))
+            post(on ? NotificationNames::OpenScreenOK : NotificationNames::CloseScreenOK);
         break;
     }
     case LinkAction::ClosePairing:

@@ -1,12 +1,47 @@
 #include "watchlink/DeviceUnbind.h"
 
+#include "app/NotificationNames.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/ServiceRegistry.h"
 #include "service/ServiceRequest.h"
 #include "watchlink/WatchlinkRequests.h"
 
-void DeviceUnbind::send(const QString &mac, QObject *context, std::function<void(int retCode)> done)
+#include <memory>
+
+namespace {
+
+std::unique_ptr<DeviceUnbind> &instance()
 {
-    ServiceRequest::send(WatchlinkRequests::unbind(mac), context, [done = std::move(done)](const HttpResult &result) {
-        if (result.ok())
-            done(result.json.value(QStringLiteral("RetCode")).toInt(-1));
+    static std::unique_ptr<DeviceUnbind> held;
+    return held;
+}
+
+} // namespace
+
+DeviceUnbind::DeviceUnbind(QObject *parent)
+    : QObject(parent)
+{
+}
+
+DeviceUnbind &DeviceUnbind::shared()
+{
+    // A reset drops the answers still awaited: their context goes with the object.
+    static const bool registered = (ServiceRegistry::add("DeviceUnbind", [] { instance().reset(); }), true);
+    Q_UNUSED(registered)
+    if (!instance())
+        instance().reset(new DeviceUnbind);
+    return *instance();
+}
+
+void DeviceUnbind::send(const QString &mac, const QString &lastWatch)
+{
+    ServiceRequest::send(WatchlinkRequests::unbind(mac), this, [this, mac, lastWatch](const HttpResult &result) {
+        if (!result.ok())
+            return;
+        const int retCode = result.json.value(QStringLiteral("RetCode")).toInt(-1);
+        const CurrentDevice::UnbindResult unbound = CurrentDevice::applyUnbind(retCode, mac, lastWatch);
+        if (unbound == CurrentDevice::UnbindResult::Removed)
+            NotificationCenter::defaultCenter().post(NotificationNames::RefreshHomePage);
+        emit finished(mac, unbound);
     });
 }

@@ -1,16 +1,28 @@
 #pragma once
 
+#include "watchlink/CurrentDevice.h"
+
+#include <QObject>
 #include <QString>
 
-#include <functional>
-
-class QObject;
-
-// Asks the service host to unbind a device of the user. `done` gets the
-// reply's RetCode (-1 when it holds none); a request that got no usable
-// reply calls nothing, and nothing changes on the phone.
-class DeviceUnbind
+// Asks the service host to unbind a device of the user and applies its
+// answer to the store and the preferences (CurrentDevice::applyUnbind): the
+// device list may close before the answer comes, so one object of the
+// application awaits every answer and applies it all the same; the page
+// only shows it. A request that got no usable answer changes nothing.
+class DeviceUnbind : public QObject
 {
+    Q_OBJECT
 public:
-    static void send(const QString &mac, QObject *context, std::function<void(int retCode)> done);
+    static DeviceUnbind &shared();
+
+    // Unbinds `mac`; `lastWatch` is the current band when the user asked.
+    void send(const QString &mac, const QString &lastWatch);
+
+signals:
+    // The answer for `mac` has been applied.
+    void finished(const QString &mac, CurrentDevice::UnbindResult result);
+
+private:
+    explicit DeviceUnbind(QObject *parent = nullptr);
 };

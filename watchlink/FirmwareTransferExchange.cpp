@@ -9,12 +9,19 @@
 #include "watchlink/WatchFrameBuilder.h"
 
 
-FirmwareTransferExchange::FirmwareTransferExchange(BleCommunicator &communicator)
+FirmwareTransferExchange::FirmwareTransferExchange(BleCommunicator &communicator, std::function<bool()> syncRunning)
     : m_communicator(communicator)
+    , m_syncRunning(std::move(syncRunning))
 {
     m_disconnect.setSingleShot(true);
     m_disconnect.setInterval(DefaultDisconnectDelayMs);
     connect(&m_disconnect, &Timer::timeout, this, [this] {
+        // A sync on the same link is not cut mid-records: it closes the link
+        // itself when it ends, the transfer being over.
+        if (m_syncRunning && m_syncRunning()) {
+            LinkLog::write(QStringLiteral("firmware installed: the link is left to the running sync"));
+            return;
+        }
         if (m_communicator.link().close)
             m_communicator.link().close();
     });

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class BleCommunicator;
 
 enum RomUpdatePhase {
@@ -22,15 +24,18 @@ enum RomUpdatePhase {
 // the wearable, with its progress signalled after each piece. The image is
 // read once, at the offer, and every piece is served from those bytes until
 // the last piece or the next offer; a request that does not fit them gets no
-// answer. The link is closed a while after the last piece; a link lost
-// before that ends the transfer (failed).
+// answer. The link is closed a while after the last piece, unless a sync
+// runs on it then (the sync's end closes it); a link lost before that ends
+// the transfer (failed).
 class FirmwareTransferExchange : public QObject, public WatchExchange
 {
     Q_OBJECT
 public:
     static constexpr int DefaultDisconnectDelayMs = 10000;
 
-    explicit FirmwareTransferExchange(BleCommunicator &communicator);
+    // `syncRunning` tells whether a step sync runs on the link: the close
+    // after the last piece leaves the link to it (its own end closes it).
+    FirmwareTransferExchange(BleCommunicator &communicator, std::function<bool()> syncRunning);
 
     void attach(WatchDispatcher &dispatcher) override;
     void linkClosed() override;
@@ -65,6 +70,7 @@ private:
     void release();
 
     BleCommunicator &m_communicator;
+    std::function<bool()> m_syncRunning;
     RomUpdatePhase m_phase = RomUpdateIdle;
     QByteArray m_image;
     Timer m_disconnect;

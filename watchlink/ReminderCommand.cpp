@@ -1,8 +1,9 @@
 #include "watchlink/ReminderCommand.h"
 
 #include "app/NotificationNames.h"
+#include "app/PreferenceKeys.h"
 #include "platform/core/NotificationCenter.h"
-#include "watchlink/BleCentral.h"
+#include "platform/core/UserDefaults.h"
 #include "watchlink/ConnectReason.h"
 
 #include <QPointer>
@@ -15,21 +16,50 @@ QPointer<ReminderCommand> &pendingSlot()
     return pending;
 }
 
+UserDefaults &defaults()
+{
+    return UserDefaults::standardUserDefaults();
+}
+
+QString keyFor(int reason)
+{
+    return reason == ConnectReasonScreenLight ? PreferenceKeys::ScreenLightDefault : PreferenceKeys::IncomingDefault;
+}
+
 } // namespace
 
-bool ReminderCommand::send(int reason)
+bool ReminderCommand::send(int reason, bool on)
 {
     BleCentral &central = BleCentral::sharedInstanse();
+    // A second raise-to-light change before the first was confirmed keeps
+    // the value from before both, to be put back if neither is.
+    ReminderCommand *earlier = pending();
+    const bool before = earlier && earlier->m_reason == reason && earlier->awaitsConfirmation()
+        ? earlier->m_before
+        : defaults().boolForKey(keyFor(reason));
     // A child of the central, so it goes with it.
-    auto *command = new ReminderCommand(reason);
+    auto *command = new ReminderCommand(reason, before);
     command->setParent(&central);
-    if (central.takeLink(reason, command) == BleCentral::Claim::Busy) {
+    // The order counts: a link already held sends the negation of the value
+    // stored now (the old one) inside the claim; a new link sends the value
+    // stored below once it is ready.
+    const BleCentral::Claim claim =
+        central.takeLinkAfterSync(reason, command, BleCentral::kSyncWaitMs,
+                                  [command](BleCentral::Claim settled) { command->linkSettled(settled); },
+                                  BleCentral::Start::Owner);
+    if (claim == BleCentral::Claim::Busy) {
         delete command;
         return false;
     }
+    if (claim == BleCentral::Claim::Taken)
+        central.startScan();
     // The newer setting owns the link now: the earlier one just goes.
-    delete pendingSlot().data();
+    if (earlier != command)
+        delete earlier;
     pendingSlot() = command;
+    command->store(on);
+    if (reason == ConnectReasonScreenLight && !command->m_confirmed)
+        command->m_confirm.start();
     return true;
 }
 
@@ -38,18 +68,23 @@ ReminderCommand *ReminderCommand::pending()
     return pendingSlot().data();
 }
 
-ReminderCommand::ReminderCommand(int reason)
+ReminderCommand::ReminderCommand(int reason, bool before)
+    : m_reason(reason)
+    , m_before(before)
 {
     m_hold.setSingleShot(true);
     m_hold.setInterval(kHoldMs);
     connect(&m_hold, &Timer::timeout, this, &QObject::deleteLater);
     m_hold.start();
+    m_confirm.setSingleShot(true);
+    m_confirm.setInterval(kConfirmMs);
+    connect(&m_confirm, &Timer::timeout, this, &ReminderCommand::confirmTimedOut);
     NotificationCenter &centre = NotificationCenter::defaultCenter();
     // A start that only made a new central manager scans once it is on, as
     // the page would have while it was there.
-    centre.addMainThreadObserver(this, NotificationNames::BlePoweredOn, [this, reason](const Notification &) {
+    centre.addMainThreadObserver(this, NotificationNames::BlePoweredOn, [this](const Notification &) {
         BleCentral &central = BleCentral::sharedInstanse();
-        if (central.connectReason() != reason || pending() != this)
+        if (central.connectReason() != m_reason || pending() != this)
             return;
         central.stopScan();
         central.startScan();
@@ -58,10 +93,75 @@ ReminderCommand::ReminderCommand(int reason)
         return;
     // The screen light is confirmed right after it went out.
     for (const QString &name : {NotificationNames::OpenScreenOK, NotificationNames::CloseScreenOK})
-        centre.addObserver(this, name, [this](const Notification &) { deleteLater(); });
+        centre.addObserver(this, name, [this](const Notification &) { screenLightConfirmed(); });
 }
 
 ReminderCommand::~ReminderCommand()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+bool ReminderCommand::waitsForTheLink() const
+{
+    const BleCentral *central = BleCentral::existing();
+    return central && central->isWaiting(this);
+}
+
+QString ReminderCommand::key() const
+{
+    return keyFor(m_reason);
+}
+
+void ReminderCommand::store(bool on) const
+{
+    defaults().setInteger(on ? 1 : 0, key());
+}
+
+bool ReminderCommand::stored() const
+{
+    return defaults().boolForKey(key());
+}
+
+void ReminderCommand::linkSettled(BleCentral::Claim claim)
+{
+    if (claim != BleCentral::Claim::Taken) {
+        m_confirm.stop();
+        store(m_before);
+        emit refused();
+        deleteLater();
+        return;
+    }
+    // The link is this command's now. A held link sends the negation of what
+    // is stored, a new one what is stored: either way the band gets the
+    // stored setting.
+    const bool value = stored();
+    const bool heldSendsNegation = m_reason == ConnectReasonScreenLight;
+    if (heldSendsNegation)
+        store(!value);
+    BleCentral::sharedInstanse().startScan();
+    store(value);
+}
+
+void ReminderCommand::screenLightConfirmed()
+{
+    m_confirm.stop();
+    // A confirmation inside the claim comes before send() would arm the wait.
+    m_confirmed = true;
+    // Queued: the confirmation may come from inside the claim's own start,
+    // before the setting is stored; the link is dropped after it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            BleCentral &central = BleCentral::sharedInstanse();
+            central.disconnectToPeripheral(central.connectedDevice());
+            deleteLater();
+        },
+        Qt::QueuedConnection);
+}
+
+void ReminderCommand::confirmTimedOut()
+{
+    // The attempt goes on: should the band come later, it gets this value.
+    store(m_before);
+    emit screenLightTimedOut();
 }

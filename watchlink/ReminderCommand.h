@@ -1,31 +1,68 @@
 #pragma once
 
 #include "platform/core/Timer.h"
+#include "watchlink/BleCentral.h"
 
 #include <QObject>
+#include <QString>
 
 // A reminder setting on its way to the band (the call reminder, its pairing
-// switched off, raise-to-light): it holds the link under the setting's
-// reason, so the scan and the connection go on and the command goes out
-// when the band is ready even after the page that asked has gone. It lets go
-// once the band was sent the screen light, when a newer setting replaces
-// it, or after kHoldMs.
+// switched off, raise-to-light): it keeps the setting in its preference and
+// holds the link under the setting's reason, so the scan and the connection
+// go on and the command goes out when the band is ready even after the page
+// that asked has gone. A running sync keeps the link: the setting waits its
+// turn behind it.
+//
+// Raise-to-light waits kConfirmMs for the link to take it; unconfirmed by
+// then, the value from before the change is stored again (and, as the link
+// attempt goes on, is what the band gets if it comes later). A confirmed
+// change drops the link. Whether or not the page is still there, the
+// command does this; the page only shows it.
+//
+// It lets go once the band was sent the screen light, when a newer setting
+// replaces it, when a wait behind a sync is refused, or after kHoldMs.
 class ReminderCommand : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int kHoldMs = 60000;
+    static constexpr int kConfirmMs = 15000;
 
-    // Takes the link under `reason` and starts the scan; false, with nothing
-    // sent, while another owner's sync or card operation holds the link.
-    static bool send(int reason);
+    // Takes the link under `reason` (or queues behind a running sync) and
+    // stores `on` in the setting's preference; false, with nothing stored or
+    // sent, while a card operation holds the link.
+    static bool send(int reason, bool on);
     // The setting still waiting for the band, if any.
     static ReminderCommand *pending();
 
     ~ReminderCommand() override;
 
-private:
-    explicit ReminderCommand(int reason);
+    int reason() const { return m_reason; }
+    // Raise-to-light sent and not yet confirmed nor timed out.
+    bool awaitsConfirmation() const { return m_confirm.isActive(); }
+    // Waits behind a sync for the link.
+    bool waitsForTheLink() const;
 
+signals:
+    // No confirmation came in time: the earlier value is stored again.
+    void screenLightTimedOut();
+    // The wait behind a sync passed its limit: the earlier value is stored
+    // again and nothing was sent.
+    void refused();
+
+private:
+    ReminderCommand(int reason, bool before);
+
+    QString key() const;
+    void store(bool on) const;
+    bool stored() const;
+    void linkSettled(BleCentral::Claim claim);
+    void screenLightConfirmed();
+    void confirmTimedOut();
+
+    int m_reason;
+    bool m_before; // the setting's value before the change (before the first of several unconfirmed)
+    bool m_confirmed = false;
     Timer m_hold;
+    Timer m_confirm;
 };

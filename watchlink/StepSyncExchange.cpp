@@ -54,9 +54,15 @@ void StepSyncExchange::start()
 
 void StepSyncExchange::frameReceived(const WatchFrame &frame)
 {
-    Q_UNUSED(frame)
+    const quint16 command = frame.header.commandId;
+    const bool ofTheSync = command == WatchCmdAuthRequest || command == WatchCmdInitRequest || command == WatchCmdDataRequest;
+    if (!ofTheSync)
+        return;
     if (m_running)
         m_silence.start();
+    const WatchLink &link = m_communicator.link();
+    if (link.connectReason && link.connectReason() == ConnectReasonSync)
+        emit heard();
 }
 
 void StepSyncExchange::linkClosed()

@@ -18,7 +18,7 @@ struct StepRecordsPacket;
 // sense left out, the rest handed to the StepRecordSink under the link's MAC
 // and the packet acknowledged once they are kept), progress, and the
 // sync-done report.
-// A sync that hears no frame for the silence time-out ends unfinished: the
+// A sync that hears no frame of its own for the silence time-out ends unfinished: the
 // records kept so far stay, the link is closed, and the sync's owner hears
 // that it stalled (only the band's sync-done report finishes a sync).
 class StepSyncExchange : public QObject, public WatchExchange
@@ -44,6 +44,8 @@ public:
     // Sends the sync start; the silence wait runs once it went out.
     void start();
     int syncRecords() const { return m_syncRecords; }
+    // From the sync start until the sync's end, its silence or the link's end.
+    bool running() const { return m_running; }
     void setSilenceTimeoutMs(int ms) { m_silence.setInterval(ms); }
 
 signals:
@@ -51,6 +53,10 @@ signals:
     void progress(int percent);
     // A sync under the sync reason ended.
     void finished(StepSyncExchange::Outcome outcome);
+    // A whole frame of the sync (the band's handshake or data packets) came
+    // under the sync reason: the sync is alive. Stray bytes, and frames of
+    // other exchanges, are not.
+    void heard();
 
 private:
     void onStepRecords(const WatchFrame &frame);

@@ -200,9 +200,10 @@ TEST_F(BindFlowTest, ABandBoundAMomentAgoIsReachedByTheNextOwnerOfTheLink)
     }
 }
 
-// Another owner's sync or card operation on the link: the flow neither drops
-// the link nor takes it, it fails as busy and sends nothing; once the task is
-// over, searching again binds.
+// Another owner's task on the link that refuses the flow (a sync that
+// outlasts the search's wait for it, a card operation): the flow neither
+// drops the link nor takes it, it fails as busy and sends nothing; once the
+// task is over, searching again binds.
 TEST_F(BindFlowTest, AnotherOwnersTaskOnTheLinkRefusesTheFlowUntilItIsOver)
 {
     const struct
@@ -211,9 +212,11 @@ TEST_F(BindFlowTest, AnotherOwnersTaskOnTheLinkRefusesTheFlowUntilItIsOver)
         bool atTheSearch; // else when the band is chosen
         int reason;
         BleCentral::Task task;
+        int refusedAfterMs;
     } cases[] = {
-        {"a sync when the search starts", true, ConnectReasonSync, BleCentral::Task::Sync},
-        {"a card operation when the band is chosen", false, ConnectReasonTransitCard, BleCentral::Task::Card},
+        {"a sync past the search's wait", true, ConnectReasonSync, BleCentral::Task::Sync, BleCentral::kSyncWaitMs},
+        {"a card operation when the band is chosen", false, ConnectReasonTransitCard, BleCentral::Task::Card,
+         BindFlow::kSearchWaitMs},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,7 +248,7 @@ TEST_F(BindFlowTest, AnotherOwnersTaskOnTheLinkRefusesTheFlowUntilItIsOver)
             ASSERT_TRUE(TestEnvironment::waitUntil([&] { return flow->devices().size() == 1; }));
             startTask();
         }
-        time.advance(BindFlow::kSearchWaitMs);
+        time.advance(c.refusedAfterMs);
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !failed.isEmpty(); }));
         EXPECT_EQ(failed.first().at(0).value<BindFlow::Failure>(), BindFlow::Failure::Busy);
         EXPECT_EQ(failed.first().at(1).toString(), BleCentral::kBusyText);

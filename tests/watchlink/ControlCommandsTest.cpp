@@ -103,3 +103,34 @@ TEST(ControlCommands, ALinkThatEndsTakesItsCallAlertAlong)
     EXPECT_EQ(link.written.size(), written);
     EXPECT_EQ(link.closed, 0) << "a later link is not closed by the old alert";
 }
+
+// The screen light is confirmed (OpenScreenOK / CloseScreenOK) only when its
+// frame went out: one dropped on a link still being set up reached no band.
+TEST(ControlCommands, TheScreenLightIsConfirmedOnlyForAFrameThatWentOut)
+{
+    const struct
+    {
+        const char *name;
+        LinkAction action;
+        bool linked;
+        QStringList confirmations;
+    } cases[] = {
+        {"held link, sent", LinkAction::ScreenLightNegated, true, {NotificationNames::OpenScreenOK}},
+        {"link ready, sent", LinkAction::ScreenLightStored, true, {NotificationNames::CloseScreenOK}},
+        {"held link, dropped", LinkAction::ScreenLightNegated, false, {}},
+        {"link ready, dropped", LinkAction::ScreenLightStored, false, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DirectLink link;
+        link.reason = ConnectReasonScreenLight;
+        link.linked = c.linked;
+        QStringList confirmed;
+        for (const QString &name : {NotificationNames::OpenScreenOK, NotificationNames::CloseScreenOK})
+            NotificationCenter::defaultCenter().addObserver(&link.observer, name,
+                                                            [&confirmed, name](const Notification &) { confirmed << name; });
+        link.communicator.perform(c.action); // nothing stored: the light is off
+        EXPECT_EQ(confirmed, c.confirmations);
+        EXPECT_EQ(link.written.size(), c.linked ? 1 : 0);
+    }
+}

@@ -267,4 +267,24 @@ TEST(FirmwareTransfer, ASyncEndDuringTheTransferLeavesTheLinkOpen)
     EXPECT_EQ(link.closed, 1) << "once the transfer has ended, a sync's end closes the link";
 }
 
+// A firmware install whose last piece goes out while the link's sync still
+// runs: the close after the install waits for the sync, whose own end closes
+// the link; the records after the wait are still stored.
+TEST(FirmwareTransfer, TheCloseAfterTheLastPieceLeavesARunningSyncItsLink)
+{
+    FirmwareLink link;
+    FirmwareLink::download(imageOf(1000));
+    link.report();
+    link.communicator.sendSyncCmd();
+    link.ask(0, 1000);
+    ASSERT_EQ(link.transfer().phase(), RomUpdateDone);
+    link.time.advance(FirmwareTransferExchange::DefaultDisconnectDelayMs - 1000);
+    link.feed(BandFrames::stepRecords2(12, 1700000000, {BandRecord{1700000600, 50, 1}}, 10, 20));
+    link.time.advance(1000);
+    EXPECT_EQ(link.closed, 0) << "the sync keeps its link";
+    link.feed(BandFrames::syncDone(13, 80, false, 0, 0));
+    EXPECT_EQ(link.closed, 1) << "the sync's end closes it";
+    EXPECT_EQ(link.syncEnds, QList<StepSyncExchange::Outcome>{StepSyncExchange::Outcome::Done});
+}
+
 } // namespace

@@ -63,7 +63,17 @@ void AlarmSettingViewController::initSubViews()
 
 void AlarmSettingViewController::readAlarm()
 {
-    if (BleCentral::sharedInstanse().takeLink(ConnectReasonReadAlarms, this) == BleCentral::Claim::Busy) {
+    // A running sync keeps the link; the read HUD stays while the page waits
+    // its turn, and the read starts once the sync is over.
+    const BleCentral::Claim claim = BleCentral::sharedInstanse().takeLinkAfterSync(
+        ConnectReasonReadAlarms, this, BleCentral::kSyncWaitMs, [this](BleCentral::Claim settled) { linkSettled(settled); });
+    if (claim != BleCentral::Claim::Waiting)
+        linkSettled(claim);
+}
+
+void AlarmSettingViewController::linkSettled(BleCentral::Claim claim)
+{
+    if (claim == BleCentral::Claim::Busy) {
         ProgressHUD::showErrorWithStatus(BleCentral::kBusyText);
         return;
     }
@@ -92,7 +102,10 @@ void AlarmSettingViewController::handleReadAlarm()
 
 void AlarmSettingViewController::handleBlePoweredOn()
 {
-    BleCentral::sharedInstanse().takeLink(ConnectReasonReadAlarms, this);
+    // A page still waiting behind a sync reads once the sync is over.
+    BleCentral &central = BleCentral::sharedInstanse();
+    if (!central.isWaiting(this))
+        central.takeLink(ConnectReasonReadAlarms, this);
 }
 
 void AlarmSettingViewController::backViewController()
@@ -107,11 +120,13 @@ TableViewCell *AlarmSettingViewController::cellForRow(TableView *, const IndexPa
 {
     auto *cell = new AlarmSetCell;
     cell->upDownLabel()->setText(m_alarmTitleArr.value(indexPath.row));
-    // Only the alarms the wearable sent: a shorter list leaves the last rows empty.
-    if (m_hasData) {
-        if (const auto alarm = AlarmManager::sharedInstance().getAlarmAtIndex(indexPath.row))
-            cell->configureCellWithAlarm(*alarm);
-    }
+    // Only the alarms the wearable sent: a row without one (before a read, or
+    // past a shorter list) says nothing about the band's alarms.
+    const auto alarm = m_hasData ? AlarmManager::sharedInstance().getAlarmAtIndex(indexPath.row) : std::nullopt;
+    if (alarm)
+        cell->configureCellWithAlarm(*alarm);
+    else
+        cell->dayLabel()->clear();
     cell->setSelectionStyle(TableViewCell::SelectionStyleNone);
     cell->setAccessoryType(TableViewCell::AccessoryDisclosureIndicator);
     return cell;

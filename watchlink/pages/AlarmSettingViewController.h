@@ -2,6 +2,7 @@
 
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
+#include "watchlink/BleCentral.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -11,9 +12,12 @@ class Timer;
 // "闹钟设置": reads the wearable's alarms over the link (reason ReadAlarms)
 // and lists five rows, "闹钟一" to "闹钟五", each with the time and repeat
 // days of the alarm at its position. A row opens the editor for its alarm;
-// rows past the alarms the wearable sent show "--:--" and "未打开" and open
-// nothing. The link stays open for the editor; " 返回 " drops it and returns
-// to the root page of the stack. A read that brings no list within
+// rows without an alarm the wearable sent show "--:--" and no days and open
+// nothing. A sync running on the link keeps it: the read waits behind it
+// (its HUD stays) and starts when the sync is over; only a card operation, or
+// a wait past its limit, refuses it. The link stays open for the editor;
+// " 返回 " drops it and returns to the root page of the stack. A read that
+// brings no list within
 // kReadTimeoutMs ends: the search stops, the link drops and an error HUD
 // says so, so the page never waits for an answer that cannot come.
 class AlarmSettingViewController : public ViewController, private TableView::DataSource, private TableView::Delegate
@@ -40,6 +44,8 @@ protected:
 private:
     void initSubViews();
     void readAlarm();
+    // The link was given to the read (it starts, with its time-out) or refused.
+    void linkSettled(BleCentral::Claim claim);
     void handleReadAlarm();
     void handleBlePoweredOn();
     void readTimedOut();

@@ -33,6 +33,7 @@ const QString kReuse = QStringLiteral("reuse");
 DeviceListViewController::DeviceListViewController(QWidget *parent)
     : ViewController(parent)
 {
+    connect(&DeviceUnbind::shared(), &DeviceUnbind::finished, this, &DeviceListViewController::unbindReplied);
 }
 
 DeviceListViewController::~DeviceListViewController()
@@ -149,23 +150,19 @@ void DeviceListViewController::unbindAnswered(int index)
     const QString lastWatch = UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch);
     if (index == 0)
         return;
-    const QString mac = m_currentCellMac;
-    DeviceUnbind::send(mac, this, [this, mac, lastWatch](int retCode) {
-        m_currentCellMac = mac;
-        unbindReplied(retCode, lastWatch);
-    });
+    // The application's unbinder applies the answer even when the page has
+    // gone by then; the page only shows it.
+    DeviceUnbind::shared().send(m_currentCellMac, lastWatch);
 }
 
-void DeviceListViewController::unbindReplied(int retCode, const QString &lastWatch)
+void DeviceListViewController::unbindReplied(const QString &mac, CurrentDevice::UnbindResult result)
 {
-    const CurrentDevice::UnbindResult result = CurrentDevice::applyUnbind(retCode, m_currentCellMac, lastWatch);
+    m_currentCellMac = mac;
     if (result != CurrentDevice::UnbindResult::Refused) {
         // By MAC: the rows may have been reloaded since the button was pressed.
         m_devices.removeIf([this](const Device_Data &d) { return CurrentDevice::sameMac(d.mac, m_currentCellMac); });
         m_table->reloadData();
     }
-    if (result == CurrentDevice::UnbindResult::Removed)
-        NotificationCenter::defaultCenter().post(NotificationNames::RefreshHomePage);
     ProgressHUD::showText(Localized::text(result == CurrentDevice::UnbindResult::Refused ? "unbindFailed" : "unbindSuccess"));
     ProgressHUD::dismissWithDelay(kUnbindTextMs);
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "store/Device_Data.h"
+#include "watchlink/CurrentDevice.h"
 
 #include <QPointer>
 
@@ -41,7 +42,8 @@ private:
     void reload();
     void changeCurrentDeviceWithIndexPath(int row);
     void unbindAnswered(int index);
-    void unbindReplied(int retCode, const QString &lastWatch);
+    // The application's unbinder applied the host's answer for `mac`.
+    void unbindReplied(const QString &mac, CurrentDevice::UnbindResult result);
 
     TableView *m_table = nullptr;
     QList<Device_Data> m_devices;

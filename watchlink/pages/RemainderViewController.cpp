@@ -3,7 +3,6 @@
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/Timer.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Images.h"
@@ -57,11 +56,7 @@ BleCentral &central() { return BleCentral::sharedInstanse(); }
 
 RemainderViewController::RemainderViewController(QWidget *parent)
     : ViewController(parent)
-    , m_openScreenTimer(new Timer(this))
 {
-    m_openScreenTimer->setSingleShot(true);
-    m_openScreenTimer->setInterval(kOpenScreenTimeoutMs);
-    connect(m_openScreenTimer, &Timer::timeout, this, &RemainderViewController::openScreenTimerHander);
 }
 
 RemainderViewController::~RemainderViewController() = default;
@@ -104,7 +99,8 @@ void RemainderViewController::initSubviews()
 QLabel *RemainderViewController::addNote(const QRect &frame, const QString &text, const QString &name)
 {
     // The notes' leading blanks indent their lines; drawn as a margin, a line
-    // that wraps keeps the same indent.
+    // that wraps keeps the same indent. Rich text rather than Qt::PlainText
+    // only for that margin: the notes are the app's own texts, escaped.
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString &line : lines)
         line = line.trimmed().toHtmlEscaped();
@@ -177,19 +173,19 @@ void RemainderViewController::incomingSwitchAction(bool on)
         alert->showInView(window());
         return;
     }
-    if (!ReminderCommand::send(ConnectReasonCallNotify)) {
+    if (!ReminderCommand::send(ConnectReasonCallNotify, true)) {
         refusedByTheLink();
         return;
     }
+    followCommand();
     OMGToast::showWithText(QStringLiteral("设置中,请等待配对信息出现并请点击配对"), kPairingToastSeconds);
-    defaults().setInteger(1, PreferenceKeys::IncomingDefault);
 }
 
 void RemainderViewController::alertViewClickedButtonAtIndex(int index)
 {
     if (index != 0) {
-        if (ReminderCommand::send(ConnectReasonClosePairing)) {
-            defaults().setInteger(0, PreferenceKeys::IncomingDefault);
+        if (ReminderCommand::send(ConnectReasonClosePairing, false)) {
+            followCommand();
             return;
         }
         OMGToast::showWithText(BleCentral::kBusyText);
@@ -205,60 +201,49 @@ void RemainderViewController::refusedByTheLink()
     OMGToast::showWithText(BleCentral::kBusyText);
 }
 
+void RemainderViewController::followCommand()
+{
+    ReminderCommand *command = ReminderCommand::pending();
+    if (!command)
+        return;
+    connect(command, &ReminderCommand::screenLightTimedOut, this, &RemainderViewController::openScreenTimerHander);
+    connect(command, &ReminderCommand::refused, this, [this] {
+        ProgressHUD::dismiss();
+        refusedByTheLink();
+    });
+}
+
+bool RemainderViewController::awaitsScreenLight() const
+{
+    const ReminderCommand *command = ReminderCommand::pending();
+    return command && command->reason() == ConnectReasonScreenLight && command->awaitsConfirmation();
+}
+
 void RemainderViewController::switchScreenLightAction(bool on)
 {
-    // A change while one is unconfirmed keeps the value from before both, and
-    // its wait replaces the earlier one.
-    const bool waiting = m_openScreenTimer->isActive();
-    if (!waiting)
-        m_screenLightBefore = defaults().boolForKey(PreferenceKeys::ScreenLightDefault);
-    m_openScreenTimer->start();
+    // While a sync holds the link the change waits its turn under this HUD.
     ProgressHUD::showWithStatus(QStringLiteral("设置中\n 请将手环靠近手机"));
-    // The order counts: a link already held sends the negation of the value
-    // stored now (the old one) inside takeLink; a new link sends the value
-    // stored below once it is ready.
-    if (!ReminderCommand::send(ConnectReasonScreenLight)) {
-        if (!waiting) {
-            m_openScreenTimer->stop();
-            m_screenLightBefore.reset();
-        }
+    if (!ReminderCommand::send(ConnectReasonScreenLight, on)) {
         ProgressHUD::dismiss();
         refusedByTheLink();
         return;
     }
-    defaults().setInteger(on ? 1 : 0, PreferenceKeys::ScreenLightDefault);
+    followCommand();
 }
 
 void RemainderViewController::handleOpenScreen()
 {
-    confirmScreenLight(QStringLiteral("打开成功"));
+    ProgressHUD::showSuccessWithStatus(QStringLiteral("打开成功"));
 }
 
 void RemainderViewController::handleCloseScreen()
 {
-    confirmScreenLight(QStringLiteral("关闭成功"));
-}
-
-void RemainderViewController::confirmScreenLight(const QString &status)
-{
-    // Queued: the confirmation may come from inside the change's own startScan,
-    // before the change has stored its value.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_openScreenTimer->stop();
-            m_screenLightBefore.reset();
-        },
-        Qt::QueuedConnection);
-    central().disconnectToPeripheral(central().connectedDevice());
-    ProgressHUD::showSuccessWithStatus(status);
+    ProgressHUD::showSuccessWithStatus(QStringLiteral("关闭成功"));
 }
 
 void RemainderViewController::openScreenTimerHander()
 {
-    const bool before = m_screenLightBefore.value_or(!defaults().boolForKey(PreferenceKeys::ScreenLightDefault));
-    m_screenLightBefore.reset();
-    defaults().setInteger(before ? 1 : 0, PreferenceKeys::ScreenLightDefault);
+    // The command has put the earlier value back: the switch shows it.
     m_middleTableView->reloadData();
     ProgressHUD::showErrorWithStatus(QStringLiteral("设置超时"));
 }

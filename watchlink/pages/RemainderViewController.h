@@ -3,26 +3,24 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
+#include "watchlink/ReminderCommand.h"
 
 #include <QLabel>
 #include <QPointer>
 
-#include <optional>
-
-class Timer;
-
 // "提醒设置": the wearable's incoming-call reminder ("手环提醒"), its alarms
 // ("闹钟设置", which opens the alarm list) and raise-to-light ("抬手亮屏").
 // The switches show and keep incomingDefault and ScreenLightDefault; each
-// change goes to the wearable through the central. A raise-to-light change
-// waits 15 s for the link to take it and otherwise puts the earlier value
-// back; turning the call reminder off asks first.
+// change goes to the wearable through a ReminderCommand, which outlives the
+// page: a raise-to-light change waits 15 s for the link to take it and
+// otherwise the command puts the earlier value back; the page shows what
+// becomes of it while it is there. Turning the call reminder off asks first.
 class RemainderViewController : public ViewController, private TableView::DataSource, private TableView::Delegate
 {
     Q_OBJECT
 public:
     static constexpr int kRows = 3;
-    static constexpr int kOpenScreenTimeoutMs = 15000;
+    static constexpr int kOpenScreenTimeoutMs = ReminderCommand::kConfirmMs;
     static constexpr double kPairingToastSeconds = 4.0;
 
     explicit RemainderViewController(QWidget *parent = nullptr);
@@ -34,8 +32,8 @@ public:
     Switch *screenLightSwitch() const { return m_screenLightSwitch; }
     QLabel *reminderNote() const { return m_reminderNote; }
     QLabel *alarmNote() const { return m_alarmNote; }
-    // The open-screen wait; active while a raise-to-light change is unconfirmed.
-    Timer *openScreenTimer() const { return m_openScreenTimer; }
+    // A raise-to-light change is unconfirmed and its wait runs.
+    bool awaitsScreenLight() const;
 
 protected:
     void viewDidLoad() override;
@@ -50,9 +48,10 @@ private:
     void openScreenTimerHander();
     void handleOpenScreen();
     void handleCloseScreen();
-    void confirmScreenLight(const QString &status);
     // Another owner's task holds the link: the change is not kept.
     void refusedByTheLink();
+    // Shows what becomes of the setting just handed to its command.
+    void followCommand();
     void handleBlePoweredOn();
 
     int numberOfRows(TableView *, int) override { return kRows; }
@@ -65,7 +64,4 @@ private:
     QPointer<Switch> m_screenLightSwitch;
     QPointer<QLabel> m_reminderNote;
     QPointer<QLabel> m_alarmNote;
-    Timer *m_openScreenTimer;
-    // The raise-to-light value from before the unconfirmed change(s).
-    std::optional<bool> m_screenLightBefore;
 };

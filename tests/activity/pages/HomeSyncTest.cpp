@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -209,7 +210,7 @@ TEST_F(HomeSyncSilent, DataAt14Point9SecondsCancelsTheTimeOut)
     show();
     ASSERT_TRUE(page->refreshHeader()->isRefreshing());
     time.advance(14900);
-    NotificationCenter::defaultCenter().post(NotificationNames::BleTransmitting);
+    emit BleCentral::sharedInstanse().bleCommunicator()->stepSync().heard();
     time.advance(200);
     EXPECT_TRUE(page->refreshHeader()->isRefreshing());
     EXPECT_EQ(page->stepExchange()->pendingRequests(), 0);
@@ -247,6 +248,64 @@ TEST_F(HomeSyncSilent, TheButtonDuringASyncArmsNoSecondTimer)
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->stepExchange()->pendingRequests() == 0; }));
     time.advance(HomePageViewController::kSyncTimeoutMs);
     EXPECT_EQ(page->stepExchange()->pendingRequests(), 0) << "one time-out, one download";
+}
+
+TEST_F(HomeSyncSilent, TheButtonWithoutACurrentDeviceMarksTheLinkSyncingOnlyUntilItsWaitEnds)
+{
+    // Bound (last_watch) but not described: the button starts the link, the
+    // pull-down it runs refuses for want of a device.
+    defaults().removeObjectForKey(PreferenceKeys::CurrentDeviceInfo);
+    show();
+    QTest::mouseClick(window->findChild<QAbstractButton *>("naviGationsync"), Qt::LeftButton);
+    TestEnvironment::processEvents();
+    EXPECT_EQ(band.central().connectReason(), ConnectReasonSync);
+    ASSERT_FALSE(band.central().syncFinished());
+    EXPECT_TRUE(page->syncTimer()->isActive()) << "the link is marked syncing with the wait that ends it";
+    time.advance(HomePageViewController::kSyncTimeoutMs);
+    EXPECT_TRUE(band.central().syncFinished()) << "other pages no longer find the band busy";
+    EXPECT_EQ(band.central().busyTask(), BleCentral::Task::None);
+}
+
+// A band that keeps sending holds the sync only with frames of the sync, and
+// only up to the sync's overall bound; then the link is free again.
+TEST_F(HomeSyncSilent, OnlyTheSyncsOwnFramesKeepItAliveAndOnlyUpToItsBound)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> sends;
+        int endsAfterMs;
+    } cases[] = {
+        {"a stray byte every 5 s",
+         [] {
+             BleCentral &central = BleCentral::sharedInstanse();
+             central.bleCommunicator()->receivedDataHandler(QByteArray(1, '\x01'));
+             NotificationCenter::defaultCenter().post(NotificationNames::BleTransmitting);
+         },
+         HomePageViewController::kSyncTimeoutMs},
+        {"a frame of the sync every 5 s",
+         [] { emit BleCentral::sharedInstanse().bleCommunicator()->stepSync().heard(); }, SyncSession::kSyncLimitMs},
+    };
+    show();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!page->refreshHeader()->isRefreshing())
+            page->refreshHeader()->beginRefreshing();
+        TestEnvironment::processEvents();
+        ASSERT_FALSE(band.central().syncFinished());
+        constexpr int kEveryMs = 5000;
+        int elapsed = 0;
+        while (elapsed + kEveryMs < c.endsAfterMs) {
+            time.advance(kEveryMs);
+            elapsed += kEveryMs;
+            c.sends();
+            ASSERT_FALSE(band.central().syncFinished()) << "after " << elapsed << " ms";
+        }
+        time.advance(c.endsAfterMs - elapsed);
+        EXPECT_TRUE(band.central().syncFinished());
+        EXPECT_FALSE(page->refreshHeader()->isRefreshing());
+        TestEnvironment::processEvents();
+    }
 }
 
 TEST_F(HomeSyncSilent, ATimeOutUnderAnotherReasonDownloadsNothing)

@@ -18,6 +18,7 @@
 #include "watchlink/pages/RemainderViewController.h"
 
 #include <QLabel>
+#include <QPointer>
 
 namespace {
 
@@ -114,13 +115,13 @@ TEST_F(AlarmPage, TheListShowsFiveRowsWhateverTheBandSends)
     } cases[] = {
         {"no alarms",
          {},
-         {{"闹钟一", "--:--", "未打开"}, {"闹钟二", "--:--", "未打开"}, {"闹钟三", "--:--", "未打开"},
-          {"闹钟四", "--:--", "未打开"}, {"闹钟五", "--:--", "未打开"}},
+         {{"闹钟一", "--:--", ""}, {"闹钟二", "--:--", ""}, {"闹钟三", "--:--", ""},
+          {"闹钟四", "--:--", ""}, {"闹钟五", "--:--", ""}},
          true},
         {"three alarms",
          {{0, 0x01, 7, 0}, {1, 0x00, 12, 30}, {2, 0x07, 22, 15}},
          {{"闹钟一", "07:00", "每天"}, {"闹钟二", "12:30", "未打开"}, {"闹钟三", "22:15", "周一周二周三周四周五"},
-          {"闹钟四", "--:--", "未打开"}, {"闹钟五", "--:--", "未打开"}},
+          {"闹钟四", "--:--", ""}, {"闹钟五", "--:--", ""}},
          false},
         {"five alarms",
          fiveAlarms(),
@@ -453,4 +454,100 @@ TEST_F(AlarmPage, AReadTheBandNeverAnswersEndsWithItsTimeOut)
     EXPECT_TRUE(waitUntilUnlinked()) << "the read gives the link up";
     EXPECT_EQ(nav->topViewController(), page);
     EXPECT_EQ(row(page, 0)->timeLabel()->text(), QStringLiteral("--:--"));
+}
+
+// A sync of Home holds the link when the list opens: the page waits its turn
+// under its read HUD (no refusal, no rows as if read), reads once the sync is
+// over, and a page left meanwhile gives its wait up.
+TEST_F(AlarmPage, TheListOpenedDuringASyncWaitsForItsEndAndThenReadsTheBand)
+{
+    BleCentral &central = BleCentral::sharedInstanse();
+    rig->onBand([](SimBand &band) {
+        band.alarmTable().setEntries(fiveAlarms());
+        band.setAdvertising(false); // the sync waits for the band, holding the link
+    });
+    QObject home;
+    ASSERT_EQ(central.takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
+
+    QPointer<AlarmSettingViewController> left = new AlarmSettingViewController;
+    push(left);
+    EXPECT_EQ(hud(), QStringLiteral("正在读取信息\n请将手环靠近手机"));
+    back();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return left.isNull(); }));
+
+    auto *page = new AlarmSettingViewController;
+    push(page);
+    EXPECT_EQ(hud(), QStringLiteral("正在读取信息\n请将手环靠近手机")) << "waiting, not refused";
+    EXPECT_EQ(hudMode(), ProgressHUD::Activity);
+    EXPECT_EQ(central.connectReasonOwner(), &home) << "the sync keeps the link";
+    EXPECT_EQ(rowTexts(page, 0), (QStringList{"闹钟一", "--:--", ""})) << "no alarm shown before one was read";
+
+    // The sync ends as Home's wait ends it; the band comes in reach.
+    central.setSyncFinished(true);
+    rig->onBand([](SimBand &band) { band.setAdvertising(true); });
+    ASSERT_TRUE(waitFor(NotificationNames::AlarmReadOk));
+    TestEnvironment::processEvents();
+    EXPECT_EQ(hud(), QString());
+    EXPECT_EQ(central.connectReasonOwner(), page);
+    EXPECT_EQ(received().count(kReadFrame), 1) << "one read: the page left asked nothing";
+    EXPECT_EQ(rowTexts(page, 0), (QStringList{"闹钟一", "07:00", "每天"}));
+    EXPECT_EQ(rowTexts(page, 4), (QStringList{"闹钟五", "06:45", "未打开"}));
+}
+
+// Refused only by a card operation, or by a sync that outlasts the wait.
+TEST_F(AlarmPage, TheListIsRefusedByACardOperationOrASyncThatOutlastsTheWait)
+{
+    ManualTime time;
+    BleCentral &central = BleCentral::sharedInstanse();
+    rig->onBand([](SimBand &band) { band.setAdvertising(false); });
+    const struct
+    {
+        const char *name;
+        int reason;
+        BleCentral::Task task;
+        int waitMs;
+    } cases[] = {
+        {"card operation", ConnectReasonTransitCard, BleCentral::Task::Card, 0},
+        {"endless sync", ConnectReasonSync, BleCentral::Task::Sync, BleCentral::kSyncWaitMs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QObject owner;
+        ASSERT_EQ(central.takeLink(c.reason, &owner, c.task == BleCentral::Task::Sync ? c.task : BleCentral::Task::None),
+                  BleCentral::Claim::Taken);
+        if (c.task == BleCentral::Task::Card)
+            central.setCardTaskRunning(true);
+        auto *page = new AlarmSettingViewController;
+        push(page);
+        time.advance(c.waitMs);
+        EXPECT_EQ(hud(), BleCentral::kBusyText);
+        EXPECT_EQ(hudMode(), ProgressHUD::Error);
+        EXPECT_EQ(central.connectReasonOwner(), &owner);
+        EXPECT_FALSE(page->readTimer()->isActive());
+        for (int r = 0; r < AlarmSettingViewController::kRows; ++r)
+            EXPECT_EQ(row(page, r)->dayLabel()->text(), QString()) << "row " << r << " claims no alarm of the band";
+        nav->popToRootViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+        central.setCardTaskRunning(false);
+        central.setSyncFinished(true);
+    }
+}
+
+// The sync runs for real on the band when the list opens: the read goes out
+// once the sync has ended and its link has closed, on a link of its own.
+TEST_F(AlarmPage, TheListOpenedDuringARealSyncReadsOnceItsLinkHasClosed)
+{
+    BleCentral &central = BleCentral::sharedInstanse();
+    rig->onBand([](SimBand &band) { band.alarmTable().setEntries(fiveAlarms()); });
+    QObject home;
+    ASSERT_EQ(central.takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
+    auto *page = new AlarmSettingViewController;
+    push(page);
+    EXPECT_EQ(central.busyTask(), BleCentral::Task::Sync);
+    EXPECT_EQ(hud(), QStringLiteral("正在读取信息\n请将手环靠近手机"));
+    ASSERT_TRUE(waitFor(NotificationNames::AlarmReadOk));
+    EXPECT_TRUE(central.syncFinished()) << "the sync ended first";
+    EXPECT_GE(posted.value(NotificationNames::CardDisconnect), 1) << "and its link closed";
+    TestEnvironment::processEvents();
+    EXPECT_EQ(rowTexts(page, 0), (QStringList{"闹钟一", "07:00", "每天"}));
 }

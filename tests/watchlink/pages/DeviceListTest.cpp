@@ -212,6 +212,29 @@ TEST_F(DeviceList, UnbindingByAnswerAndDevice)
     }
 }
 
+// The user confirms 解绑 and goes back before the host answers: the host's
+// answer is applied all the same (row, records and current band go), as
+// the page would have applied it.
+TEST_F(DeviceList, AnUnbindAnsweredAfterThePageWentIsAppliedAllTheSame)
+{
+    SimReply::Responder answer;
+    host.preload("register.do", "appunbind", SimReply::later([&](SimReply::Responder r) { answer = std::move(r); }));
+    open({record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper());
+    addSteps(kBand);
+    defaults().setObject(record(kBand, "VT9"), PreferenceKeys::CurrentDeviceInfo);
+    unbind(0, 1);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
+    nav->popViewControllerAnimated(false);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page.isNull(); }));
+
+    answer(SimReply::json({{"RetCode", 0}}));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return storedDevices().size() == 1; }));
+    EXPECT_TRUE(WatchDataManager::sharedInstanse().selectDataWithStartTime(0, 1800000000000, kBand).isEmpty());
+    EXPECT_FALSE(defaults().contains(PreferenceKeys::LastWatch));
+    EXPECT_FALSE(defaults().contains(PreferenceKeys::CurrentDeviceInfo));
+    EXPECT_EQ(refreshes, 1) << "Home shows the day without the band's records";
+}
+
 TEST_F(DeviceList, TheUnbindButtonAsksAtTouchDownAndCancelChangesNothing)
 {
     open({record(kBand, "VT9")}, kBand.toUpper());

@@ -130,7 +130,7 @@ TEST_F(Reminder, RaiseToLightOverAHeldLinkIsSentAtOnce)
         EXPECT_EQ(hud(), QString::fromUtf8(c.hud));
         EXPECT_EQ(stored(PreferenceKeys::ScreenLightDefault), !c.from);
         TestEnvironment::processEvents();
-        EXPECT_FALSE(page->openScreenTimer()->isActive()) << "confirmed";
+        EXPECT_FALSE(page->awaitsScreenLight()) << "confirmed";
         EXPECT_TRUE(waitUntilUnlinked()) << "the link is dropped";
         EXPECT_EQ(received().last(), c.frame);
         EXPECT_EQ(bandScreenLight(), !c.from);
@@ -155,7 +155,7 @@ TEST_F(Reminder, RaiseToLightWithoutALinkIsSentOnceTheBandIsReady)
     EXPECT_EQ(received().last(), kScreenOn);
     EXPECT_TRUE(bandScreenLight());
     TestEnvironment::processEvents();
-    EXPECT_FALSE(page->openScreenTimer()->isActive());
+    EXPECT_FALSE(page->awaitsScreenLight());
 }
 
 TEST_F(Reminder, RaiseToLightTimesOutAndTheEarlierValueComesBack)
@@ -240,16 +240,15 @@ TEST_F(Reminder, TheCallReminderOnPairsAndOffAsksFirst)
     }
 }
 
-// A sync of Home (or a card operation) holds the link: a change is refused
-// with the busy text, nothing reaches the band and the switch shows again
-// what is stored.
-TEST_F(Reminder, ASettingWhileAnotherOwnersTaskHoldsTheLinkIsRefused)
+// A card operation holds the link: a change is refused with the busy text,
+// nothing reaches the band and the switch shows again what is stored.
+TEST_F(Reminder, ASettingWhileACardOperationHoldsTheLinkIsRefused)
 {
     RemainderViewController *page = open();
-    outOfReach(); // the sync waits for the band, holding the link
-    QObject home;
-    ASSERT_EQ(BleCentral::sharedInstanse().takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync),
-              BleCentral::Claim::Taken);
+    outOfReach();
+    QObject home; // the card page
+    ASSERT_EQ(BleCentral::sharedInstanse().takeLink(ConnectReasonTransitCard, &home), BleCentral::Claim::Taken);
+    BleCentral::sharedInstanse().setCardTaskRunning(true);
     defaults().setInteger(1, PreferenceKeys::IncomingDefault);
     page->middleTableView()->reloadData();
     const struct
@@ -279,12 +278,56 @@ TEST_F(Reminder, ASettingWhileAnotherOwnersTaskHoldsTheLinkIsRefused)
         EXPECT_EQ(toasts(), QStringList{BleCentral::kBusyText});
         EXPECT_EQ(stored(c.key), c.stored);
         EXPECT_EQ(c.shown()->isOn(), c.stored);
-        EXPECT_FALSE(page->openScreenTimer()->isActive());
-        EXPECT_EQ(BleCentral::sharedInstanse().connectReason(), ConnectReasonSync);
+        EXPECT_FALSE(page->awaitsScreenLight());
+        EXPECT_EQ(BleCentral::sharedInstanse().connectReason(), ConnectReasonTransitCard);
         EXPECT_EQ(BleCentral::sharedInstanse().connectReasonOwner(), &home);
         EXPECT_EQ(framesToBand(), frames);
         TestEnvironment::waitUntil([&] { return alert() == nullptr; });
     }
+}
+
+// A sync of Home holds the link: the changes wait their turn (raise-to-light
+// under its HUD), are kept, and reach the band once the sync is over.
+TEST_F(Reminder, ASettingDuringASyncWaitsForItsEndAndThenReachesTheBand)
+{
+    RemainderViewController *page = open();
+    outOfReach(); // the sync waits for the band, holding the link
+    BleCentral &central = BleCentral::sharedInstanse();
+    QObject home;
+    ASSERT_EQ(central.takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
+    tap(page->screenLightSwitch());
+    TestEnvironment::processEvents();
+    EXPECT_EQ(hud(), kWaiting);
+    EXPECT_TRUE(toasts().isEmpty()) << "not refused";
+    EXPECT_TRUE(stored(PreferenceKeys::ScreenLightDefault));
+    EXPECT_TRUE(page->screenLightSwitch()->isOn());
+    EXPECT_EQ(central.connectReasonOwner(), &home) << "the sync keeps the link";
+
+    central.setSyncFinished(true);
+    rig->onBand([](SimBand &band) { band.setAdvertising(true); });
+    ASSERT_TRUE(waitFor(NotificationNames::OpenScreenOK));
+    EXPECT_EQ(hud(), QStringLiteral("打开成功"));
+    EXPECT_TRUE(waitUntilUnlinked());
+    EXPECT_EQ(received().last(), kScreenOn);
+    EXPECT_TRUE(bandScreenLight());
+}
+
+// The page is left while raise-to-light waits for a band out of reach: the
+// earlier value still comes back after the wait, as it would on the page.
+TEST_F(Reminder, RaiseToLightLeftUnconfirmedIsPutBackAfterThePageWent)
+{
+    ManualTime time;
+    outOfReach();
+    QPointer<RemainderViewController> page = open();
+    tap(page->screenLightSwitch());
+    EXPECT_TRUE(stored(PreferenceKeys::ScreenLightDefault));
+    nav->popViewControllerAnimated(false);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page.isNull(); }));
+    time.advance(RemainderViewController::kOpenScreenTimeoutMs - 1);
+    EXPECT_TRUE(stored(PreferenceKeys::ScreenLightDefault));
+    time.advance(1);
+    EXPECT_FALSE(stored(PreferenceKeys::ScreenLightDefault)) << "the band never got it";
+    EXPECT_FALSE(open()->screenLightSwitch()->isOn());
 }
 
 // The page goes before the band is in reach: the command still goes out

@@ -232,6 +232,28 @@ TEST_F(SearchAndBind, EachBindReplyOnEachPath)
     }
 }
 
+// The user leaves the page while the host binds the band: the host's answer
+// still makes the band current on the phone, so the phone knows the band the
+// host has bound to the user.
+TEST_F(SearchAndBind, ABindAnsweredAfterThePageWentIsAppliedAllTheSame)
+{
+    SimReply::Responder answer;
+    host.preload("register.do", "appbinddevice", SimReply::later([&](SimReply::Responder r) { answer = std::move(r); }));
+    startBands(band("Pacelet-Lite", kLiteBand));
+    open(1);
+    endSearchWait();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
+    QTest::mouseClick(page->stopBindButton(), Qt::LeftButton);
+    ASSERT_TRUE(closed());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page.isNull(); }));
+
+    answer(SimReply::json(reply(0, kLiteBand)));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return storedDevices().size() == 1; }));
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), kLiteBand);
+    EXPECT_EQ(defaults().objectForKey(PreferenceKeys::CurrentDeviceInfo).toMap().value("Mac").toString(), kLiteBand);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return requests("register.do", "appsetcurrentmac") == 1; }));
+}
+
 TEST_F(SearchAndBind, IsBindAnswers)
 {
     const struct
@@ -319,25 +341,26 @@ TEST_F(SearchAndBind, ThePageGoneTakesItsTimersAlong)
     EXPECT_NE(hud(), QStringLiteral("操作超时"));
 }
 
-// Home's sync runs on the link when the page opens: the page says the band is
-// busy and lists nothing, the sync goes on; searching again after it binds.
-TEST_F(SearchAndBind, WhileAnotherOwnersSyncRunsThePageSaysTheBandIsBusy)
+// Home's sync runs on the link when the page opens: the page waits its turn
+// under its HUD (no refusal, no list), the sync goes on; once it is over the
+// search runs and binds the only band.
+TEST_F(SearchAndBind, WhileAnotherOwnersSyncRunsThePageWaitsForItsEndThenSearches)
 {
     startBands(band("Q7R", kKeyBand, 1));
     QObject homeSync;
     ASSERT_EQ(bands->central().takeLink(ConnectReasonSync, &homeSync, BleCentral::Task::Sync), BleCentral::Claim::Taken);
     page = new SearchAndBindViewController;
     root->presentViewController(page, false);
-    EXPECT_TRUE(hudShows(BleCentral::kBusyText));
+    TestEnvironment::processEvents();
+    EXPECT_EQ(hud(), Localized::text("pleaseWait"));
     endSearchWait();
-    EXPECT_FALSE(page->wbTableView()->isVisible());
-    EXPECT_EQ(page->labelSearching()->text(), Localized::text("searchingDevice"));
+    EXPECT_EQ(hud(), Localized::text("pleaseWait")) << "waiting, not refused";
+    EXPECT_FALSE(page->wbTableView()->isVisible()) << "no search has run yet";
     EXPECT_EQ(bands->central().connectReasonOwner(), &homeSync);
     EXPECT_EQ(bands->central().busyTask(), BleCentral::Task::Sync);
     EXPECT_EQ(requests("app.do", "isbind"), 0);
 
     bands->central().setSyncFinished(true);
-    QTest::mouseClick(page->researchButton(), Qt::LeftButton);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->deviceList().size() == 1; }));
     endSearchWait();
     ASSERT_TRUE(closed());
