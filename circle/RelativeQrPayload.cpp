@@ -12,7 +12,8 @@ const QString kSignText = QStringLiteral("signtext");
 // writer may carry it unquoted).
 std::optional<QString> decimalUid(const QJsonValue &value)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,19}$"));
+    // The whole string: "$" alone would also match before a final line feed.
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,19}")));
     if (value.isString() && digits.match(value.toString()).hasMatch())
         return value.toString();
     // An integral number within 64 bits is held exactly by the parser; a

@@ -15,7 +15,9 @@
 # - a cycle among targets, over includes and DEPS links together;
 # - a simulated peer (sim/<peer>) that uses a widget, a page or the shell (a
 #   peer may use the wire protocols and store formats, never a page), or any
-#   target of the app that uses a simulated peer.
+#   target of the app that uses a simulated peer;
+# - a widget, page or shell source that makes a QLabel of its own or switches
+#   a label to markup (its labels are the platform's Label, plain text).
 # Targets are read from the pacelet_library(NAME SOURCES ... DEPS ... PRIVATE_DEPS ...) calls
 # of the folders' CMakeLists.
 
@@ -337,6 +339,40 @@ foreach(source ${sources})
   endforeach()
 endforeach()
 
+# Labels: a widget, page or shell source makes its labels as the platform's
+# Label, which shows plain text, so that text from the host, the band or
+# another user is never read as markup (a picture of this machine loaded, a
+# file read without end). A page sets markup of its own through
+# Label::setOwnRichText, never by switching a label's text format.
+set(label_sources platform/ui/Label.h platform/ui/Label.cpp)
+set(label_makers
+  "new[ \t\r\n]+QLabel[^A-Za-z0-9_]"
+  "public[ \t\r\n]+QLabel[^A-Za-z0-9_]"
+  "make_unique<[ \t]*QLabel[ \t]*>"
+  "(^|[^A-Za-z0-9_:*&<])QLabel[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*[({;]"
+  "setTextFormat[ \t]*\\([^)]*(RichText|AutoText|MarkdownText)")
+foreach(source ${sources})
+  layer_of(${source} from)
+  if(from STREQUAL "" OR source IN_LIST label_sources)
+    continue()
+  endif()
+  kind_of(${from} from_kind)
+  if(NOT from_kind STREQUAL "widgets" AND NOT from_kind STREQUAL "pages" AND NOT from_kind STREQUAL "shell")
+    continue()
+  endif()
+  file(READ ${ROOT}/${source} text)
+  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  foreach(maker IN LISTS label_makers)
+    string(REGEX MATCH "${maker}" found "${text}")
+    if(NOT found STREQUAL "")
+      string(STRIP "${found}" found)
+      string(REGEX REPLACE "[ \t\r\n]+" " " found "${found}")
+      refuse("${source}: ${from}/ makes a label that may read its text as markup (\"${found}\"): text from the host, the band or another user is plain text, so a label is the platform's Label, and markup of the page's own is set with Label::setOwnRichText")
+      break()
+    endif()
+  endforeach()
+endforeach()
+
 # A DEPS link to a target of the checkout whose headers the target never
 # includes: it drags in all that one links (a subsystem's whole link with Qt
 # Bluetooth for one enum) where a smaller target serves.
@@ -409,6 +445,6 @@ foreach(round RANGE 50)
 endforeach()
 
 if(violations GREATER 0)
-  message(FATAL_ERROR "LayerCheck: ${violations} include(s) or link(s) break the layers")
+  message(FATAL_ERROR "LayerCheck: ${violations} include(s), link(s) or label(s) break the layers")
 endif()
 message("LayerCheck: every target includes and links only its own layer and those below, and no targets form a cycle")

@@ -3,12 +3,12 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "ui/ImageExtension.h"
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QParallelAnimationGroup>
@@ -157,13 +157,13 @@ DXAlertView::DXAlertView(const QString &title, const QString &contentText, const
     resize(int(alertWidth()), int(alertHeight()));
     const Layout l = layout(!leftButtonTitle.isEmpty());
 
-    m_titleLabel = new QLabel(title, this);
+    m_titleLabel = new Label(title, this);
     m_titleLabel->setFont(systemFont(20, true));
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(kTitleColor.name()));
     m_titleLabel->setGeometry(onPoints(l.title));
 
-    m_contentLabel = new QLabel(contentText, this);
+    m_contentLabel = new Label(contentText, this);
     m_contentLabel->setFont(systemFont(15, false));
     m_contentLabel->setAlignment(Qt::AlignCenter);
     m_contentLabel->setWordWrap(true);

@@ -3,6 +3,7 @@
 #include "platform/core/Timer.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/AppWindow.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TransientMessages.h"
 #include "platform/ui/ViewController.h"
 #include "ui/StringExtension.h"
@@ -10,7 +11,6 @@
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -62,7 +62,7 @@ OMGToast::OMGToast(const QString &text)
     box->setObjectName(QStringLiteral("toast"));
     box->setAttribute(Qt::WA_TranslucentBackground);
     m_contentView = box;
-    m_label = new QLabel(text, box);
+    m_label = new Label(text, box);
     m_label->setObjectName(QStringLiteral("toastLabel"));
     m_label->setFont(toastFont());
     m_label->setWordWrap(true);

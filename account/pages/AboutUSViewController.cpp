@@ -3,6 +3,7 @@
 #include "account/pages/FeedbackViewController.h"
 #include "account/pages/WhiteBarButton.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -45,7 +46,7 @@ const QString kValues = QStringLiteral(
 
 QLabel *label(QWidget *parent, const QString &text, const QRect &frame, Qt::Alignment align = Qt::AlignLeft)
 {
-    auto *shown = new QLabel(text, parent);
+    auto *shown = new Label(text, parent);
     QFont font = shown->font();
     font.setPixelSize(kLabelFontSize);
     shown->setFont(font);
@@ -157,7 +158,7 @@ QWidget *AboutUSViewController::headerBlock(QWidget *content, int top)
 {
     const int width = Screen::width();
     QWidget *block = whiteBlock(content, QRect(0, top, width, kHeaderHeight));
-    auto *logo = new QLabel(block);
+    auto *logo = new Label(block);
     logo->setObjectName(QStringLiteral("aboutLogo"));
     logo->setGeometry((width - kLogoSide) / 2, kLogoTop, kLogoSide, kLogoSide);
     logo->setPixmap(Images::imageNamed(QStringLiteral("aboutLogo_Icon"), QSize(kLogoSide, kLogoSide)));
@@ -174,7 +175,7 @@ QWidget *AboutUSViewController::titledBlock(QWidget *content, int top, int heigh
 {
     const int width = Screen::width();
     QWidget *block = whiteBlock(content, QRect(0, top, width, height));
-    auto *image = new QLabel(block);
+    auto *image = new Label(block);
     image->setGeometry(kIconLeft, kIconTop, kIconSide, kIconSide);
     image->setPixmap(Images::imageNamed(icon, QSize(kIconSide, kIconSide)));
     auto *rule = new QWidget(block);

@@ -1,6 +1,7 @@
 #include "account/pages/AccountFormPage.h"
 
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
@@ -75,7 +76,7 @@ Button *AccountFormPage::makeActionButton(const QString &title, const QRect &fra
 
 QLabel *AccountFormPage::makeIcon(const QString &imageName, const QRect &frame, QWidget *parent)
 {
-    auto *icon = new QLabel(parent);
+    auto *icon = new Label(parent);
     icon->setObjectName(imageName);
     icon->setGeometry(frame);
     icon->setPixmap(Images::imageNamed(imageName, frame.size()));
@@ -84,7 +85,7 @@ QLabel *AccountFormPage::makeIcon(const QString &imageName, const QRect &frame, 
 
 QLabel *AccountFormPage::makeLabel(const QString &text, const QRect &frame, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new Label(text, parent);
     label->setGeometry(frame);
     label->setFont(pixelFont(kFieldPixels));
     return label;

@@ -1,12 +1,12 @@
 #include "account/pages/EditInfoHeaderCell.h"
 
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLImageView.h"
 #include "ui/DSComposePhotoViewCell.h"
 
 #include <QEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -30,7 +30,7 @@ EditInfoHeaderCell::EditInfoHeaderCell(QWidget *parent)
 void EditInfoHeaderCell::initSubViews()
 {
     const int width = Screen::width();
-    auto *background = new QLabel(contentView());
+    auto *background = new Label(contentView());
     background->setGeometry(0, 0, width, kBackgroundHeight);
     background->setScaledContents(true);
     background->setPixmap(Images::imageNamed(QStringLiteral("myHomePage_img"), QSize(width, kBackgroundHeight)));
@@ -44,7 +44,7 @@ void EditInfoHeaderCell::initSubViews()
     QFont font(QStringLiteral("Trebuchet MS"));
     font.setBold(true);
     font.setPixelSize(18);
-    auto *change = new QLabel(QStringLiteral("更换头像"), contentView());
+    auto *change = new Label(QStringLiteral("更换头像"), contentView());
     change->setFont(font);
     change->setAlignment(Qt::AlignCenter);
     change->setStyleSheet(QStringLiteral("color: white; background: transparent;"));

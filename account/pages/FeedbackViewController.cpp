@@ -4,13 +4,13 @@
 #include "account/FeedbackTextLimit.h"
 #include "account/pages/TextEditCap.h"
 #include "account/pages/WhiteBarButton.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -64,7 +64,7 @@ void FeedbackViewController::initSubViews()
     m_textView->setStyleSheet(QStringLiteral("QTextEdit { color: black; background: white; border: none; }"));
     connect(m_textView, &QTextEdit::textChanged, this, &FeedbackViewController::textViewDidChange);
 
-    m_hint = new QLabel(QStringLiteral("意见反馈长度为100个字"), this);
+    m_hint = new Label(QStringLiteral("意见反馈长度为100个字"), this);
     m_hint->setObjectName(QStringLiteral("feedbackHint"));
     QFont hintFont = m_hint->font();
     hintFont.setPixelSize(15);

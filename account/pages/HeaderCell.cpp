@@ -5,6 +5,7 @@
 #include "app/PreferenceKeys.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/URLImageView.h"
 
 #include <QFile>
@@ -35,7 +36,7 @@ HeaderCell::HeaderCell(const QRect &frame, QWidget *parent)
     QFont nameFont(QStringLiteral("Trebuchet MS"));
     nameFont.setBold(true);
     nameFont.setPixelSize(18);
-    m_nameLabel = new QLabel(QStringLiteral("迅鹿用户"), this);
+    m_nameLabel = new Label(QStringLiteral("迅鹿用户"), this);
     m_nameLabel->setFont(nameFont);
     m_nameLabel->setGeometry(left, 5, frame.width(), QFontMetrics(nameFont).height());
 
@@ -87,7 +88,7 @@ QString HeaderCell::sexIconName(qint64 sex)
 
 QLabel *HeaderCell::iconAt(const QRect &frame, const QString &name)
 {
-    auto *icon = new QLabel(this);
+    auto *icon = new Label(this);
     icon->setGeometry(frame);
     icon->setPixmap(Images::imageNamed(name, frame.size()));
     return icon;
@@ -98,7 +99,7 @@ QLabel *HeaderCell::smallLabel(const QRect &frame, const QString &text)
 {
     QFont small = font();
     small.setPixelSize(kSmallFontSize);
-    auto *label = new QLabel(text, this);
+    auto *label = new Label(text, this);
     label->setFont(small);
     QRect placed = frame;
     if (placed.height() == 0)

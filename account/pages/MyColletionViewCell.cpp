@@ -1,12 +1,13 @@
 #include "account/pages/MyColletionViewCell.h"
 
-#include <QLabel>
+#include "platform/ui/Label.h"
+
 #include <QMouseEvent>
 
 MyColletionViewCell::MyColletionViewCell(const QRect &frame, QWidget *parent)
     : QWidget(parent)
-    , m_iconView(new QLabel(this))
-    , m_titletLabel(new QLabel(this))
+    , m_iconView(new Label(this))
+    , m_titletLabel(new Label(this))
 {
     setGeometry(frame);
     setAutoFillBackground(true);

@@ -14,6 +14,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/URLImageView.h"
 
 #include <QFile>
-#include <QLabel>
 
 namespace {
 
@@ -146,7 +146,7 @@ TableViewCell *MyDetailViewController::profileCell(int row)
 
 void MyDetailViewController::addHint(TableViewCell *cell)
 {
-    auto *hint = new QLabel(QStringLiteral("用来计算距离和卡路里,请正确填写"), cell->contentView());
+    auto *hint = new Label(QStringLiteral("用来计算距离和卡路里,请正确填写"), cell->contentView());
     QFont font = hint->font();
     font.setPixelSize(8);
     hint->setFont(font);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Localized.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLImageView.h"
 
@@ -20,7 +21,7 @@ constexpr int kCaptionWidth = 60;
 
 QLabel *whiteLabel(QWidget *parent, const QString &text, const QFont &font)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new Label(text, parent);
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
@@ -41,7 +42,7 @@ NewHeaderCell::NewHeaderCell(QWidget *parent)
 void NewHeaderCell::initSubViews()
 {
     const int width = Screen::width();
-    auto *background = new QLabel(contentView());
+    auto *background = new Label(contentView());
     background->setGeometry(0, 0, width, kHeight);
     background->setScaledContents(true);
     background->setPixmap(Images::imageNamed(QStringLiteral("myBG_icon"), QSize(width, kHeight)));
@@ -98,10 +99,10 @@ void NewHeaderCell::addCaptions(int width, int top)
     QFont captionFont = font();
     captionFont.setPixelSize(kValueFontSize);
     for (int i = 0; i < 3; ++i) {
-        auto *icon = new QLabel(contentView());
+        auto *icon = new Label(contentView());
         icon->setGeometry(i * third + x0, top, kIconSide, kIconSide);
         icon->setPixmap(Images::imageNamed(icons[i], QSize(kIconSide, kIconSide)));
-        auto *caption = new QLabel(captions[i], contentView());
+        auto *caption = new Label(captions[i], contentView());
         caption->setFont(captionFont);
         caption->setGeometry(i * third + x0 + kIconSide + 4, top, kCaptionWidth, kIconSide);
         caption->setStyleSheet(QStringLiteral("color: rgb(106, 113, 130); background: transparent;"));

@@ -8,6 +8,7 @@
 #include "platform/core/Localized.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PageRoutes.h"
@@ -42,7 +43,7 @@ QFont boldFont(int size)
 
 QLabel *label(QWidget *parent, const QString &text, const QFont &font, const QColor &color, const QRect &frame)
 {
-    auto *shown = new QLabel(text, parent);
+    auto *shown = new Label(text, parent);
     shown->setFont(font);
     shown->setGeometry(frame);
     shown->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
@@ -102,7 +103,7 @@ void NewMyViewController::initSubViews()
 QWidget *NewMyViewController::buildHeader(QWidget *content)
 {
     const int width = Screen::width();
-    auto *header = new QLabel(content);
+    auto *header = new Label(content);
     header->setGeometry(0, 0, width, kHeaderHeight);
     header->setScaledContents(true);
     header->setPixmap(Images::imageNamed(QStringLiteral("myBackGIMG"), header->size()));
@@ -143,12 +144,12 @@ QWidget *NewMyViewController::buildHeader(QWidget *content)
     m_drawView = new WBDrawView(bar, WBDrawView::shareOf(total, next), header);
     m_progressLabel = label(header, QStringLiteral("%1/%2").arg(total).arg(next), small, Qt::black, bar);
     m_progressLabel->setAlignment(Qt::AlignCenter);
-    auto *opacity = new QLabel(header);
+    auto *opacity = new Label(header);
     opacity->setGeometry(width - 40, bar.top(), 20, 20);
     opacity->setPixmap(Images::imageNamed(QStringLiteral("myDetailInfo_icon"), QSize(20, 20)));
 
     const QRect flag(nameLeft, bar.bottom() + 1 + 10, 25, 25);
-    auto *flagView = new QLabel(header);
+    auto *flagView = new Label(header);
     flagView->setGeometry(flag);
     flagView->setPixmap(Images::imageNamed(QStringLiteral("levelFlag_icon"), flag.size()));
     auto *levelText = label(flagView, QString::number(level), small, Qt::white, QRect(QPoint(), flag.size()));

@@ -5,6 +5,7 @@
 #include "account/RegistrationFlow.h"
 #include "account/pages/ProtolViewController.h"
 #include "account/pages/RegisterViewController.h"
+#include "platform/ui/Label.h"
 #include "ui/Frame.h"
 #include "ui/OMGToast.h"
 #include "platform/core/Localized.h"
@@ -61,7 +62,7 @@ void WBRegisterViewController::initSubViews()
     connect(m_codeButton, &Button::clicked, this, &WBRegisterViewController::handleGetCode);
 
     const int lineHeight = QFontMetrics(smallFont()).height();
-    auto *agreement = new QLabel(Localized::text("getCodeStandAgree"), this);
+    auto *agreement = new Label(Localized::text("getCodeStandAgree"), this);
     agreement->setObjectName(QStringLiteral("agreementLabel"));
     agreement->setFont(smallFont());
     agreement->setWordWrap(true);

@@ -8,6 +8,7 @@
 #include "platform/core/Localized.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -37,7 +38,7 @@ QFont pixelFont(int pixels, const QString &family = QString())
 
 QLabel *whiteLabel(const QString &text, const QFont &font, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new Label(text, parent);
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: white;"));
     return label;

@@ -1,6 +1,7 @@
 #include "activity/pages/HomeRowStyle.h"
 
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/URLImageView.h"
 
 #include <QFontDatabase>
@@ -60,7 +61,7 @@ QFont system(int size)
 
 QLabel *label(QWidget *parent, const QFont &font, const QColor &color, Qt::Alignment alignment, const QString &text)
 {
-    auto *view = new QLabel(text, parent);
+    auto *view = new Label(text, parent);
     view->setFont(font);
     view->setAlignment(alignment);
     view->setAttribute(Qt::WA_TransparentForMouseEvents);

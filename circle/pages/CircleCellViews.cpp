@@ -1,6 +1,7 @@
 #include "circle/pages/CircleCellViews.h"
 
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/URLImageView.h"
 
 #include <QFontMetricsF>
@@ -22,7 +23,7 @@ int CircleCellViews::lineHeight(const QFont &font)
 
 QLabel *CircleCellViews::label(QWidget *parent, const QRect &frame, const QColor &color, const QFont &font)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new Label(parent);
     label->setGeometry(frame);
     label->setTextFormat(Qt::PlainText);
     if (font != QFont())

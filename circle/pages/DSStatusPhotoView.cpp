@@ -2,9 +2,9 @@
 
 #include "circle/MomentThumbnailUrl.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -13,7 +13,7 @@ DSStatusPhotoView::DSStatusPhotoView(const QRect &frame, QWidget *parent) : URLI
     setGeometry(frame);
     setContentMode(ScaleAspectFill);
     const QPixmap badge = Images::imageNamed(QStringLiteral("timeline_image_gif"));
-    m_gifView = new QLabel(this);
+    m_gifView = new Label(this);
     m_gifView->setPixmap(badge);
     m_gifView->resize(badge.deviceIndependentSize().toSize());
     m_gifView->setAttribute(Qt::WA_TransparentForMouseEvents);

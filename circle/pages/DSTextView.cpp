@@ -1,5 +1,7 @@
 #include "circle/pages/DSTextView.h"
 
+#include "platform/ui/Label.h"
+
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -17,7 +19,7 @@ DSTextView::DSTextView(QWidget *parent)
     setAcceptRichText(false);
     setFrameShape(QFrame::NoFrame);
     setStyleSheet(QStringLiteral("QTextEdit { background: transparent; color: black; }"));
-    m_placeholderLabel = new QLabel(viewport());
+    m_placeholderLabel = new Label(viewport());
     m_placeholderLabel->setObjectName(QStringLiteral("placeholder"));
     m_placeholderLabel->setTextFormat(Qt::PlainText);
     m_placeholderLabel->setWordWrap(true);

@@ -3,6 +3,7 @@
 #include "circle/pages/PeopleViews.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 
 #include <QLabel>
 
@@ -17,7 +18,7 @@ HasNoFriendsView::HasNoFriendsView(const QRect &frame, QWidget *parent)
 
     const int width = frame.width();
     const int line = PeopleViews::lineHeight(15);
-    auto *header = new QLabel(this);
+    auto *header = new Label(this);
     header->setGeometry(0, 0, width, width * 218 / 375);
     header->setPixmap(Images::imageNamed(QStringLiteral("myFriendsHeader_img"), header->size()));
     const int firstTop = header->height() + 30;

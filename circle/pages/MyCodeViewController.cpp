@@ -9,6 +9,7 @@
 #include "platform/services/ShareClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
 #include <QDir>
@@ -43,11 +44,11 @@ void MyCodeViewController::initSubViews()
 
     m_backView = PeopleViews::filled(content, QRect(0, 0, width, 0), Qt::white);
     const int headerHeight = width * 218 / 375;
-    auto *header = new QLabel(m_backView);
+    auto *header = new Label(m_backView);
     header->setGeometry(0, 0, width, headerHeight);
     header->setPixmap(Images::imageNamed(QStringLiteral("myFriendsHeader_img"), header->size()));
 
-    m_codeImageView = new QLabel(m_backView);
+    m_codeImageView = new Label(m_backView);
     m_codeImageView->setGeometry((width - kCodeSide) / 2, headerHeight + 10, kCodeSide, kCodeSide);
     m_payload = RelativeQrPayload::text(RelationRequests::ownUserId(), Clock::nowMs());
     m_codeImageView->setPixmap(

@@ -7,6 +7,7 @@
 #include "circle/pages/WBStatusPhotosView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLImageView.h"
 
@@ -17,10 +18,10 @@ namespace {
 constexpr int kBandTop = 140;
 constexpr int kBandHeight = 70;
 
-template <typename Label = QLabel>
-Label *whiteCentred(QWidget *parent, const QRect &frame, const QString &text)
+template <typename Made = Label>
+Made *whiteCentred(QWidget *parent, const QRect &frame, const QString &text)
 {
-    auto *label = new Label(parent);
+    auto *label = new Made(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setGeometry(frame);
@@ -40,7 +41,7 @@ MyHomePageHeaderCell::MyHomePageHeaderCell(QWidget *parent)
     setSelectionStyle(SelectionStyleNone);
     QWidget *content = contentView();
     const int width = Screen::width();
-    auto *background = new QLabel(content);
+    auto *background = new Label(content);
     background->setGeometry(0, 0, width, 210);
     background->setScaledContents(true);
     background->setPixmap(Images::imageNamed(QStringLiteral("myHomePage_img"), background->size()));
@@ -74,7 +75,7 @@ MyHomePageHeaderCell::MyHomePageHeaderCell(QWidget *parent)
         whiteCentred(content, QRect(i * quarter, valueTop + line, quarter, line), captions[i]);
 
     QWidget *bar = PeopleViews::filled(content, QRect(0, 210, width, 40), Qt::black);
-    m_sexImageView = new QLabel(bar);
+    m_sexImageView = new Label(bar);
     m_sexImageView->setGeometry(20, 10, 40, 20);
     setSexImage(QStringLiteral("woman_icon"));
 

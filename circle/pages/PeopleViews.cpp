@@ -1,6 +1,7 @@
 #include "circle/pages/PeopleViews.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/URLImageView.h"
 
 #include <QFontMetrics>
@@ -23,7 +24,7 @@ int lineHeight(int pixelSize)
 
 QLabel *label(QWidget *parent, const QRect &frame, int pixelSize, const QColor &colour, const QString &text)
 {
-    auto *view = new QLabel(parent);
+    auto *view = new Label(parent);
     view->setTextFormat(Qt::PlainText);
     view->setText(text);
     view->setGeometry(frame);

@@ -4,7 +4,7 @@
 
 void TapLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    QLabel::mouseReleaseEvent(event);
+    Label::mouseReleaseEvent(event);
     if (rect().contains(event->position().toPoint()))
         emit tapped();
 }

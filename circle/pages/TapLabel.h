@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QLabel>
+#include "platform/ui/Label.h"
 
 // A label that reports a tap (a press and release inside it), as a tap
 // recogniser on a phone's label does.
-class TapLabel : public QLabel
+class TapLabel : public Label
 {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    using Label::Label;
 
 signals:
     void tapped();

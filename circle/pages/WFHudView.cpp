@@ -2,11 +2,11 @@
 
 #include "platform/ui/Animator.h"
 #include "platform/ui/AppWindow.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -54,7 +54,7 @@ WFHudView::WFHudView(const QString &msg, QWidget *window) : QWidget(window), m_m
 
     QFont font = QApplication::font();
     font.setPixelSize(14);
-    m_labelText = new QLabel(this);
+    m_labelText = new Label(this);
     m_labelText->setTextFormat(Qt::PlainText);
     m_labelText->setWordWrap(true);
     m_labelText->setAlignment(Qt::AlignCenter);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Timer.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SoftKeyboard.h"
 #include "ui/TapStrip.h"
@@ -86,7 +87,7 @@ void YMReplyInputView::composeView()
     m_textView->installEventFilter(this);
     connect(m_textView, &QTextEdit::textChanged, this, &YMReplyInputView::textViewDidChange);
 
-    m_lblPlaceholder = new QLabel(QStringLiteral("评论..."), this);
+    m_lblPlaceholder = new Label(QStringLiteral("评论..."), this);
     m_lblPlaceholder->setTextFormat(Qt::PlainText);
     m_lblPlaceholder->setFont(font);
     m_lblPlaceholder->setStyleSheet(QStringLiteral("QLabel { color: #aaaaaa; background: transparent; }"));

@@ -1,5 +1,7 @@
 #include "platform/ui/ActionSheet.h"
 
+#include "platform/ui/Label.h"
+
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QLabel>
@@ -67,7 +69,7 @@ void ActionSheet::buildPanel(const QString &title)
     m_group = group;
     int y = 0;
     if (!title.isEmpty()) {
-        auto *label = new QLabel(title, group);
+        auto *label = new Label(title, group);
         QFont font;
         font.setPixelSize(13);
         label->setFont(font);

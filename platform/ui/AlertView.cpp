@@ -1,10 +1,10 @@
 #include "platform/ui/AlertView.h"
 
 #include "platform/ui/AppWindow.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -50,11 +50,11 @@ protected:
 // inside a word longer than a line (a verification code, a link), anywhere,
 // so no part of it runs past the panel's edges. A label, so that what it
 // says can be read back as any label's text.
-class AlertView::Text : public QLabel
+class AlertView::Text : public Label
 {
 public:
     Text(const QString &text, int size, bool bold, QWidget *parent)
-        : QLabel(text, parent)
+        : Label(text, parent)
     {
         QFont face;
         face.setPixelSize(size);

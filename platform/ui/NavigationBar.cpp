@@ -1,10 +1,10 @@
 #include "platform/ui/NavigationBar.h"
 
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
@@ -29,7 +29,7 @@ NavigationBar::NavigationBar(QWidget *parent)
     , m_barTint(QColor::fromRgbF(0.97f, 0.97f, 0.97f))
     , m_tint(QColor(0, 122, 255))
     , m_titleColor(Qt::black)
-    , m_title(new QLabel(this))
+    , m_title(new Label(this))
 {
     m_titleFont.setPixelSize(17);
     m_titleFont.setBold(true);

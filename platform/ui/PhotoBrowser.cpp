@@ -2,11 +2,11 @@
 
 #include "platform/core/Timer.h"
 #include "platform/ui/AppWindow.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/PagingScrollView.h"
 #include "platform/ui/URLImageView.h"
 #include "platform/ui/ViewController.h"
 
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -40,7 +40,7 @@ PhotoBrowser *PhotoBrowser::show(const QList<Item> &items, int currentIndex, QWi
 }
 
 PhotoBrowser::PhotoBrowser(const QList<Item> &items, int currentIndex, QWidget *window)
-    : QWidget(window), m_items(items), m_pager(new PagingScrollView(QRect(), this)), m_indexLabel(new QLabel(this)), m_closeTimer(new Timer(this))
+    : QWidget(window), m_items(items), m_pager(new PagingScrollView(QRect(), this)), m_indexLabel(new Label(this)), m_closeTimer(new Timer(this))
 {
     m_closeTimer->setSingleShot(true);
     m_closeTimer->setInterval(kDoubleTapMs);

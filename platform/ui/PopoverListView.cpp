@@ -1,8 +1,8 @@
 #include "platform/ui/PopoverListView.h"
 
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 
-#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -25,7 +25,7 @@ PopoverListView::PopoverListView(const QString &title, const QList<Row> &rows, q
     card->setStyleSheet(QStringLiteral("#popoverCard { background: white; border-radius: %1px; }").arg(kCornerRadius));
     card->setGeometry(0, 0, frame.width(), frame.height());
 
-    auto *titleLabel = new QLabel(title, card);
+    auto *titleLabel = new Label(title, card);
     titleLabel->setObjectName(QStringLiteral("popoverTitle"));
     titleLabel->setAlignment(Qt::AlignCenter);
     titleLabel->setStyleSheet(QStringLiteral("color: white; background: rgb(217, 59, 26); font-size: 17px;"

@@ -1,8 +1,7 @@
 #include "platform/ui/TableSectionViews.h"
 
+#include "platform/ui/Label.h"
 #include "platform/ui/TableLayout.h"
-
-#include <QLabel>
 
 #include <cmath>
 
@@ -17,7 +16,7 @@ int whole(qreal points) { return int(std::lround(points)); }
 
 QWidget *TableSectionViews::titleView(const QString &title, bool plain, bool header, int height)
 {
-    auto *label = new QLabel;
+    auto *label = new Label;
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont font;
     if (plain) {

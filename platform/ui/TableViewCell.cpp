@@ -1,5 +1,6 @@
 #include "platform/ui/TableViewCell.h"
 
+#include "platform/ui/Label.h"
 #include "platform/ui/URLImageView.h"
 
 #include <QLabel>
@@ -27,7 +28,7 @@ QFont fontOf(int size, bool bold = false)
 
 QLabel *makeLabel(QWidget *parent, int size, const QColor &color, bool bold = false)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new Label(parent);
     label->setFont(fontOf(size, bold));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette palette = label->palette();

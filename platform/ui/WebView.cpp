@@ -3,6 +3,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/ui/ImageLoader.h"
 
+#include <QImage>
 #include <QStringDecoder>
 
 namespace {
@@ -75,14 +76,16 @@ void WebView::openLink(const QUrl &link)
 
 QVariant WebView::loadResource(int type, const QUrl &name)
 {
+    // Only web pictures, through the image loader: no stylesheet, page or
+    // file of this machine or of the app is ever read for a page. What is
+    // refused, or a picture still on its way, is answered with an empty value
+    // of its kind, never with none: given none, the document reads the name
+    // as a local file itself.
     if (type != QTextDocument::ImageResource)
-        return QTextBrowser::loadResource(type, name);
-    // Only web pictures: never a file of this machine or a resource of the
-    // app. An empty picture, not none, for the others and for one on its
-    // way: given none, the document would read the address as a local file.
+        return type == QTextDocument::StyleSheetResource ? QVariant(QString()) : QVariant(QByteArray());
     const QUrl address = m_url.resolved(name);
     if (!isWebAddress(address))
-        return QImage();
+        return blankPicture();
     ImageLoader &loader = ImageLoader::sharedLoader();
     const QImage held = loader.cachedImage(address);
     if (!held.isNull())
@@ -91,7 +94,16 @@ QVariant WebView::loadResource(int type, const QUrl &name)
     loader.loadImage(address, this, [this, name, generation](const QImage &image, const QUrl &) {
         pictureArrived(name, image, generation);
     });
-    return QImage();
+    return blankPicture();
+}
+
+QImage WebView::blankPicture()
+{
+    // A null picture would send the document to the name as a file; one
+    // transparent pixel draws nothing.
+    QImage blank(1, 1, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    return blank;
 }
 
 void WebView::pictureArrived(const QUrl &name, const QImage &image, quint64 generation)

@@ -1,13 +1,12 @@
 #include "ranking/pages/GameInfoViewController.h"
 
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/WebView.h"
-
-#include <QLabel>
 
 namespace {
 
@@ -54,7 +53,7 @@ void GameTextViewController::viewDidLoad()
     QPalette palette = m_panel->palette();
     palette.setColor(QPalette::Window, Qt::white);
     m_panel->setPalette(palette);
-    m_label = new QLabel(m_text, m_panel);
+    m_label = new Label(m_text, m_panel);
     m_label->setGeometry(kTextInset, 0, Screen::width() - kTextInset, kPanelHeight);
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

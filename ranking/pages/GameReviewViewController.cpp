@@ -2,13 +2,12 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 #include "ranking/GameStage.h"
 #include "ranking/pages/DropdownMenuView.h"
 #include "ranking/pages/TitleMenuViewController.h"
-
-#include <QLabel>
 
 namespace {
 
@@ -45,7 +44,7 @@ Button *GameReviewViewController::titleViewWithNickname(const QString &text)
     font.setPixelSize(18);
     button->setFont(font);
     // The arrow sits right of the text, as the picture's insets put it.
-    auto *arrow = new QLabel(button);
+    auto *arrow = new Label(button);
     arrow->setGeometry(100, 0, 30, 40);
     arrow->setPixmap(Images::imageNamed(QStringLiteral("pullIcon"), arrow->size()));
     return button;
@@ -54,10 +53,10 @@ Button *GameReviewViewController::titleViewWithNickname(const QString &text)
 void GameReviewViewController::initSubViews()
 {
     const int width = Screen::width();
-    auto *header = new QLabel(this);
+    auto *header = new Label(this);
     header->setGeometry((width - kTitleSize.width()) / 2, kTitleTop, kTitleSize.width(), kTitleSize.height());
     header->setPixmap(Images::imageNamed(kTitleBackground, kTitleSize));
-    m_gameTitleLabel = new QLabel(this);
+    m_gameTitleLabel = new Label(this);
     m_gameTitleLabel->setGeometry(header->geometry().center().x() - kLabelSize.width() / 2, kTitleTop,
                                   kLabelSize.width(), kLabelSize.height());
     m_gameTitleLabel->setAlignment(Qt::AlignCenter);

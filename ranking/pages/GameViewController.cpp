@@ -5,6 +5,7 @@
 #include "platform/core/Timer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -164,7 +165,7 @@ void GameViewController::wbInitSubViews()
     topBar(width)->setParent(content);
     m_scroll->setWidget(content);
 
-    m_nogameImageView = new QLabel(this);
+    m_nogameImageView = new Label(this);
     m_nogameImageView->setGeometry(0, kNavigationBottom, width, Screen::height() - kNavigationBottom - kTabBarHeight);
     m_nogameImageView->setPixmap(Images::imageNamed(kNoGameImage, m_nogameImageView->size()));
     m_nogameImageView->setScaledContents(true);

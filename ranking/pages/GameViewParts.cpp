@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/URLImageView.h"
 #include "ui/Frame.h"
 
@@ -10,7 +11,7 @@
 QLabel *GameViewParts::label(QWidget *parent, const QRect &frame, const QString &text, int pixelSize,
                              Qt::Alignment alignment)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new Label(text, parent);
     label->setGeometry(frame);
     label->setAlignment(alignment);
     QFont font = label->font();

@@ -1,6 +1,7 @@
 #include "ranking/pages/RankRowParts.h"
 
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/URLImageView.h"
 
 #include <QLabel>
@@ -17,7 +18,7 @@ const QString kMedals[] = {QStringLiteral("icon_1st_90x100.png"), QStringLiteral
 
 QLabel *RankRowParts::label(QWidget *parent, const QRect &frame, Qt::Alignment alignment)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new Label(parent);
     label->setGeometry(frame);
     label->setAlignment(alignment);
     QFont font = label->font();

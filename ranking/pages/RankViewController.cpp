@@ -4,6 +4,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -38,7 +39,7 @@ constexpr int kProvinceHeaderHeight = 45;
 
 QLabel *label(QWidget *parent, const QRect &frame, int size, const QString &text = QString())
 {
-    auto *view = new QLabel(text, parent);
+    auto *view = new Label(text, parent);
     view->setGeometry(frame);
     QFont font = view->font();
     font.setPixelSize(size);

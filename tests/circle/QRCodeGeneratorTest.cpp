@@ -133,6 +133,8 @@ TEST(QrScan, OnlyACardWithADecimalUidOffersRequests)
         {"no uid", QStringLiteral(R"({"signtext":"5"})"), std::nullopt},
         {"a uid with &", QStringLiteral(R"({"uid":"12&touserid=1"})"), std::nullopt},
         {"a negative uid", QStringLiteral(R"({"uid":"-5"})"), std::nullopt},
+        // The whole string is the uid: a line feed after the digits is no part of it.
+        {"a uid ending in a line feed", QStringLiteral(R"({"uid":"122\n"})"), std::nullopt},
         // Numbers are read as 64-bit integers, exactly above 2^53 too.
         {"a number above 2^53", QStringLiteral(R"({"uid":9007199254740993})"), QStringLiteral("9007199254740993")},
         {"the largest number", QStringLiteral(R"({"uid":9223372036854775807})"),

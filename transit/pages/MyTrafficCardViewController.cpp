@@ -11,6 +11,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -27,8 +28,6 @@
 #include "ui/OMGToast.h"
 #include "watchlink/BleCentral.h"
 #include "watchlink/ConnectReason.h"
-
-#include <QLabel>
 
 namespace {
 
@@ -202,7 +201,7 @@ void MyTrafficCardViewController::buildViews()
         connect(button, &Button::clicked, this, [this, tag = tag] { handleBtnRecharge(tag); });
         m_roundButtons << button;
         x += kRoundButtonSize + 2 * gap;
-        auto *label = new QLabel(title, this);
+        auto *label = new Label(title, this);
         label->setFont(systemFont(15));
         label->setAlignment(Qt::AlignCenter);
         label->setGeometry(i * w / 3, top + kRoundButtonSize + 10, w / 3, lineHeight(systemFont(15)));

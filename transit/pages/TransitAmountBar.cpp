@@ -1,8 +1,7 @@
 #include "transit/pages/TransitAmountBar.h"
 
 #include "platform/ui/Button.h"
-
-#include <QLabel>
+#include "platform/ui/Label.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ TransitAmountBar::TransitAmountBar(const QString &label, const QRect &frame, QWi
     line->setStyleSheet(QStringLiteral("background: rgb(200, 200, 200);"));
     line->setGeometry(0, frame.height() - 1, w, 1);
     const int lineTop = (frame.height() - kLineHeight) / 2;
-    auto *title = new QLabel(label, this);
+    auto *title = new Label(label, this);
     QFont font;
     font.setPixelSize(16);
     title->setFont(font);

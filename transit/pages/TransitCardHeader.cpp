@@ -1,6 +1,7 @@
 #include "transit/pages/TransitCardHeader.h"
 
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "transit/TransitCardTools.h"
 #include "ui/Frame.h"
@@ -13,9 +14,9 @@ namespace {
 constexpr int kCityLabelWidth = 150;
 
 // A white label in the system font, one line of it high once placed.
-QLabel *whiteLabel(const QString &text, int pixels, bool bold, QWidget *parent)
+Label *whiteLabel(const QString &text, int pixels, bool bold, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new Label(text, parent);
     QFont font;
     font.setPixelSize(pixels);
     font.setBold(bold);
@@ -71,11 +72,13 @@ TransitCardHeader::TransitCardHeader(int top, QWidget *parent)
     place(m_cardIDLabel, pictureWidth / 2, 10, pictureWidth / 2);
     auto *balanceTitle = whiteLabel(QStringLiteral("账户余额"), 14, false, picture);
     place(balanceTitle, 20, int(Frame::buttom(city)) + 30, 80);
-    m_balance = whiteLabel(QString(), 40, true, picture);
-    m_balance->setObjectName(QStringLiteral("balance"));
-    m_balance->setTextFormat(Qt::RichText);
-    m_balance->setText(QStringLiteral("<span style=\"font-size: 40px; font-weight: bold;\">-----</span>"
-                                      "<span style=\"font-size: 18px; font-weight: bold; font-style: italic;\">元</span>"));
+    Label *balance = whiteLabel(QString(), 40, true, picture);
+    balance->setObjectName(QStringLiteral("balance"));
+    // The balance is markup the header writes itself: the figure and its unit in two sizes.
+    balance->setOwnRichText(
+        QStringLiteral("<span style=\"font-size: 40px; font-weight: bold;\">-----</span>"
+                       "<span style=\"font-size: 18px; font-weight: bold; font-style: italic;\">元</span>"));
+    m_balance = balance;
     place(m_balance, 20, int(Frame::buttom(balanceTitle)) + 10, 200);
 }
 

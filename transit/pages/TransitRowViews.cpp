@@ -1,6 +1,7 @@
 #include "transit/pages/TransitRowViews.h"
 
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/URLImageView.h"
 
 #include <QFontMetrics>
@@ -27,7 +28,7 @@ int lineHeight(int pointSize)
 QLabel *label(QWidget *parent, int x, int y, int width, int pointSize, const QString &text, const QColor &color,
               Qt::Alignment alignment)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new Label(text, parent);
     label->setFont(systemFont(pointSize));
     label->setGeometry(x, y, width, lineHeight(pointSize));
     label->setAlignment(alignment);

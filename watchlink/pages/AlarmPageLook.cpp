@@ -1,5 +1,7 @@
 #include "watchlink/pages/AlarmPageLook.h"
 
+#include "platform/ui/Label.h"
+
 #include <QLabel>
 
 namespace {
@@ -18,7 +20,7 @@ void AlarmPageLook::paintBackground(QWidget *view, const QColor &colour)
 
 QLabel *AlarmPageLook::switchRowLabel(QWidget *parent, const QRect &frame)
 {
-    auto *label = new QLabel(QStringLiteral("  闹钟开关"), parent);
+    auto *label = new Label(QStringLiteral("  闹钟开关"), parent);
     QFont font = label->font();
     font.setPixelSize(kLabelFont);
     label->setFont(font);

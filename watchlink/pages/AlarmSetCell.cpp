@@ -1,5 +1,6 @@
 #include "watchlink/pages/AlarmSetCell.h"
 
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "ui/Frame.h"
 #include "watchlink/AlarmRowText.h"
@@ -30,7 +31,7 @@ int lineHeight(int size)
 
 QLabel *makeLabel(QWidget *parent, int fontSize, const QString &name)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new Label(parent);
     label->setObjectName(name);
     label->setFont(systemFont(fontSize));
     return label;

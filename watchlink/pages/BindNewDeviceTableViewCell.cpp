@@ -2,16 +2,15 @@
 
 #include "platform/core/Localized.h"
 #include "platform/ui/Images.h"
-
-#include <QLabel>
+#include "platform/ui/Label.h"
 
 BindNewDeviceTableViewCell::BindNewDeviceTableViewCell(QWidget *parent)
     : TableViewCell(StyleDefault, QString(), parent)
 {
-    auto *plus = new QLabel(contentView());
+    auto *plus = new Label(contentView());
     plus->setGeometry(10, 13, 18, 18);
     plus->setPixmap(Images::imageNamed(QStringLiteral("addDevice_icon"), QSize(18, 18)));
-    bindNewDeviceLabel = new QLabel(Localized::text("Bind_NewDevice"), contentView());
+    bindNewDeviceLabel = new Label(Localized::text("Bind_NewDevice"), contentView());
     QFont font = bindNewDeviceLabel->font();
     font.setPixelSize(15);
     bindNewDeviceLabel->setFont(font);

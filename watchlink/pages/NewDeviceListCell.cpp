@@ -2,6 +2,7 @@
 
 #include "platform/core/Localized.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -11,7 +12,7 @@ namespace {
 
 QLabel *centredLabel(QWidget *parent, const QString &text)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new Label(text, parent);
     QFont font = label->font();
     font.setPixelSize(14);
     label->setFont(font);
@@ -26,7 +27,7 @@ NewDeviceListCell::NewDeviceListCell(const QString &reuseIdentifier, QWidget *pa
     : TableViewCell(StyleDefault, reuseIdentifier, parent)
 {
     QWidget *content = contentView();
-    ImageViewYes = new QLabel(content);
+    ImageViewYes = new Label(content);
     ImageViewYes->setGeometry(10, 15, 15, 15);
     ImageViewYes->setPixmap(Images::imageNamed(QStringLiteral("connectDevice_icon"), QSize(15, 15)));
     LabelName = centredLabel(content, QStringLiteral("迅鹿智能设备"));

@@ -6,6 +6,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
@@ -50,7 +51,6 @@ const QString kImages[] = {QStringLiteral("my_remaind_icon"), QStringLiteral("al
 UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
 
 BleCentral &central() { return BleCentral::sharedInstanse(); }
-
 
 } // namespace
 
@@ -104,12 +104,11 @@ QLabel *RemainderViewController::addNote(const QRect &frame, const QString &text
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString &line : lines)
         line = line.trimmed().toHtmlEscaped();
-    auto *note = new QLabel(QStringLiteral("<div style=\"margin-left:%1px; margin-right:%1px\">%2</div>")
-                                .arg(kNoteIndent)
-                                .arg(lines.join(QStringLiteral("<br>"))),
-                            this);
+    auto *note = new Label(this);
+    note->setOwnRichText(QStringLiteral("<div style=\"margin-left:%1px; margin-right:%1px\">%2</div>")
+                             .arg(kNoteIndent)
+                             .arg(lines.join(QStringLiteral("<br>"))));
     note->setObjectName(name);
-    note->setTextFormat(Qt::RichText);
     note->setAccessibleDescription(text);
     QFont font = note->font();
     font.setPixelSize(kNoteFont);

@@ -3,6 +3,7 @@
 #include "app/AdvertisedNameTable.h"
 #include "platform/core/Localized.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
@@ -20,7 +21,7 @@ const QString kRowIdentifier = QStringLiteral("DefaultCell");
 
 QLabel *whiteLabel(QWidget *parent, int pointSize, const QString &text)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new Label(text, parent);
     QFont font = label->font();
     font.setPixelSize(pointSize);
     label->setFont(font);

@@ -7,6 +7,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/WebView.h"
 #include "tests/account/pages/MyTabFixture.h"
+#include "tests/support/LocalFiles.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -167,8 +168,9 @@ TEST_F(WebPages, TheInstructionsPagesPictureShowsAndAFilePictureIsNotRead)
     ShoppingMallViewController *page = open(ShoppingMallHelp);
     WebView *view = page->webView();
     const QUrl picture(QStringLiteral("pic/help.png"));
+    // A blank pixel stands in until the picture arrives.
     ASSERT_TRUE(TestEnvironment::waitUntil([&] {
-        return !view->document()->resource(QTextDocument::ImageResource, picture).value<QImage>().isNull();
+        return view->document()->resource(QTextDocument::ImageResource, picture).value<QImage>().width() > 1;
     })) << "the help picture arrived";
     EXPECT_EQ(view->document()->resource(QTextDocument::ImageResource, picture).value<QImage>().width(), 96);
     EXPECT_FALSE(host.requestsTo("web/pic/help.png", QString()).isEmpty());
@@ -182,7 +184,51 @@ TEST_F(WebPages, TheInstructionsPagesPictureShowsAndAFilePictureIsNotRead)
     TestEnvironment::processEvents();
     const QVariant shown = shop->webView()->document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(secret));
     EXPECT_TRUE(shown.value<QByteArray>().isEmpty()) << "the file was not read";
-    EXPECT_TRUE(shown.value<QImage>().isNull());
+    EXPECT_NE(shown.value<QImage>().size(), QSize(4, 4)) << "the file was not read";
+}
+
+// A page from the host that names files of this machine, as pictures (by
+// path, by a name relative to the working folder, by a file address) or as
+// stylesheets (linked by path or address, imported): none is read, and the
+// page's own text still shows.
+TEST_F(WebPages, APageReadsNoFileOfThisMachine)
+{
+    const QString picture = LocalFiles::picture();
+    const QString sheet = LocalFiles::stylesheet();
+    const QString pictureAddress = QUrl::fromLocalFile(picture).toString();
+    const QString sheetAddress = QUrl::fromLocalFile(sheet).toString();
+    // A page whose head links the stylesheet at `href`.
+    const auto linking = [](const QString &href) {
+        return QStringLiteral("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"%1\"></head>"
+                              "<body><p>shop</p></body></html>")
+            .arg(href);
+    };
+    const struct
+    {
+        const char *name;
+        QString html;
+    } cases[] = {
+        {"picture by path", QStringLiteral("<p>shop<img src=\"%1\"></p>").arg(picture)},
+        {"picture by relative name", QStringLiteral("<p>shop<img src=\"local.png\"></p>")},
+        {"picture by file address", QStringLiteral("<p>shop<img src=\"%1\"></p>").arg(pictureAddress)},
+        {"stylesheet linked by path", linking(sheet)},
+        {"stylesheet linked by address", linking(sheetAddress)},
+        {"stylesheet linked by relative name", linking(QStringLiteral("local.css"))},
+        {"stylesheet imported", QStringLiteral("<style>@import url(%1);</style><p>shop</p>").arg(sheetAddress)},
+    };
+    // A relative name the view does not claim would be read from the working folder.
+    const QString workingFolder = QDir::currentPath();
+    QDir::setCurrent(Sandbox::documents());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.preload(QStringLiteral("web/h5-index.jsp"), QString(), SimReply::text(c.html.toUtf8()));
+        ShoppingMallViewController *page = open(ShoppingMallShop);
+        EXPECT_TRUE(page->webView()->toPlainText().contains(QStringLiteral("shop")));
+        EXPECT_FALSE(LocalFiles::shownIn(page->webView()));
+        nav->popViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+    }
+    QDir::setCurrent(workingFolder);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "ranking/TodayRankFetch.h"
 #include "ranking/TodayRankSnapshot.h"
 #include "service/ServiceRequest.h"
+#include "tests/support/LocalFiles.h"
 #include "tests/support/OutsideServiceFakes.h"
 
 #include <QAbstractButton>
@@ -101,6 +102,20 @@ TEST_F(ShareCard, ShowsTheShownDaysFiguresAndTheLastSnapshotsShare)
         page->navigationController()->popViewControllerAnimated(false);
         TestEnvironment::processEvents();
     }
+}
+
+// The nickname comes from the host and its user chose it: markup in it shows
+// as its characters on the card, and a picture of this machine that it names
+// is never read.
+TEST_F(ShareCard, TheNicknameShowsAsItsCharacters)
+{
+    const QString nickname = QStringLiteral("<img src=\"%1\">").arg(LocalFiles::picture());
+    defaults().setObject(nickname, PreferenceKeys::Nickname);
+    show();
+    ShareViewController *card = openCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(text(card, "shareNameDate"), nickname + QStringLiteral(" @ 3月10日"));
+    EXPECT_FALSE(LocalFiles::shownIn(card->mContent()));
 }
 
 TEST_F(ShareCard, AsksForTodaysRankingAndRedrawsItsFigure)

@@ -5,6 +5,7 @@
 #include "ranking/pages/RankItemCell.h"
 #include "ranking/pages/RankRowParts.h"
 #include "ranking/pages/UserIntegralCell.h"
+#include "tests/support/LocalFiles.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QLabel>
@@ -157,4 +158,40 @@ TEST(GameListCells, TheOwnRowMarkReadsAtTheSizeTheRowsShowIt)
     EXPECT_GE(white, 60) << "strokes, not a speck";
     const QColor corner = mark.pixelColor(mark.width() / 2, 2);
     EXPECT_GT(corner.red(), 150) << "the mark's red behind the character";
+}
+
+// A nickname is what its user typed: markup in it shows as its characters,
+// and a picture of this machine that it names is never read.
+TEST(GameListCells, NicknamesShowAsTheirCharacters)
+{
+    const QString nickname = QStringLiteral("<img src=\"%1\">").arg(LocalFiles::picture());
+    GameUser gameUserNamed = gameUser(8123, 6);
+    gameUserNamed.nickName = nickname;
+    QZUser joinedUser;
+    joinedUser.nickname = nickname;
+    IntegralUser integral;
+    integral.nickName = nickname;
+    SemifinalUser semifinal;
+    semifinal.nickName = nickname;
+
+    GameUserCell stageRow;
+    stageRow.setGameUser(gameUserNamed, 4, 2, false);
+    GameJionUserCell joinedRow;
+    joinedRow.setQZUser(joinedUser, 0, false);
+    UserIntegralCell integralRow;
+    integralRow.setIntegralUser(integral, false);
+    RankItemCell semifinalRow;
+    semifinalRow.Semifinal(semifinal, 0, false);
+    const struct
+    {
+        const char *row;
+        QLabel *nickname;
+    } cases[] = {{"stage list", stageRow.nickname()},
+                 {"enrolment list", joinedRow.nickname()},
+                 {"points round", integralRow.nickname()},
+                 {"semifinal", semifinalRow.nickname()}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.nickname->text(), nickname) << c.row;
+        EXPECT_FALSE(LocalFiles::shownIn(c.nickname)) << c.row;
+    }
 }

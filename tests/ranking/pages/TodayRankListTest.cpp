@@ -3,6 +3,7 @@
 #include "ranking/pages/RankItemCell.h"
 #include "tests/ranking/pages/RankPagesFixture.h"
 #include "tests/support/ListEnds.h"
+#include "tests/support/LocalFiles.h"
 
 #include <QLabel>
 
@@ -105,4 +106,23 @@ TEST_F(TodayRankList, TheListEndsAtTheWindowsFootForWheelAndDrag)
     showInTab(page);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->tableView()->numberOfRows(0) == 121; }));
     ListEnds::expectRowsEndAtTheShownBottom(page->tableView());
+}
+
+// Any user sets their own nickname: markup in it shows as its characters on
+// every row, and a picture of this machine that it names is never read.
+TEST_F(TodayRankList, NicknamesShowAsTheirCharacters)
+{
+    const QString nickname = QStringLiteral("<img src=\"%1\">").arg(LocalFiles::picture());
+    QJsonArray data = entries(5, 9000);
+    for (const int row : {0, 4}) {
+        QJsonObject entry = data[row].toObject();
+        entry.insert("Nickname", nickname);
+        data[row] = entry;
+    }
+    showList(data);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->tableView()->numberOfRows(0) == 5; }));
+    for (const int row : {0, 4}) {
+        EXPECT_EQ(cell(row)->nickname()->text(), nickname) << row;
+        EXPECT_FALSE(LocalFiles::shownIn(cell(row)->nickname())) << row;
+    }
 }

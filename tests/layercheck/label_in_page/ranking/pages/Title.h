@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLabel>
+
+class Title : public QLabel
+{
+};
