@@ -9,7 +9,7 @@
 #include "transit/CardWorker.h"
 #include "transit/TransitCardClient.h"
 #include "transit/TransitCardTools.h"
-#include "transit/TransitRowTexts.h"
+#include "transit/TransitInvoice.h"
 #include "transit/TransitSignIn.h"
 
 #include <optional>
@@ -97,7 +97,6 @@ struct TrafficRecordSteps::Outcome
     std::vector<FMBusinessOrder> orders;
     std::vector<FMCardAppRecord> records;
     int64_t result = 0;
-    std::string token;
 };
 
 TrafficRecordSteps::TrafficRecordSteps(QObject *parent)
@@ -363,32 +362,11 @@ void TrafficRecordSteps::refund()
         });
 }
 
-QString TrafficRecordSteps::invoiceMessage(const FMData &order, const std::string &token)
-{
-    return QStringLiteral("请凭借此信息到dodi上海任一网点领取发票。订单号（后六位）：<%1>，验证码：<%2>。")
-        .arg(TransitRowTexts::orderTail(order), text(token));
-}
-
-void TrafficRecordSteps::fetchInvoice(int row)
+bool TrafficRecordSteps::fetchInvoice(int row)
 {
     if (row < 0 || row >= int(m_orders.size()))
-        return;
-    const FMBusinessOrder order = m_orders[size_t(row)];
-    onWorker([mainOrder = order.mainOrder](Outcome &out) { out.token = manager().getInvoiceTokenForOrder(mainOrder); },
-             [this, order](const Outcome &out) {
-                 // Every raised error, the platform's refusal or the card
-                 // client's own (a token left out or too long: a negative id).
-                 if (out.error) {
-                     const QString message =
-                         QStringLiteral("异常id%1 %2").arg(out.error->errorId()).arg(text(out.error->errorMessage()));
-                     log(QStringLiteral("vu+查询发现异常%1 \n").arg(message));
-                     return emit hud(Hud::Error, message);
-                 }
-                 if (out.token.empty())
-                     return emit toast(QStringLiteral("获取发票信息出错"));
-                 emit alert(QStringLiteral("发票领取申请成功"), invoiceMessage(order.order, out.token),
-                            QStringLiteral("好的知道了"));
-             });
+        return false;
+    return TransitInvoice::shared().request(m_orders[size_t(row)]);
 }
 
 void TrafficRecordSteps::showFailure(Step step, const FMBusinessException &e)
