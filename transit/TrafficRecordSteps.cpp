@@ -123,6 +123,10 @@ void TrafficRecordSteps::onWorker(Work work, Done done)
         [this, done](Outcome outcome) {
             --m_running;
             done(outcome);
+            if (m_pullWaiting && !isRunning()) {
+                m_pullWaiting = false;
+                loadMore();
+            }
         });
 }
 
@@ -199,6 +203,10 @@ void TrafficRecordSteps::loadCardRecords()
 
 void TrafficRecordSteps::loadMore()
 {
+    if (isRunning()) {
+        m_pullWaiting = true;
+        return;
+    }
     const int64_t start = int64_t(m_pullTimes) * kPageSize;
     onWorker(
         [start](Outcome &out) {

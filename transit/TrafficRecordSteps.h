@@ -41,7 +41,10 @@ public:
     bool isRunning() const { return m_running > 0; }
 
     void run(Step step);
-    // The next page of ten orders (no sign-in).
+    // The next page of ten orders (no sign-in). Asked while a step runs, it
+    // waits for the step and what follows it: a load or a settle reads the
+    // list from its start again, and the page is asked for against the
+    // list as it is then.
     void loadMore();
     // A tap on an order row: what it starts, by the order's state.
     Tap tapOrder(int row);
@@ -82,6 +85,7 @@ private:
     float m_loadedSum = 0;
     int m_pullTimes = 1;
     int m_running = 0;
+    bool m_pullWaiting = false;
     std::vector<FMBusinessOrder> m_orders;
     std::vector<FMCardAppRecord> m_records;
     FMBusinessOrder m_touched;

@@ -26,6 +26,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include <numeric>
+
 namespace {
 
 const std::string kSeid = "1234567890abcdef"; // the band's card, as the card page writes it
@@ -294,6 +296,41 @@ TEST_F(RechargeRecords, TheInvoiceCodeIsAskedForOnceAndReachesTheUserAfterThePag
     EXPECT_EQ(requestsOf(FM_MSG_INVOICE_TOKEN_3062), 1) << "the code was asked for once";
     ProgressHUD *hud = ProgressHUD::forWindow(window);
     EXPECT_FALSE(hud && hud->isVisible() && hud->mode() == ProgressHUD::Error) << hud->status().toStdString();
+}
+
+// A pull-up while a load runs: the load's follow-up reads the list from its
+// start again, and the next page is asked for against that list.
+TEST_F(RechargeRecords, APullUpDuringALoadAsksForTheNextPageOfTheListReadAgain)
+{
+    for (int i = 0; i < 31; ++i)
+        addOrder(1000 + i, i == 5 ? SimCardOrders::kPaid : SimCardOrders::kSucceeded);
+    open(TrafficRechargeRecordController::TransitRecordPageOrders);
+    ASSERT_TRUE(rowsShown(10));
+    page->footer()->beginRefreshing();
+    ASSERT_TRUE(rowsShown(20));
+    page->footer()->beginRefreshing();
+    ASSERT_TRUE(rowsShown(30));
+
+    // The user pulls up again while the card carries out the load.
+    bool pulled = false;
+    link->f.band->config().onCardCommand = [&](const QByteArray &apdu) {
+        if (!pulled && apdu.toHex().startsWith("805000")) {
+            pulled = true;
+            page->footer()->beginRefreshing();
+        }
+    };
+    tapRow(page->talbeView(), 0, 5);
+    ASSERT_TRUE(TestEnvironment::waitUntil(
+        [&] { return pulled && !page->steps()->isRunning() && !page->footer()->isRefreshing(); }, 20000));
+    link->f.band->config().onCardCommand = nullptr;
+    EXPECT_EQ(stateOfOrder(5), SimCardOrders::kSucceeded);
+    std::vector<qint64> amounts;
+    for (const FMBusinessOrder &order : page->steps()->orders())
+        amounts.push_back(order.amount);
+    std::vector<qint64> expected(20);
+    std::iota(expected.begin(), expected.end(), 1000);
+    EXPECT_EQ(amounts, expected);
+    EXPECT_EQ(page->steps()->pullTimes(), 2);
 }
 
 TEST_F(RechargeRecords, TheTradeRecordsPageListsTheCardsRecordsWithoutPaging)
