@@ -258,6 +258,10 @@ TrafficRecordSteps::Tap TrafficRecordSteps::tapOrder(int row)
         return tap;
     m_touched = order;
     if (tap == Tap::Load) {
+        // The card page reads its balance again when it shows: the user may
+        // leave before the load ends, and its result then reaches no one
+        // here. The card page's read waits behind the load on the card worker.
+        UserDefaults::standardUserDefaults().setObject(1, PreferenceKeys::RefreshFlag);
         emit hud(Hud::Show, QStringLiteral("正在为您充值"));
         retryRecharge();
     } else {

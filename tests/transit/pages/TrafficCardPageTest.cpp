@@ -3,6 +3,7 @@
 #include "app/NotificationNames.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
+#include "tests/account/pages/TableTaps.h"
 #include "transit/pages/TrafficRechargeRecordController.h"
 #include "transit/pages/WBRechargeView.h"
 #include "watchlink/BleCentral.h"
@@ -216,6 +217,35 @@ TEST_F(TrafficCard, ShowingTheCardReadsTheBalanceThenTheCardFaceOnce)
     EXPECT_TRUE(waitForBalance(QStringLiteral("123.45元")));
     EXPECT_TRUE(TestEnvironment::waitUntil([&] { return page->cardIDLabel()->text() == face; }));
     EXPECT_TRUE(TestEnvironment::waitUntil([] { return CardWorker::sharedInstance().isIdle(); }));
+}
+
+// The user leaves the order list while the card carries out a paid order's
+// load: the card page shows, and checks the next top-up against, the
+// balance the card has after it.
+TEST_F(TrafficCard, LeavingTheOrderListDuringALoadShowsTheBalanceAfterIt)
+{
+    ASSERT_NO_FATAL_FAILURE(openedCard(10000));
+    paidRecharge(100);
+    tap(page->roundButton(MyTrafficCardViewController::TransitButtonRechargeQuery));
+    QPointer<TrafficRechargeRecordController> records =
+        qobject_cast<TrafficRechargeRecordController *>(nav->topViewController());
+    ASSERT_NE(records, nullptr);
+    ASSERT_TRUE(TestEnvironment::waitUntil(
+        [&] { return !records->steps()->isRunning() && records->talbeView()->numberOfRows(0) == 1; }));
+
+    bool left = false;
+    band->band->config().onCardCommand = [&](const QByteArray &apdu) {
+        if (!left && apdu.toHex().startsWith("805000")) {
+            left = true;
+            QTest::mouseClick(nav->navigationBar()->backButton(), Qt::LeftButton);
+        }
+    };
+    tapRow(records->talbeView(), 0, 0);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return left && !records; }));
+    band->band->config().onCardCommand = nullptr;
+    EXPECT_TRUE(waitForBalance(QStringLiteral("200.00元")));
+    EXPECT_FLOAT_EQ(page->flow()->cardBalance(), 200);
+    EXPECT_EQ(cardFen(), 20000);
 }
 
 // A free opening paid earlier and never carried out, made for `seid`: the
