@@ -710,8 +710,8 @@ void TransitCardFlow::runNext()
             try {
                 facade = &TransitCardClient::prepared();
             } catch (const FMBusinessException &error) {
-                // No card client: the step fails as on any of its errors.
-                hudError(report, errorIdText("异常id%d%@", error));
+                // No card client: the step ends, and the page says why.
+                out.cardClientProblem = errorIdText("异常id%d%@", error);
                 return out;
             }
             work(*facade, in, out, report);
@@ -735,6 +735,11 @@ void TransitCardFlow::finished(Job job, const Outcome &outcome)
     if (outcome.balanceFen) {
         m_balance = yuanOf(*outcome.balanceFen);
         emit balanceShown(m_balance);
+    }
+    const bool missing = outcome.cardClientProblem.has_value();
+    if (missing || m_cardClientMissing) {
+        m_cardClientMissing = missing;
+        emit cardClientAvailable(!missing, outcome.cardClientProblem.value_or(QString()));
     }
     follow(job, outcome.result);
     if (job == Job::Recharge && outcome.mainOrderId)

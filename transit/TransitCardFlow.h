@@ -101,6 +101,9 @@ signals:
     void paymentStartRequested(const QString &transactionNumber);
     // The status query failed: the page leaves.
     void closeRequested();
+    // The card client could not be loaded (with the error to show), or was
+    // loaded again after that: without it no work of the page can run.
+    void cardClientAvailable(bool available, const QString &problem);
 
 public:
     // The pieces of work; each has its state and its row in the chain.
@@ -138,6 +141,7 @@ public:
         std::optional<int64_t> balanceFen;
         std::optional<qint64> status;
         std::optional<QByteArray> mainOrderId;
+        std::optional<QString> cardClientProblem; // the card client could not be loaded
     };
     // Hands a change of the page's view to the GUI thread at once, in order.
     using Report = std::function<void(std::function<void(TransitCardFlow &)>)>;
@@ -164,6 +168,7 @@ private:
     bool m_running = false;
     std::optional<Job> m_current;
     bool m_awaitingPayment = false;
+    bool m_cardClientMissing = false;
     State m_state = State::Idle;
     qint64 m_status = StatusUnknown;
     float m_balance = 0;

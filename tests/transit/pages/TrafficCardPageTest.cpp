@@ -1,6 +1,7 @@
 #include "tests/transit/pages/TransitPageFixture.h"
 
 #include "app/NotificationNames.h"
+#include "platform/core/ManualTime.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "tests/account/pages/TableTaps.h"
@@ -29,19 +30,39 @@ void tap(QWidget *button)
 } // namespace
 
 // Without the card client's module the card page says so as it says any
-// failure of the card client, and stays usable.
-TEST_F(TrafficCard, ACardClientThatCannotBeLoadedShowsItsErrorOnThePage)
+// failure of the card client, keeps saying it, and offers nothing that
+// needs the card client; once the module is found the next query runs.
+TEST_F(TrafficCard, ACardClientThatCannotBeLoadedKeepsItsErrorAndOffersNothing)
 {
     TransitCardClient::setPathsForTesting({QStringLiteral("/nonexistent/libpacelet_cardclient_module.so")});
+    ManualTime time;
     open();
     const QString shown = QStringLiteral("异常id0") + QString::fromUtf8(TransitCardClient::kUnavailable);
-    EXPECT_TRUE(waitForHud(ProgressHUD::Error, shown));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+        ProgressHUD *hud = ProgressHUD::forWindow(window);
+        return hud && hud->isVisible() && hud->status() == shown;
+    }));
     EXPECT_EQ(page->flow()->mcardStatus(), TransitCardFlow::StatusUnknown);
-    // The failed step ended: once the module is found the next one runs.
+    time.advance(ProgressHUD::displayDurationMs(shown) + 1000);
+    TestEnvironment::processEvents();
+    ProgressHUD *hud = ProgressHUD::forWindow(window);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->isVisible() && !hud->isDismissing()) << "the error stays";
+    EXPECT_EQ(hud->status(), shown);
+    EXPECT_FALSE(page->buttonActivate()->isVisible());
+    ToastsOnScreen::clear(window);
+    tap(page->roundButton(MyTrafficCardViewController::TransitButtonRecharge));
+    tap(page->roundButton(MyTrafficCardViewController::TransitButtonRechargeQuery));
+    EXPECT_EQ(ToastsOnScreen::texts(window), QStringList());
+    EXPECT_FALSE(page->recharegeView());
+    EXPECT_EQ(nav->topViewController(), page);
+
     TransitCardClient::setPathsForTesting({});
     page->flow()->queryStatus();
     EXPECT_TRUE(waitForToast(QStringLiteral("您的卡未激活")));
     EXPECT_EQ(page->flow()->mcardStatus(), TransitCardFlow::TransitCardStatusNotOpened);
+    EXPECT_TRUE(page->buttonActivate()->isVisible());
+    EXPECT_TRUE(page->roundButton(MyTrafficCardViewController::TransitButtonRecharge)->isEnabled());
 }
 
 TEST_F(TrafficCard, AnUnopenedCardIsLinkedSignedInAndAnswersItsButtons)
