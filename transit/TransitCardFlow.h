@@ -58,7 +58,8 @@ public:
 
     // On every card link: reads the SEID, signs in, asks the platform for
     // the first issue order, then shows the card (100) or says it is not
-    // opened (105).
+    // opened (105). An opened card then gets the pass over earlier orders
+    // without a top-up after it, unless a top-up is under way.
     void queryStatus();
     // Runs a step; an unknown code does nothing.
     void excuteWithCode(int code);
@@ -117,6 +118,7 @@ public:
         OpenSignIn,
         OpenIssue,
         Pass,
+        OpeningPass,
         Recharge,
         Load,
     };
