@@ -219,6 +219,7 @@ void MyTrafficCardViewController::buildViews()
         m_roundButtons << button;
         x += kRoundButtonSize + 2 * gap;
         auto *label = new QLabel(title, this);
+        label->setTextFormat(Qt::PlainText);
         label->setFont(systemFont(15));
         label->setAlignment(Qt::AlignCenter);
         label->setGeometry(i * w / 3, top + kRoundButtonSize + 10, w / 3, lineHeight(systemFont(15)));
