@@ -138,6 +138,7 @@ void BM_BareCardFrames(benchmark::State &state)
         frames.append(WatchFrameBuilder::cardApdu(apdu).value());
     for (auto _ : state) {
         central.setCardTaskRunning(true);
+        tunnel.beginReady(tunnel.newTicket());
         central.openTrafficCardnotification();
         spinUntil([&] { return tunnel.resetok() == 1; });
         for (const QByteArray &frame : std::as_const(frames)) {

@@ -9,7 +9,7 @@
 #include "transit/CardWorker.h"
 #include "transit/TransitCardClient.h"
 #include "transit/TransitCardTools.h"
-#include "transit/TransitRowTexts.h"
+#include "transit/TransitInvoice.h"
 #include "transit/TransitSignIn.h"
 
 #include <optional>
@@ -97,7 +97,6 @@ struct TrafficRecordSteps::Outcome
     std::vector<FMBusinessOrder> orders;
     std::vector<FMCardAppRecord> records;
     int64_t result = 0;
-    std::string token;
 };
 
 TrafficRecordSteps::TrafficRecordSteps(QObject *parent)
@@ -124,6 +123,10 @@ void TrafficRecordSteps::onWorker(Work work, Done done)
         [this, done](Outcome outcome) {
             --m_running;
             done(outcome);
+            if (m_pullWaiting && !isRunning()) {
+                m_pullWaiting = false;
+                loadMore();
+            }
         });
 }
 
@@ -200,6 +203,10 @@ void TrafficRecordSteps::loadCardRecords()
 
 void TrafficRecordSteps::loadMore()
 {
+    if (isRunning()) {
+        m_pullWaiting = true;
+        return;
+    }
     const int64_t start = int64_t(m_pullTimes) * kPageSize;
     onWorker(
         [start](Outcome &out) {
@@ -251,6 +258,10 @@ TrafficRecordSteps::Tap TrafficRecordSteps::tapOrder(int row)
         return tap;
     m_touched = order;
     if (tap == Tap::Load) {
+        // The card page reads its balance again when it shows: the user may
+        // leave before the load ends, and its result then reaches no one
+        // here. The card page's read waits behind the load on the card worker.
+        UserDefaults::standardUserDefaults().setObject(1, PreferenceKeys::RefreshFlag);
         emit hud(Hud::Show, QStringLiteral("正在为您充值"));
         retryRecharge();
     } else {
@@ -363,32 +374,11 @@ void TrafficRecordSteps::refund()
         });
 }
 
-QString TrafficRecordSteps::invoiceMessage(const FMData &order, const std::string &token)
-{
-    return QStringLiteral("请凭借此信息到dodi上海任一网点领取发票。订单号（后六位）：<%1>，验证码：<%2>。")
-        .arg(TransitRowTexts::orderTail(order), text(token));
-}
-
-void TrafficRecordSteps::fetchInvoice(int row)
+bool TrafficRecordSteps::fetchInvoice(int row)
 {
     if (row < 0 || row >= int(m_orders.size()))
-        return;
-    const FMBusinessOrder order = m_orders[size_t(row)];
-    onWorker([mainOrder = order.mainOrder](Outcome &out) { out.token = manager().getInvoiceTokenForOrder(mainOrder); },
-             [this, order](const Outcome &out) {
-                 // Every raised error, the platform's refusal or the card
-                 // client's own (a token left out or too long: a negative id).
-                 if (out.error) {
-                     const QString message =
-                         QStringLiteral("异常id%1 %2").arg(out.error->errorId()).arg(text(out.error->errorMessage()));
-                     log(QStringLiteral("vu+查询发现异常%1 \n").arg(message));
-                     return emit hud(Hud::Error, message);
-                 }
-                 if (out.token.empty())
-                     return emit toast(QStringLiteral("获取发票信息出错"));
-                 emit alert(QStringLiteral("发票领取申请成功"), invoiceMessage(order.order, out.token),
-                            QStringLiteral("好的知道了"));
-             });
+        return false;
+    return TransitInvoice::shared().request(m_orders[size_t(row)]);
 }
 
 void TrafficRecordSteps::showFailure(Step step, const FMBusinessException &e)

@@ -13,7 +13,7 @@ class FMBusinessException;
 // The work behind the recharge and trade record page: the first page of the
 // user's recharge orders (step 100) and the pages after it, the card's trade
 // records (101), loading a paid or failed order onto the card (99), settling
-// one of unknown state (98), a refund (110) and the invoice token. Every
+// one of unknown state (98) and a refund (110). Every
 // card-client call runs on the card worker; results come back on the GUI
 // thread while this object lives. The rows, the pages loaded and the sum
 // loaded from this page live here; the page renders them and the messages.
@@ -41,17 +41,20 @@ public:
     bool isRunning() const { return m_running > 0; }
 
     void run(Step step);
-    // The next page of ten orders (no sign-in).
+    // The next page of ten orders (no sign-in). Asked while a step runs, it
+    // waits for the step and what follows it: a load or a settle reads the
+    // list from its start again, and the page is asked for against the
+    // list as it is then.
     void loadMore();
     // A tap on an order row: what it starts, by the order's state.
     Tap tapOrder(int row);
-    // The invoice token of a row's main order, shown with its order's tail.
-    void fetchInvoice(int row);
+    // Asks for the invoice code of a row's order (TransitInvoice, which
+    // tells the answer); false while another request is out.
+    bool fetchInvoice(int row);
 
     // Whether loading `amountFen` would take the card past its limit.
     static bool exceedsLimit(qint64 amountFen, float loadedSumYuan, float balanceYuan);
     static Tap tapFor(qint64 tradeState);
-    static QString invoiceMessage(const FMData &order, const std::string &token);
 
 signals:
     void hud(TrafficRecordSteps::Hud kind, const QString &text);
@@ -82,6 +85,7 @@ private:
     float m_loadedSum = 0;
     int m_pullTimes = 1;
     int m_running = 0;
+    bool m_pullWaiting = false;
     std::vector<FMBusinessOrder> m_orders;
     std::vector<FMCardAppRecord> m_records;
     FMBusinessOrder m_touched;

@@ -374,41 +374,61 @@ std::vector<FMBusinessOrder> settleUnknown(FMNfcosClientManager &fm, const Repor
     return failed;
 }
 
+// What earlier top-ups left behind: paid and failed orders loaded while the
+// card stays under the ceiling, orders of unknown state settled, and the
+// balance read again when there was any. False when it ended on the way
+// (sign-in refused, the ceiling reached), its message shown. Raises the card
+// client's errors.
+bool settleEarlierOrders(FMNfcosClientManager &fm, const Input &in, Outcome &out, const Report &report, float &balance)
+{
+    const TransitSignIn::Texts texts = {QStringLiteral("vu+获取异常+登录前 \n"), QStringLiteral("vu+获取异常+登录后 \n"),
+                                        QStringLiteral("vu+获取异常+注册前 \n"),
+                                        QStringLiteral("vu+获取异常+注册后%ld \n"), QString(), QString()};
+    if (!signedIn(TransitSignIn::run(fm, in.seid, texts, log), report))
+        return false;
+    const FMData appNo = fm.getAppNo(Flow::kCardAppType).value_or(FMData());
+    Ceiling ceiling{in.balance};
+    const QString failedBefore = QStringLiteral("vu+获取异常+failure订单recharge前 \n");
+    const QString failedAfter = QStringLiteral("vu+获取异常+failure订单recharge后%d \n");
+    log(QStringLiteral("vu+获取异常+hadpaid订单数组前 \n"));
+    const auto paid = rechargeOrders(fm, FMTradeStatePaid);
+    log(fill(QStringLiteral("vu+获取异常+haspid订单数组后%@ \n"), {describe(paid)}));
+    if (!loadUnderCeiling(fm, report, paid, appNo, ceiling, QString(), QString()))
+        return false;
+    log(QStringLiteral("vu+获取异常+failure订单数组前 \n"));
+    const auto failed = rechargeOrders(fm, FMTradeStateFailed);
+    log(fill(QStringLiteral("vu+获取异常+failure订单数组后%@ \n"), {describe(failed)}));
+    if (!loadUnderCeiling(fm, report, failed, appNo, ceiling, failedBefore, failedAfter))
+        return false;
+    log(QStringLiteral("vu+获取异常+unsolve订单前 \n"));
+    const auto unknown = rechargeOrders(fm, FMTradeStateUnknown);
+    log(fill(QStringLiteral("vu+获取异常+unsolve订单后%@ \n"), {describe(unknown)}));
+    const auto notLoaded = settleUnknown(fm, report, unknown, appNo);
+    if (!loadUnderCeiling(fm, report, notLoaded, appNo, ceiling, failedBefore, failedAfter))
+        return false;
+    balance = in.balance;
+    if (!paid.empty() || !failed.empty() || !unknown.empty()) {
+        log(QStringLiteral("vu+获取异常+处理完毕刷新balance前 \n"));
+        balance = yuanOf(readBalance(fm, out));
+        log(QStringLiteral("vu+获取异常+处理完毕刷新balance后 \n"));
+    }
+    return true;
+}
+
+void passFailed(const Report &report, const FMBusinessException &error)
+{
+    const QString message = errorIdText("异常id%d%@", error);
+    hudError(report, message);
+    log(fill(QStringLiteral("vu+发现异常%@ \n"), {message}));
+}
+
 // The pass over earlier orders before a new top-up.
 void pass(FMNfcosClientManager &fm, const Input &in, Outcome &out, const Report &report)
 {
     try {
-        const TransitSignIn::Texts texts = {QStringLiteral("vu+获取异常+登录前 \n"), QStringLiteral("vu+获取异常+登录后 \n"),
-                                            QStringLiteral("vu+获取异常+注册前 \n"),
-                                            QStringLiteral("vu+获取异常+注册后%ld \n"), QString(), QString()};
-        if (!signedIn(TransitSignIn::run(fm, in.seid, texts, log), report))
-            return;
-        const FMData appNo = fm.getAppNo(Flow::kCardAppType).value_or(FMData());
-        Ceiling ceiling{in.balance};
-        const QString failedBefore = QStringLiteral("vu+获取异常+failure订单recharge前 \n");
-        const QString failedAfter = QStringLiteral("vu+获取异常+failure订单recharge后%d \n");
-        log(QStringLiteral("vu+获取异常+hadpaid订单数组前 \n"));
-        const auto paid = rechargeOrders(fm, FMTradeStatePaid);
-        log(fill(QStringLiteral("vu+获取异常+haspid订单数组后%@ \n"), {describe(paid)}));
-        if (!loadUnderCeiling(fm, report, paid, appNo, ceiling, QString(), QString()))
-            return;
-        log(QStringLiteral("vu+获取异常+failure订单数组前 \n"));
-        const auto failed = rechargeOrders(fm, FMTradeStateFailed);
-        log(fill(QStringLiteral("vu+获取异常+failure订单数组后%@ \n"), {describe(failed)}));
-        if (!loadUnderCeiling(fm, report, failed, appNo, ceiling, failedBefore, failedAfter))
-            return;
-        log(QStringLiteral("vu+获取异常+unsolve订单前 \n"));
-        const auto unknown = rechargeOrders(fm, FMTradeStateUnknown);
-        log(fill(QStringLiteral("vu+获取异常+unsolve订单后%@ \n"), {describe(unknown)}));
-        const auto notLoaded = settleUnknown(fm, report, unknown, appNo);
-        if (!loadUnderCeiling(fm, report, notLoaded, appNo, ceiling, failedBefore, failedAfter))
-            return;
         float balance = in.balance;
-        if (!paid.empty() || !failed.empty() || !unknown.empty()) {
-            log(QStringLiteral("vu+获取异常+处理完毕刷新balance前 \n"));
-            balance = yuanOf(readBalance(fm, out));
-            log(QStringLiteral("vu+获取异常+处理完毕刷新balance后 \n"));
-        }
+        if (!settleEarlierOrders(fm, in, out, report, balance))
+            return;
         if (double(balance) + double(in.amountYuan) > Flow::TransitCardBalanceLimit) {
             hudError(report, QStringLiteral("交通卡内金额不能超过1000元"));
             return;
@@ -416,9 +436,21 @@ void pass(FMNfcosClientManager &fm, const Input &in, Outcome &out, const Report 
         hudStatus(report, QStringLiteral("正在启动充值"));
         out.result = Result::Done;
     } catch (const FMBusinessException &error) {
-        const QString message = errorIdText("异常id%d%@", error);
-        hudError(report, message);
-        log(fill(QStringLiteral("vu+发现异常%@ \n"), {message}));
+        passFailed(report, error);
+    }
+}
+
+// The same pass when the page shows an opened card, with no top-up after
+// it: money paid for an order that never reached the card (the app ended,
+// the link was cut) is loaded without the user starting another payment.
+void openingPass(FMNfcosClientManager &fm, const Input &in, Outcome &out, const Report &report)
+{
+    try {
+        float balance = in.balance;
+        if (settleEarlierOrders(fm, in, out, report, balance))
+            out.result = Result::Done;
+    } catch (const FMBusinessException &error) {
+        passFailed(report, error);
     }
 }
 
@@ -529,7 +561,7 @@ struct JobRow
 
 const JobRow &rowOf(Job job)
 {
-    static const std::array<JobRow, 11> rows = {{
+    static const std::array<JobRow, 12> rows = {{
         {Job::StatusQuery, statusQuery, State::QueryingStatus},
         {Job::Balance, balanceStep, State::ReadingBalance},
         {Job::BalanceThenCard, balanceStep, State::ReadingBalance},
@@ -539,6 +571,7 @@ const JobRow &rowOf(Job job)
         {Job::OpenSignIn, openSignIn, State::OpeningCard},
         {Job::OpenIssue, openIssue, State::OpeningCard},
         {Job::Pass, pass, State::SettlingOrders},
+        {Job::OpeningPass, openingPass, State::SettlingOrders},
         {Job::Recharge, recharge, State::MakingPayment},
         {Job::Load, loadPaid, State::Loading},
     }};
@@ -555,10 +588,11 @@ struct ChainLink
     QString notification;
 };
 
-const std::array<ChainLink, 7> &chain()
+const std::array<ChainLink, 8> &chain()
 {
-    static const std::array<ChainLink, 7> links = {{
+    static const std::array<ChainLink, 8> links = {{
         {Job::StatusQuery, Result::Opened, Job::ShowCard, QString()},
+        {Job::StatusQuery, Result::Opened, Job::OpeningPass, QString()},
         {Job::StatusQuery, Result::NotOpened, Job::CheckStatus, QString()},
         {Job::CheckStatus, Result::Opened, Job::BalanceThenCard, NotificationNames::Vazev100},
         {Job::OpenIssue, Result::Opened, Job::BalanceThenCard, NotificationNames::Vazev100},
@@ -710,8 +744,8 @@ void TransitCardFlow::runNext()
             try {
                 facade = &TransitCardClient::prepared();
             } catch (const FMBusinessException &error) {
-                // No card client: the step fails as on any of its errors.
-                hudError(report, errorIdText("异常id%d%@", error));
+                // No card client: the step ends, and the page says why.
+                out.cardClientProblem = errorIdText("异常id%d%@", error);
                 return out;
             }
             work(*facade, in, out, report);
@@ -736,6 +770,11 @@ void TransitCardFlow::finished(Job job, const Outcome &outcome)
         m_balance = yuanOf(*outcome.balanceFen);
         emit balanceShown(m_balance);
     }
+    const bool missing = outcome.cardClientProblem.has_value();
+    if (missing || m_cardClientMissing) {
+        m_cardClientMissing = missing;
+        emit cardClientAvailable(!missing, outcome.cardClientProblem.value_or(QString()));
+    }
     follow(job, outcome.result);
     if (job == Job::Recharge && outcome.mainOrderId)
         m_awaitingPayment = true;
@@ -752,13 +791,19 @@ void TransitCardFlow::follow(Job job, Result result)
         HttpClient::send(TransitRequests::issueSuccess(m_lastWatch, m_seid), this, [](const HttpResult &) {
             // Its answer changes nothing.
         });
+    // The next pieces go before whatever was asked for meanwhile, in the
+    // chain's order.
+    auto at = m_queue.begin();
     for (const ChainLink &link : chain()) {
         if (link.after != job || link.result != result)
             continue;
+        // A top-up under way settles its own order: its payment may be
+        // with the plugin now.
+        if (link.next == Job::OpeningPass && topUpUnderWay())
+            continue;
         if (!link.notification.isEmpty())
             NotificationCenter::defaultCenter().post(link.notification);
-        // The next piece goes before whatever was asked for meanwhile.
-        m_queue.push_front(Queued{link.next, Input()});
+        at = std::next(m_queue.insert(at, Queued{link.next, Input()}));
     }
 }
 

@@ -58,7 +58,8 @@ public:
 
     // On every card link: reads the SEID, signs in, asks the platform for
     // the first issue order, then shows the card (100) or says it is not
-    // opened (105).
+    // opened (105). An opened card then gets the pass over earlier orders
+    // without a top-up after it, unless a top-up is under way.
     void queryStatus();
     // Runs a step; an unknown code does nothing.
     void excuteWithCode(int code);
@@ -101,6 +102,9 @@ signals:
     void paymentStartRequested(const QString &transactionNumber);
     // The status query failed: the page leaves.
     void closeRequested();
+    // The card client could not be loaded (with the error to show), or was
+    // loaded again after that: without it no work of the page can run.
+    void cardClientAvailable(bool available, const QString &problem);
 
 public:
     // The pieces of work; each has its state and its row in the chain.
@@ -114,6 +118,7 @@ public:
         OpenSignIn,
         OpenIssue,
         Pass,
+        OpeningPass,
         Recharge,
         Load,
     };
@@ -138,6 +143,7 @@ public:
         std::optional<int64_t> balanceFen;
         std::optional<qint64> status;
         std::optional<QByteArray> mainOrderId;
+        std::optional<QString> cardClientProblem; // the card client could not be loaded
     };
     // Hands a change of the page's view to the GUI thread at once, in order.
     using Report = std::function<void(std::function<void(TransitCardFlow &)>)>;
@@ -164,6 +170,7 @@ private:
     bool m_running = false;
     std::optional<Job> m_current;
     bool m_awaitingPayment = false;
+    bool m_cardClientMissing = false;
     State m_state = State::Idle;
     qint64 m_status = StatusUnknown;
     float m_balance = 0;

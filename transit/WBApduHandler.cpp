@@ -112,6 +112,9 @@ bool WBApduHandler::connect()
             cardTunnel->notSent(ticket);
             return;
         }
+        // Its waiter gave up already: the channel is not switched on.
+        if (!cardTunnel->beginReady(ticket))
+            return;
         central->setCardTaskRunning(true);
         central->openTrafficCardnotification();
     });
@@ -126,6 +129,10 @@ bool WBApduHandler::connect()
     if (outcome != CardTunnelExchange::Outcome::NotSent) {
         laterOnGui([] {
             BleCentral &central = BleCentral::sharedInstanse();
+            // The channel this connect switched on goes off again: the next
+            // connect asks the band afresh, and a card-ready frame still on
+            // its way opens nothing.
+            central.closeTrafficCardnotification();
             tunnel(central).setResetok(0);
             central.setCardTaskRunning(false);
         });

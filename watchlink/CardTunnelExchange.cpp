@@ -37,7 +37,20 @@ void CardTunnelExchange::change(Change apply)
 
 void CardTunnelExchange::attach(WatchDispatcher &dispatcher)
 {
-    dispatcher.on(WatchCmdCardReady, [this](const WatchFrame &) { setResetok(1); });
+    dispatcher.on(WatchCmdCardReady, [this](const WatchFrame &) {
+        bool taken = false;
+        change([&] {
+            taken = m_readyAwaited != 0;
+            if (taken) {
+                m_resetok = 1;
+                m_readyAwaited = 0;
+            } else {
+                ++m_droppedReadyFrames;
+            }
+        });
+        if (!taken)
+            LinkLog::write(QStringLiteral("vazev++card ready dropped: no connect awaits it"));
+    });
     dispatcher.on(WatchCmdCardApduReply, [this](const WatchFrame &frame) {
         bool taken = false;
         change([&] {
@@ -69,6 +82,7 @@ void CardTunnelExchange::linkClosed()
         m_resetok = 0;
         m_reply.reset();
         m_outstanding = 0;
+        m_readyAwaited = 0;
         ++m_epoch;
     });
 }
@@ -128,6 +142,21 @@ bool CardTunnelExchange::beginApdu(quint64 ticket)
     return true;
 }
 
+bool CardTunnelExchange::beginReady(quint64 ticket)
+{
+    QMutexLocker locker(&m_lock);
+    if (ticket <= m_givenUp)
+        return false;
+    m_readyAwaited = ticket;
+    return true;
+}
+
+int CardTunnelExchange::droppedReadyFrames() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_droppedReadyFrames;
+}
+
 int CardTunnelExchange::droppedReplies() const
 {
     QMutexLocker locker(&m_lock);
@@ -139,6 +168,8 @@ CardTunnelExchange::Outcome CardTunnelExchange::giveUp(quint64 ticket, Outcome o
     m_givenUp = std::max(m_givenUp, ticket);
     if (m_outstanding == ticket)
         m_outstanding = 0;
+    if (m_readyAwaited == ticket)
+        m_readyAwaited = 0;
     return outcome;
 }
 

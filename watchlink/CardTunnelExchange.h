@@ -48,6 +48,13 @@ public:
     // when the ticket's waiter already gave up: the frame is not to be sent.
     quint64 newTicket();
     bool beginApdu(quint64 ticket);
+    // The same for the card-ready frame: the GUI thread names the connect's
+    // ticket as it switches the channel on, and the next card-ready frame
+    // answers that connect only. One that comes while no connect awaits it
+    // (late, after its connect gave up) opens nothing.
+    bool beginReady(quint64 ticket);
+    // Card-ready frames dropped since the tunnel was made.
+    int droppedReadyFrames() const;
     void notSent(quint64 ticket);
     // Reply frames dropped since the tunnel was made.
     int droppedReplies() const;
@@ -83,8 +90,10 @@ private:
     quint64 m_epoch = 0;
     quint64 m_lastTicket = 0;
     quint64 m_outstanding = 0; // the APDU sent and not answered yet, if any
+    quint64 m_readyAwaited = 0; // the connect that switched the channel on, until the band answers
     quint64 m_replyTicket = 0; // the APDU m_reply answers
     quint64 m_unsentTicket = 0;
     quint64 m_givenUp = 0;     // the last ticket whose waiter stopped unanswered
     int m_droppedReplies = 0;
+    int m_droppedReadyFrames = 0;
 };

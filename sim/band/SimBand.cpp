@@ -84,8 +84,13 @@ void SimBand::onSubscriptionChanged(const QString &characteristic, bool subscrib
     if (characteristic == kCard) {
         m_cardIncoming.clear();
         m_cardOpen = subscribed && !m_config.silent && !m_config.cardNoReady;
-        if (m_cardOpen)
-            sendCard(BandFrames::frame(BandFrames::CardReady, 0, QByteArray()));
+        if (!m_cardOpen)
+            return;
+        const QByteArray ready = BandFrames::frame(BandFrames::CardReady, 0, QByteArray());
+        if (m_config.cardReadyDelayMs > 0)
+            Timer::singleShot(this, m_config.cardReadyDelayMs, [this, ready] { sendCard(ready); });
+        else
+            sendCard(ready);
         return;
     }
     if (characteristic != kRecv || !subscribed || m_config.silent)

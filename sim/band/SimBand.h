@@ -55,6 +55,8 @@ public:
         // The card channel on FFF6 and the secure element behind it.
         SimSecureElement::Config secureElement;
         bool cardNoReady = false;     // no card-ready frame when FFF6 is subscribed
+        int cardReadyDelayMs = 0;     // the card-ready frame comes this late (on the app's Timer),
+                                      // if FFF6 is still subscribed then
         bool cardSilent = false;      // APDUs get no reply
         int cardReplyDelayMs = 0;     // replies come this late (on the app's Timer)
         bool cardDropMidApdu = false; // the link drops when an APDU arrives

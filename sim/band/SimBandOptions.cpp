@@ -30,7 +30,7 @@ SimBandOptions::SimBandOptions(QCommandLineParser &parser)
     parser.addOptions({m_name, m_mac, m_model, m_firmware, m_days, m_fixture, m_extra, m_delay, m_v1, m_drop, m_loseAck,
                        m_stray, m_silent, m_cut, m_resend, m_keyPress, m_keyPressDelay, m_extraBand,
                        m_romChunk, m_romShuffle, m_romPastEnd, m_seIssued, m_seBalance, m_seSeid, m_seMaterial,
-                       m_seNoReady, m_seSilent, m_seReplyDelay, m_seDropMidApdu, m_seLongReply});
+                       m_seNoReady, m_seSilent, m_seReplyDelay, m_seReadyDelay, m_seDropMidApdu, m_seLongReply});
 }
 
 SimBand::Config SimBandOptions::config(QString *error) const
@@ -76,6 +76,7 @@ SimBand::Config SimBandOptions::config(QString *error) const
     config.cardNoReady = m_parser.isSet(m_seNoReady);
     config.cardSilent = m_parser.isSet(m_seSilent);
     config.cardReplyDelayMs = m_parser.value(m_seReplyDelay).toInt();
+    config.cardReadyDelayMs = m_parser.value(m_seReadyDelay).toInt();
     config.cardDropMidApdu = m_parser.isSet(m_seDropMidApdu);
     config.cardLongReply = m_parser.value(m_seLongReply).toInt();
     return config;

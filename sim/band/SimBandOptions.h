@@ -53,6 +53,8 @@ private:
     const QCommandLineOption m_seNoReady{"se-no-ready", "Fault: no card-ready frame when the app subscribes to FFF6."};
     const QCommandLineOption m_seSilent{"se-silent", "Fault: APDUs get no reply."};
     const QCommandLineOption m_seReplyDelay{"se-reply-delay", "Fault: each APDU reply comes this many ms late.", "ms", "0"};
+    const QCommandLineOption m_seReadyDelay{"se-ready-delay", "Fault: the card-ready frame comes this many ms late.", "ms",
+                                            "0"};
     const QCommandLineOption m_seDropMidApdu{"se-drop-mid-apdu", "Fault: the link drops when an APDU arrives."};
     const QCommandLineOption m_seLongReply{"se-long-reply", "Fault: APDU replies padded to n bytes (beyond 258).", "n", "0"};
     const QCommandLineOption m_resend{"resend", "Send a record packet again after ms without its acknowledgement.", "ms",

@@ -4,6 +4,7 @@
 #include "cardclient/FMCardTools.h"
 #include "cardclient/FMEnumerations.h"
 #include "cardclient/FMNfcosClientManager.h"
+#include "platform/core/ManualTime.h"
 
 namespace {
 
@@ -170,6 +171,25 @@ TEST(CardReads, AChannelThatDoesNotOpenIsNeverClosed)
     EXPECT_EQ(c.read<int64_t>([] { return manager().getBalance(1); }).second, "ApduHandler通信通道初始化连接失败");
     EXPECT_FALSE(c.f.band->received().contains(QLatin1String("fe01000800020000"))) << "no close frame";
     EXPECT_TRUE(c.f.band->secureElement().commands().isEmpty());
+}
+
+// The band's card-ready frame comes after the wait for it gave up: the
+// time-out switches the channel off again, the late frame opens nothing, and
+// the next card operation runs.
+TEST(CardReads, AChannelThatOpensTooLateLeavesTheNextOperationFree)
+{
+    ManualTime time;
+    SimBand::Config config = CardLinkFixture::issuedBand();
+    config.cardReadyDelayMs = 1000;
+    CardRead c(config);
+    c.handler->setWaits({50, 2000, 0});
+    EXPECT_EQ(c.read<int64_t>([] { return manager().getBalance(1); }).second, "ApduHandler通信通道初始化连接失败");
+    time.advance(1000);
+    TestEnvironment::processEvents();
+    EXPECT_FALSE(c.handler->isConnect());
+
+    c.f.band->config().cardReadyDelayMs = 0;
+    EXPECT_EQ(c.read<int64_t>([] { return manager().getBalance(1); }), std::make_pair(int64_t(10000), std::string()));
 }
 
 TEST(CardReads, CardStatesFromTheStateCommandAndTheLoadProbe)

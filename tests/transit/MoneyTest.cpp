@@ -87,37 +87,67 @@ protected:
                + rechargeOrders(SimCardOrders::kUnknown);
     }
 
+    // A top-up (after a loaded one when the case says so) cut where the
+    // case says, the app ended there and started again. `paidFen`: the
+    // money paid for the orders.
+    void cutTopUp(const MoneyCase &c, int64_t &paidFen)
+    {
+        const int64_t startFen = card().balance();
+        showBalance();
+        if (c.loadedBefore) {
+            payTopUp(100);
+            ran([&] { flow->paymentResult(QStringLiteral("success")); });
+            ASSERT_EQ(card().balance(), startFen + 10000);
+            paidFen += 10000;
+        }
+        payTopUp(200);
+        paidFen += 20000;
+        arm(c.cut);
+        if (c.cut != Cut::AfterPaymentResult)
+            ran([&] { flow->paymentResult(QStringLiteral("success")); });
+
+        // The app ends where the load was cut.
+        flow.reset();
+        ASSERT_TRUE(TestEnvironment::waitUntil([] { return CardWorker::sharedInstance().isIdle(); }, 20000));
+        ASSERT_NO_FATAL_FAILURE(restart());
+    }
+
     bool platformCut = false;
 };
 
 TEST_P(Money, AfterOneRecoveryPressEveryPaidOrderIsOnTheCardOnce)
 {
-    const MoneyCase &c = GetParam();
     const int64_t startFen = card().balance();
     int64_t paidFen = 0;
-    showBalance();
-    if (c.loadedBefore) {
-        payTopUp(100);
-        ran([&] { flow->paymentResult(QStringLiteral("success")); });
-        ASSERT_EQ(card().balance(), startFen + 10000);
-        paidFen += 10000;
-    }
-    payTopUp(200);
-    paidFen += 20000;
-    arm(c.cut);
-    if (c.cut != Cut::AfterPaymentResult)
-        ran([&] { flow->paymentResult(QStringLiteral("success")); });
-
-    // The app ends where the load was cut.
-    flow.reset();
-    ASSERT_TRUE(TestEnvironment::waitUntil([] { return CardWorker::sharedInstance().isIdle(); }, 20000));
-    ASSERT_NO_FATAL_FAILURE(restart());
+    ASSERT_NO_FATAL_FAILURE(cutTopUp(GetParam(), paidFen));
 
     ran([&] { flow->refreshBalance(); });
     transaction.clear();
     const QStringList pass = ran([&] { flow->getExceptionOrders(100); });
     EXPECT_FALSE(transaction.isEmpty()) << "the new top-up goes on to its payment: " << pass.join(" | ").toStdString();
     EXPECT_EQ(card().balance(), startFen + paidFen) << pass.join(" | ").toStdString();
+    EXPECT_EQ(succeededFen(), paidFen);
+    EXPECT_EQ(unsettled(), 0u);
+    EXPECT_EQ(shownYuan, float(card().balance()) / 100);
+}
+
+// The same cuts with the card page opened again and nothing pressed: the
+// opening settles and loads what the cut left, and starts no payment.
+TEST_P(Money, AfterTheCardPageOpensAgainEveryPaidOrderIsOnTheCardOnce)
+{
+    const int64_t startFen = card().balance();
+    int64_t paidFen = 0;
+    ASSERT_NO_FATAL_FAILURE(cutTopUp(GetParam(), paidFen));
+    business([](SimCardBusiness &b) {
+        const SimCardOrders::Bytes seid = {0x12, 0x34, 0x56, 0x78, 0x90, 0xab, 0xcd, 0xef};
+        SimCardOrders::setAll(b.orders.applyIssue(kSeidHex, 0, 3, 1, seid, "Z315", b.now()), SimCardOrders::kSucceeded);
+    });
+
+    transaction.clear();
+    const QStringList opening = ran([&] { flow->queryStatus(); });
+    EXPECT_EQ(flow->mcardStatus(), TransitCardFlow::TransitCardStatusOpened);
+    EXPECT_TRUE(transaction.isEmpty()) << "no payment is asked for";
+    EXPECT_EQ(card().balance(), startFen + paidFen) << opening.join(" | ").toStdString();
     EXPECT_EQ(succeededFen(), paidFen);
     EXPECT_EQ(unsettled(), 0u);
     EXPECT_EQ(shownYuan, float(card().balance()) / 100);

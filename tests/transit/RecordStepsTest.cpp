@@ -4,6 +4,7 @@
 #include "cardclient/core/FM_ERROR.h"
 #include "cardclient/core/FM_MSG.h"
 #include "transit/TrafficRecordSteps.h"
+#include "transit/TransitInvoice.h"
 
 namespace {
 
@@ -122,8 +123,14 @@ TEST_F(RecordSteps, EveryInvoiceErrorIsShownWithItsIdAsTheHudsError)
         SCOPED_TRACE(c.name);
         c.platform();
         shown.clear();
-        steps.fetchInvoice(0);
-        ASSERT_TRUE(TestEnvironment::waitUntil([this] { return !steps.isRunning(); }, 20000));
+        const QMetaObject::Connection told = QObject::connect(
+            &TransitInvoice::shared(), &TransitInvoice::finished, [this](TransitInvoice::Outcome outcome, const QString &text) {
+                if (outcome == TransitInvoice::Outcome::Failed)
+                    shown << QStringLiteral("(error) ") + text;
+            });
+        ASSERT_TRUE(steps.fetchInvoice(0));
+        ASSERT_TRUE(TestEnvironment::waitUntil([] { return !TransitInvoice::shared().isPending(); }, 20000));
+        QObject::disconnect(told);
         EXPECT_EQ(shown, QStringList{shownFor(c.code)});
     }
 }

@@ -120,6 +120,11 @@ TEST(Communicator, ControlAnswersBecomeNotificationsAndBindAnswersSignals)
 TEST(Communicator, TheCardReplyIsTakenOnceWithItsOwnLength)
 {
     Feed f;
+    // A card-ready frame no connect awaits (one that gave up) opens nothing.
+    f.feed("fe0100080064000000");
+    EXPECT_EQ(f.communicator.cardTunnel().resetok(), 0);
+    EXPECT_EQ(f.communicator.cardTunnel().droppedReadyFrames(), 1);
+    ASSERT_TRUE(f.communicator.cardTunnel().beginReady(f.communicator.cardTunnel().newTicket()));
     f.feed("fe0100080064000000");
     EXPECT_EQ(f.communicator.cardTunnel().resetok(), 1);
     ASSERT_TRUE(f.communicator.cardTunnel().beginApdu(f.communicator.cardTunnel().newTicket()));

@@ -171,6 +171,22 @@ void MyTrafficCardViewController::connectFlow()
             m_flow->paymentNotStarted();
     });
     connect(m_flow, &TransitCardFlow::closeRequested, this, [this] { PopViewController(); });
+    connect(m_flow, &TransitCardFlow::cardClientAvailable, this, &MyTrafficCardViewController::showCardClientAvailable);
+}
+
+void MyTrafficCardViewController::showCardClientAvailable(bool available, const QString &problem)
+{
+    // Without the card client every button would fail: the error stays in
+    // view and nothing is offered until it is back.
+    for (Button *button : std::as_const(m_roundButtons))
+        button->setEnabled(available);
+    if (!available) {
+        m_buttonActivate->hide();
+        ProgressHUD::showText(problem);
+        return;
+    }
+    ProgressHUD::dismiss();
+    m_buttonActivate->setVisible(m_flow->mcardStatus() != TransitCardFlow::TransitCardStatusOpened);
 }
 
 void MyTrafficCardViewController::buildViews()

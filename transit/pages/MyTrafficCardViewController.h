@@ -58,6 +58,7 @@ private:
     void takeCardLink();
     void buildViews();
     void connectFlow();
+    void showCardClientAvailable(bool available, const QString &problem);
     void sendMessageCode(int code);
     void showRechargePanel();
     void leave();

@@ -42,11 +42,8 @@ void RechargeRecordCell::initSubViews()
     font.setPixelSize(kAmountSize);
     m_ticketButton->setFont(font);
     m_ticketButton->setTitleColor(kTicketColour);
-    m_ticketButton->setText(TransitRowTexts::invoiceButtonTitle(0));
-    // The title sits at the left edge: the button is as wide as its title.
-    const int titleWidth = QFontMetrics(font).horizontalAdvance(m_ticketButton->text()) + 4;
-    m_ticketButton->setGeometry(left, m_labelDate->geometry().bottom() + 1 + 5, std::min(titleWidth, kTicketWidth),
-                                lineHeight(kAmountSize));
+    m_ticketButton->setGeometry(left, m_labelDate->geometry().bottom() + 1 + 5, kTicketWidth, lineHeight(kAmountSize));
+    setTicketTitle(TransitRowTexts::invoiceButtonTitle(0));
     const int width = Screen::width();
     m_orderLabel = label(content, width - 200, m_labelRecharge->y(), 180, kAmountSize, QStringLiteral("订单:**000000"),
                          Qt::black, Qt::AlignRight | Qt::AlignVCenter);
@@ -60,7 +57,7 @@ void RechargeRecordCell::configureCellWithBusinessOrder(const FMBusinessOrder &o
     m_tradeState = order.tradeState;
     m_labelRecharge->setText(TransitRowTexts::rechargeAmountText(order.amount));
     m_labelDate->setText(TransitRowTexts::tradeDateText(order.tradeDate, order.tradeTime));
-    m_ticketButton->setText(TransitRowTexts::invoiceButtonTitle(order.invoiceStatus));
+    setTicketTitle(TransitRowTexts::invoiceButtonTitle(order.invoiceStatus));
     m_ticketButton->setEnabled(TransitRowTexts::invoiceButtonEnabled(order.invoiceStatus));
     m_orderLabel->setText(TransitRowTexts::maskedOrderText(order.order));
     setIcon(TransitRowTexts::stateIconName(order.tradeState));
@@ -68,6 +65,15 @@ void RechargeRecordCell::configureCellWithBusinessOrder(const FMBusinessOrder &o
     if (const auto state = TransitRowTexts::stateText(order.tradeState))
         m_labelRechargeState->setText(*state);
     m_ticketButton->setVisible(TransitRowTexts::invoiceButtonVisible(order.tradeState));
+}
+
+void RechargeRecordCell::setTicketTitle(const QString &title)
+{
+    m_ticketButton->setText(title);
+    // The title sits at the left edge: the button is as wide as the title it
+    // shows now, so a reused row's longer title shows whole.
+    const int titleWidth = QFontMetrics(m_ticketButton->font()).horizontalAdvance(title) + 4;
+    m_ticketButton->resize(std::min(titleWidth, kTicketWidth), m_ticketButton->height());
 }
 
 void RechargeRecordCell::setIcon(const QString &name)

@@ -35,6 +35,7 @@ public:
 private:
     void initSubViews();
     void setIcon(const QString &name);
+    void setTicketTitle(const QString &title);
 
     URLImageView *m_iconView = nullptr;
     QString m_iconName;

@@ -10,6 +10,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/PullUpRefreshFooter.h"
 #include "platform/ui/Screen.h"
+#include "transit/TransitInvoice.h"
 #include "transit/pages/RechargeRecordCell.h"
 #include "transit/pages/TradeQueryCell.h"
 #include "transit/pages/TransitNavigationLook.h"
@@ -118,7 +119,9 @@ void TrafficRechargeRecordController::handlePullToLoadMore()
 
 void TrafficRechargeRecordController::handleGetInvoice(int row)
 {
-    if (row < 0 || row >= int(m_steps->orders().size()))
+    // While a code is being fetched, nothing more is asked for: the
+    // platform issues it once.
+    if (row < 0 || row >= int(m_steps->orders().size()) || TransitInvoice::shared().isPending())
         return;
     m_touchedIndex = IndexPath{0, row};
     auto *alert = new AlertView(QStringLiteral("提示"),
@@ -126,9 +129,42 @@ void TrafficRechargeRecordController::handleGetInvoice(int row)
                                 QStringLiteral("取消"), {QStringLiteral("确定")});
     connect(alert, &AlertView::clickedButtonAtIndex, this, [this](int index) {
         if (index != 0 && m_touchedIndex.isValid())
-            m_steps->fetchInvoice(m_touchedIndex.row);
+            requestInvoice(m_touchedIndex.row);
     });
     alert->showInView(view());
+}
+
+void TrafficRechargeRecordController::requestInvoice(int row)
+{
+    if (!m_steps->fetchInvoice(row))
+        return;
+    ProgressHUD::showWithStatus(kInvoiceFetching);
+    // The answer is told in the window: the user may have left the page by
+    // then, and the code is never issued again.
+    QWidget *shownIn = view()->window();
+    connect(
+        &TransitInvoice::shared(), &TransitInvoice::finished, shownIn,
+        [shownIn](TransitInvoice::Outcome outcome, const QString &text) { showInvoiceOutcome(shownIn, outcome, text); },
+        Qt::SingleShotConnection);
+}
+
+void TrafficRechargeRecordController::showInvoiceOutcome(QWidget *window, TransitInvoice::Outcome outcome,
+                                                         const QString &text)
+{
+    if (outcome == TransitInvoice::Outcome::Failed) {
+        ProgressHUD::showErrorWithStatus(text);
+        return;
+    }
+    // Only the HUD of the fetch goes: another page's may be up by now.
+    ProgressHUD *hud = ProgressHUD::forWindow(window);
+    if (hud && hud->isVisible() && hud->mode() == ProgressHUD::Activity && hud->status() == kInvoiceFetching)
+        ProgressHUD::dismiss();
+    if (outcome == TransitInvoice::Outcome::NoToken) {
+        OMGToast::showWithText(text);
+        return;
+    }
+    auto *alert = new AlertView(QStringLiteral("发票领取申请成功"), text, QStringLiteral("好的知道了"), {});
+    alert->showInView(window);
 }
 
 void TrafficRechargeRecordController::handleTradeBackToHomePage()

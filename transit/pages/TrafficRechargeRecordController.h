@@ -4,6 +4,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "transit/TrafficRecordSteps.h"
+#include "transit/TransitInvoice.h"
 
 class PullUpRefreshFooter;
 
@@ -37,6 +38,8 @@ public:
     void handlePullToLoadMore();
     // The invoice button of the row at `row` was tapped.
     void handleGetInvoice(int row);
+    // The status the progress HUD shows while an invoice code is fetched.
+    static inline const QString kInvoiceFetching = QStringLiteral("正在获取发票信息");
     void handleTradeBackToHomePage();
 
     int numberOfRows(TableView *table, int section) override;
@@ -51,6 +54,8 @@ private:
     void initViews();
     void showHud(TrafficRecordSteps::Hud kind, const QString &text);
     void showAlert(const QString &title, const QString &message, const QString &button);
+    void requestInvoice(int row);
+    static void showInvoiceOutcome(QWidget *window, TransitInvoice::Outcome outcome, const QString &text);
 
     qint64 m_flag = 0;
     TrafficRecordSteps *m_steps;

@@ -1,6 +1,7 @@
 #include "tests/support/ShownWindow.h"
 #include "tests/support/ToastsOnScreen.h"
 #include "tests/transit/CardPlatformRig.h"
+#include "tests/account/pages/TableTaps.h"
 
 #include "app/PreferenceKeys.h"
 #include "cardclient/FMEnumerations.h"
@@ -9,8 +10,12 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/PullUpRefreshFooter.h"
+#include "transit/CardWorker.h"
+#include "transit/TransitInvoice.h"
 #include "transit/TransitRowTexts.h"
 #include "transit/pages/RechargeRecordCell.h"
 #include "transit/pages/TradeQueryCell.h"
@@ -18,6 +23,10 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+#include <numeric>
 
 namespace {
 
@@ -67,8 +76,12 @@ protected:
         page->setFlag(flag);
         page->setRechargeSeidString(QString::fromStdString(kSeid));
         page->setBalance(balanceYuan);
-        window->setRootViewController(new NavigationController(page));
+        // Over a page of its own, as the card page opens it: its back button leaves it.
+        nav = new NavigationController(new ViewController);
+        window->setRootViewController(nav);
         EXPECT_TRUE(showUntilAppeared(window));
+        nav->pushViewController(page, false);
+        TestEnvironment::processEvents();
         return page;
     }
 
@@ -85,7 +98,7 @@ protected:
 
     void tap(int row) { page->didSelectRow(page->talbeView(), IndexPath{0, row}); }
 
-    AlertView *alertTitled(const QString &title)
+    AlertView *alertTitled(const QString &title, int timeoutMs = 20000)
     {
         AlertView *found = nullptr;
         TestEnvironment::waitUntil([&] {
@@ -94,12 +107,38 @@ protected:
                     found = alert;
             }
             return found != nullptr;
-        }, 20000);
+        }, timeoutMs);
         return found;
     }
 
+    // Taps as a finger does: pressed and released over the widget.
+    void press(QWidget *widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton);
+        TestEnvironment::processEvents();
+    }
+
+    // The invoice button of a row, then "确定" on the alert that asks.
+    void askInvoice(int row)
+    {
+        press(orderRow(row)->ticketButton());
+        AlertView *ask = alertTitled("提示");
+        ASSERT_NE(ask, nullptr);
+        press(ask->buttonAtIndex(1));
+    }
+
+    int requestsOf(uint16_t code) const
+    {
+        int count = 0;
+        for (const auto &body : sim.requests())
+            count += body.size() >= 2 && (body[0] << 8 | body[1]) == code;
+        return count;
+    }
+
     AppWindow *window = new AppWindow;
-    TrafficRechargeRecordController *page = nullptr;
+    NavigationController *nav = nullptr;
+    QPointer<TrafficRechargeRecordController> page;
 };
 
 TEST_F(RechargeRecords, TheFirstPageThenPagesFromTenAndAnEmptyOrRefusedPageChangesNothing)
@@ -208,9 +247,90 @@ TEST_F(RechargeRecords, TheInvoiceAlertGivesTheOrdersLastSixDigitsAndItsToken)
     });
     const QString tail = TransitRowTexts::orderTail(row->businessOrder().order);
     EXPECT_EQ(tail.size(), 6);
-    EXPECT_EQ(shown->message(), TrafficRecordSteps::invoiceMessage(row->businessOrder().order, token));
+    EXPECT_EQ(shown->message(), TransitInvoice::message(row->businessOrder().order, token));
     EXPECT_TRUE(shown->message().contains(QStringLiteral("订单号（后六位）：<%1>").arg(tail)));
     EXPECT_EQ(shown->buttonTitleAtIndex(0), "好的知道了");
+}
+
+// The platform issues an order's invoice code once. While it is asked for
+// the HUD says so and nothing more is asked; the code reaches the user even
+// when the page was left before the platform answered.
+TEST_F(RechargeRecords, TheInvoiceCodeIsAskedForOnceAndReachesTheUserAfterThePageWasLeft)
+{
+    addOrder(3000, SimCardOrders::kSucceeded);
+    open(TrafficRechargeRecordController::TransitRecordPageOrders);
+    ASSERT_TRUE(rowsShown(1));
+    const FMBusinessOrder order = page->steps()->orders().at(0);
+    {
+        // A slow platform: its handlers wait for this lock.
+        auto slowPlatform = sim.lockState();
+        const size_t before = sim.requests().size();
+        ASSERT_NO_FATAL_FAILURE(askInvoice(0));
+        ASSERT_TRUE(sim.waitForRequests(before + 1, 20000));
+        ProgressHUD *hud = ProgressHUD::forWindow(window);
+        ASSERT_NE(hud, nullptr);
+        EXPECT_TRUE(hud->isVisible());
+        EXPECT_EQ(hud->mode(), ProgressHUD::Activity);
+
+        // The button again, and "确定" on whatever it asks.
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !alertTitled("提示", 0); }));
+        press(orderRow(0)->ticketButton());
+        if (AlertView *again = alertTitled("提示", 0))
+            press(again->buttonAtIndex(1));
+
+        // The user leaves the page before the platform answers.
+        press(nav->navigationBar()->backButton());
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !page; }));
+    }
+    AlertView *shown = alertTitled("发票领取申请成功");
+    ASSERT_NE(shown, nullptr);
+    QString token;
+    business([&](SimCardBusiness &b) {
+        const auto &bytes = b.orders.all().at(0).invoiceToken;
+        token = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())).toHex().toUpper());
+    });
+    EXPECT_TRUE(shown->message().contains(QStringLiteral("验证码：<%1>").arg(token))) << shown->message().toStdString();
+    EXPECT_TRUE(shown->message().contains(QStringLiteral("订单号（后六位）：<%1>").arg(TransitRowTexts::orderTail(order.order))));
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return CardWorker::sharedInstance().isIdle(); }));
+    TestEnvironment::processEvents();
+    EXPECT_EQ(requestsOf(FM_MSG_INVOICE_TOKEN_3062), 1) << "the code was asked for once";
+    ProgressHUD *hud = ProgressHUD::forWindow(window);
+    EXPECT_FALSE(hud && hud->isVisible() && hud->mode() == ProgressHUD::Error) << hud->status().toStdString();
+}
+
+// A pull-up while a load runs: the load's follow-up reads the list from its
+// start again, and the next page is asked for against that list.
+TEST_F(RechargeRecords, APullUpDuringALoadAsksForTheNextPageOfTheListReadAgain)
+{
+    for (int i = 0; i < 31; ++i)
+        addOrder(1000 + i, i == 5 ? SimCardOrders::kPaid : SimCardOrders::kSucceeded);
+    open(TrafficRechargeRecordController::TransitRecordPageOrders);
+    ASSERT_TRUE(rowsShown(10));
+    page->footer()->beginRefreshing();
+    ASSERT_TRUE(rowsShown(20));
+    page->footer()->beginRefreshing();
+    ASSERT_TRUE(rowsShown(30));
+
+    // The user pulls up again while the card carries out the load.
+    bool pulled = false;
+    link->f.band->config().onCardCommand = [&](const QByteArray &apdu) {
+        if (!pulled && apdu.toHex().startsWith("805000")) {
+            pulled = true;
+            page->footer()->beginRefreshing();
+        }
+    };
+    tapRow(page->talbeView(), 0, 5);
+    ASSERT_TRUE(TestEnvironment::waitUntil(
+        [&] { return pulled && !page->steps()->isRunning() && !page->footer()->isRefreshing(); }, 20000));
+    link->f.band->config().onCardCommand = nullptr;
+    EXPECT_EQ(stateOfOrder(5), SimCardOrders::kSucceeded);
+    std::vector<qint64> amounts;
+    for (const FMBusinessOrder &order : page->steps()->orders())
+        amounts.push_back(order.amount);
+    std::vector<qint64> expected(20);
+    std::iota(expected.begin(), expected.end(), 1000);
+    EXPECT_EQ(amounts, expected);
+    EXPECT_EQ(page->steps()->pullTimes(), 2);
 }
 
 TEST_F(RechargeRecords, TheTradeRecordsPageListsTheCardsRecordsWithoutPaging)

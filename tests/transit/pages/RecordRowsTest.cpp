@@ -3,6 +3,7 @@
 #include "transit/pages/RechargeRecordCell.h"
 #include "transit/pages/TradeQueryCell.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,21 @@ TEST(RechargeRecordCell, ARowShowsItsOrderAndAReusedRowKeepsAStateTextOutsideThe
     EXPECT_EQ(cell.iconName(), TransitRowTexts::kExceptionIcon);
     EXPECT_TRUE(cell.ticketButton()->isHidden());
     EXPECT_EQ(cell.businessOrder().tradeState, 255);
+}
+
+// The button is as wide as its title: each title a reused row is given
+// shows whole, brackets included, and a shorter one narrows it again.
+TEST(RechargeRecordCell, TheInvoiceButtonShowsEachTitleWhole)
+{
+    RechargeRecordCell cell;
+    for (const qint64 invoiceStatus : {0, 1, 0}) {
+        SCOPED_TRACE(invoiceStatus);
+        cell.configureCellWithBusinessOrder(order(3, invoiceStatus));
+        Button *button = cell.ticketButton();
+        const int titleWidth = QFontMetrics(button->font()).horizontalAdvance(button->text());
+        EXPECT_GE(button->width(), titleWidth) << button->text().toStdString();
+        EXPECT_LE(button->width(), titleWidth + 8);
+    }
 }
 
 TEST(TradeQueryCell, ARailTradeShowsItsKindAmountAndBalance)

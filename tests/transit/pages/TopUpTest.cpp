@@ -108,7 +108,7 @@ TEST_F(TopUp, StepRechargeLoadsOnlyTheLastPaidOrderAndStartsNoPayment)
     EXPECT_TRUE(payment->started().isEmpty());
 }
 
-TEST_F(TopUp, AnOrderPaidBeforeTheAppStoppedLoadsOnceAtTheNextPass)
+TEST_F(TopUp, AnOrderPaidBeforeTheAppStoppedIsLoadedOnceWhenTheCardPageOpensAgain)
 {
     openedCard();
     payment->setOutcome(Outcome::PayAndReportNothing);
@@ -121,20 +121,24 @@ TEST_F(TopUp, AnOrderPaidBeforeTheAppStoppedLoadsOnceAtTheNextPass)
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !page; }));
     page = new MyTrafficCardViewController;
     nav->pushViewController(page, false);
-    ASSERT_TRUE(waitForBalance(QStringLiteral("0.00元")));
+    // Opening the page loads it, and shows the balance the card has after it,
+    // without asking for a payment.
+    EXPECT_TRUE(waitForBalance(QStringLiteral("100.00元")));
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return page->flow()->state() == TransitCardFlow::State::Idle; }));
+    EXPECT_EQ(cardFen(), 10000);
+    EXPECT_FLOAT_EQ(page->flow()->cardBalance(), 100);
+    EXPECT_EQ(rechargeOrders(SimCardOrders::kSucceeded), 1u);
+    EXPECT_EQ(rechargeOrders(SimCardOrders::kPaid), 0u);
+    EXPECT_EQ(payment->started().size(), 1);
+    EXPECT_FALSE(page->recharegeView());
 
+    // The next top-up finds nothing left to load and asks for a new payment.
     payment->setOutcome(Outcome::Cancel);
     rechargeNow(0);
     EXPECT_TRUE(waitForToast(QStringLiteral("支付取消")));
     EXPECT_EQ(cardFen(), 10000);
     EXPECT_EQ(rechargeOrders(SimCardOrders::kSucceeded), 1u);
-    EXPECT_EQ(rechargeOrders(SimCardOrders::kPaid), 0u);
-    EXPECT_EQ(payment->started().size(), 2) << "the next top-up asked for a new payment";
-
-    rechargeNow(0); // a further pass finds nothing to load
-    EXPECT_TRUE(waitForToast(QStringLiteral("支付取消")));
-    EXPECT_EQ(cardFen(), 10000);
-    EXPECT_EQ(rechargeOrders(SimCardOrders::kSucceeded), 1u);
+    EXPECT_EQ(payment->started().size(), 2);
 }
 
 TEST_F(TopUp, ThePopoverListOffersTheThreeAmounts)

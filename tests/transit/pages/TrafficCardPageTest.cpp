@@ -1,8 +1,10 @@
 #include "tests/transit/pages/TransitPageFixture.h"
 
 #include "app/NotificationNames.h"
+#include "platform/core/ManualTime.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
+#include "tests/account/pages/TableTaps.h"
 #include "transit/pages/TrafficRechargeRecordController.h"
 #include "transit/pages/WBRechargeView.h"
 #include "watchlink/BleCentral.h"
@@ -28,19 +30,39 @@ void tap(QWidget *button)
 } // namespace
 
 // Without the card client's module the card page says so as it says any
-// failure of the card client, and stays usable.
-TEST_F(TrafficCard, ACardClientThatCannotBeLoadedShowsItsErrorOnThePage)
+// failure of the card client, keeps saying it, and offers nothing that
+// needs the card client; once the module is found the next query runs.
+TEST_F(TrafficCard, ACardClientThatCannotBeLoadedKeepsItsErrorAndOffersNothing)
 {
     TransitCardClient::setPathsForTesting({QStringLiteral("/nonexistent/libpacelet_cardclient_module.so")});
+    ManualTime time;
     open();
     const QString shown = QStringLiteral("异常id0") + QString::fromUtf8(TransitCardClient::kUnavailable);
-    EXPECT_TRUE(waitForHud(ProgressHUD::Error, shown));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+        ProgressHUD *hud = ProgressHUD::forWindow(window);
+        return hud && hud->isVisible() && hud->status() == shown;
+    }));
     EXPECT_EQ(page->flow()->mcardStatus(), TransitCardFlow::StatusUnknown);
-    // The failed step ended: once the module is found the next one runs.
+    time.advance(ProgressHUD::displayDurationMs(shown) + 1000);
+    TestEnvironment::processEvents();
+    ProgressHUD *hud = ProgressHUD::forWindow(window);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->isVisible() && !hud->isDismissing()) << "the error stays";
+    EXPECT_EQ(hud->status(), shown);
+    EXPECT_FALSE(page->buttonActivate()->isVisible());
+    ToastsOnScreen::clear(window);
+    tap(page->roundButton(MyTrafficCardViewController::TransitButtonRecharge));
+    tap(page->roundButton(MyTrafficCardViewController::TransitButtonRechargeQuery));
+    EXPECT_EQ(ToastsOnScreen::texts(window), QStringList());
+    EXPECT_FALSE(page->recharegeView());
+    EXPECT_EQ(nav->topViewController(), page);
+
     TransitCardClient::setPathsForTesting({});
     page->flow()->queryStatus();
     EXPECT_TRUE(waitForToast(QStringLiteral("您的卡未激活")));
     EXPECT_EQ(page->flow()->mcardStatus(), TransitCardFlow::TransitCardStatusNotOpened);
+    EXPECT_TRUE(page->buttonActivate()->isVisible());
+    EXPECT_TRUE(page->roundButton(MyTrafficCardViewController::TransitButtonRecharge)->isEnabled());
 }
 
 TEST_F(TrafficCard, AnUnopenedCardIsLinkedSignedInAndAnswersItsButtons)
@@ -216,6 +238,35 @@ TEST_F(TrafficCard, ShowingTheCardReadsTheBalanceThenTheCardFaceOnce)
     EXPECT_TRUE(waitForBalance(QStringLiteral("123.45元")));
     EXPECT_TRUE(TestEnvironment::waitUntil([&] { return page->cardIDLabel()->text() == face; }));
     EXPECT_TRUE(TestEnvironment::waitUntil([] { return CardWorker::sharedInstance().isIdle(); }));
+}
+
+// The user leaves the order list while the card carries out a paid order's
+// load: the card page shows, and checks the next top-up against, the
+// balance the card has after it.
+TEST_F(TrafficCard, LeavingTheOrderListDuringALoadShowsTheBalanceAfterIt)
+{
+    ASSERT_NO_FATAL_FAILURE(openedCard(10000));
+    paidRecharge(100);
+    tap(page->roundButton(MyTrafficCardViewController::TransitButtonRechargeQuery));
+    QPointer<TrafficRechargeRecordController> records =
+        qobject_cast<TrafficRechargeRecordController *>(nav->topViewController());
+    ASSERT_NE(records, nullptr);
+    ASSERT_TRUE(TestEnvironment::waitUntil(
+        [&] { return !records->steps()->isRunning() && records->talbeView()->numberOfRows(0) == 1; }));
+
+    bool left = false;
+    band->band->config().onCardCommand = [&](const QByteArray &apdu) {
+        if (!left && apdu.toHex().startsWith("805000")) {
+            left = true;
+            QTest::mouseClick(nav->navigationBar()->backButton(), Qt::LeftButton);
+        }
+    };
+    tapRow(records->talbeView(), 0, 0);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return left && !records; }));
+    band->band->config().onCardCommand = nullptr;
+    EXPECT_TRUE(waitForBalance(QStringLiteral("200.00元")));
+    EXPECT_FLOAT_EQ(page->flow()->cardBalance(), 200);
+    EXPECT_EQ(cardFen(), 20000);
 }
 
 // A free opening paid earlier and never carried out, made for `seid`: the

@@ -1,0 +1,84 @@
+#include "transit/TransitInvoice.h"
+
+#include "app/WBLogSingleton.h"
+#include "cardclient/FMBusinessException.h"
+#include "cardclient/FMNfcosClientManager.h"
+#include "platform/core/ServiceRegistry.h"
+#include "transit/CardWorker.h"
+#include "transit/TransitCardClient.h"
+#include "transit/TransitRowTexts.h"
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+std::unique_ptr<TransitInvoice> &instance()
+{
+    static std::unique_ptr<TransitInvoice> held;
+    return held;
+}
+
+// What the card worker brings back: the code, or the error raised.
+struct Answer
+{
+    std::string token;
+    std::optional<FMBusinessException> error;
+};
+
+} // namespace
+
+TransitInvoice::TransitInvoice(QObject *parent)
+    : QObject(parent)
+{
+}
+
+TransitInvoice &TransitInvoice::shared()
+{
+    // A reset drops a request still out: its answer goes with the object.
+    static const bool registered = (ServiceRegistry::add("TransitInvoice", [] { instance().reset(); }), true);
+    Q_UNUSED(registered)
+    if (!instance())
+        instance().reset(new TransitInvoice);
+    return *instance();
+}
+
+QString TransitInvoice::message(const FMData &order, const std::string &token)
+{
+    return QStringLiteral("请凭借此信息到dodi上海任一网点领取发票。订单号（后六位）：<%1>，验证码：<%2>。")
+        .arg(TransitRowTexts::orderTail(order), QString::fromStdString(token));
+}
+
+bool TransitInvoice::request(const FMBusinessOrder &order)
+{
+    if (m_pending)
+        return false;
+    m_pending = true;
+    CardWorker::sharedInstance().run<Answer>(
+        this,
+        [mainOrder = order.mainOrder] {
+            Answer answer;
+            try {
+                answer.token = TransitCardClient::prepared().getInvoiceTokenForOrder(mainOrder);
+            } catch (const FMBusinessException &e) {
+                answer.error = e;
+            }
+            return answer;
+        },
+        [this, orderNumber = order.order](const Answer &answer) {
+            m_pending = false;
+            // Every raised error, the platform's refusal or the card client's
+            // own (a code left out or too long: a negative id).
+            if (answer.error) {
+                const QString text = QStringLiteral("异常id%1 %2")
+                                         .arg(answer.error->errorId())
+                                         .arg(QString::fromStdString(answer.error->errorMessage()));
+                WBLogSingleton::sharedSingleTon().writeLog(QStringLiteral("vu+查询发现异常%1 \n").arg(text));
+                return emit finished(Outcome::Failed, text);
+            }
+            if (answer.token.empty())
+                return emit finished(Outcome::NoToken, QStringLiteral("获取发票信息出错"));
+            emit finished(Outcome::Issued, message(orderNumber, answer.token));
+        });
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "cardclient/FMBusinessOrder.h"
+
+#include <QObject>
+#include <QString>
+
+#include <string>
+
+// Asks the card platform for the verification code of an order's invoice.
+// The platform issues an order's code once and refuses every later request
+// ("发票已领取"), so the answer must reach the user whatever became of the
+// page that asked: one object of the application awaits it, and only one
+// request is out at a time.
+class TransitInvoice : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Outcome {
+        Issued,  // the text is the message with the order's tail and the code
+        NoToken, // the platform answered without a code
+        Failed,  // the card client raised; the text is its error
+    };
+    Q_ENUM(Outcome)
+
+    static TransitInvoice &shared();
+
+    // Asks for the code of `order`'s main order; false, and nothing sent,
+    // while another request is out.
+    bool request(const FMBusinessOrder &order);
+    bool isPending() const { return m_pending; }
+
+    // The message that gives the user the order's last six digits and the code.
+    static QString message(const FMData &order, const std::string &token);
+
+signals:
+    void finished(TransitInvoice::Outcome outcome, const QString &text);
+
+private:
+    explicit TransitInvoice(QObject *parent = nullptr);
+
+    bool m_pending = false;
+};
