@@ -11,10 +11,10 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TapRecognizer.h"
 #include "platform/ui/URLImageView.h"
 #include "ui/Frame.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QUrl>
 
@@ -70,7 +70,7 @@ void SocialCircleCell::initSubViews()
     const int l15 = CircleCellViews::lineHeight(f15);
 
     m_userHeaderImage = CircleCellViews::avatar(content, QRect(10, 5, kAvatarSide, kAvatarSide));
-    m_userHeaderImage->installEventFilter(this);
+    new TapRecognizer(m_userHeaderImage, [this](const QPoint &) { emit avatarTapped(); });
     const int avatarRight = int(Frame::right(m_userHeaderImage));
     const int avatarTop = int(Frame::top(m_userHeaderImage));
 
@@ -248,9 +248,3 @@ qreal SocialCircleCell::heightFor(const YMTextData &data)
     return float(data.shuoshuoHeight) + float(data.showImageHeight + 50 + 20 + 30) + 40;
 }
 
-bool SocialCircleCell::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_userHeaderImage && event->type() == QEvent::MouseButtonRelease)
-        emit avatarTapped();
-    return TableViewCell::eventFilter(watched, event);
-}

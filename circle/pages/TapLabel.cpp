@@ -1,10 +1,10 @@
 #include "circle/pages/TapLabel.h"
 
-#include <QMouseEvent>
+#include "platform/ui/TapRecognizer.h"
 
-void TapLabel::mouseReleaseEvent(QMouseEvent *event)
+TapLabel::TapLabel(QWidget *parent)
+    : QLabel(parent)
 {
-    QLabel::mouseReleaseEvent(event);
-    if (rect().contains(event->position().toPoint()))
-        emit tapped();
+    setTextFormat(Qt::PlainText);
+    new TapRecognizer(this, [this](const QPoint &) { emit tapped(); });
 }

@@ -2,17 +2,14 @@
 
 #include <QLabel>
 
-// A label that reports a tap (a press and release inside it), as a tap
-// recogniser on a phone's label does.
+// A label that reports a tap (a press and release inside it that did not
+// drag), as a tap recogniser on a phone's label does.
 class TapLabel : public QLabel
 {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    explicit TapLabel(QWidget *parent = nullptr);
 
 signals:
     void tapped();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
 };

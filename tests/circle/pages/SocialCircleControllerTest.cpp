@@ -515,6 +515,45 @@ TEST_F(SocialCircleControllerPage, AvatarsOpenTheOwnOrThePostersHomePage)
     }
 }
 
+TEST_F(SocialCircleControllerPage, ADragFromAnAvatarScrollsTheFeedAndOpensNoHomePage)
+{
+    postMoments(10);
+    showPage();
+    TableView *table = page->myTableView();
+    const auto settle = [table] {
+        EXPECT_TRUE(TestEnvironment::waitUntil([table] { return !table->isDragging() && !table->isDecelerating(); }));
+        TestEnvironment::processEvents();
+    };
+    // A pull that starts on the own avatar, and one that comes back to where
+    // it started. (Short of a refresh: the page builds its header row anew
+    // when the refreshed rows arrive.)
+    FingerDrag::dragBy(page->headercell()->headerImageView(), QPoint(20, 20), QPoint(0, 60), 6);
+    settle();
+    EXPECT_EQ(topPage(), page) << "a pull from the own avatar opens nothing";
+    FingerDrag::dragAndReturn(page->headercell()->headerImageView(), QPoint(20, 20), QPoint(0, 30));
+    settle();
+    EXPECT_EQ(topPage(), page);
+
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "back to its start" : "away");
+        SocialCircleCell *cell = momentCell(1);
+        ASSERT_NE(cell, nullptr);
+        const qreal before = table->contentOffset().y();
+        if (back)
+            FingerDrag::dragAndReturn(cell->userHeaderImage(), QPoint(20, 20), QPoint(0, -80));
+        else
+            FingerDrag::dragBy(cell->userHeaderImage(), QPoint(20, 20), QPoint(0, -120));
+        if (!back) {
+            EXPECT_GE(table->contentOffset().y() - before, 100) << "the feed follows the finger";
+        }
+        settle();
+        EXPECT_EQ(topPage(), page);
+    }
+    // A tap is still the avatar's.
+    FingerDrag::tap(momentCell(1)->userHeaderImage(), QPoint(20, 20));
+    ASSERT_NE(qobject_cast<MyHomePageController *>(topPage()), nullptr);
+}
+
 TEST_F(SocialCircleControllerPage, ADragFromAMomentsTextOrPictureScrollsTheFeedAndTapsNothing)
 {
     postMoments(10);
