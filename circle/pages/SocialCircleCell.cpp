@@ -189,7 +189,9 @@ void SocialCircleCell::replaceTextView(const YMTextData &data)
     for (const QPointer<WFTextView> &old : std::as_const(m_ymShuoshuoArray))
         delete old.data();
     m_ymShuoshuoArray.clear();
-    const int textWidth = int(Frame::width(m_imageViewBG)) - 30;
+    // The text is drawn at the width it was measured at, so its lines fill
+    // exactly the height measured for them.
+    const int textWidth = data.shuoshuoWidth > 0 ? int(data.shuoshuoWidth) : int(Frame::width(m_imageViewBG)) - 30;
     auto *textView = new WFTextView(QRect(kTextLeft, kTextTop, textWidth, 0), m_imageViewBG);
     textView->setAttributedData(data.attributedDataShuoshuo);
     textView->setIsFold(data.foldOrNot);

@@ -29,6 +29,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/URLImageView.h"
 #include "sim/servicehost/ServiceHostSim.h"
+#include "sim/servicehost/SimMomentEndpoints.h"
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/ShownWindow.h"
 #include "tests/support/TestEnvironment.h"
@@ -39,6 +40,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -588,6 +590,27 @@ TEST_F(SocialCircleControllerPage, ADragFromAMomentsTextOrPictureScrollsTheFeedA
     QSignalSpy textTaps(text, &WFTextView::clickWFCoretext);
     FingerDrag::tap(text, QPoint(4, 4));
     EXPECT_EQ(textTaps.size(), 1);
+}
+
+TEST_F(SocialCircleControllerPage, EachMomentsTextIsDrawnOnTheLinesItWasMeasuredWith)
+{
+    SimMomentEndpoints::seedDemo(host, kNow);
+    showPage();
+    const QList<YMTextData> rows = page->feed()->tableDataSource();
+    ASSERT_GE(rows.size(), 14);
+    QSet<QString> seen;
+    for (int row = 0; row < 14; ++row) {
+        const YMTextData &data = rows[row];
+        SCOPED_TRACE(data.messageBody.posterContent.toStdString());
+        seen.insert(data.messageBody.posterContent);
+        SocialCircleCell *cell = momentCell(row);
+        ASSERT_NE(cell, nullptr);
+        WFTextView *text = cell->ymShuoshuoArray().value(0);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->getTextLines() * 25, qRound(data.shuoshuoHeight)) << "drawn lines against the measured height";
+        EXPECT_EQ(text->height(), qRound(data.shuoshuoHeight));
+    }
+    EXPECT_GE(seen.size(), 7) << "every seeded text";
 }
 
 TEST_F(SocialCircleControllerPage, ALinkTapHighlightsTheLinkAndALongPressCopiesTheMomentText)
