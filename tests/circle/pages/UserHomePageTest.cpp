@@ -189,6 +189,31 @@ TEST_F(UserHomePage, LatestRowsShowPicturesOnlyMomentsAndTotals)
     EXPECT_EQ(reply->topicNumberLabel()->text(), "0");
 }
 
+TEST_F(UserHomePage, ALongLatestMomentShowsTwoLinesOfWholeCharactersBeforeTheArrow)
+{
+    SimMoments::Moment moment;
+    moment.userId = other;
+    moment.createTime = 1000;
+    moment.text = QStringLiteral("第一组今天走了一万两千步，第二组走了九千步，第三组还在路上，第四组已经到了终点。明天继续加油！");
+    host.state().moments.add(moment);
+    MyHomePageController *page = open(other);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return row<TopicCell>(page, 2, 0)->topicNumberLabel()->text() == "1"; }));
+    TopicCell *topic = row<TopicCell>(page, 2, 0);
+    QLabel *detail = topic->topicDetailLabel();
+    EXPECT_LE(detail->geometry().right(), topic->contentView()->width() - 1) << "the text ends before the arrow";
+    const QString shown = detail->text();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(moment.text.startsWith(QString(shown).remove(QLatin1Char('\n')).chopped(1)))
+        << "whole characters of the text, then the ellipsis";
+    const auto heightOf = [detail](const QString &text) {
+        return detail->fontMetrics().boundingRect(QRect(0, 0, detail->width(), 1000), Qt::TextWordWrap, text).height();
+    };
+    const int needed = heightOf(shown);
+    EXPECT_LE(needed, 2 * heightOf(shown.left(1))) << "two lines at most";
+    EXPECT_GT(needed, heightOf(shown.left(1))) << "both lines are used";
+    EXPECT_LE(needed, detail->height());
+}
+
 TEST_F(UserHomePage, TheHeaderShowsTheDeviceSexAndAlbum)
 {
     struct Case
