@@ -95,7 +95,10 @@ TEST_F(Relatives, ARowWithoutAnAvatarShowsThePlaceholderAfterShowingAnother)
     host.state().relations.requestRelative(withAvatar, ownId, 0);
     host.state().relations.answer(ownId, withAvatar, true, 0);
     reappear(list, 1);
-    TestEnvironment::processEvents();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+        auto *first = qobject_cast<MyFriendsListCell *>(list->myTableView()->cellForRow({0, 0}));
+        return first && first->userID() == 555;
+    })) << "the new order shows";
     const QMap<qint64, QUrl> after = shown();
     ASSERT_EQ(after.size(), 2);
     EXPECT_EQ(after.value(withAvatar), QUrl()) << "no address: the placeholder";
