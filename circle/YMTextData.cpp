@@ -4,6 +4,7 @@
 #include "circle/ILRegularExpressionManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 void YMTextData::setMessageBody(const WFMessageBody &body)
 {
@@ -23,7 +24,8 @@ qreal YMTextData::calculateShuoshuoHeightWithWidth(qreal width, bool unfolded, c
 
     const MomentTypesetter typesetter(completionShuoshuo, EmotionToken::drawnPositions(EmotionToken::tokensIn(showShuoShuo)),
                                       measure);
-    const qsizetype lines = typesetter.lineCount(width - kTextViewInset);
+    shuoshuoWidth = std::max<qreal>(0, std::floor(width - kTextViewInset));
+    const qsizetype lines = typesetter.lineCount(shuoshuoWidth);
     islessLimit = lines <= kFoldLines;
     return textHeight(lines, !unfolded);
 }

@@ -35,6 +35,10 @@ public:
     QString completionShuoshuo;
     QList<LinkRangeItem> attributedDataShuoshuo;
     qreal shuoshuoHeight = 0;
+    // The width in whole points the text was broken into lines at; the cell
+    // draws it at this width, so the drawn lines are the measured ones. 0
+    // until measured.
+    qreal shuoshuoWidth = 0;
     qreal showImageHeight = 0;
     bool foldOrNot = true;
     bool islessLimit = false;
@@ -43,8 +47,9 @@ public:
     void setMessageBody(const WFMessageBody &body);
     void setShuoshuoHeight(qreal height) { shuoshuoHeight = height; }
 
-    // Fills the drawn text and its links, sets islessLimit, and returns the
-    // text block's height at `width` (the list's width; the text is 40 less).
+    // Fills the drawn text and its links, sets islessLimit and shuoshuoWidth,
+    // and returns the text block's height at `width` (the list's width; the
+    // text is 40 less).
     qreal calculateShuoshuoHeightWithWidth(qreal width, bool unfolded, const MomentWidthMeasure &measure);
     void calculateShowImageHeight();
     // The link search over `text`: mobile numbers first, then web links.

@@ -1,16 +1,21 @@
 #include "ui/DSComposePhotoViewCell.h"
 
 #include "platform/ui/Images.h"
+#include "platform/ui/TapRecognizer.h"
 #include "platform/ui/URLImageView.h"
 
 #include <QImageReader>
-#include <QMouseEvent>
 #include <QPushButton>
 
 DSComposePhotoViewCell::DSComposePhotoViewCell(QWidget *parent)
     : QWidget(parent)
 {
     imageView();
+    // The delete button answers its own taps.
+    new TapRecognizer(this, [this](const QPoint &point) {
+        if (childAt(point) != m_deletePhotoButton)
+            emit tapped();
+    });
 }
 
 URLImageView *DSComposePhotoViewCell::imageView()
@@ -52,13 +57,6 @@ QPushButton *DSComposePhotoViewCell::deletePhotoButton()
 {
     imageView();
     return m_deletePhotoButton;
-}
-
-void DSComposePhotoViewCell::mouseReleaseEvent(QMouseEvent *event)
-{
-    QWidget::mouseReleaseEvent(event);
-    if (rect().contains(event->position().toPoint()))
-        emit tapped();
 }
 
 void DSComposePhotoViewCell::resizeEvent(QResizeEvent *event)

@@ -34,7 +34,6 @@ signals:
     void tapped();
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -3,10 +3,11 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SidewaysScroller.h"
+#include "platform/ui/TapRecognizer.h"
 #include "platform/ui/URLImageView.h"
 #include "ui/DSComposePhotoViewCell.h"
 
-#include <QEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -39,7 +40,10 @@ void EditInfoHeaderCell::initSubViews()
     m_headerImageView->setGeometry((width - kAvatarSide) / 2, kAvatarTop, kAvatarSide, kAvatarSide);
     m_headerImageView->setImage(Images::imageNamed(QStringLiteral("avatarD")));
     m_headerImageView->setCornerRadius(kAvatarSide / 2.0);
-    m_headerImageView->installEventFilter(this);
+    new TapRecognizer(m_headerImageView, [this](const QPoint &) {
+        if (onAvatarTapped)
+            onAvatarTapped();
+    });
 
     QFont font(QStringLiteral("Trebuchet MS"));
     font.setBold(true);
@@ -63,6 +67,8 @@ QScrollArea *EditInfoHeaderCell::collectionView()
     m_collectionView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_collectionView->setStyleSheet(QStringLiteral("background: transparent;"));
     m_collectionView->setWidgetResizable(false);
+    // Six photos and the add tile are wider than the row.
+    new SidewaysScroller(m_collectionView);
     return m_collectionView;
 }
 
@@ -93,9 +99,3 @@ QWidget *EditInfoHeaderCell::tileAt(int index) const
     return m_strip ? m_strip->findChild<QWidget *>(QStringLiteral("tile%1").arg(index)) : nullptr;
 }
 
-bool EditInfoHeaderCell::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_headerImageView && event->type() == QEvent::MouseButtonRelease && onAvatarTapped)
-        onAvatarTapped();
-    return TableViewCell::eventFilter(watched, event);
-}

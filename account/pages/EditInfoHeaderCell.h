@@ -35,9 +35,6 @@ public:
     std::function<void()> onAvatarTapped;
     std::function<void(int index)> didCellClickedAtindex;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void initSubViews();
 

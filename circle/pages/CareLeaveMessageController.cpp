@@ -5,6 +5,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
 #include "ui/OMGToast.h"
 
@@ -57,9 +58,17 @@ void CareLeaveMessageController::handleSendMessage()
 
 void CareLeaveMessageController::showState(CareMessageSender::State state)
 {
+    const bool sending = state == CareMessageSender::State::Sending;
     if (NavigationController *nav = navigationController())
         if (QAbstractButton *send = nav->navigationBar()->buttonNamed(kSendButtonName))
-            send->setEnabled(state != CareMessageSender::State::Sending);
+            send->setEnabled(!sending);
+    // While the host has the message the page shows it is sending and takes
+    // no touches, so it is neither sent twice nor left before its answer.
+    if (sending) {
+        ProgressHUD::showWithStatus(QString(), ProgressHUD::Blocking);
+        return;
+    }
+    ProgressHUD::dismiss();
     // Only a message the host took leaves the page; the text stays otherwise.
     if (state != CareMessageSender::State::Sent)
         return;

@@ -4,10 +4,10 @@
 #include "circle/pages/NamedImageView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TapRecognizer.h"
 #include "platform/ui/URLImageView.h"
 #include "ui/Frame.h"
 
-#include <QEvent>
 #include <QLabel>
 
 namespace {
@@ -31,7 +31,7 @@ CircleHeaderCell::CircleHeaderCell(QWidget *parent) : TableViewCell(StyleDefault
 
     m_headerImageView = CircleCellViews::avatar(
         content, QRect((screenWidth - kAvatarSide) / 2, kAvatarTop, kAvatarSide, kAvatarSide));
-    m_headerImageView->installEventFilter(this);
+    new TapRecognizer(m_headerImageView, [this](const QPoint &) { emit avatarTapped(); });
 
     QFont font(QStringLiteral("TrebuchetMS-Bold"));
     font.setBold(true);
@@ -51,9 +51,3 @@ void CircleHeaderCell::setHasMessage(bool hasMessage)
     m_messageBtn->setBackgroundImage(stem + QStringLiteral("T_icon"), Button::Highlighted);
 }
 
-bool CircleHeaderCell::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_headerImageView && event->type() == QEvent::MouseButtonRelease)
-        emit avatarTapped();
-    return TableViewCell::eventFilter(watched, event);
-}

@@ -27,9 +27,6 @@ public:
 signals:
     void avatarTapped();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     URLImageView *m_headerImageView;
     QLabel *m_nameLabel;

@@ -6,9 +6,9 @@
 #include "circle/pages/PeopleViews.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TapRecognizer.h"
 #include "platform/ui/URLImageView.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QLabel>
 #include <QPushButton>
@@ -44,7 +44,7 @@ CommentCell::CommentCell(QWidget *parent)
     setSelectionStyle(SelectionStyleNone);
     setBackgroundColor(kCellBackground);
     m_avatar = CircleCellViews::avatar(contentView(), QRect(10, 20, 40, 40));
-    m_avatar->installEventFilter(this);
+    new TapRecognizer(m_avatar, [this](const QPoint &) { emit avatarTapped(m_indexpath); });
     const int bubbleX = m_avatar->geometry().right() + 1;
     m_bubble = new Bubble(contentView());
     m_bubble->setGeometry(bubbleX, m_avatar->y(), Screen::width() - bubbleX - 10, kBubbleHeight);
@@ -93,9 +93,3 @@ void CommentCell::configureCellWithReplyData(const ReplyInfoData &reply)
     m_text->setText(text, formats);
 }
 
-bool CommentCell::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_avatar && event->type() == QEvent::MouseButtonRelease)
-        emit avatarTapped(m_indexpath);
-    return TableViewCell::eventFilter(watched, event);
-}

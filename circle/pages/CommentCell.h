@@ -42,9 +42,6 @@ signals:
     void didReplyButtonClicked(const IndexPath &indexPath);
     void avatarTapped(const IndexPath &indexPath);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     URLImageView *m_avatar = nullptr;
     QWidget *m_bubble = nullptr;

@@ -8,11 +8,12 @@
 #include "platform/ui/PageRoutes.h"
 #include "platform/ui/PullToRefreshHeader.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TapRecognizer.h"
 #include "platform/ui/URLImageView.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTextEdit>
 
 namespace {
@@ -59,7 +60,13 @@ void CommentController::viewDidLoad()
     m_table->setDelegate(this);
     m_table->setSeparatorStyle(TableView::SeparatorNone);
     m_table->setTableFooterView(new QWidget);
-    m_table->installEventFilter(this);
+    // Any tap on the table ends a reply, wherever inside the table it lands
+    // (the moment's text and pictures keep their presses), unless it opens a
+    // home page or chooses the comment to reply to.
+    new TapRecognizer(m_table, [this](const QPoint &point) {
+        if (!hitsReplyButtonOrAvatar(point))
+            disappearKeyBoard();
+    });
     new PullToRefreshHeader(m_table, [this] { requestReplyData(); });
     if (!m_replyView) {
         m_replyView = new YMReplyInputView(QRect(0, height() - kBarHeight, Screen::width(), kBarHeight), m_table, this);
@@ -125,27 +132,19 @@ TableViewCell *CommentController::cellForRow(TableView *table, const IndexPath &
 
 void CommentController::didSelectRow(TableView *table, const IndexPath &indexPath)
 {
-    // The tap itself ends a reply through the table's filter.
+    // The tap itself ends a reply through the table's tap recogniser.
     table->deselectRow(indexPath);
 }
 
-bool CommentController::eventFilter(QObject *watched, QEvent *event)
-{
-    // Only a tap ends a reply: not the end of a drag (the table still says it
-    // is dragging when the release reaches it), nor a tap on an avatar, which
-    // opens a home page. Reply buttons keep their own presses.
-    if (watched == m_table && event->type() == QEvent::MouseButtonRelease && !m_table->isDragging()
-        && !hitsAvatar(static_cast<QMouseEvent *>(event)->position().toPoint()))
-        disappearKeyBoard();
-    return ViewController::eventFilter(watched, event);
-}
-
-bool CommentController::hitsAvatar(const QPoint &point) const
+bool CommentController::hitsReplyButtonOrAvatar(const QPoint &point) const
 {
     QWidget *hit = m_table->childAt(point);
+    const auto within = [hit](const QWidget *view) { return view && (view == hit || view->isAncestorOf(hit)); };
     for (QWidget *view = hit; view && view != m_table; view = view->parentWidget()) {
         if (auto *cell = qobject_cast<CommentCell *>(view))
-            return cell->avatarView() == hit || cell->avatarView()->isAncestorOf(hit);
+            return within(cell->avatarView()) || within(cell->replyButton());
+        if (auto *cell = qobject_cast<SocialCircleCell *>(view))
+            return within(cell->userHeaderImage());
     }
     return false;
 }

@@ -45,7 +45,6 @@ signals:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int numberOfSections(TableView *) override { return 2; }
@@ -56,7 +55,7 @@ private:
 
     TableViewCell *momentRow();
     void handleHeaderImageTap(const IndexPath &indexPath);
-    bool hitsAvatar(const QPoint &point) const;
+    bool hitsReplyButtonOrAvatar(const QPoint &point) const;
     void endRefreshing();
     void sendEnded(bool accepted);
 

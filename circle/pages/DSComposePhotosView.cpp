@@ -1,6 +1,7 @@
 #include "circle/pages/DSComposePhotosView.h"
 
 #include "platform/ui/Images.h"
+#include "platform/ui/SidewaysScroller.h"
 #include "ui/DSComposePhotoViewCell.h"
 
 #include <QImageReader>
@@ -54,6 +55,9 @@ QScrollArea *DSComposePhotosView::collectionView()
     m_collectionView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_collectionView->setStyleSheet(QStringLiteral("background: transparent;"));
     m_collectionView->setWidgetResizable(false);
+    // Six photos are wider than the row: a sideways drag or the wheel brings
+    // the last ones and their delete buttons into view.
+    new SidewaysScroller(m_collectionView);
     m_collectionView->show();
     return m_collectionView;
 }

@@ -10,8 +10,8 @@ class DSComposePhotoViewCell;
 class QPushButton;
 class QScrollArea;
 
-// The chosen photos of a new moment: a horizontally scrolling row of 80 × 80
-// tiles, each with a delete button, and the photos to upload derived from
+// The chosen photos of a new moment: a row of 80 × 80 tiles that a sideways
+// drag or the wheel scrolls, each with a delete button, and the photos to upload derived from
 // the picker's assets in their order. The add button is hidden until the
 // owner shows it; the owner reloads the grid after setting the assets.
 class DSComposePhotosView : public QWidget

@@ -4,10 +4,10 @@
 #include "circle/pages/CircleCellViews.h"
 #include "circle/pages/PeopleViews.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TapRecognizer.h"
 #include "platform/ui/URLImageView.h"
 #include "service/ServiceRequest.h"
 
-#include <QEvent>
 #include <QLabel>
 
 namespace {
@@ -32,7 +32,7 @@ MessageCell::MessageCell(QWidget *parent)
                     kTextPixels, Qt::gray);
     m_reply->setObjectName(QStringLiteral("replyLabel"));
     m_reply->setStyleSheet(QStringLiteral("QLabel { color: gray; background: %1; }").arg(kReplyBoxColor.name()));
-    m_reply->installEventFilter(this);
+    new TapRecognizer(m_reply, [this](const QPoint &) { emit replyLabelTapped(); });
     m_content = label(contentView(), QRect(left, m_reply->geometry().bottom() + 1 + 5, m_reply->width(), line),
                       kTextPixels, Qt::black);
     m_time = label(contentView(), QRect(left, m_content->geometry().bottom() + 1 + 5, 150, line), kTimePixels,
@@ -53,9 +53,3 @@ void MessageCell::configureCellWithMessageData(const MyMessageData &notice)
     m_time->setText(notice.createTime ? RelativeTimeText::text(*notice.createTime) : QString());
 }
 
-bool MessageCell::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_reply && event->type() == QEvent::MouseButtonRelease)
-        emit replyLabelTapped();
-    return TableViewCell::eventFilter(watched, event);
-}

@@ -29,9 +29,6 @@ public:
 signals:
     void replyLabelTapped();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     URLImageView *m_avatar = nullptr;
     QLabel *m_name = nullptr;

@@ -234,7 +234,7 @@ TableViewCell *MyHomePageController::latestMomentRow()
     if (!m_data->momentPicUrl().isEmpty())
         cell->topicImageView()->setImageWithURL(QUrl(m_data->momentPicUrl()));
     cell->topicNumberLabel()->setText(QString::number(m_data->momentsTotal()));
-    cell->topicDetailLabel()->setText(m_data->momentText());
+    cell->setTopicDetail(m_data->momentText());
     return cell;
 }
 

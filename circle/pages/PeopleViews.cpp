@@ -37,8 +37,9 @@ QLabel *label(QWidget *parent, const QRect &frame, int pixelSize, const QColor &
 
 void loadAvatar(URLImageView *view, const QString &address)
 {
-    if (!address.isEmpty())
-        view->setImageWithURL(QUrl(address));
+    // An empty address shows the placeholder: a reused row must not keep
+    // the picture of the user it showed before.
+    view->setImageWithURL(QUrl(address), view->placeholderImage());
 }
 
 Button *pictureButton(QWidget *parent, const QRect &frame, const QString &title, const QString &normal,

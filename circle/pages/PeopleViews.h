@@ -21,6 +21,7 @@ QFont systemFont(int pixelSize, bool bold = false);
 int lineHeight(int pixelSize);
 QLabel *label(QWidget *parent, const QRect &frame, int pixelSize, const QColor &colour = Qt::gray,
               const QString &text = QString());
+// Loads the avatar at `address`; an empty one shows the view's placeholder.
 void loadAvatar(URLImageView *view, const QString &address);
 // A button with a white title, corner radius 18 and normal / highlighted pictures.
 Button *pictureButton(QWidget *parent, const QRect &frame, const QString &title, const QString &normal,

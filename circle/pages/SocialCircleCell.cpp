@@ -11,10 +11,10 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TapRecognizer.h"
 #include "platform/ui/URLImageView.h"
 #include "ui/Frame.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QUrl>
 
@@ -70,7 +70,7 @@ void SocialCircleCell::initSubViews()
     const int l15 = CircleCellViews::lineHeight(f15);
 
     m_userHeaderImage = CircleCellViews::avatar(content, QRect(10, 5, kAvatarSide, kAvatarSide));
-    m_userHeaderImage->installEventFilter(this);
+    new TapRecognizer(m_userHeaderImage, [this](const QPoint &) { emit avatarTapped(); });
     const int avatarRight = int(Frame::right(m_userHeaderImage));
     const int avatarTop = int(Frame::top(m_userHeaderImage));
 
@@ -189,7 +189,9 @@ void SocialCircleCell::replaceTextView(const YMTextData &data)
     for (const QPointer<WFTextView> &old : std::as_const(m_ymShuoshuoArray))
         delete old.data();
     m_ymShuoshuoArray.clear();
-    const int textWidth = int(Frame::width(m_imageViewBG)) - 30;
+    // The text is drawn at the width it was measured at, so its lines fill
+    // exactly the height measured for them.
+    const int textWidth = data.shuoshuoWidth > 0 ? int(data.shuoshuoWidth) : int(Frame::width(m_imageViewBG)) - 30;
     auto *textView = new WFTextView(QRect(kTextLeft, kTextTop, textWidth, 0), m_imageViewBG);
     textView->setAttributedData(data.attributedDataShuoshuo);
     textView->setIsFold(data.foldOrNot);
@@ -248,9 +250,3 @@ qreal SocialCircleCell::heightFor(const YMTextData &data)
     return float(data.shuoshuoHeight) + float(data.showImageHeight + 50 + 20 + 30) + 40;
 }
 
-bool SocialCircleCell::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_userHeaderImage && event->type() == QEvent::MouseButtonRelease)
-        emit avatarTapped();
-    return TableViewCell::eventFilter(watched, event);
-}

@@ -87,9 +87,6 @@ public:
 signals:
     void avatarTapped();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void initSubViews();
     void initToolView();

@@ -1,10 +1,9 @@
 #include "circle/pages/TapLabel.h"
 
-#include <QMouseEvent>
+#include "platform/ui/TapRecognizer.h"
 
-void TapLabel::mouseReleaseEvent(QMouseEvent *event)
+TapLabel::TapLabel(QWidget *parent)
+    : Label(parent)
 {
-    Label::mouseReleaseEvent(event);
-    if (rect().contains(event->position().toPoint()))
-        emit tapped();
+    new TapRecognizer(this, [this](const QPoint &) { emit tapped(); });
 }

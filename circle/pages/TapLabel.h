@@ -2,17 +2,14 @@
 
 #include "platform/ui/Label.h"
 
-// A label that reports a tap (a press and release inside it), as a tap
-// recogniser on a phone's label does.
+// A label that reports a tap (a press and release inside it that did not
+// drag), as a tap recogniser on a phone's label does.
 class TapLabel : public Label
 {
     Q_OBJECT
 public:
-    using Label::Label;
+    explicit TapLabel(QWidget *parent = nullptr);
 
 signals:
     void tapped();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
 };

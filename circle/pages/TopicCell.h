@@ -11,19 +11,34 @@ class TopicCell : public TableViewCell
 {
     Q_OBJECT
 public:
+    // The moment's text shows on at most this many lines.
+    static constexpr int kDetailLines = 2;
+
     explicit TopicCell(QWidget *parent = nullptr);
 
     QLabel *topic() const { return m_topic; }
     QLabel *topicNumberLabel() const { return m_topicNumberLabel; }
     URLImageView *topicImageView() const { return m_topicImageView; }
     QLabel *topicDetailLabel() const { return m_topicDetailLabel; }
+    // The moment's text: whole characters on at most two lines, the second
+    // ending in an ellipsis when the text goes on.
+    void setTopicDetail(const QString &text);
 
     // "话题" / "回复" with the total under it, as both latest rows start.
     static void addTopicLabels(QWidget *content, const QString &title, QLabel *&topic, QLabel *&number);
+    // `text` broken into at most `lines` lines of `width` points in `font`,
+    // the last one cut with an ellipsis when the text does not fit.
+    static QString linesOf(const QString &text, const QFont &font, int width, int lines);
+
+protected:
+    void layoutSubviews() override;
 
 private:
-    QLabel *m_topic;
-    QLabel *m_topicNumberLabel;
-    URLImageView *m_topicImageView;
-    QLabel *m_topicDetailLabel;
+    void fitTopicDetail();
+
+    QLabel *m_topic = nullptr;
+    QLabel *m_topicNumberLabel = nullptr;
+    URLImageView *m_topicImageView = nullptr;
+    QLabel *m_topicDetailLabel = nullptr;
+    QString m_topicDetail;
 };

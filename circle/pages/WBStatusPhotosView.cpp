@@ -2,6 +2,7 @@
 
 #include "circle/pages/DSStatusPhotoView.h"
 #include "circle/pages/DSStatusPhotosView.h"
+#include "platform/ui/SidewaysScroller.h"
 
 #include <cmath>
 
@@ -12,6 +13,7 @@ WBStatusPhotosView::WBStatusPhotosView(const QRect &frame, QWidget *parent) : QS
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
+    new SidewaysScroller(this);
     auto *content = new QWidget;
     content->resize(frame.size());
     setWidget(content);

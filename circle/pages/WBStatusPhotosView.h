@@ -7,9 +7,9 @@
 
 class DSStatusPhotoView;
 
-// A user's album as one sideways-scrolling row of up to six thumbnails. The
-// owner sets the content size; a tap opens the photo browser as the moment
-// grid does.
+// A user's album as one sideways-scrolling row of up to six thumbnails,
+// moved by a sideways drag or the wheel. The owner sets the content size; a
+// tap opens the photo browser as the moment grid does.
 class WBStatusPhotosView : public QScrollArea
 {
     Q_OBJECT

@@ -200,8 +200,10 @@ SimReply enrolledUsers(ServiceHostSim &host, const SimRequest &request)
 {
     if (!namesTheGame(request))
         return refused();
+    // Everyone the competition counts as joined: those who enrolled, then
+    // the players it took in once the enrolment closed.
     QJsonArray data;
-    for (const qint64 userId : std::as_const(host.state().game.enrolled))
+    for (const qint64 userId : SimGameField::compute(host).participants)
         data.append(person(host, userId));
     return listReply(data);
 }

@@ -124,12 +124,14 @@ SimReply userInfo(ServiceHostSim &host, const SimRequest &request)
     return SimReply::json(reply);
 }
 
-// The card's uid asks the own user (qzuserid) to become a relative.
+// The card's uid asks the own user (qzuserid) to become a relative. Both
+// must be users of the host, and nobody is their own relative.
 SimReply addRelative(ServiceHostSim &host, const SimRequest &request)
 {
     const auto from = SimPeople::id(request.param(QStringLiteral("qzuserid")));
     const auto to = SimPeople::id(request.json().value(QStringLiteral("uid")).toString());
-    if (!from || !to)
+    const SimAccounts &accounts = host.state().accounts;
+    if (!from || !to || *from == *to || !accounts.findByUserId(*from) || !accounts.findByUserId(*to))
         return code(SimRelativeEndpoints::kRefused);
     const auto result = host.state().relations.requestRelative(*from, *to, host.state().nowMs());
     return code(result == SimRelations::AddResult::Sent ? SimRelativeEndpoints::kOk

@@ -8,8 +8,9 @@ class ServiceHostSim;
 // "relative.do": getuserdata (a user's daily steps over a window, from the
 // records of the user's devices), getunread, getrelatives, changeremark,
 // cancelrelative, sendmessage (the care text as the body), getuserinfo,
-// addrelative (0 sent, 8 already relatives), getmessages, approve and
-// reject. Any numeric ids; the state is ServiceHostState::relations.
+// addrelative (0 sent, 8 already relatives, 2 to oneself or with an id no
+// account holds), getmessages, approve and reject. The other calls take any
+// numeric ids; the state is ServiceHostState::relations.
 class SimRelativeEndpoints
 {
 public:

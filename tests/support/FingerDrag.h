@@ -2,8 +2,10 @@
 
 #include "platform/core/ManualTime.h"
 
+#include <QCoreApplication>
 #include <QPointingDevice>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -52,11 +54,41 @@ public:
         QTest::mouseRelease(window, Qt::LeftButton, {}, from + delta);
     }
 
+    // A mouse drag by `delta` in `steps` even moves and back the same way,
+    // released where it was pressed: a drag, though it ends on its start.
+    static void dragAndReturn(QWidget *view, QPoint start, QPoint delta, int steps = 4)
+    {
+        QWindow *window = view->window()->windowHandle();
+        const QPoint from = window->mapFromGlobal(view->mapToGlobal(start));
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 2 * steps; ++i)
+            QTest::mouseMove(window, from + delta * (i <= steps ? i : 2 * steps - i) / steps);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, from);
+    }
+
     // A press and release at `at` in `view`, through the window.
     static void tap(QWidget *view, QPoint at)
     {
         QWindow *window = view->window()->windowHandle();
         QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(view->mapToGlobal(at)));
+    }
+
+    // One turn of the ordinary (vertical) wheel by `angle` (120 a notch,
+    // negative toward the end) at `at` in `view`, offered to the widget
+    // under the pointer and then to its parents until one accepts it, as
+    // the application passes on the window system's wheel.
+    static void wheel(QWidget *view, QPoint at, int angle)
+    {
+        QWidget *window = view->window();
+        const QPoint inWindow = view->mapTo(window, at);
+        QWidget *under = window->childAt(inWindow);
+        for (QWidget *w = under ? under : view; w; w = w->parentWidget()) {
+            const QPointF local = w->mapFrom(window, inWindow);
+            QWheelEvent event(local, w->mapToGlobal(local), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            if (QCoreApplication::sendEvent(w, &event) && event.isAccepted())
+                break;
+        }
     }
 
 private:

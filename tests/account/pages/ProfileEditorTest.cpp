@@ -7,12 +7,15 @@
 #include "platform/ui/InjectedPhotoPicker.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/URLImageView.h"
 #include "service/ServiceRequest.h"
 #include "tests/account/pages/MyTabFixture.h"
 #include "tests/account/pages/TableTaps.h"
+#include "tests/support/FingerDrag.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTextEdit>
 
 namespace {
@@ -222,6 +225,39 @@ TEST_F(ProfileEditor, AFailedTokenRequestLeavesTheAlbum)
     await(ServiceRequest::get("app.do", "noop"));
     EXPECT_EQ(page->picArr().size(), 1);
     EXPECT_TRUE(host.state().cloudObjects.isEmpty());
+}
+
+TEST_F(ProfileEditor, ADragFromTheAvatarOrTheAlbumTapsNothingAndTheAlbumScrollsToItsAddTile)
+{
+    open(album(6));
+    page->myTableView()->scrollToRow(IndexPath{0, 0}, TableView::ScrollPositionTop);
+    TestEnvironment::processEvents();
+    EditInfoHeaderCell *header = page->headercell();
+    int avatarTaps = 0;
+    header->onAvatarTapped = [&avatarTaps] { ++avatarTaps; };
+    FingerDrag::dragBy(header->headerImageView(), QPoint(30, 30), QPoint(0, 80));
+    FingerDrag::dragAndReturn(header->headerImageView(), QPoint(30, 30), QPoint(0, 40));
+    TestEnvironment::processEvents();
+    EXPECT_EQ(avatarTaps, 0) << "a drag from the avatar is no tap";
+    page->myTableView()->scrollToRow(IndexPath{0, 0}, TableView::ScrollPositionTop);
+    TestEnvironment::processEvents();
+
+    QScrollArea *strip = header->collectionView();
+    QWidget *add = header->tileAt(6);
+    ASSERT_NE(add, nullptr);
+    const auto shownWhole = [strip](QWidget *view) {
+        return strip->viewport()->rect().contains(QRect(view->mapTo(strip->viewport(), QPoint(0, 0)), view->size()));
+    };
+    ASSERT_FALSE(shownWhole(add));
+    const qsizetype asked = picker->requests().size();
+    FingerDrag::dragAndReturn(header->tileAt(1), QPoint(40, 40), QPoint(-40, 0));
+    FingerDrag::dragBy(header->tileAt(0), QPoint(40, 40), QPoint(-500, 0), 8);
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(shownWhole(add)) << "the add tile comes into view";
+    EXPECT_EQ(shownAlert(), nullptr) << "a drag from a photo asks nothing";
+    EXPECT_EQ(picker->requests().size(), asked);
+    FingerDrag::tap(add, QPoint(40, 40));
+    EXPECT_EQ(picker->requests().size(), asked + 1) << "a tap on the add tile still opens the picker";
 }
 
 } // namespace

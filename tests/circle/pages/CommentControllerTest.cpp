@@ -2,6 +2,10 @@
 #include "circle/pages/AttributedLabel.h"
 #include "circle/pages/CommentCell.h"
 #include "circle/pages/CommentController.h"
+#include "circle/pages/DSStatusPhotoView.h"
+#include "circle/pages/DSStatusPhotosView.h"
+#include "circle/pages/SocialCircleCell.h"
+#include "circle/pages/WFTextView.h"
 #include "circle/pages/YMReplyInputView.h"
 #include "platform/ui/URLImageView.h"
 #include "platform/core/Clock.h"
@@ -38,10 +42,11 @@ protected:
         });
     }
 
-    CommentController *open()
+    CommentController *open(const QStringList &pictures = {})
     {
         YMTextData data;
         WFMessageBody body;
+        body.posterPostImage = pictures;
         body.posterMomentId = momentId;
         body.posterQzUserId = kPoster;
         body.posterName = QStringLiteral("小鹿");
@@ -49,6 +54,7 @@ protected:
         body.commentCount = 2;
         data.setMessageBody(body);
         data.shuoshuoHeight = 25;
+        data.calculateShowImageHeight();
         auto *page = new CommentController;
         page->setTextData(data);
         page->setFlag(1);
@@ -165,6 +171,35 @@ TEST_F(CommentControllerTest, ScrollingTheCommentsOrTappingAnAvatarKeepsTheReply
 
     ASSERT_TRUE(send(page, QStringLiteral("好")));
     EXPECT_EQ(addComments().last().queryValue(QStringLiteral("replycommentid")), QString::number(firstCommentId));
+}
+
+TEST_F(CommentControllerTest, ATapOnTheMomentsTextOrPictureEndsTheReply)
+{
+    CommentController *page = open({QStringLiteral("http://127.0.0.1:9/a.jpg")});
+    auto *moment = qobject_cast<SocialCircleCell *>(page->myTableView()->cellForRow({0, 0}));
+    ASSERT_NE(moment, nullptr);
+    QWidget *text = moment->ymShuoshuoArray().value(0);
+    QWidget *picture = moment->photosView()->photoViews().value(0);
+    ASSERT_TRUE(text && picture && picture->isVisible());
+    for (QWidget *view : {text, picture}) {
+        SCOPED_TRACE(view == text ? "text" : "picture");
+        QTest::mousePress(row(page, 0)->replyButton(), Qt::LeftButton);
+        QTest::mouseRelease(row(page, 0)->replyButton(), Qt::LeftButton);
+        ASSERT_TRUE(page->isReplyMode());
+        FingerDrag::tap(view, QPoint(5, 5));
+        EXPECT_FALSE(page->isReplyMode());
+        EXPECT_EQ(page->replyView()->lblPlaceholder()->text(), QStringLiteral("评论..."));
+    }
+}
+
+TEST_F(CommentControllerTest, ADragFromAnAvatarOpensNoHomePage)
+{
+    CommentController *page = open();
+    FingerDrag::dragBy(row(page, 0)->avatarView(), QPoint(20, 20), QPoint(0, -60));
+    TestEnvironment::waitUntil([page] { return !page->myTableView()->isDecelerating(); });
+    FingerDrag::dragAndReturn(row(page, 1)->avatarView(), QPoint(20, 20), QPoint(0, -60));
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(homePages.isEmpty());
 }
 
 TEST_F(CommentControllerTest, AnEmptyOrRefusedSendKeepsTheTextAndTheCount)

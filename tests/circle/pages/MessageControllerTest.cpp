@@ -6,6 +6,7 @@
 #include "platform/core/Clock.h"
 #include "tests/circle/pages/CirclePagesFixture.h"
 #include "tests/circle/pages/CircleSeed.h"
+#include "tests/support/FingerDrag.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -113,6 +114,21 @@ TEST_F(MessageControllerTest, TheQuotedBoxOpensTheMomentsCommentsAndAGoneMomentN
     const QList<SimRequest> details = host.requestsTo(QStringLiteral("moments.do"), QStringLiteral("getmomentdetail"));
     ASSERT_EQ(details.size(), 2) << "a tap on the name asks for nothing";
     EXPECT_EQ(details.last().queryValue(QStringLiteral("momentid")), QString::number(topicId));
+}
+
+TEST_F(MessageControllerTest, ADragFromTheQuotedBoxScrollsTheListAndAsksForNothing)
+{
+    MessageController *page = open(MessageController::ReplyListReceived);
+    TableView *table = page->myTableView();
+    auto *cell = qobject_cast<MessageCell *>(table->cellForRow({0, 0}));
+    ASSERT_NE(cell, nullptr);
+    FingerDrag::dragBy(cell->replyLabel(), QPoint(10, 10), QPoint(0, -60));
+    TestEnvironment::waitUntil([table] { return !table->isDecelerating(); });
+    cell = qobject_cast<MessageCell *>(table->cellForRow({0, 0}));
+    FingerDrag::dragAndReturn(cell->replyLabel(), QPoint(10, 10), QPoint(0, -60));
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(host.requestsTo(QStringLiteral("moments.do"), QStringLiteral("getmomentdetail")).isEmpty());
+    EXPECT_EQ(nav->topViewController(), page);
 }
 
 TEST(MyMessageDataTest, MissingKeysReadEmptyAndTheBoxNeverShowsAStandIn)

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 namespace {
@@ -180,6 +181,49 @@ TEST_F(PublishDynamic, ThreePhotosJoinTheMomentInOrderAndTheFeedIsToldAfterTheTh
         EXPECT_TRUE(moment.pictures[i].endsWith(keyByIndex.value(i))) << i;
     const QImage third = QImage::fromData(host.state().files.value(QStringLiteral("cloud/") + keyByIndex.value(2)));
     EXPECT_GT(third.pixelColor(10, 10).blue(), 240);
+}
+
+// Whether `view` shows whole in the strip's visible part.
+bool shownWhole(QWidget *view, QAbstractScrollArea *strip)
+{
+    const QRect in(view->mapTo(strip->viewport(), QPoint(0, 0)), view->size());
+    return view->isVisible() && strip->viewport()->rect().contains(in);
+}
+
+TEST_F(PublishDynamic, SixPhotosScrollSidewaysByDragAndWheelAndTheLastCanBeDeleted)
+{
+    PublishDynamicViewController *page = open();
+    QList<QImage> six;
+    for (const QColor color : {Qt::red, Qt::green, Qt::blue, Qt::cyan, Qt::magenta, Qt::yellow})
+        six << solid(color);
+    choosePhotos(page, six);
+    DSComposePhotosView *photos = page->photosView();
+    ASSERT_EQ(photos->cells().size(), 6);
+    QScrollArea *strip = photos->collectionView();
+    QWidget *lastDelete = photos->cells().last()->deletePhotoButton();
+    ASSERT_FALSE(shownWhole(lastDelete, strip));
+
+    // A drag from the first photo to the left, past the strip's end.
+    FingerDrag::dragBy(photos->cells().first(), QPoint(60, 40), QPoint(-400, 0), 8);
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(shownWhole(lastDelete, strip)) << "the sixth photo and its delete button show";
+    const QRect last(photos->cells().last()->mapTo(strip->viewport(), QPoint(0, 0)), photos->cells().last()->size());
+    EXPECT_EQ(last.right(), strip->viewport()->rect().right()) << "the strip stops at its end";
+    EXPECT_EQ(photos->assetsArray().size(), 6) << "a drag deletes nothing";
+
+    // The ordinary wheel goes back to the start and forth to the end.
+    const QPoint middle = strip->rect().center();
+    for (int turn = 0; turn < 20; ++turn)
+        FingerDrag::wheel(strip, middle, 120);
+    EXPECT_TRUE(shownWhole(photos->cells().first(), strip));
+    EXPECT_FALSE(shownWhole(lastDelete, strip));
+    for (int turn = 0; turn < 20; ++turn)
+        FingerDrag::wheel(strip, middle, -120);
+    ASSERT_TRUE(shownWhole(lastDelete, strip));
+
+    FingerDrag::tap(lastDelete, QPoint(lastDelete->width() / 2, lastDelete->height() / 2));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return photos->assetsArray().size() == 5; }));
+    EXPECT_EQ(photos->selectedPhotos().last().pixel(0, 0), QColor(Qt::magenta).rgb()) << "the sixth is gone";
 }
 
 TEST_F(PublishDynamic, AnEmptyTextWithoutPhotosIsStillSentAndTheFeedToldAtOnce)

@@ -5,7 +5,9 @@
 #include "platform/core/ManualTime.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/ProgressHUD.h"
 #include "tests/circle/pages/PeoplePagesFixture.h"
+#include "tests/support/FingerDrag.h"
 #include "tests/support/LocalTimeZone.h"
 #include "ui/DateByItemView.h"
 
@@ -13,6 +15,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QJsonObject>
@@ -27,6 +30,15 @@ protected:
         auto *page = new RelativeFriendsDetailController;
         page->setDetailDic({{"UserId", 555}, {"RelativeId", 7001}, {"Nickname", "小鹿妈妈"}, {"TodaySteps", 4321}});
         return push(page);
+    }
+    // The care-message editor for relative 555, holding `text`.
+    CareLeaveMessageController *openCareEditor(const QString &text)
+    {
+        auto *editor = new CareLeaveMessageController;
+        editor->setTouserID(555);
+        push(editor);
+        editor->textView()->setPlainText(text);
+        return editor;
     }
     static qint64 at(int month, int day, int hour = 9)
     {
@@ -180,12 +192,9 @@ TEST_F(RelativeDetail, ACareMessageIsCheckedCutAndSent)
 
 TEST_F(RelativeDetail, ACareMessageGoesOutOncePerTapAndOnlyRetCode0CountsAsSent)
 {
-    auto *editor = new CareLeaveMessageController;
-    editor->setTouserID(555);
-    push(editor);
+    CareLeaveMessageController *editor = openCareEditor(QStringLiteral("早点休息"));
     QAbstractButton *send = nav->navigationBar()->buttonNamed(CareLeaveMessageController::kSendButtonName);
     ASSERT_NE(send, nullptr);
-    editor->textView()->setPlainText(QStringLiteral("早点休息"));
 
     const struct
     {
@@ -211,6 +220,40 @@ TEST_F(RelativeDetail, ACareMessageGoesOutOncePerTapAndOnlyRetCode0CountsAsSent)
         EXPECT_EQ(editor->textView()->toPlainText(), QStringLiteral("早点休息"));
         EXPECT_FALSE(toasts().contains("关爱留言发送成功"));
     }
+}
+
+TEST_F(RelativeDetail, ACareMessageToASlowHostShowsItIsSendingUntilTheReply)
+{
+    auto *page = open();
+    CareLeaveMessageController *editor = openCareEditor(QStringLiteral("早点休息"));
+    QAbstractButton *send = nav->navigationBar()->buttonNamed(CareLeaveMessageController::kSendButtonName);
+    ASSERT_NE(send, nullptr);
+    SimReply::Responder answer;
+    host.preload("relative.do", "sendmessage", SimReply::later([&answer](SimReply::Responder r) { answer = r; }));
+    FingerDrag::tap(send, QPoint(send->width() / 2, send->height() / 2));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
+
+    ProgressHUD *hud = ProgressHUD::forWindow(window);
+    ASSERT_TRUE(hud && hud->isVisible()) << "the page shows that it is sending";
+    EXPECT_TRUE(hud->isBlockingTouches());
+    EXPECT_FALSE(send->isEnabled());
+    QAbstractButton *back = nav->navigationBar()->backButton();
+    ASSERT_NE(back, nullptr);
+    FingerDrag::tap(back, QPoint(back->width() / 2, back->height() / 2));
+    FingerDrag::tap(send, QPoint(send->width() / 2, send->height() / 2));
+    TestEnvironment::processEvents();
+    EXPECT_EQ(top(), editor) << "the page waits for its reply";
+    EXPECT_EQ(sent("relative.do", "sendmessage"), 1);
+
+    const QPointer<QTextEdit> text = editor->textView();
+    ASSERT_TRUE(answer(SimReply::json({{"RetCode", 0}})));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return toasts().contains("关爱留言发送成功"); }));
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return top() == page; }));
+    EXPECT_TRUE(!text || text->toPlainText().isEmpty());
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] {
+        ProgressHUD *shown = ProgressHUD::forWindow(window);
+        return !shown || !shown->isVisible();
+    })) << "the HUD goes with the reply";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "circle/pages/RelativeFriendsMessageController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/URLImageView.h"
 #include "tests/circle/pages/PeoplePagesFixture.h"
 
 #include <QLabel>
@@ -55,6 +56,53 @@ TEST_F(Relatives, TheEmptyStateShowsOnceAndGoesWithTheFirstRelative)
     auto *detail = qobject_cast<RelativeFriendsDetailController *>(top());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->detailDic().value("UserId").toInteger(), 555);
+}
+
+TEST_F(Relatives, ARowWithoutAnAvatarShowsThePlaceholderAfterShowingAnother)
+{
+    const qint64 withAvatar = host.state().accounts.create("13900000002", "secret1", "阿杰").userId;
+    const QString avatar = QStringLiteral("http://127.0.0.1:9/jie.jpg");
+    host.state().accounts.setProfileField(withAvatar, "headImgUrl", avatar);
+    for (const qint64 other : {withAvatar, qint64(555)}) {
+        host.state().relations.requestRelative(other, ownId, 0);
+        host.state().relations.answer(ownId, other, true, 0);
+    }
+    auto *list = push(new MyFriendsViewController);
+    ASSERT_TRUE(waitForRequests("relative.do", "getrelatives"));
+    // Each row's avatar address, empty when it shows the placeholder.
+    const auto shown = [&] {
+        QMap<qint64, QUrl> urls;
+        for (TableViewCell *cell : cells(list->myTableView())) {
+            auto *row = qobject_cast<MyFriendsListCell *>(cell);
+            URLImageView *view = row->headerImageView();
+            const bool placeholder = view->image().toImage() == view->placeholderImage().toImage();
+            urls.insert(row->userID(), placeholder && !view->isLoading() && view->imageURL().isEmpty()
+                                           ? QUrl()
+                                           : view->imageURL().isEmpty() ? QUrl("about:another-picture") : view->imageURL());
+        }
+        return urls;
+    };
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return shown().size() == 2; }));
+    EXPECT_EQ(shown().value(withAvatar), QUrl(avatar));
+    EXPECT_EQ(shown().value(555), QUrl());
+
+    // The rows are shown again in another order and without the picture.
+    host.state().accounts.setProfileField(withAvatar, "headImgUrl", QString());
+    host.state().relations.cancel(ownId, 555);
+    host.state().relations.requestRelative(555, ownId, 0);
+    host.state().relations.answer(ownId, 555, true, 0);
+    host.state().relations.cancel(ownId, withAvatar);
+    host.state().relations.requestRelative(withAvatar, ownId, 0);
+    host.state().relations.answer(ownId, withAvatar, true, 0);
+    reappear(list, 1);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+        auto *first = qobject_cast<MyFriendsListCell *>(list->myTableView()->cellForRow({0, 0}));
+        return first && first->userID() == 555;
+    })) << "the new order shows";
+    const QMap<qint64, QUrl> after = shown();
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_EQ(after.value(withAvatar), QUrl()) << "no address: the placeholder";
+    EXPECT_EQ(after.value(555), QUrl());
 }
 
 TEST_F(Relatives, TheMessageIconTellsWhetherUnreadMessagesExist)

@@ -29,6 +29,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/URLImageView.h"
 #include "sim/servicehost/ServiceHostSim.h"
+#include "sim/servicehost/SimMomentEndpoints.h"
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/ShownWindow.h"
 #include "tests/support/TestEnvironment.h"
@@ -39,6 +40,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -515,6 +517,45 @@ TEST_F(SocialCircleControllerPage, AvatarsOpenTheOwnOrThePostersHomePage)
     }
 }
 
+TEST_F(SocialCircleControllerPage, ADragFromAnAvatarScrollsTheFeedAndOpensNoHomePage)
+{
+    postMoments(10);
+    showPage();
+    TableView *table = page->myTableView();
+    const auto settle = [table] {
+        EXPECT_TRUE(TestEnvironment::waitUntil([table] { return !table->isDragging() && !table->isDecelerating(); }));
+        TestEnvironment::processEvents();
+    };
+    // A pull that starts on the own avatar, and one that comes back to where
+    // it started. (Short of a refresh: the page builds its header row anew
+    // when the refreshed rows arrive.)
+    FingerDrag::dragBy(page->headercell()->headerImageView(), QPoint(20, 20), QPoint(0, 60), 6);
+    settle();
+    EXPECT_EQ(topPage(), page) << "a pull from the own avatar opens nothing";
+    FingerDrag::dragAndReturn(page->headercell()->headerImageView(), QPoint(20, 20), QPoint(0, 30));
+    settle();
+    EXPECT_EQ(topPage(), page);
+
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "back to its start" : "away");
+        SocialCircleCell *cell = momentCell(1);
+        ASSERT_NE(cell, nullptr);
+        const qreal before = table->contentOffset().y();
+        if (back)
+            FingerDrag::dragAndReturn(cell->userHeaderImage(), QPoint(20, 20), QPoint(0, -80));
+        else
+            FingerDrag::dragBy(cell->userHeaderImage(), QPoint(20, 20), QPoint(0, -120));
+        if (!back) {
+            EXPECT_GE(table->contentOffset().y() - before, 100) << "the feed follows the finger";
+        }
+        settle();
+        EXPECT_EQ(topPage(), page);
+    }
+    // A tap is still the avatar's.
+    FingerDrag::tap(momentCell(1)->userHeaderImage(), QPoint(20, 20));
+    ASSERT_NE(qobject_cast<MyHomePageController *>(topPage()), nullptr);
+}
+
 TEST_F(SocialCircleControllerPage, ADragFromAMomentsTextOrPictureScrollsTheFeedAndTapsNothing)
 {
     postMoments(10);
@@ -549,6 +590,27 @@ TEST_F(SocialCircleControllerPage, ADragFromAMomentsTextOrPictureScrollsTheFeedA
     QSignalSpy textTaps(text, &WFTextView::clickWFCoretext);
     FingerDrag::tap(text, QPoint(4, 4));
     EXPECT_EQ(textTaps.size(), 1);
+}
+
+TEST_F(SocialCircleControllerPage, EachMomentsTextIsDrawnOnTheLinesItWasMeasuredWith)
+{
+    SimMomentEndpoints::seedDemo(host, kNow);
+    showPage();
+    const QList<YMTextData> rows = page->feed()->tableDataSource();
+    ASSERT_GE(rows.size(), 14);
+    QSet<QString> seen;
+    for (int row = 0; row < 14; ++row) {
+        const YMTextData &data = rows[row];
+        SCOPED_TRACE(data.messageBody.posterContent.toStdString());
+        seen.insert(data.messageBody.posterContent);
+        SocialCircleCell *cell = momentCell(row);
+        ASSERT_NE(cell, nullptr);
+        WFTextView *text = cell->ymShuoshuoArray().value(0);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->getTextLines() * 25, qRound(data.shuoshuoHeight)) << "drawn lines against the measured height";
+        EXPECT_EQ(text->height(), qRound(data.shuoshuoHeight));
+    }
+    EXPECT_GE(seen.size(), 7) << "every seeded text";
 }
 
 TEST_F(SocialCircleControllerPage, ALinkTapHighlightsTheLinkAndALongPressCopiesTheMomentText)

@@ -7,13 +7,16 @@
 #include "circle/pages/LeftAndRightCell.h"
 #include "circle/pages/MyHomePageController.h"
 #include "circle/pages/MyHomePageHeaderCell.h"
+#include "circle/pages/DSStatusPhotoView.h"
 #include "circle/pages/TapLabel.h"
 #include "circle/pages/TopicCell.h"
 #include "circle/pages/WBStatusPhotosView.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/PhotoBrowser.h"
 #include "sim/servicehost/SimAccountEndpoints.h"
 #include "tests/circle/pages/PeoplePagesFixture.h"
+#include "tests/support/FingerDrag.h"
 #include "tests/support/ListEnds.h"
 #include "tests/support/PlaceholderViewController.h"
 
@@ -186,6 +189,31 @@ TEST_F(UserHomePage, LatestRowsShowPicturesOnlyMomentsAndTotals)
     EXPECT_EQ(reply->topicNumberLabel()->text(), "0");
 }
 
+TEST_F(UserHomePage, ALongLatestMomentShowsTwoLinesOfWholeCharactersBeforeTheArrow)
+{
+    SimMoments::Moment moment;
+    moment.userId = other;
+    moment.createTime = 1000;
+    moment.text = QStringLiteral("第一组今天走了一万两千步，第二组走了九千步，第三组还在路上，第四组已经到了终点。明天继续加油！");
+    host.state().moments.add(moment);
+    MyHomePageController *page = open(other);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return row<TopicCell>(page, 2, 0)->topicNumberLabel()->text() == "1"; }));
+    TopicCell *topic = row<TopicCell>(page, 2, 0);
+    QLabel *detail = topic->topicDetailLabel();
+    EXPECT_LE(detail->geometry().right(), topic->contentView()->width() - 1) << "the text ends before the arrow";
+    const QString shown = detail->text();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(moment.text.startsWith(QString(shown).remove(QLatin1Char('\n')).chopped(1)))
+        << "whole characters of the text, then the ellipsis";
+    const auto heightOf = [detail](const QString &text) {
+        return detail->fontMetrics().boundingRect(QRect(0, 0, detail->width(), 1000), Qt::TextWordWrap, text).height();
+    };
+    const int needed = heightOf(shown);
+    EXPECT_LE(needed, 2 * heightOf(shown.left(1))) << "two lines at most";
+    EXPECT_GT(needed, heightOf(shown.left(1))) << "both lines are used";
+    EXPECT_LE(needed, detail->height());
+}
+
 TEST_F(UserHomePage, TheHeaderShowsTheDeviceSexAndAlbum)
 {
     struct Case
@@ -220,6 +248,67 @@ TEST_F(UserHomePage, TheCountsOpenTheListsWithTheirTitles)
     ASSERT_TRUE(fans);
     EXPECT_EQ(fans->title(), "我的粉丝");
     EXPECT_EQ(fans->userID(), QString::number(ownId));
+}
+
+TEST_F(UserHomePage, ADragFromACountScrollsThePageAndOpensNoList)
+{
+    MyHomePageController *page = open(ownId);
+    TableView *table = page->tableView();
+    const auto toTop = [&] {
+        table->scrollToRow(IndexPath{0, 0}, TableView::ScrollPositionTop);
+        TestEnvironment::processEvents();
+    };
+    for (const bool fans : {true, false}) {
+        SCOPED_TRACE(fans ? "fans" : "follows");
+        toTop();
+        const auto count = [&]() -> QWidget * {
+            return fans ? static_cast<QWidget *>(page->headerCell()->fansLabel())
+                        : static_cast<QWidget *>(page->headerCell()->focusLabel());
+        };
+        FingerDrag::dragBy(count(), QPoint(10, 5), QPoint(0, 60));
+        EXPECT_TRUE(TestEnvironment::waitUntil([table] { return !table->isDragging() && !table->isDecelerating(); }));
+        FingerDrag::dragAndReturn(count(), QPoint(10, 5), QPoint(0, 60));
+        TestEnvironment::waitUntil([table] { return !table->isDragging() && !table->isDecelerating(); });
+        EXPECT_EQ(top(), page);
+    }
+    toTop();
+    FingerDrag::tap(page->headerCell()->focusLabel(), QPoint(10, 5));
+    EXPECT_NE(qobject_cast<FocusListController *>(top()), nullptr) << "a tap still opens the list";
+}
+
+TEST_F(UserHomePage, ASixPhotoAlbumScrollsSidewaysByDragAndWheelAndStopsAtItsEnds)
+{
+    for (int i = 2; i <= 6; ++i)
+        host.state().accounts.addAlbumPhoto(ownId, 70 + i, QStringLiteral("http://pictures/%1.jpg").arg(i));
+    MyHomePageController *page = open(ownId);
+    WBStatusPhotosView *strip = page->headerCell()->wbStatusPhotoView();
+    ASSERT_EQ(strip->picUrls().size(), 6);
+    const auto shownWhole = [strip](QWidget *view) {
+        const QRect in(view->mapTo(strip->viewport(), QPoint(0, 0)), view->size());
+        return view->isVisible() && strip->viewport()->rect().contains(in);
+    };
+    QWidget *first = strip->photoViews().first();
+    QWidget *sixth = strip->photoViews().last();
+    ASSERT_FALSE(shownWhole(sixth));
+    const qreal pageOffset = page->tableView()->contentOffset().y();
+
+    FingerDrag::dragBy(first, QPoint(40, 40), QPoint(-500, 0), 8);
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(shownWhole(sixth));
+    EXPECT_EQ(strip->widget()->mapTo(strip->viewport(), QPoint(strip->widget()->width(), 0)).x(),
+              strip->viewport()->width())
+        << "the strip stops at its end";
+    EXPECT_EQ(page->tableView()->contentOffset().y(), pageOffset) << "a sideways drag leaves the page where it is";
+    for (PhotoBrowser *browser : window->findChildren<PhotoBrowser *>())
+        EXPECT_FALSE(browser->isVisible()) << "a drag opens no picture";
+
+    for (int turn = 0; turn < 20; ++turn)
+        FingerDrag::wheel(strip, QPoint(strip->width() / 2, 40), 120);
+    EXPECT_TRUE(shownWhole(first));
+    EXPECT_EQ(first->mapTo(strip->viewport(), QPoint(0, 0)).x(), 0) << "the strip stops at its start";
+    for (int turn = 0; turn < 20; ++turn)
+        FingerDrag::wheel(strip, QPoint(strip->width() / 2, 40), -120);
+    EXPECT_TRUE(shownWhole(sixth));
 }
 
 } // namespace

@@ -128,6 +128,22 @@ TEST_F(SimGames, EnrolmentListsOnlyThoseWhoEnrolled)
     EXPECT_EQ(activeGame(a).value("Status").toInt(), 1);
 }
 
+TEST_F(SimGames, TheEnrolmentListHoldsEveryoneTheCardCountsAsJoined)
+{
+    SimGameEndpoints::start(host, 3, kNow);
+    const qint64 a = addUser(1), b = addUser(2), c = addUser(3);
+    host.state().game.enrolled = {c};
+    const QJsonObject game = activeGame(a);
+    EXPECT_EQ(game.value("Alreadyin").toInt(), 1);
+    EXPECT_EQ(game.value("JoinNum").toInt(), 3);
+    const HttpResult enrolled = await(ServiceRequest::get("game.do", "getenrolluser", {{"gameid", "1"}}));
+    ASSERT_EQ(enrolled.json.value("RetCode").toInt(-1), 0);
+    QList<qint64> ids;
+    for (const QJsonValue &entry : enrolled.json.value("data").toArray())
+        ids.append(entry.toObject().value("UserId").toInteger());
+    EXPECT_EQ(ids, (QList<qint64>{c, a, b})) << "those who enrolled first, then the seeded players";
+}
+
 TEST_F(SimGames, TheFieldNarrowsByPointsPairsAndTheFinal)
 {
     struct Case

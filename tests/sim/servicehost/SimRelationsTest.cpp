@@ -29,6 +29,11 @@ protected:
             out.append(item.toObject().value(QLatin1String(key)).toInteger());
         return out;
     }
+    qint64 account(const char *phone, const char *nickname)
+    {
+        return host.state().accounts.create(phone, "secret1", nickname).userId;
+    }
+    static QString id(qint64 userId) { return QString::number(userId); }
     int addRelative(qint64 from, qint64 to)
     {
         const HttpResult result = await(ServiceRequest::jsonPost("relative.do", "addrelative", {{"qzuserid", QString::number(from)}},
@@ -60,50 +65,73 @@ TEST_F(SimRelations, FollowsListFansAndFollowsForAnyNumericIds)
     EXPECT_EQ(get("follow.do", "follow", {{"touserid", "x"}, {"fromuserid", "1"}}).value("RetCode").toInt(), 2);
 }
 
+TEST_F(SimRelations, ARequestToOneselfOrWithAnUnknownIdIsRefused)
+{
+    const qint64 me = account("13800000001", "甲");
+    const struct
+    {
+        const char *name;
+        qint64 from;
+        qint64 to;
+    } cases[] = {{"to oneself", me, me}, {"an unknown card", me, 987654}, {"an unknown asker", 987654, me}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(addRelative(c.from, c.to), 2);
+    }
+    EXPECT_EQ(relative("getunread", {{"qzuserid", QString::number(me)}}).value("Unread").toInt(), 0);
+    EXPECT_EQ(relative("approve", {{"requestuserid", QString::number(me)}, {"qzuserid", QString::number(me)}})
+                  .value("RetCode")
+                  .toInt(),
+              2);
+    EXPECT_TRUE(relative("getrelatives", {{"qzuserid", QString::number(me)}}).value("relatives").toArray().isEmpty());
+}
+
 TEST_F(SimRelations, ARequestApprovedMakesRelativesOnBothSidesAndAnotherIsRefusedWith8)
 {
-    EXPECT_EQ(addRelative(101, 202), 0);
-    EXPECT_EQ(relative("getunread", {{"qzuserid", "202"}}).value("Unread").toInt(), 1);
-    QJsonArray messages = relative("getmessages", {{"qzuserid", "202"}}).value("messages").toArray();
+    const qint64 a = account("13800000001", "甲"), b = account("13800000002", "乙");
+    EXPECT_EQ(addRelative(a, b), 0);
+    EXPECT_EQ(relative("getunread", {{"qzuserid", id(b)}}).value("Unread").toInt(), 1);
+    QJsonArray messages = relative("getmessages", {{"qzuserid", id(b)}}).value("messages").toArray();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.first().toObject().value("MessageType").toInt(), 1);
-    EXPECT_EQ(messages.first().toObject().value("UserId").toInteger(), 101);
-    EXPECT_EQ(relative("getunread", {{"qzuserid", "202"}}).value("Unread").toInt(), 0) << "reading marks them read";
+    EXPECT_EQ(messages.first().toObject().value("UserId").toInteger(), a);
+    EXPECT_EQ(relative("getunread", {{"qzuserid", id(b)}}).value("Unread").toInt(), 0) << "reading marks them read";
 
-    EXPECT_EQ(relative("approve", {{"requestuserid", "101"}, {"qzuserid", "202"}}).value("RetCode").toInt(), 0);
-    EXPECT_EQ(relative("approve", {{"requestuserid", "101"}, {"qzuserid", "202"}}).value("RetCode").toInt(), 2)
+    EXPECT_EQ(relative("approve", {{"requestuserid", id(a)}, {"qzuserid", id(b)}}).value("RetCode").toInt(), 0);
+    EXPECT_EQ(relative("approve", {{"requestuserid", id(a)}, {"qzuserid", id(b)}}).value("RetCode").toInt(), 2)
         << "nothing is waiting any more";
-    messages = relative("getmessages", {{"qzuserid", "202"}}).value("messages").toArray();
+    messages = relative("getmessages", {{"qzuserid", id(b)}}).value("messages").toArray();
     EXPECT_EQ(messages.first().toObject().value("MessageType").toInt(), 2);
-    EXPECT_EQ(ids(relative("getrelatives", {{"qzuserid", "101"}}).value("relatives").toArray(), "UserId"), QList<qint64>{202});
-    EXPECT_EQ(ids(relative("getrelatives", {{"qzuserid", "202"}}).value("relatives").toArray(), "UserId"), QList<qint64>{101});
-    EXPECT_EQ(addRelative(101, 202), 8);
-    EXPECT_EQ(addRelative(202, 101), 8);
+    EXPECT_EQ(ids(relative("getrelatives", {{"qzuserid", id(a)}}).value("relatives").toArray(), "UserId"), QList<qint64>{b});
+    EXPECT_EQ(ids(relative("getrelatives", {{"qzuserid", id(b)}}).value("relatives").toArray(), "UserId"), QList<qint64>{a});
+    EXPECT_EQ(addRelative(a, b), 8);
+    EXPECT_EQ(addRelative(b, a), 8);
 
     // A remark renames the relative for its side only; cancelling ends both sides.
-    const QJsonObject mine = relative("getrelatives", {{"qzuserid", "101"}}).value("relatives").toArray().first().toObject();
+    const QJsonObject mine = relative("getrelatives", {{"qzuserid", id(a)}}).value("relatives").toArray().first().toObject();
     relative("changeremark", {{"relativeid", QString::number(mine.value("RelativeId").toInteger())}, {"remark", "妈妈 & 我"}});
-    EXPECT_EQ(relative("getrelatives", {{"qzuserid", "101"}}).value("relatives").toArray().first().toObject().value("Nickname"),
+    EXPECT_EQ(relative("getrelatives", {{"qzuserid", id(a)}}).value("relatives").toArray().first().toObject().value("Nickname"),
               "妈妈 & 我");
-    EXPECT_EQ(relative("getrelatives", {{"qzuserid", "202"}}).value("relatives").toArray().first().toObject().value("Nickname"),
-              "用户101");
-    relative("cancelrelative", {{"qzuserid", "202"}, {"touserid", "101"}});
-    EXPECT_TRUE(relative("getrelatives", {{"qzuserid", "101"}}).value("relatives").toArray().isEmpty());
-    EXPECT_EQ(addRelative(101, 202), 0);
+    EXPECT_EQ(relative("getrelatives", {{"qzuserid", id(b)}}).value("relatives").toArray().first().toObject().value("Nickname"),
+              "甲");
+    relative("cancelrelative", {{"qzuserid", id(b)}, {"touserid", id(a)}});
+    EXPECT_TRUE(relative("getrelatives", {{"qzuserid", id(a)}}).value("relatives").toArray().isEmpty());
+    EXPECT_EQ(addRelative(a, b), 0);
 }
 
 TEST_F(SimRelations, CareMessagesAndRejectedRequestsReachTheirUser)
 {
+    const qint64 a = account("13800000001", "甲"), b = account("13800000002", "乙"), c = account("13800000003", "丙");
     const HttpResult sent = await(ServiceRequest::rawTextPost("relative.do", "sendmessage",
-                                                              {{"qzuserid", "101"}, {"touserid", "202"}}, "多喝水"));
+                                                              {{"qzuserid", id(a)}, {"touserid", id(b)}}, "多喝水"));
     EXPECT_EQ(sent.json.value("RetCode").toInt(), 0);
-    addRelative(303, 202);
-    relative("reject", {{"requestuserid", "303"}, {"qzuserid", "202"}});
-    const QJsonArray messages = relative("getmessages", {{"qzuserid", "202"}}).value("messages").toArray();
+    addRelative(c, b);
+    relative("reject", {{"requestuserid", id(c)}, {"qzuserid", id(b)}});
+    const QJsonArray messages = relative("getmessages", {{"qzuserid", id(b)}}).value("messages").toArray();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages.at(0).toObject().value("MessageText"), "多喝水");
     EXPECT_EQ(messages.at(1).toObject().value("MessageType").toInt(), 3);
-    EXPECT_TRUE(relative("getrelatives", {{"qzuserid", "202"}}).value("relatives").toArray().isEmpty());
+    EXPECT_TRUE(relative("getrelatives", {{"qzuserid", id(b)}}).value("relatives").toArray().isEmpty());
 }
 
 TEST_F(SimRelations, TheDemoSeedsARelativeWithAMonthOfStepsAndWritesAReadableCard)
