@@ -1,5 +1,6 @@
 #include "account/AlbumPhotoUpload.h"
 
+#include "platform/core/BackgroundQueue.h"
 #include "service/CloudUploadToken.h"
 #include "service/ServiceRequest.h"
 
@@ -28,7 +29,14 @@ void AlbumPhotoUpload::upload(const QImage &image)
     if (m_state != State::Idle)
         return;
     m_state = State::Uploading;
-    const CloudUploadToken::Job job = CloudUploadToken::albumPhoto(ServiceRequest::userId(), jpeg(image));
+    // Encoding a large picture takes long: it is done off the GUI thread.
+    BackgroundQueue::startInOrder<QByteArray>(this, [image] { return jpeg(image); },
+                                              [this](const QByteArray &data) { send(data); });
+}
+
+void AlbumPhotoUpload::send(const QByteArray &jpegData)
+{
+    const CloudUploadToken::Job job = CloudUploadToken::albumPhoto(ServiceRequest::userId(), jpegData);
     CloudUploadToken::upload(job, this, [this](const CloudUploadToken::Outcome &outcome) {
         if (outcome.stage == CloudUploadToken::Outcome::Stage::TokenRequest) {
             end(State::TokenFailed);

@@ -5,7 +5,8 @@
 #include <QImage>
 #include <QObject>
 
-// Adds one photo to the user's album: the picture as a JPEG goes to cloud
+// Adds one photo to the user's album: the picture as a JPEG (encoded off the
+// GUI thread) goes to cloud
 // storage under a token from album.do "picuptoken", and the storage's reply
 // names the new photo (ProfileReply::albumPhoto). The flow outlives the page
 // that started it, so whoever shows its progress hears its end, and frees
@@ -34,6 +35,7 @@ signals:
     void ended(AlbumPhotoUpload::State state);
 
 private:
+    void send(const QByteArray &jpegData);
     void end(State state);
 
     State m_state = State::Idle;

@@ -3,6 +3,7 @@
 #include "account/AccountRequests.h"
 #include "account/ProfileReply.h"
 #include "app/PreferenceKeys.h"
+#include "platform/core/BackgroundQueue.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Timer.h"
@@ -57,25 +58,40 @@ QImage AvatarUpload::thumbnailWithImageWithoutScale(const QImage &image, const Q
 void AvatarUpload::saveImage(const QImage &image)
 {
     const QString path = selfPhotoPath();
-    QFile::remove(path);
-    const QImage thumbnail = thumbnailWithImageWithoutScale(image, QSize(kSide, kSide));
-    QSaveFile file(path);
-    if (thumbnail.isNull() || !file.open(QIODevice::WriteOnly) || !thumbnail.save(&file, "JPG", 100) || !file.commit()) {
-        emit failed();
-        return;
-    }
-    uploadImageWithImage(path);
+    const quint64 upload = ++m_lastUpload;
+    // The thumbnail, its file and the picture for the post take long to make
+    // from a large picture: they are made off the GUI thread. The upload goes
+    // on even when the page went meanwhile.
+    BackgroundQueue::startInOrder<std::optional<QByteArray>>(
+        QCoreApplication::instance(),
+        [image, path]() -> std::optional<QByteArray> {
+            QFile::remove(path);
+            const QImage thumbnail = thumbnailWithImageWithoutScale(image, QSize(kSide, kSide));
+            QSaveFile file(path);
+            if (thumbnail.isNull() || !file.open(QIODevice::WriteOnly) || !thumbnail.save(&file, "JPG", 100)
+                || !file.commit())
+                return std::nullopt;
+            return RequestPostUploadHelper::pictureBytes(path);
+        },
+        [self = QPointer<AvatarUpload>(this), upload, path](const std::optional<QByteArray> &picture) {
+            if (!picture) {
+                if (self)
+                    emit self->failed();
+                return;
+            }
+            uploadImageWithImage(self, upload, path, *picture);
+        });
 }
 
-void AvatarUpload::uploadImageWithImage(const QString &path)
+void AvatarUpload::uploadImageWithImage(QPointer<AvatarUpload> self, quint64 upload, const QString &path,
+                                        const QByteArray &picture)
 {
     const qint64 userId = ServiceRequest::userId();
     const QString fileName = AccountRequests::avatarFileName(userId, Clock::nowMs() / 1000);
-    const quint64 upload = ++m_lastUpload;
     // The reply is awaited even when the page has gone.
-    RequestPostUploadHelper::postRequestWithURL(
-        AccountRequests::avatarUpload(userId), {}, path, fileName, QCoreApplication::instance(),
-        [self = QPointer<AvatarUpload>(this), upload, fileName, path](const HttpResult &result) {
+    RequestPostUploadHelper::postPicture(
+        AccountRequests::avatarUpload(userId), {}, picture, fileName, QCoreApplication::instance(),
+        [self, upload, fileName, path](const HttpResult &result) {
             if (!ProfileReply::changed(result)) {
                 if (self)
                     emit self->failed();

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -28,9 +29,9 @@ public:
 
     // The picker's picture: saved and sent kSaveDelayMs later.
     void pictureChosen(const QImage &image);
-    // Writes the thumbnail (replacing the earlier copy) and sends it.
+    // Writes the thumbnail (replacing the earlier copy) and sends it; both
+    // off the GUI thread.
     void saveImage(const QImage &image);
-    void uploadImageWithImage(const QString &path);
 
 signals:
     // The host took the picture and `headImgUrl` names it.
@@ -39,6 +40,11 @@ signals:
     void failed();
 
 private:
+    // Sends upload number `upload`, the picture read from the file at `path`;
+    // `self` may be gone.
+    static void uploadImageWithImage(QPointer<AvatarUpload> self, quint64 upload, const QString &path,
+                                     const QByteArray &picture);
+
     quint64 m_lastUpload = 0;
     quint64 m_stored = 0;
 };

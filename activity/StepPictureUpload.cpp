@@ -1,6 +1,7 @@
 #include "activity/StepPictureUpload.h"
 
 #include "activity/StepPictureReply.h"
+#include "platform/core/BackgroundQueue.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Timer.h"
@@ -34,14 +35,31 @@ void StepPictureUpload::pictureChosen(const QImage &image)
 void StepPictureUpload::saveImage(const QImage &image, const Segment &segment)
 {
     const QString path = temporaryPath();
-    QFile::remove(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPG", 100) || !file.commit())
-        return;
-    uploadImageWithImage(path, segment);
+    // Writing the picture and encoding it again for the post take long for a
+    // large one: both are done off the GUI thread, in one piece, so that the
+    // next picture cannot replace the file between them. The upload goes on
+    // even when the page went meanwhile.
+    BackgroundQueue::startInOrder<std::optional<QByteArray>>(
+        QCoreApplication::instance(),
+        [image, path]() -> std::optional<QByteArray> {
+            QFile::remove(path);
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPG", 100) || !file.commit())
+                return std::nullopt;
+            return RequestPostUploadHelper::pictureBytes(path);
+        },
+        [self = QPointer<StepPictureUpload>(this), path, segment](const std::optional<QByteArray> &picture) {
+            if (!picture) {
+                if (self)
+                    emit self->notRecorded(segment.startTime);
+                return;
+            }
+            uploadImageWithImage(self, *picture, path, segment);
+        });
 }
 
-void StepPictureUpload::uploadImageWithImage(const QString &path, const Segment &segment)
+void StepPictureUpload::uploadImageWithImage(QPointer<StepPictureUpload> self, const QByteArray &picture,
+                                             const QString &path, const Segment &segment)
 {
     const qint64 userId = ServiceRequest::userId();
     const QString fileName = QStringLiteral("%1_%2_cellImg.jpg").arg(userId).arg(Clock::nowMs() / 1000);
@@ -50,9 +68,9 @@ void StepPictureUpload::uploadImageWithImage(const QString &path, const Segment 
                          {QStringLiteral("starttime"), QString::number(segment.startTime)},
                          {QStringLiteral("devicemac"), segment.deviceMac}});
     // The reply is recorded even when the page has gone.
-    RequestPostUploadHelper::postRequestWithURL(
-        url, {}, path, fileName, QCoreApplication::instance(),
-        [self = QPointer<StepPictureUpload>(this), segment, path](const HttpResult &result) {
+    RequestPostUploadHelper::postPicture(
+        url, {}, picture, fileName, QCoreApplication::instance(),
+        [self, segment, path](const HttpResult &result) {
             const std::optional<QString> picUrl = StepPictureReply::picUrl(result);
             if (!picUrl) {
                 // The temporary file stays until the next picture.

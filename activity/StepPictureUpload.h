@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 // Attaches a picture to one walking or running segment: the segment (its
@@ -43,7 +44,7 @@ public:
     // The picker's picture: saved and sent kSaveDelayMs later.
     void pictureChosen(const QImage &image);
     // Writes the temporary file (replacing an earlier one) and sends it for
-    // the segment.
+    // the segment; both off the GUI thread.
     void saveImage(const QImage &image, const Segment &segment);
     static QString temporaryPath();
 
@@ -54,7 +55,10 @@ signals:
     void notRecorded(qint64 startTime);
 
 private:
-    void uploadImageWithImage(const QString &path, const Segment &segment);
+    // Sends the picture, read from the temporary file at `path`; `self` may
+    // be gone.
+    static void uploadImageWithImage(QPointer<StepPictureUpload> self, const QByteArray &picture, const QString &path,
+                                     const Segment &segment);
 
     Segment m_segment;
     bool m_hasSegment = false;

@@ -3,6 +3,7 @@
 #include "app/NotificationNames.h"
 #include "circle/CircleRequests.h"
 #include "circle/MomentsReply.h"
+#include "platform/core/BackgroundQueue.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "service/CloudUploadToken.h"
@@ -72,12 +73,26 @@ void PublishMomentFlow::publish(const QString &text, const QList<QImage> &photos
 void PublishMomentFlow::uploadPhotos()
 {
     setState(State::Uploading);
-    const qint64 userId = ServiceRequest::userId();
     const qint64 seconds = Clock::nowMs() / 1000;
-    QList<CloudUploadToken::Job> jobs;
-    for (int index = 0; index < m_photos.size(); ++index)
-        jobs.append(CloudUploadToken::momentPhoto(userId, m_momentId, index, photoData(m_photos.at(index)), seconds));
+    // Encoding large pictures takes long: it is done off the GUI thread.
+    BackgroundQueue::startInOrder<QList<QByteArray>>(
+        this,
+        [photos = m_photos] {
+            QList<QByteArray> encoded;
+            for (const QImage &photo : photos)
+                encoded.append(photoData(photo));
+            return encoded;
+        },
+        [this, seconds](const QList<QByteArray> &encoded) { sendPhotos(encoded, seconds); });
     m_photos.clear();
+}
+
+void PublishMomentFlow::sendPhotos(const QList<QByteArray> &encoded, qint64 seconds)
+{
+    const qint64 userId = ServiceRequest::userId();
+    QList<CloudUploadToken::Job> jobs;
+    for (int index = 0; index < encoded.size(); ++index)
+        jobs.append(CloudUploadToken::momentPhoto(userId, m_momentId, index, encoded.at(index), seconds));
     m_answered = 0;
     m_stored = 0;
     m_expected = int(jobs.size());

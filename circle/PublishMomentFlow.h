@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -49,6 +50,9 @@ signals:
 private:
     void setState(State state);
     void uploadPhotos();
+    // The photos' JPEG data, encoded off the GUI thread, go up under keys
+    // that share `seconds`.
+    void sendPhotos(const QList<QByteArray> &encoded, qint64 seconds);
     void photoDone(int index, bool stored);
 
     State m_state = State::Idle;

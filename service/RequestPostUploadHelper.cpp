@@ -1,9 +1,11 @@
 #include "service/RequestPostUploadHelper.h"
 
+#include "platform/core/BackgroundQueue.h"
 #include "platform/core/Sandbox.h"
 #include "service/ServiceRequest.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -37,18 +39,32 @@ void RequestPostUploadHelper::postRequestWithURL(const QUrl &url, const Fields &
                                                  const QString &picFilePath, const QString &picFileName,
                                                  QObject *context, HttpClient::Completion completion)
 {
-    std::optional<QByteArray> picture;
-    if (!picFilePath.isEmpty()) {
-        picture = pictureBytes(picFilePath);
-        if (!picture) {
-            // An unreadable picture would go out as an empty part and replace
-            // the stored one with nothing; report it instead.
-            HttpClient::fail(HttpResult::failure(HttpResult::Error::NotSent,
-                                                 QStringLiteral("picture cannot be read: %1").arg(picFilePath)),
-                             context, std::move(completion));
-            return;
-        }
+    if (picFilePath.isEmpty()) {
+        postPicture(url, postParems, std::nullopt, picFileName, context, std::move(completion));
+        return;
     }
+    // Decoding a picture and encoding it again takes long for a large one:
+    // it is done off the GUI thread, and the post goes once it is done.
+    QObject *owner = context ? context : QCoreApplication::instance();
+    BackgroundQueue::startInOrder<std::optional<QByteArray>>(
+        owner, [picFilePath] { return pictureBytes(picFilePath); },
+        [=](const std::optional<QByteArray> &picture) {
+            if (!picture) {
+                // An unreadable picture would go out as an empty part and
+                // replace the stored one with nothing; report it instead.
+                HttpClient::fail(HttpResult::failure(HttpResult::Error::NotSent,
+                                                     QStringLiteral("picture cannot be read: %1").arg(picFilePath)),
+                                 context, completion);
+                return;
+            }
+            postPicture(url, postParems, picture, picFileName, context, completion);
+        });
+}
+
+void RequestPostUploadHelper::postPicture(const QUrl &url, const Fields &postParems,
+                                          const std::optional<QByteArray> &picture, const QString &picFileName,
+                                          QObject *context, HttpClient::Completion completion)
+{
     const MultipartFormData form = multipartImagePost(postParems, picFileName, picture);
     if (!form.isValid()) {
         HttpClient::fail(HttpResult::failure(HttpResult::Error::NotSent, form.errorString()), context,

@@ -26,13 +26,17 @@ public:
         "image/jpge,image/gif, image/jpeg, image/pjpeg, image/pjpeg";
 
     // Sends the fields (in order) and, when `picFilePath` is not empty, the
-    // picture re-encoded as PNG under `picFileName`. The completion runs once
+    // picture re-encoded as PNG under `picFileName`; the picture is read and
+    // encoded off the GUI thread. The completion runs once
     // on the main thread: with the reply, or with a failure when the picture
     // cannot be read or a name or file name holds a line break (nothing is
     // sent then), the transfer fails or times out
-    // (10 s), the host answers an error or a body that is not a JSON object.
+    // (10 s with no byte moving), the host answers an error or a body that is not a JSON object.
     static void postRequestWithURL(const QUrl &url, const Fields &postParems, const QString &picFilePath,
                                    const QString &picFileName, QObject *context, HttpClient::Completion completion);
+    // Sends the fields and the picture's bytes, when given, as they are.
+    static void postPicture(const QUrl &url, const Fields &postParems, const std::optional<QByteArray> &picture,
+                            const QString &picFileName, QObject *context, HttpClient::Completion completion);
 
     // The request body: the fields, the picture part when `picture` is given,
     // then CRLF "--" boundary "--".

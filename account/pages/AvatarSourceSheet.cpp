@@ -3,6 +3,7 @@
 #include "account/AvatarUpload.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/PhotoPicker.h"
+#include "ui/OMGToast.h"
 
 AvatarSourceSheet::AvatarSourceSheet(QWidget *presenter, AvatarUpload *upload)
     : QObject(presenter)
@@ -28,6 +29,7 @@ void AvatarSourceSheet::pickFrom(int sheetButton)
     PhotoPicker::Options options;
     options.source = sheetButton == 0 ? PhotoPicker::Camera : PhotoPicker::PhotoLibrary;
     options.allowsEditing = true;
+    options.notice = [](const QString &notice) { OMGToast::showWithText(notice); };
     PhotoPicker &picker = PhotoPicker::shared();
     if (!picker.isSourceTypeAvailable(options.source))
         return;

@@ -218,6 +218,7 @@ void EditMyInfoController::openAlbumPicker()
     PhotoPicker::Options options;
     options.minimumCount = 1;
     options.maximumCount = 1;
+    options.notice = [](const QString &notice) { OMGToast::showWithText(notice); };
     PhotoPicker::shared().pickPhotos(this, options, [self = QPointer<EditMyInfoController>(this)](const QList<PhotoAsset> &chosen) {
         if (self && !chosen.isEmpty() && !chosen.last().image.isNull())
             self->uploadAlumImageWithImage(chosen.last().image);

@@ -418,6 +418,7 @@ void HomePageViewController::actionSheetClickedButtonAtIndex(int index)
     PhotoPicker::Options options;
     options.source = index == 0 ? PhotoPicker::Camera : PhotoPicker::PhotoLibrary;
     options.allowsEditing = true;
+    options.notice = [](const QString &notice) { OMGToast::showWithText(notice); };
     PhotoPicker &picker = PhotoPicker::shared();
     if (!picker.isSourceTypeAvailable(options.source))
         return;

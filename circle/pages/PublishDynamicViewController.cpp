@@ -155,6 +155,7 @@ void PublishDynamicViewController::openAlbum()
     options.minimumCount = 1;
     options.maximumCount = PublishMomentFlow::kMaxPhotos;
     options.preselected = m_photosView->assetsArray();
+    options.notice = [](const QString &notice) { OMGToast::showWithText(notice); };
     PhotoPicker::shared().pickPhotos(this, options, [page = QPointer(this)](const QList<PhotoAsset> &chosen) {
         if (!page || chosen.isEmpty())
             return;

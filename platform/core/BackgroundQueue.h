@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
 #include <functional>
 
 class QThreadPool;
@@ -15,6 +20,22 @@ public:
     static void start(std::function<void()> work);
     // On one thread of its own, each piece after the one started before it.
     static void startInOrder(std::function<void()> work);
+    // Runs `work` in order as above and hands its result to `done` on the
+    // main thread, unless `context` is gone by then.
+    template <typename Result>
+    static void startInOrder(QObject *context, std::function<Result()> work, std::function<void(const Result &)> done)
+    {
+        startInOrder([guard = QPointer<QObject>(context), work = std::move(work), done = std::move(done)] {
+            Result result = work();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard, result = std::move(result), done] {
+                    if (guard)
+                        done(result);
+                },
+                Qt::QueuedConnection);
+        });
+    }
     // Waits for everything started so far. The application's end calls it
     // (and Qt's application object does, when it goes, for programs that do
     // not), before what the work reads is torn down; so does each test's end.

@@ -16,7 +16,8 @@
 class HttpRequest
 {
 public:
-    // The time-out of a request that does not name its own.
+    // The time-out of a request that does not name its own. A time-out
+    // counts silence: it starts again whenever bytes go out or come in.
     static constexpr int kDefaultTimeoutMs = 60000;
     // The largest reply body a request takes unless it names its own limit:
     // far above any JSON reply of the service, far below what a hostile

@@ -4,10 +4,18 @@
 #include <QNetworkReply>
 #include <QTimer>
 
+#include <limits>
+
 namespace {
 
 // Why a reply ended before it was read, when we ended it.
-enum class Cut { None, TimedOut, TooLarge };
+enum class Cut { None, Silent, TooLong, TooLarge };
+
+// A request's time-out counts silence; the whole exchange is still bounded,
+// so that a peer trickling a byte now and then cannot hold it forever. The
+// bound is far above the time-out: a picture or a log going up a slow
+// uplink takes many times its time-out while its bytes keep moving.
+constexpr int kWholeExchangeTimeouts = 30;
 
 // How much of a body the reply itself may hold before it stops reading its
 // socket.
@@ -63,8 +71,13 @@ NetworkBackend::HttpReply outcome(const HttpRequest &request, QNetworkReply *rep
     take(reply, request.maxBodyBytes, received);
     NetworkBackend::HttpReply out;
     switch (received.cut) {
-    case Cut::TimedOut:
-        out.failure = failure(HttpResult::Error::TimedOut, QStringLiteral("no reply within %1 ms").arg(request.timeoutMs));
+    case Cut::Silent:
+        out.failure = failure(HttpResult::Error::TimedOut,
+                              QStringLiteral("nothing sent or received for %1 ms").arg(request.timeoutMs));
+        return out;
+    case Cut::TooLong:
+        out.failure = failure(HttpResult::Error::TimedOut, QStringLiteral("not done within %1 ms")
+                                                               .arg(qint64(request.timeoutMs) * kWholeExchangeTimeouts));
         return out;
     case Cut::TooLarge:
         out.failure = failure(HttpResult::Error::TooLarge,
@@ -108,6 +121,22 @@ QNetworkRequest networkRequest(const HttpRequest &request)
     return networkRequest;
 }
 
+// A timer, owned by the reply, that ends it for `why` after `ms`.
+QTimer *cutAfter(QNetworkReply *reply, qint64 ms, Cut why, const std::shared_ptr<Received> &received)
+{
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    timer->setInterval(int(std::min<qint64>(ms, std::numeric_limits<int>::max())));
+    QObject::connect(timer, &QTimer::timeout, reply, [reply, why, received] {
+        if (received->cut != Cut::None)
+            return;
+        received->cut = why;
+        reply->abort();
+    });
+    timer->start();
+    return timer;
+}
+
 } // namespace
 
 void QtHttpExchange::start(QNetworkAccessManager *manager, const HttpRequest &request, int timeoutMs,
@@ -118,17 +147,18 @@ void QtHttpExchange::start(QNetworkAccessManager *manager, const HttpRequest &re
         : manager->sendCustomRequest(networkRequest(request), request.verb, request.body);
 
     auto received = std::make_shared<Received>();
-    auto *timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, reply, [reply, received] {
-        received->cut = Cut::TimedOut;
-        reply->abort();
-    });
-    timer->start(timeoutMs);
+    QTimer *silence = cutAfter(reply, timeoutMs, Cut::Silent, received);
+    QTimer *whole = cutAfter(reply, qint64(timeoutMs) * kWholeExchangeTimeouts, Cut::TooLong, received);
+    // Every byte that goes out or comes in starts the silence again.
+    const auto moved = [silence] { silence->start(); };
+    QObject::connect(reply, &QNetworkReply::uploadProgress, silence, moved);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, silence, moved);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, silence, moved);
     limitBody(reply, request.maxBodyBytes, received);
 
     QObject::connect(reply, &QNetworkReply::finished, reply, [=, done = std::move(done)] {
-        timer->stop();
+        silence->stop();
+        whole->stop();
         reply->deleteLater();
         done(outcome(request, reply, *received));
     });

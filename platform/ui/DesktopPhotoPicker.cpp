@@ -1,13 +1,17 @@
 #include "platform/ui/DesktopPhotoPicker.h"
 
 #include "platform/camera/Camera.h"
+#include "platform/core/BackgroundQueue.h"
 #include "platform/ui/CameraCaptureController.h"
 #include "platform/ui/ViewController.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,10 +52,34 @@ void DesktopPhotoPicker::takePhoto(QWidget *presenter, const Options &options, C
     QObject::connect(capture, &CameraCaptureController::finished, capture, [capture, options, done](const QImage &still) {
         // The camera page goes first; then the still is handed on.
         capture->dismissViewController(true, [still, options, done] {
-            done(still.isNull() ? QList<PhotoAsset>{} : finish({PhotoAsset{QString(), still}}, options));
+            if (still.isNull()) {
+                done({});
+                return;
+            }
+            prepare({PhotoAsset{QString(), still}}, {}, options, done);
         });
     });
     page->presentViewController(capture, true);
+}
+
+void DesktopPhotoPicker::prepare(const QList<PhotoAsset> &kept, const QStringList &files, const Options &options,
+                                 Completion done)
+{
+    // Decoding, cropping and scaling a camera-sized picture takes long: it is
+    // done off the GUI thread, and the pick answers once it is done.
+    const int longestSide = longestSideFor(options);
+    BackgroundQueue::startInOrder<Finished>(
+        QCoreApplication::instance(),
+        [kept, files, options, longestSide] {
+            QList<PhotoAsset> chosen = kept;
+            for (const QString &file : files) {
+                QImageReader reader(file);
+                reader.setAutoTransform(true);
+                chosen.append(PhotoAsset{file, reader.read()});
+            }
+            return finish(chosen, options, longestSide);
+        },
+        [options, done](const Finished &finished) { answer(options, finished, done); });
 }
 
 void DesktopPhotoPicker::chooseFiles(QWidget *presenter, const Options &options, Completion done)
@@ -65,13 +93,15 @@ void DesktopPhotoPicker::chooseFiles(QWidget *presenter, const Options &options,
     auto answered = std::make_shared<bool>(false);
     QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [options, done, answered](const QStringList &files) {
         *answered = true;
-        QList<PhotoAsset> chosen;
+        // A file chosen before is not added twice.
+        QStringList added;
         for (const QString &file : files) {
-            QImageReader reader(file);
-            reader.setAutoTransform(true);
-            chosen.append(PhotoAsset{file, reader.read()});
+            if (!added.contains(file)
+                && std::none_of(options.preselected.cbegin(), options.preselected.cend(),
+                                [&](const PhotoAsset &asset) { return asset.identifier == file; }))
+                added << file;
         }
-        done(finish(chosen, options));
+        prepare(options.preselected, added, options, done);
     });
     QObject::connect(dialog, &QFileDialog::finished, dialog, [done, answered] {
         if (!*answered)

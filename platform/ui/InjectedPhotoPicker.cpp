@@ -13,6 +13,7 @@ void InjectedPhotoPicker::pickPhotos(QWidget *, const Options &options, Completi
     QList<PhotoAsset> chosen;
     for (int i = 0; i < m_images.size(); ++i)
         chosen.append(PhotoAsset{QStringLiteral("injected-%1").arg(i), m_images.at(i)});
-    const QList<PhotoAsset> answer = finish(chosen, options);
-    QMetaObject::invokeMethod(&m_context, [done, answer] { done(answer); }, Qt::QueuedConnection);
+    const Finished finished = finish(chosen, options, longestSideFor(options));
+    QMetaObject::invokeMethod(&m_context, [options, finished, done] { answer(options, finished, done); },
+                              Qt::QueuedConnection);
 }

@@ -33,7 +33,16 @@ public:
         bool allowsEditing = false;
         int minimumCount = 1;
         int maximumCount = 1;
+        // Already chosen: a pick adds to them, up to the maximum.
         QList<PhotoAsset> preselected;
+        // Pictures are scaled down to the screen's size in device pixels
+        // (never enlarged), so that a picture the app uploads is one it can
+        // load and show again; a picture only read here (a code to scan)
+        // keeps its size.
+        bool fitsScreen = true;
+        // Told, in words for the user, what the pick left out: files that
+        // hold no readable picture, photos past the maximum.
+        std::function<void(const QString &notice)> notice;
     };
     // The chosen photos, in order; an empty list when the user cancelled.
     using Completion = std::function<void(const QList<PhotoAsset> &chosen)>;
@@ -49,7 +58,27 @@ public:
 
     // What a picker that allows editing hands back: the centred square.
     static QImage editedImage(const QImage &image);
-    // The photos as a picker hands them back: at most `maximumCount`, edited
-    // when asked; none when fewer than `minimumCount` remain.
-    static QList<PhotoAsset> finish(QList<PhotoAsset> chosen, const Options &options);
+    // The image scaled down so that its longest side is at most
+    // `longestSide` pixels, keeping its shape; a smaller one as it is.
+    static QImage screenSized(const QImage &image, int longestSide);
+
+    // A pick as a picker hands it back, and what it left out.
+    struct Finished
+    {
+        QList<PhotoAsset> chosen;
+        int unreadable = 0;
+        int surplus = 0;
+    };
+    // The photos as a picker hands them back: the readable ones, at most
+    // `maximumCount`, edited when asked and fitted to `longestSide` (none:
+    // as they are); none when fewer than `minimumCount` remain. Safe off
+    // the main thread.
+    static Finished finish(QList<PhotoAsset> chosen, const Options &options, int longestSide);
+    // What the options fit pictures to: the screen, or nothing.
+    static int longestSideFor(const Options &options);
+    // Tells the options' notice what was left out (when anything was), then
+    // hands the photos to `done`.
+    static void answer(const Options &options, const Finished &finished, const Completion &done);
+    // The words for what a pick left out; empty when it left out nothing.
+    static QString leftOutNotice(const Finished &finished, int maximumCount);
 };

@@ -1,6 +1,9 @@
 #include "platform/ui/Screen.h"
 
+#include <QGuiApplication>
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace {
 
@@ -23,3 +26,10 @@ QSize &current()
 
 QSize Screen::size() { return current(); }
 void Screen::setSize(const QSize &size) { current() = size; }
+
+qreal Screen::scale() { return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0; }
+
+int Screen::longestPixelSide()
+{
+    return int(std::lround(std::max(width(), height()) * scale()));
+}

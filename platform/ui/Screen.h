@@ -17,4 +17,8 @@ public:
     static int height() { return size().height(); }
     // 375 x 667 unless PACELET_SCREEN ("WxH") or a call says otherwise.
     static void setSize(const QSize &size);
+    // Device pixels per point, as the screen shows them.
+    static qreal scale();
+    // The longest side of the screen in device pixels.
+    static int longestPixelSide();
 };

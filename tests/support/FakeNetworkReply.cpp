@@ -32,6 +32,14 @@ FakeNetworkReply::Answer FakeNetworkReply::Answer::after(int ms) const
     return later;
 }
 
+FakeNetworkReply::Answer FakeNetworkReply::Answer::uploadingFirst(int steps, int stepMs) const
+{
+    Answer slower = *this;
+    slower.uploadSteps = steps;
+    slower.uploadStepMs = stepMs;
+    return slower;
+}
+
 FakeNetworkReply::FakeNetworkReply(const QNetworkRequest &request, const Answer &answer,
                                    std::shared_ptr<qint64> delivered, QObject *parent)
     : QNetworkReply(parent)
@@ -41,6 +49,27 @@ FakeNetworkReply::FakeNetworkReply(const QNetworkRequest &request, const Answer 
     setRequest(request);
     setUrl(request.url());
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    sendNext(0);
+}
+
+void FakeNetworkReply::sendNext(int sent)
+{
+    if (isFinished())
+        return;
+    if (sent == m_answer.uploadSteps) {
+        answer();
+        return;
+    }
+    QTimer::singleShot(m_answer.uploadStepMs, this, [this, sent] {
+        if (isFinished())
+            return;
+        emit uploadProgress(sent + 1, m_answer.uploadSteps);
+        sendNext(sent + 1);
+    });
+}
+
+void FakeNetworkReply::answer()
+{
     if (m_answer.kind != Answer::Kind::Hang)
         QTimer::singleShot(m_answer.delayMs, this, [this] { arrive(); });
 }

@@ -26,12 +26,19 @@ public:
         bool announcesLength = true;
         QNetworkReply::NetworkError error = QNetworkReply::NoError;
         int delayMs = 0; // before the headers (a reply) or the error arrive
+        // The request's body goes out first in this many pieces, one every
+        // uploadStepMs, as over a slow uplink.
+        int uploadSteps = 0;
+        int uploadStepMs = 0;
 
         static Answer reply(int status, const QByteArray &body, const QByteArray &contentType = "text/html");
         static Answer failure(QNetworkReply::NetworkError error);
         static Answer hang();
         // The same answer, arriving `ms` later than it would.
         Answer after(int ms) const;
+        // The same answer, once the body has gone out in `steps` pieces, one
+        // every `stepMs`.
+        Answer uploadingFirst(int steps, int stepMs) const;
     };
 
     FakeNetworkReply(const QNetworkRequest &request, const Answer &answer, std::shared_ptr<qint64> delivered,
@@ -45,6 +52,8 @@ protected:
     qint64 readData(char *data, qint64 maxSize) override;
 
 private:
+    void sendNext(int sent);
+    void answer();
     void arrive();
     void deliverNext();
     void finish();

@@ -122,7 +122,7 @@ TEST_F(ProfileDetail, ANewAvatarIsStoredUploadedAndItsAddressKept)
     TestEnvironment::processEvents();
     EXPECT_FALSE(QFile::exists(LogoutAction::selfPhotoPath())) << "the picture is kept half a second later";
     time.advance(AvatarUpload::kSaveDelayMs);
-    ASSERT_TRUE(QFile::exists(LogoutAction::selfPhotoPath()));
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return QFile::exists(LogoutAction::selfPhotoPath()); }));
     EXPECT_EQ(QImage(LogoutAction::selfPhotoPath()).size(), QSize(200, 200));
     ASSERT_TRUE(TestEnvironment::waitUntil([] { return defaults().contains(PreferenceKeys::HeadImgUrl); }));
     const QList<SimRequest> uploads = host.requestsTo(QStringLiteral("FileUpload.action.do"));
@@ -161,8 +161,12 @@ TEST_F(ProfileDetail, AStillFromTheCameraBecomesTheAvatarAndNoCameraTakesNone)
     QTest::mouseClick(capture->shutterButton(), Qt::LeftButton);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return capture.isNull(); }));
     EXPECT_EQ(camera->openSources(), 0);
-    time.advance(AvatarUpload::kSaveDelayMs);
-    ASSERT_TRUE(QFile::exists(LogoutAction::selfPhotoPath()));
+    // The picker answers once the still is prepared; the save follows half a
+    // second after.
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+        time.advance(AvatarUpload::kSaveDelayMs);
+        return QFile::exists(LogoutAction::selfPhotoPath());
+    }));
     const QImage saved(LogoutAction::selfPhotoPath());
     EXPECT_EQ(saved.size(), QSize(200, 200));
     EXPECT_GT(saved.pixelColor(100, 100).green(), 200) << "the still, not another picture";

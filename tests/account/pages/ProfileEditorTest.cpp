@@ -3,15 +3,20 @@
 #include "account/pages/EditSignTextController.h"
 #include "app/PreferenceKeys.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/InjectedPhotoPicker.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/URLImageView.h"
 #include "service/ServiceRequest.h"
+#include "sim/servicehost/SimMultipart.h"
 #include "tests/account/pages/MyTabFixture.h"
 #include "tests/account/pages/TableTaps.h"
 #include "tests/support/FingerDrag.h"
+#include "tests/support/CameraPhoto.h"
+#include "tests/support/LoadedPicture.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -149,6 +154,36 @@ TEST_F(ProfileEditor, AnUploadedPhotoJoinsTheAlbumBeforeTheAddTile)
     EXPECT_EQ(page->headercell()->picArr().size(), 2);
     EXPECT_EQ(page->headercell()->numberOfItems(), 3);
     EXPECT_EQ(host.requestsTo("album.do", "picuptoken").first().queryValue("qzuserid"), "10001");
+}
+
+// A camera-sized photo goes up screen-sized, never larger than the image
+// loader takes, so the album tile and the avatar show it again.
+TEST_F(ProfileEditor, CameraSizedPhotosGoUpScreenSizedAndShowAgain)
+{
+    const int side = Screen::longestPixelSide();
+    picker->setImages({cameraPhoto()});
+    open(album(1));
+    tapTile(1);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->picArr().size() == 2; }));
+    const QByteArray albumPhoto = host.state().cloudObjects.last().data;
+    EXPECT_LE(albumPhoto.size(), ImageLoader::kMaxBodyBytes);
+    EXPECT_EQ(QImage::fromData(albumPhoto).size(), QSize(side, side * 3 / 4));
+    EXPECT_FALSE(loadedPicture(QUrl(page->picArr().last().toMap().value("PicUrl").toString())).isNull());
+
+    QTest::mouseClick(page->headercell()->headerImageView(), Qt::LeftButton);
+    ActionSheet *sheet = nullptr;
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *shown = qobject_cast<ActionSheet *>(widget); shown && shown->isVisible())
+            sheet = shown;
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(sheet->buttonAtIndex(sheet->firstOtherButtonIndex() + 1), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return defaults().contains(PreferenceKeys::HeadImgUrl); }));
+    const std::optional<QList<SimMultipartPart>> parts = host.requestsTo("FileUpload.action.do").first().multipart();
+    ASSERT_TRUE(parts);
+    const SimMultipartPart *file = SimMultipart::find(*parts, "file");
+    ASSERT_NE(file, nullptr);
+    EXPECT_LE(file->data.size(), ImageLoader::kMaxBodyBytes);
+    EXPECT_FALSE(loadedPicture(QUrl(defaults().stringForKey(PreferenceKeys::HeadImgUrl))).isNull());
 }
 
 TEST_F(ProfileEditor, AnUploadedPhotoNeedsAnIdTheAlbumCanDeleteItBy)

@@ -9,10 +9,14 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CameraCaptureController.h"
 #include "platform/ui/DesktopPhotoPicker.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/InjectedPhotoPicker.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/PageRoutes.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/URLImageView.h"
+#include "tests/support/CameraPhoto.h"
+#include "tests/support/HeldOrderedQueue.h"
 #include "tests/support/OutsideServiceFakes.h"
 
 #include <QAbstractButton>
@@ -118,6 +122,41 @@ TEST_F(StepPictureUpload_, TheTouchedSegmentsPictureReachesTheHostAndTheRow)
     EXPECT_FALSE(QFile::exists(StepPictureUpload::temporaryPath()));
 }
 
+// A camera-sized photo goes up screen-sized, so the row can load and show it.
+TEST_F(StepPictureUpload_, ACameraSizedPhotoGoesUpScreenSizedAndTheRowShowsIt)
+{
+    static_cast<InjectedPhotoPicker &>(PhotoPicker::shared()).setImages({cameraPhoto()});
+    attach();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !stored().isEmpty(); }));
+    const std::optional<QList<SimMultipartPart>> parts = host.requestsTo("StepPicUpload.action.do").first().multipart();
+    ASSERT_TRUE(parts);
+    const SimMultipartPart *file = SimMultipart::find(*parts, "file");
+    ASSERT_NE(file, nullptr);
+    EXPECT_LE(file->data.size(), ImageLoader::kMaxBodyBytes);
+    const QImage uploaded = QImage::fromData(file->data);
+    const int side = Screen::longestPixelSide();
+    EXPECT_EQ(uploaded.size(), QSize(side, side)) << "the edited square, scaled to the screen";
+
+    URLImageView *shown = row()->imageViewBG();
+    ASSERT_EQ(shown->imageURL(), QUrl(stored().first().picture_url));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !shown->isLoading(); }));
+    EXPECT_FALSE(ImageLoader::sharedLoader().cachedImage(shown->imageURL()).isNull());
+}
+
+// Writing the picture and encoding it again for the post wait for the
+// background queue; the page goes on meanwhile.
+TEST_F(StepPictureUpload_, ThePictureIsPreparedOffTheGuiThread)
+{
+    static_cast<InjectedPhotoPicker &>(PhotoPicker::shared()).setImages({cameraPhoto(QSize(3000, 3000))});
+    HeldOrderedQueue held;
+    attach();
+    TestEnvironment::processEvents();
+    EXPECT_FALSE(QFile::exists(StepPictureUpload::temporaryPath())) << "written on the GUI thread";
+    held.release();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !stored().isEmpty(); }));
+    EXPECT_EQ(host.requestsTo("StepPicUpload.action.do").size(), 1);
+}
+
 TEST_F(StepPictureUpload_, APictureOnTheHostReachesTheRowWithTheDownload)
 {
     const qint64 start = at(0, QTime(9, 0));
@@ -194,9 +233,13 @@ TEST_F(StepPictureUpload_, AStillFromTheCameraReachesTheSegmentsUpload)
     QTest::mouseClick(capture->shutterButton(), Qt::LeftButton);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return capture.isNull(); }));
     EXPECT_EQ(camera->openSources(), 0) << "the camera is let go with its page";
-    time.advance(StepPictureUpload::kSaveDelayMs);
 
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !stored().isEmpty(); }));
+    // The picker answers once the still is prepared; the save follows half a
+    // second after.
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+        time.advance(StepPictureUpload::kSaveDelayMs);
+        return !stored().isEmpty();
+    }));
     const QList<SimRequest> sent = host.requestsTo("StepPicUpload.action.do");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].param("starttime"), QString::number(at(0, QTime(9, 0))));

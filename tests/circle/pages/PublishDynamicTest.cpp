@@ -7,13 +7,19 @@
 #include "circle/pages/PublishDynamicViewController.h"
 #include "platform/core/ManualTime.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/DesktopPhotoPicker.h"
 #include "platform/ui/InjectedKeyboard.h"
+#include "platform/ui/Screen.h"
 #include "tests/circle/pages/CirclePagesFixture.h"
+#include "tests/support/CameraPhoto.h"
 #include "tests/support/FingerDrag.h"
+#include "tests/support/LoadedPicture.h"
 #include "tests/support/TextViewInput.h"
 #include "ui/DSComposePhotoViewCell.h"
 
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -91,6 +97,65 @@ TEST_F(PublishDynamic, TheTextStopsAtThreeHundredUnitsWithoutSplittingACharacter
         typeThenPaste(page->textView(), c.typed, c.pasted);
         EXPECT_EQ(page->textView()->toPlainText(), c.after);
     }
+}
+
+// The desktop's file dialog adds its files to the photos already chosen
+// (the Home snapshot among them), up to six, and tells what it could not
+// read or could not fit.
+TEST_F(PublishDynamic, AFilePickAddsToThePhotosChosenAndTellsWhatItLeftOut)
+{
+    QTemporaryDir dir;
+    const auto path = [&](const QString &name) { return QDir(dir.path()).filePath(name); };
+    const QList<QPair<QString, QColor>> pictures{
+        {"snapshot.png", Qt::darkGreen}, {"a.png", Qt::red},    {"b.png", Qt::green},    {"c.png", Qt::blue},
+        {"d.png", Qt::yellow},           {"e.png", Qt::cyan},   {"f.png", Qt::magenta}};
+    for (const auto &picture : pictures)
+        ASSERT_TRUE(solid(picture.second).save(path(picture.first)));
+    QFile broken(path("broken.png"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    PhotoPicker::setShared(std::make_unique<DesktopPhotoPicker>());
+    PublishDynamicViewController *page = open(path("snapshot.png"));
+    ASSERT_EQ(page->photosView()->cells().size(), 1);
+
+    const auto pick = [&](const QStringList &names, int photos) {
+        QTest::mouseClick(page->photosView()->addButton(), Qt::LeftButton);
+        QFileDialog *dialog = window->findChild<QFileDialog *>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(dir.path());
+        QStringList quoted;
+        for (const QString &name : names)
+            quoted << QLatin1Char('"') + name + QLatin1Char('"');
+        auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(fileName, nullptr);
+        fileName->setText(quoted.join(QLatin1Char(' ')));
+        QTest::keyClick(fileName, Qt::Key_Return);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->photosView()->cells().size() == photos; }));
+    };
+    pick({"a.png"}, 2);
+    EXPECT_TRUE(toasts().isEmpty());
+    pick({"b.png", "broken.png", "a.png", "c.png", "d.png", "e.png", "f.png"}, 6);
+    ASSERT_TRUE(waitForToast(QStringLiteral("1个文件不是可读的图片,未添加；最多6张照片,多出的1张未添加")));
+    const QList<QImage> &chosen = page->photosView()->selectedPhotos();
+    ASSERT_EQ(chosen.size(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(chosen.at(i).pixelColor(5, 5), pictures.at(i).second) << pictures.at(i).first.toStdString();
+}
+
+// A camera-sized photo goes up screen-sized, so the moment's viewer can
+// load the full picture.
+TEST_F(PublishDynamic, ACameraSizedPhotoGoesUpScreenSizedAndOpensAgain)
+{
+    PublishDynamicViewController *page = open();
+    choosePhotos(page, {cameraPhoto()});
+    tapBarButton(QStringLiteral("publish"));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refreshes == 1; }));
+    const QByteArray stored = host.state().cloudObjects.last().data;
+    EXPECT_LE(stored.size(), ImageLoader::kMaxBodyBytes);
+    const int side = Screen::longestPixelSide();
+    EXPECT_EQ(QImage::fromData(stored).size(), QSize(side, side * 3 / 4));
+    EXPECT_FALSE(loadedPicture(QUrl(host.state().moments.moments.last().pictures.first())).isNull());
 }
 
 TEST_F(PublishDynamic, ThePlusTileOpensThePickerWithThePhotosChosenSoFar)

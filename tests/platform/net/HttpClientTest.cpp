@@ -84,6 +84,44 @@ TEST_F(HttpClientTest, AnEndlessChunkedReplyEndsTooLargeHavingTakenLittleMoreTha
     EXPECT_LT(peer.sent(), request.maxBodyBytes + 32 * 1024 * 1024);
 }
 
+// A time-out counts silence: an upload whose bytes keep going out over a slow
+// uplink ends well however long it takes, while one that stops moving, or
+// an answer that keeps the peer silent, fails after the time-out. A whole
+// exchange is still bounded, far above the time-out.
+TEST_F(HttpClientTest, ATimeoutCountsSilenceNotTheWholeExchange)
+{
+    using Answer = FakeNetworkReply::Answer;
+    const Answer ok = Answer::reply(200, R"({"RetCode":0})");
+    struct Case
+    {
+        const char *label;
+        Answer answer;
+        bool ok;
+    };
+    // Time-out 40 ms; the whole exchange may take 1.2 s.
+    const Case cases[] = {
+        {"ten pieces 15 ms apart, 150 ms in all", ok.uploadingFirst(10, 15), true},
+        {"the answer 120 ms after the last piece", ok.uploadingFirst(3, 15).after(120), false},
+        {"silent after some pieces", Answer::hang().uploadingFirst(3, 15), false},
+        {"pieces 15 ms apart for 1.5 s", ok.uploadingFirst(100, 15), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        FakeNetworkAccessManager manager;
+        manager.answer(QStringLiteral("upload.do"), c.answer);
+        HttpClient::setNetworkAccessManager(&manager);
+        HttpRequest request = HttpRequest::post(QUrl("http://service.invalid/upload.do"), QByteArray(4096, 'p'),
+                                                "application/octet-stream");
+        request.timeoutMs = 40;
+
+        const HttpResult result = await(request);
+
+        EXPECT_EQ(result.ok(), c.ok) << result.errorText.toStdString();
+        if (!c.ok)
+            EXPECT_EQ(result.error, HttpResult::Error::TimedOut);
+    }
+}
+
 TEST_F(HttpClientTest, JsonRepliesHaveADefaultLimitOverTheWire)
 {
     host.preload(QStringLiteral("big.do"), QString(),
