@@ -117,8 +117,9 @@ TEST_F(HttpClientTest, ATimeoutCountsSilenceNotTheWholeExchange)
         const HttpResult result = await(request);
 
         EXPECT_EQ(result.ok(), c.ok) << result.errorText.toStdString();
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(result.error, HttpResult::Error::TimedOut);
+        }
     }
 }
 
