@@ -18,6 +18,17 @@ FirmwareTransferExchange::FirmwareTransferExchange(BleCommunicator &communicator
         if (m_communicator.link().close)
             m_communicator.link().close();
     });
+    m_stall.setSingleShot(true);
+    m_stall.setInterval(StallTimeoutMs);
+    connect(&m_stall, &Timer::timeout, this, &FirmwareTransferExchange::stalled);
+}
+
+void FirmwareTransferExchange::stalled()
+{
+    if (!updaterom())
+        return;
+    LinkLog::write(QStringLiteral("firmware transfer ended: no piece asked for %1 s").arg(StallTimeoutMs / 1000));
+    emit failed();
 }
 
 void FirmwareTransferExchange::attach(WatchDispatcher &dispatcher)
@@ -35,6 +46,7 @@ void FirmwareTransferExchange::attach(WatchDispatcher &dispatcher)
 void FirmwareTransferExchange::linkClosed()
 {
     m_disconnect.stop();
+    m_stall.stop();
     if (updaterom()) {
         LinkLog::write(QStringLiteral("firmware transfer ended by the lost link"));
         emit failed();
@@ -60,6 +72,7 @@ bool FirmwareTransferExchange::sendRomNotification(const QString &fileName, quin
     // A new offer replaces whatever an earlier one held.
     release();
     m_disconnect.stop();
+    m_stall.stop();
     const FirmwareImageFile::Read image = FirmwareImageFile::read(fileName);
     switch (image.error) {
     case FirmwareImageFile::ReadError::Missing:
@@ -80,6 +93,7 @@ bool FirmwareTransferExchange::sendRomNotification(const QString &fileName, quin
     LinkLog::write(QStringLiteral("file size = %1, rom data len = %2").arg(image.size).arg(image.bytes.size()));
     m_image = image.bytes;
     m_phase = RomUpdateOffered;
+    m_stall.start();
     const QByteArray frame = WatchFrameBuilder::romOffer(sequence, m_image);
     if (m_communicator.sendFrame(frame))
         LinkLog::write(QStringLiteral("BluetoothLeService write rom notification to watch : %1").arg(QString::fromLatin1(frame.toHex())));
@@ -118,8 +132,11 @@ bool FirmwareTransferExchange::sendRomPackage(quint32 offset, quint32 size, quin
     m_phase = last ? RomUpdateDone : RomUpdateSending;
     reportProgress(float(from) / float(total), last);
     if (last) {
+        m_stall.stop();
         release();
         m_disconnect.start();
+    } else {
+        m_stall.start();
     }
     return true;
 }

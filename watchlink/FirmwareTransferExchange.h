@@ -23,12 +23,15 @@ enum RomUpdatePhase {
 // read once, at the offer, and every piece is served from those bytes until
 // the last piece or the next offer; a request that does not fit them gets no
 // answer. The link is closed a while after the last piece; a link lost
-// before that ends the transfer (failed).
+// before that ends the transfer (failed). A band that asks for no piece for
+// StallTimeoutMs with the link up is cut off too (failed), but keeps its
+// offer: a request that comes after all is still served.
 class FirmwareTransferExchange : public QObject, public WatchExchange
 {
     Q_OBJECT
 public:
     static constexpr int DefaultDisconnectDelayMs = 10000;
+    static constexpr int StallTimeoutMs = 30000;
 
     explicit FirmwareTransferExchange(BleCommunicator &communicator);
 
@@ -63,9 +66,12 @@ private:
     void failOffer();
     void reportProgress(float fraction, bool last);
     void release();
+    void stalled();
 
     BleCommunicator &m_communicator;
     RomUpdatePhase m_phase = RomUpdateIdle;
     QByteArray m_image;
     Timer m_disconnect;
+    // Runs from the offer and from each piece until the last.
+    Timer m_stall;
 };

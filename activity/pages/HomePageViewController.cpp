@@ -508,7 +508,8 @@ void HomePageViewController::downLoadAndUpLoad()
 
 void HomePageViewController::syncEnded(int records, SyncSession::Outcome outcome)
 {
-    OMGToast::showWithText(SyncSession::resultText(records, outcome), kSyncToastSeconds);
+    // A firmware transfer's ring would hide the count: it waits for the ring.
+    OMGToast::showAfterProgress(SyncSession::resultText(records, outcome), kSyncToastSeconds);
     m_header->endRefreshing();
     refreshHomePge();
 }
