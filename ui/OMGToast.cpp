@@ -64,6 +64,8 @@ OMGToast::OMGToast(const QString &text)
     m_contentView = box;
     m_label = new QLabel(text, box);
     m_label->setObjectName(QStringLiteral("toastLabel"));
+    // A toast may carry a host's message: shown as written, never as markup.
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setFont(toastFont());
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignCenter);

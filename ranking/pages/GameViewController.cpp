@@ -165,6 +165,7 @@ void GameViewController::wbInitSubViews()
     m_scroll->setWidget(content);
 
     m_nogameImageView = new QLabel(this);
+    m_nogameImageView->setTextFormat(Qt::PlainText);
     m_nogameImageView->setGeometry(0, kNavigationBottom, width, Screen::height() - kNavigationBottom - kTabBarHeight);
     m_nogameImageView->setPixmap(Images::imageNamed(kNoGameImage, m_nogameImageView->size()));
     m_nogameImageView->setScaledContents(true);

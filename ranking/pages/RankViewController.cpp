@@ -39,6 +39,7 @@ constexpr int kProvinceHeaderHeight = 45;
 QLabel *label(QWidget *parent, const QRect &frame, int size, const QString &text = QString())
 {
     auto *view = new QLabel(text, parent);
+    view->setTextFormat(Qt::PlainText);
     view->setGeometry(frame);
     QFont font = view->font();
     font.setPixelSize(size);
