@@ -9,10 +9,13 @@ GameActions::GameActions(QObject *parent)
 {
 }
 
-void GameActions::like(qint64 gameId)
+quint64 GameActions::like(qint64 gameId)
 {
-    ServiceRequest::send(RankingRequests::likeGame(gameId), this,
-                         [this](const HttpResult &result) { emit likeAnswered(RankingReply::accepted(result)); });
+    const quint64 like = ++m_likes;
+    ServiceRequest::send(RankingRequests::likeGame(gameId), this, [this, like](const HttpResult &result) {
+        emit likeAnswered(RankingReply::accepted(result), like);
+    });
+    return like;
 }
 
 void GameActions::enroll(qint64 gameId)

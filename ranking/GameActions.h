@@ -13,11 +13,16 @@ class GameActions : public QObject
 public:
     explicit GameActions(QObject *parent = nullptr);
 
-    void like(qint64 gameId);
+    // The like's number, which its answer carries: a page rebuilt meanwhile
+    // still knows which heart sent it.
+    quint64 like(qint64 gameId);
     void enroll(qint64 gameId);
 
 signals:
     // `accepted` false: refused, unreadable or no reply.
-    void likeAnswered(bool accepted);
+    void likeAnswered(bool accepted, quint64 like);
     void enrollAnswered(bool accepted);
+
+private:
+    quint64 m_likes = 0;
 };

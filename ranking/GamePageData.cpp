@@ -121,6 +121,10 @@ void GamePageData::downloadgamexml()
 void GamePageData::holdCachedGame()
 {
     m_game = GameCache::cachedGame();
+    // Winners are shown only under their own competition: an award of an
+    // earlier one goes when another is held.
+    if (m_award && (!m_game || m_award->gameId != m_game->gameId))
+        m_award.reset();
 }
 
 void GamePageData::refresh()

@@ -50,6 +50,7 @@ public:
     void refresh();
 
     const std::optional<Game> &game() const { return m_game; }
+    // Only ever the award of the held competition.
     const std::optional<GameAward> &award() const { return m_award; }
     bool hasCache() const;
     qint64 lastRefreshTime() const { return m_lastRefreshTime; }

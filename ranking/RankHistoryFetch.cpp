@@ -17,7 +17,8 @@ RankHistoryFetch::RankHistoryFetch(QObject *parent)
 
 void RankHistoryFetch::fetchMissing()
 {
-    if (RankTabRules::weekNeedsRequest(RankTable::weekRows()))
+    const QList<Day_Rank> week = RankTable::weekRows();
+    if (RankTabRules::weekNeedsRequest(week) || RankTable::ranksMissWalkedDays(week))
         fetchWeek();
     if (!RankTable::yesterdayProvincesStored())
         fetchProvinces();

@@ -21,8 +21,9 @@ public:
     explicit RankHistoryFetch(QObject *parent = nullptr);
 
     // Asks for each part the store lacks: the week while
-    // RankTabRules::weekNeedsRequest holds for its rows, the provinces while
-    // no row of yesterday is stored.
+    // RankTabRules::weekNeedsRequest holds for its rows or one of them ranks
+    // a walked day at 0 steps, the provinces while no row of yesterday is
+    // stored.
     void fetchMissing();
     void fetchWeek();
     void fetchProvinces();

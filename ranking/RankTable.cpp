@@ -1,6 +1,7 @@
 #include "ranking/RankTable.h"
 
 #include "ranking/Utils.h"
+#include "store/WatchDataCondition.h"
 #include "store/WatchDataManager.h"
 
 #include <QSqlError>
@@ -156,9 +157,37 @@ bool RankTable::checkUserRankExist(qint64 rankTime)
 
 bool RankTable::insertUserRankListData(const QList<UserDayRank> &ranks)
 {
-    return insertEach(QStringLiteral("INSERT OR IGNORE INTO Day_Rank (qz_user_id, rank, steps, total, create_time,"
-                                     " rank_time) VALUES (?, ?, ?, ?, ?, ?)"),
-                      ranks, dayRankValues);
+    // A day ranked at 0 steps (asked before its records reached the host)
+    // gives way to a later rank with steps; rows are deleted and added,
+    // never changed, as the table's stamp expects.
+    QList<UserDayRank> withSteps;
+    for (const UserDayRank &rank : ranks) {
+        if (rank.steps > 0)
+            withSteps.append(rank);
+    }
+    return insertEach(QStringLiteral("DELETE FROM Day_Rank WHERE rank_time = ? AND steps = 0"), withSteps,
+                      +[](const UserDayRank &rank) { return QVariantList{rank.rankTime}; })
+           && insertEach(QStringLiteral("INSERT OR IGNORE INTO Day_Rank (qz_user_id, rank, steps, total, create_time,"
+                                        " rank_time) VALUES (?, ?, ?, ?, ?, ?)"),
+                         ranks, dayRankValues);
+}
+
+bool RankTable::ranksMissWalkedDays(const QList<Day_Rank> &rows)
+{
+    for (const Day_Rank &row : rows) {
+        if (row.steps != 0)
+            continue;
+        const QDate day = Utils::dayOfMs(row.rank_time);
+        const WatchDataCondition walked =
+            WatchDataCondition::where(WatchDataCondition::Field::StartTime, WatchDataCondition::Comparison::GreaterOrEqual,
+                                      Utils::midnightMs(day))
+                .andWhere(WatchDataCondition::Field::StartTime, WatchDataCondition::Comparison::Less,
+                          Utils::midnightMs(day.addDays(1)))
+                .andWhere(WatchDataCondition::Field::Steps, WatchDataCondition::Comparison::Greater, 0);
+        if (!store().qureStepDataWithPredicate(walked).isEmpty())
+            return true;
+    }
+    return false;
 }
 
 QList<Day_Rank> RankTable::selectUserDayRankList(qint64 startTime, qint64 endTime)

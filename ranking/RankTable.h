@@ -27,7 +27,8 @@ public:
     // rows and all). Every call below registers them first.
     static void registerTables();
 
-    // Day ranks (the first that arrives for a day is kept) and the province
+    // Day ranks (the first that arrives for a day is kept, unless it has 0
+    // steps and a later one has some) and the province
     // ranking (one row per province and day, the first kept). Selections
     // are strictly inside the range; provinces with activity 0 are left
     // out, names descending.
@@ -36,6 +37,10 @@ public:
     static QList<Day_Rank> selectUserDayRankList(qint64 startTime, qint64 endTime);
     static bool insertProvinceRankListData(const QList<ProvinceDayRank> &ranks);
     static QList<Province_Rank> selectProvinceDayRankList(qint64 startTime, qint64 endTime);
+    // Whether one of the rows ranks a day at 0 steps although the store
+    // holds steps of that day: the day was ranked before its records reached
+    // the host, and is worth asking for again.
+    static bool ranksMissWalkedDays(const QList<Day_Rank> &rows);
     // Province rows strictly inside the range, whatever their activity.
     static qint64 countProvinceRankRows(qint64 startTime, qint64 endTime);
     // How the day ranks stand (WatchDataManager::TableStamp): Home keeps its

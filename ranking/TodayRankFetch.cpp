@@ -45,8 +45,10 @@ void TodayRankFetch::send(bool keepSnapshot)
     ServiceRequest::send(RankingRequests::appRank(askedAt.date()), this,
                          [this, keepSnapshot, ownId, askedAt](const HttpResult &result) {
                              const std::optional<QList<QZUser>> users = RankingReply::appRank(result);
-                             if (!users)
+                             if (!users) {
+                                 emit failed();
                                  return;
+                             }
                              if (keepSnapshot)
                                  keepOwnPlace(*users, ownId, askedAt);
                              emit completed(*users);

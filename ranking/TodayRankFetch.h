@@ -12,7 +12,7 @@
 // after the clock was set back) and keeps the own place as the snapshot when
 // the reply lists the own user; the list page's fetch has no throttle and
 // writes nothing. Every reply with "RetCode" 0 is announced, own user found
-// or not.
+// or not, and so is every fetch that ended without one.
 class TodayRankFetch : public QObject
 {
     Q_OBJECT
@@ -29,6 +29,8 @@ public:
 signals:
     // A reply with "RetCode" 0; `users` in the reply's order.
     void completed(const QList<QZUser> &users);
+    // The reply was refused, unreadable or never came; nothing was kept.
+    void failed();
 
 private:
     void send(bool keepSnapshot);

@@ -117,6 +117,16 @@ QString AppDelegate::prepareToLaunch()
     return {};
 }
 
+void AppDelegate::raiseWindow()
+{
+    if (!m_window)
+        return;
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
 void AppDelegate::applicationWillTerminate()
 {
     // The card worker's thread outlives the process's objects: a card block

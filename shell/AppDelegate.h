@@ -73,6 +73,9 @@ public:
 
     // The two URL entries, answered by UrlRouter.
     bool openURL(const QUrl &url, const QString &sourceApplication, const QVariant &annotation);
+    // A later start on the same data folder asked for the app: its window
+    // comes to the front (out of the dock when minimised).
+    void raiseWindow();
     bool handleOpenURL(const QUrl &url);
 
     // Shows the push client's client id in an alert (a developer's aid).

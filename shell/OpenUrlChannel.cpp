@@ -20,6 +20,8 @@ namespace {
 
 const QByteArray kTaken = "taken\n";
 const QByteArray kRefused = "refused\n";
+// No URL of the two schemes reads like this: a later start with no URL.
+const QByteArray kRaise = "raise";
 
 constexpr QFileDevice::Permissions kOthersAccess = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                                    | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
@@ -103,20 +105,39 @@ std::optional<uint> OpenUrlChannel::peerOwner(qintptr socketDescriptor)
 
 bool OpenUrlChannel::sendToRunningInstance(const QUrl &url, int timeoutMs, uint trustedOwner)
 {
-    std::unique_ptr<StreamSocket> socket(NetworkModule::shared().backend().makeLocalSocket(serverName(), nullptr));
+    return ask(url.toEncoded(), timeoutMs, trustedOwner, nullptr);
+}
+
+bool OpenUrlChannel::handToRunningInstance(const QUrl &url, QString *why)
+{
+    return ask(url.isEmpty() ? kRaise : url.toEncoded(), kSendTimeoutMs, currentUser(), why);
+}
+
+bool OpenUrlChannel::ask(const QByteArray &line, int timeoutMs, uint trustedOwner, QString *why)
+{
+    const auto fail = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    const QString name = serverName();
+    std::unique_ptr<StreamSocket> socket(NetworkModule::shared().backend().makeLocalSocket(name, nullptr));
     socket->open();
     if (!socket->waitForConnected(timeoutMs))
-        return false;
+        return fail(QStringLiteral("nothing listens on %1 (the running app may still be starting)").arg(name));
     // Whoever listens there gets the URL's token: it must be this user's app.
     if (!peerIs(*socket, trustedOwner))
-        return false;
-    socket->write(url.toEncoded() + '\n');
+        return fail(QStringLiteral("what listens on %1 is not this user's app").arg(name));
+    socket->write(line + '\n');
     if (!socket->waitForBytesWritten(timeoutMs))
-        return false;
+        return fail(QStringLiteral("the running app took nothing on %1").arg(name));
     QByteArray answer;
     while (!answer.endsWith('\n') && socket->waitForReadyRead(timeoutMs))
         answer += socket->readAll();
-    return answer == kTaken;
+    if (answer != kTaken)
+        return fail(answer.isEmpty() ? QStringLiteral("the running app did not answer on %1").arg(name)
+                                     : QStringLiteral("the running app refused it"));
+    return true;
 }
 
 bool OpenUrlChannel::listen(std::function<void(const QUrl &)> handler)
@@ -156,6 +177,13 @@ void OpenUrlChannel::readFrom(StreamSocket *socket)
         return;
     }
     line.truncate(line.indexOf('\n'));
+    if (line == kRaise) {
+        socket->write(m_raise ? kTaken : kRefused);
+        socket->disconnectFromPeer();
+        if (m_raise)
+            m_raise();
+        return;
+    }
     const QUrl url = QUrl::fromEncoded(line, QUrl::StrictMode);
     const bool taken = line.size() <= kMaxUrlBytes && accepts(url);
     socket->write(taken ? kTaken : kRefused);

@@ -11,7 +11,8 @@ class StreamSocket;
 
 // How `pacelet --open-url URL` reaches the app: a running instance listens on
 // a local socket of this user and home folder; a later start sends it the
-// URL and exits. Only the app's two callback schemes travel this way: the QQ
+// URL and exits. A later start without a URL asks it to raise its window
+// instead. Only the app's two callback schemes travel this way: the QQ
 // authorisation's ("tencent...") and the chat service's (its app id). The URL
 // may carry a token, so the socket lives in a folder of the user's alone, is
 // owner-only, and each side checks that the other runs as the same user
@@ -42,11 +43,17 @@ public:
     // before the event loop runs.
     static bool sendToRunningInstance(const QUrl &url, int timeoutMs = kSendTimeoutMs,
                                       uint trustedOwner = currentUser());
+    // Hands the URL to the running instance, or with an empty URL asks it to
+    // raise its window; false, with the reason in `why`, when it was not
+    // taken. Blocks, as sendToRunningInstance.
+    static bool handToRunningInstance(const QUrl &url, QString *why);
 
     // Starts listening; each accepted URL is handed to `handler` on this
     // object's thread. False when another instance listens already or the
     // socket cannot be made; errorString() says why.
     bool listen(std::function<void(const QUrl &)> handler);
+    // What a later start without a URL asks for; without it that ask is refused.
+    void setRaiseHandler(std::function<void()> handler) { m_raise = std::move(handler); }
     QString errorString() const { return m_error; }
     // Only peers running as this user are heard (tests name another).
     void setTrustedOwner(uint owner) { m_trustedOwner = owner; }
@@ -54,9 +61,11 @@ public:
 private:
     void accept();
     void readFrom(StreamSocket *socket);
+    static bool ask(const QByteArray &line, int timeoutMs, uint trustedOwner, QString *why);
 
     LocalListener *m_listener = nullptr;
     std::function<void(const QUrl &)> m_handler;
+    std::function<void()> m_raise;
     uint m_trustedOwner = currentUser();
     QString m_error;
 };

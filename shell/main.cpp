@@ -1,9 +1,11 @@
 #include "platform/core/BackgroundQueue.h"
 #include "platform/core/FirstFrameGate.h"
 #include "platform/core/Localized.h"
+#include "platform/core/Sandbox.h"
 #include "platform/core/StartupHeap.h"
 #include "shell/AppDelegate.h"
 #include "shell/DevelopmentPages.h"
+#include "shell/InstanceLock.h"
 #include "shell/OpenUrlChannel.h"
 
 #include <QApplication>
@@ -14,9 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-// pacelet [--open-url URL] [--page NAME]: starts the app. With --open-url, a
-// QQ or chat-service callback URL goes to the instance that runs already, or
-// is handled by this one once it has launched. With --page (a development
+// pacelet [--open-url URL] [--page NAME]: starts the app, or, when an app runs
+// already on the same data folder, raises its window and exits. With
+// --open-url, a QQ or chat-service callback URL goes to the instance that runs
+// already, or is handled by this one once it has launched. With --page (a development
 // switch) the tab shell, once it shows, opens a page no control opens.
 int main(int argc, char *argv[])
 {
@@ -53,8 +56,17 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "pacelet: --open-url takes only the QQ and chat-service callback URLs\n");
             return 2;
         }
-        if (OpenUrlChannel::sendToRunningInstance(url))
+    }
+    // One app per data folder: a later start hands over to the running one
+    // (its URL, or a request to raise its window) and leaves the data alone.
+    InstanceLock lock(Sandbox::home());
+    if (lock.take() == InstanceLock::Outcome::RunsElsewhere) {
+        QString why;
+        if (OpenUrlChannel::handToRunningInstance(url, &why))
             return 0;
+        std::fprintf(stderr, "pacelet: Pacelet runs already on the data folder %s and cannot be reached: %s\n",
+                     qPrintable(Sandbox::home()), qPrintable(why));
+        return EXIT_FAILURE;
     }
 
     Localized::install(&application);
@@ -70,6 +82,7 @@ int main(int argc, char *argv[])
     // shows: the channel's socket needs the network module, which the first
     // frame does not. Without the channel the app runs on, but URLs from
     // later starts do not reach it.
+    channel.setRaiseHandler([&delegate] { delegate.raiseWindow(); });
     FirstFrameGate::shared().whenOpen(&channel, [&channel, &delegate] {
         if (!channel.listen([&delegate](const QUrl &received) { delegate.openURL(received, QString(), QVariant()); }))
             std::fprintf(stderr, "pacelet: callback URLs from later starts will not reach this instance: %s\n",

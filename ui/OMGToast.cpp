@@ -64,6 +64,8 @@ OMGToast::OMGToast(const QString &text)
     m_contentView = box;
     m_label = new Label(text, box);
     m_label->setObjectName(QStringLiteral("toastLabel"));
+    // A toast may carry a host's message: shown as written, never as markup.
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setFont(toastFont());
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignCenter);
@@ -131,7 +133,8 @@ void OMGToast::showCentredAt(qreal centerX, qreal centerY)
     setParent(box);
     box->move(int(std::lround(centerX - box->width() / 2.0)), int(std::lround(centerY - box->height() / 2.0)));
     // A HUD mark still up keeps the centre until its time is over.
-    TransientMessages::show(window, TransientMessages::Toast, this, [this] {
+    const auto kind = m_afterProgress ? TransientMessages::ToastAfterProgress : TransientMessages::Toast;
+    TransientMessages::show(window, kind, this, [this] {
         m_contentView->show();
         m_contentView->raise();
         showAnimation();
@@ -174,10 +177,12 @@ void OMGToast::dismissToast()
     m_contentView->deleteLater();
 }
 
-OMGToast *OMGToast::present(const QString &text, double duration, void (OMGToast::*show)(qreal), qreal offset)
+OMGToast *OMGToast::present(const QString &text, double duration, void (OMGToast::*show)(qreal), qreal offset,
+                            bool afterProgress)
 {
     auto *toast = new OMGToast(text);
     toast->setDuration(duration);
+    toast->m_afterProgress = afterProgress;
     if (show)
         (toast->*show)(offset);
     else
@@ -189,6 +194,11 @@ OMGToast *OMGToast::present(const QString &text, double duration, void (OMGToast
 
 OMGToast *OMGToast::showWithText(const QString &text) { return present(text, kDefaultDuration, nullptr, 0); }
 OMGToast *OMGToast::showWithText(const QString &text, double duration) { return present(text, duration, nullptr, 0); }
+
+OMGToast *OMGToast::showAfterProgress(const QString &text, double duration)
+{
+    return present(text, duration, nullptr, 0, true);
+}
 
 OMGToast *OMGToast::showWithTextTopOffset(const QString &text, qreal topOffset)
 {

@@ -17,7 +17,9 @@ class Timer;
 // and fades out by itself. A touch on the box or a turn of the device fades
 // it out at once. Each call makes an independent toast; toasts do not queue
 // behind each other, but one that comes while a HUD's success or error mark
-// is up shows when the mark's time is over.
+// is up shows when the mark's time is over. A toast that would only be lost
+// under a progress ring (the sync's count during a firmware transfer) may
+// ask to wait until the ring has ended.
 class OMGToast : public QObject
 {
     Q_OBJECT
@@ -35,6 +37,8 @@ public:
     static OMGToast *showWithTextTopOffset(const QString &text, qreal topOffset, double duration);
     static OMGToast *showWithTextBottomOffset(const QString &text, qreal bottomOffset);
     static OMGToast *showWithTextBottomOffset(const QString &text, qreal bottomOffset, double duration);
+    // Centred, once no progress ring is up.
+    static OMGToast *showAfterProgress(const QString &text, double duration);
 
     // initWithText: the box, transparent and in no window, shown for 2 s.
     explicit OMGToast(const QString &text);
@@ -60,7 +64,8 @@ public:
     static QSizeF boxSizeForText(const QString &text);
 
 private:
-    static OMGToast *present(const QString &text, double duration, void (OMGToast::*show)(qreal), qreal offset);
+    static OMGToast *present(const QString &text, double duration, void (OMGToast::*show)(qreal), qreal offset,
+                             bool afterProgress = false);
     void showCentredAt(qreal centerX, qreal centerY);
     void animateAlpha(qreal to, bool hiding);
 
@@ -73,4 +78,5 @@ private:
     QGraphicsOpacityEffect *m_opacity = nullptr;
     QPointer<QPropertyAnimation> m_animation;
     Timer *m_hideTimer = nullptr;
+    bool m_afterProgress = false;
 };

@@ -25,6 +25,17 @@ FirmwareTransferExchange::FirmwareTransferExchange(BleCommunicator &communicator
         if (m_communicator.link().close)
             m_communicator.link().close();
     });
+    m_stall.setSingleShot(true);
+    m_stall.setInterval(StallTimeoutMs);
+    connect(&m_stall, &Timer::timeout, this, &FirmwareTransferExchange::stalled);
+}
+
+void FirmwareTransferExchange::stalled()
+{
+    if (!updaterom())
+        return;
+    LinkLog::write(QStringLiteral("firmware transfer ended: no piece asked for %1 s").arg(StallTimeoutMs / 1000));
+    emit failed();
 }
 
 void FirmwareTransferExchange::attach(WatchDispatcher &dispatcher)
@@ -42,6 +53,7 @@ void FirmwareTransferExchange::attach(WatchDispatcher &dispatcher)
 void FirmwareTransferExchange::linkClosed()
 {
     m_disconnect.stop();
+    m_stall.stop();
     if (updaterom()) {
         LinkLog::write(QStringLiteral("firmware transfer ended by the lost link"));
         emit failed();
@@ -67,6 +79,7 @@ bool FirmwareTransferExchange::sendRomNotification(const QString &fileName, quin
     // A new offer replaces whatever an earlier one held.
     release();
     m_disconnect.stop();
+    m_stall.stop();
     const FirmwareImageFile::Read image = FirmwareImageFile::read(fileName);
     switch (image.error) {
     case FirmwareImageFile::ReadError::Missing:
@@ -87,6 +100,7 @@ bool FirmwareTransferExchange::sendRomNotification(const QString &fileName, quin
     LinkLog::write(QStringLiteral("file size = %1, rom data len = %2").arg(image.size).arg(image.bytes.size()));
     m_image = image.bytes;
     m_phase = RomUpdateOffered;
+    m_stall.start();
     const QByteArray frame = WatchFrameBuilder::romOffer(sequence, m_image);
     if (m_communicator.sendFrame(frame))
         LinkLog::write(QStringLiteral("BluetoothLeService write rom notification to watch : %1").arg(QString::fromLatin1(frame.toHex())));
@@ -125,8 +139,11 @@ bool FirmwareTransferExchange::sendRomPackage(quint32 offset, quint32 size, quin
     m_phase = last ? RomUpdateDone : RomUpdateSending;
     reportProgress(float(from) / float(total), last);
     if (last) {
+        m_stall.stop();
         release();
         m_disconnect.start();
+    } else {
+        m_stall.start();
     }
     return true;
 }

@@ -26,12 +26,15 @@ enum RomUpdatePhase {
 // the last piece or the next offer; a request that does not fit them gets no
 // answer. The link is closed a while after the last piece, unless a sync
 // runs on it then (the sync's end closes it); a link lost before that ends
-// the transfer (failed).
+// the transfer (failed). A band that asks for no piece for StallTimeoutMs
+// with the link up is cut off too (failed), but keeps its offer: a request
+// that comes after all is still served.
 class FirmwareTransferExchange : public QObject, public WatchExchange
 {
     Q_OBJECT
 public:
     static constexpr int DefaultDisconnectDelayMs = 10000;
+    static constexpr int StallTimeoutMs = 30000;
 
     // `syncRunning` tells whether a step sync runs on the link: the close
     // after the last piece leaves the link to it (its own end closes it).
@@ -68,10 +71,13 @@ private:
     void failOffer();
     void reportProgress(float fraction, bool last);
     void release();
+    void stalled();
 
     BleCommunicator &m_communicator;
     std::function<bool()> m_syncRunning;
     RomUpdatePhase m_phase = RomUpdateIdle;
     QByteArray m_image;
     Timer m_disconnect;
+    // Runs from the offer and from each piece until the last.
+    Timer m_stall;
 };

@@ -33,6 +33,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/URLImageView.h"
+#include "ranking/RankTable.h"
 #include "ranking/UserDayRankFetch.h"
 #include "store/WatchDataManager.h"
 #include "ui/OMGToast.h"
@@ -64,6 +65,9 @@ HomePageViewController::HomePageViewController(QWidget *parent)
     , m_dayRanks(new UserDayRankFetch(this))
 {
     connect(m_dayRanks, &UserDayRankFetch::stored, this, &HomePageViewController::dayRanksStored);
+    // The host ranks the days from what it holds: the week is asked for once
+    // the records of a sync have gone up.
+    connect(m_exchange, &StepExchange::settled, this, &HomePageViewController::askForMissingDayRanks);
     connect(m_pictures, &StepPictureUpload::recorded, this,
             [this](qint64 startTime) { pictureRecorded(startTime); });
     connect(m_sync, &SyncSession::timedOut, this, [this] { m_header->endRefreshing(); });
@@ -129,8 +133,10 @@ void HomePageViewController::viewDidAppear(bool animated)
         return;
     m_viewdidloadflag = 0;
     // Asked for once the page is on screen: no answer could reach the first
-    // frame, and the request's own thread would slow it.
-    askForMissingDayRanks();
+    // frame, and the request's own thread would slow it. With a band bound
+    // the sync that starts now asks once its records are up.
+    if (defaults().stringForKey(PreferenceKeys::LastWatch).isEmpty())
+        askForMissingDayRanks();
     CrashReporter::shared().setUserIdentifier(defaults().stringForKey(PreferenceKeys::UserId));
     checkfornodevice();
     if (defaults().integerForKey(PreferenceKeys::ClinetSubmited) == 0)
@@ -237,6 +243,12 @@ const HomePageViewController::DayFigures &HomePageViewController::figuresFor(int
 
 void HomePageViewController::refreshHomePge()
 {
+    redrawForToday();
+    askForMissingDayRanks();
+}
+
+void HomePageViewController::redrawForToday()
+{
     const qint64 days = WatchDataManager::sharedInstanse().getTotoalDays();
     if (days != m_totalPage || !m_bigScrollView) {
         m_totalPage = days;
@@ -256,14 +268,17 @@ void HomePageViewController::refreshHomePge()
     getHomePageSleepInfo();
     m_bigScrollView->setContentOffset(QPointF(Screen::width() * (m_totalPage - 1), 0));
     redrawDays();
-    askForMissingDayRanks();
     if (defaults().integerForKey(PreferenceKeys::SyncQQOpend) != 0)
         syncToQQhealth();
 }
 
 void HomePageViewController::askForMissingDayRanks()
 {
-    if (!figuresFor(0).average)
+    // While a sync or its exchange runs the host may not hold the records
+    // yet: asked now it would rank those days at 0. The exchange's end asks.
+    if (m_sync->state() != SyncSession::State::Idle || m_exchange->pendingRequests() > 0)
+        return;
+    if (!figuresFor(0).average || RankTable::ranksMissWalkedDays(RankTable::weekRows()))
         m_dayRanks->fetch();
 }
 
@@ -485,6 +500,7 @@ void HomePageViewController::handleNavigaionSync()
 void HomePageViewController::syncRefused()
 {
     m_header->endRefreshing();
+    askForMissingDayRanks();
     const bool busy = m_sync->refusal() == SyncSession::Refusal::LinkBusy;
     OMGToast::showWithText(busy ? BleCentral::kBusyText : kNoDeviceText, kNoDeviceToastSeconds);
 }
@@ -509,9 +525,11 @@ void HomePageViewController::downLoadAndUpLoad()
 
 void HomePageViewController::syncEnded(int records, SyncSession::Outcome outcome)
 {
-    OMGToast::showWithText(SyncSession::resultText(records, outcome), kSyncToastSeconds);
+    // A firmware transfer's ring would hide the count: it waits for the ring.
+    OMGToast::showAfterProgress(SyncSession::resultText(records, outcome), kSyncToastSeconds);
     m_header->endRefreshing();
-    refreshHomePge();
+    // The day ranks are asked for once the exchange that follows has ended.
+    redrawForToday();
 }
 
 void HomePageViewController::downLoadStepDataWithStartTime(qint64 startTime, qint64 endTime, int limit)

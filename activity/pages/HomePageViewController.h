@@ -118,6 +118,9 @@ private:
     void dayPagesDidScroll();
     // Reloads every day's table and settles the shown page.
     void redrawDays();
+    // Rebuilds or reloads the pages for today, showing today's, then the
+    // day goes to QQ health when that is on.
+    void redrawForToday();
     int daysBackOf(TableView *table) const;
     const DayFigures &figuresFor(int daysBack);
     TableViewCell *headerCell(int daysBack);
@@ -130,7 +133,9 @@ private:
     void pictureRecorded(qint64 startTime);
     void syncEnded(int records, SyncSession::Outcome outcome);
     // Home's weekly average comes from the day ranks; while today's are
-    // missing the page asks for them, and redraws the averages when stored.
+    // missing, or one ranks a walked day at 0 steps, the page asks for them
+    // (never while a sync's records may still be on their way up), and
+    // redraws the averages when stored.
     void askForMissingDayRanks();
     void dayRanksStored();
 

@@ -12,6 +12,7 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
@@ -24,6 +25,8 @@
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QTimeZone>
+
+#include <utility>
 
 namespace {
 
@@ -90,7 +93,8 @@ ShareViewController::ShareViewController(QWidget *parent)
     : ViewController(parent)
     , m_fetch(new TodayRankFetch(this))
 {
-    connect(m_fetch, &TodayRankFetch::completed, this, &ShareViewController::readTodaysShare);
+    connect(m_fetch, &TodayRankFetch::completed, this, &ShareViewController::rankFetchEnded);
+    connect(m_fetch, &TodayRankFetch::failed, this, &ShareViewController::rankFetchEnded);
 }
 
 qint64 ShareViewController::momentOfDay(const QDate &day)
@@ -141,7 +145,39 @@ void ShareViewController::viewWillAppear(bool animated)
     if (TabBarController *tabs = tabBarController())
         tabs->tabBar()->hide();
     // Its reply redraws the percentage.
-    m_fetch->downloadtodayrank();
+    if (!m_fetchOut)
+        m_fetchOut = m_fetch->downloadtodayrank();
+}
+
+void ShareViewController::resizeEvent(QResizeEvent *event)
+{
+    ViewController::resizeEvent(event);
+    // The card scrolls within the page, whatever size the page is given.
+    if (m_scroll)
+        m_scroll->setGeometry(rect());
+}
+
+void ShareViewController::rankFetchEnded()
+{
+    m_fetchOut = false;
+    readTodaysShare();
+    const Target waiting = std::exchange(m_waiting, nullptr);
+    if (!waiting)
+        return;
+    ProgressHUD::dismiss();
+    (this->*waiting)();
+}
+
+void ShareViewController::press(Target target)
+{
+    if (!m_fetchOut) {
+        (this->*target)();
+        return;
+    }
+    // The figure is on its way: the card goes once it is drawn (or the
+    // fetch ends without one); the last press counts.
+    m_waiting = target;
+    ProgressHUD::showWithStatus(QString(), ProgressHUD::Blocking);
 }
 
 void ShareViewController::initsubviews()
@@ -229,15 +265,15 @@ void ShareViewController::addTargets(QWidget *parent, int top, int w)
     auto *bar = new QWidget(parent);
     bar->setGeometry(0, top, w, kTargetBarHeight);
     fillWhite(bar);
-    struct Target
+    struct TargetIcon
     {
         const char *image;
         QString caption;
-        void (ShareViewController::*action)();
+        Target action;
     };
-    const Target targets[] = {{"pengyouD_img", QStringLiteral("微信朋友圈"), &ShareViewController::pyqfunc},
-                              {"wexinD_img", QStringLiteral("微信好友"), &ShareViewController::wxfunc},
-                              {"photoAlbumD_img", QStringLiteral("本地相册"), &ShareViewController::xcfunc}};
+    const TargetIcon targets[] = {{"pengyouD_img", QStringLiteral("微信朋友圈"), &ShareViewController::pyqfunc},
+                                  {"wexinD_img", QStringLiteral("微信好友"), &ShareViewController::wxfunc},
+                                  {"photoAlbumD_img", QStringLiteral("本地相册"), &ShareViewController::xcfunc}};
     const int step = (w - 2 * 15 - kIconSide) / 2;
     for (int i = 0; i < 3; ++i) {
         const int x = 15 + i * step;
@@ -245,7 +281,7 @@ void ShareViewController::addTargets(QWidget *parent, int top, int w)
         icon->setObjectName(QString::fromLatin1(targets[i].image));
         icon->setGeometry(x, 5, kIconSide, kIconSide);
         icon->setBackgroundImage(QString::fromLatin1(targets[i].image));
-        connect(icon, &Button::clicked, this, targets[i].action);
+        connect(icon, &Button::clicked, this, [this, action = targets[i].action] { press(action); });
         label(bar, QRect(x - 20, 5 + kIconSide, kIconSide + 40, 20), targets[i].caption, HomeRowStyle::system(14),
               kCaptionColor, Qt::AlignCenter);
     }
@@ -258,9 +294,6 @@ QImage ShareViewController::cardImage() const
 
 QString ShareViewController::writeCard(const QString &name) const
 {
-    // A card still waiting for today's share is not worth a picture.
-    if (!m_win)
-        return QString();
     const QString path = Sandbox::documents() + QLatin1Char('/') + name;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !cardImage().save(&file, "PNG") || !file.commit())
@@ -297,8 +330,10 @@ void ShareViewController::shareTo(ShareClient::Scene scene, const QString &text)
 void ShareViewController::xcfunc()
 {
     const QString path = writeCard(albumFileName(Clock::now()));
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        showSaveResult(false);
         return;
+    }
     PhotoAlbum::shared().saveImage(QImage(path), [self = QPointer<ShareViewController>(this)](bool saved) {
         if (self)
             self->showSaveResult(saved);

@@ -16,8 +16,9 @@ class TodayRankFetch;
 // with three targets under it (chat timeline, chat friend, photo album). The
 // Home page sets the day's figures before pushing it. The share comes from
 // today's ranking snapshot only: a dash while there is none, redrawn when
-// the page's own rank fetch brings one, and no picture is made of a card
-// that still shows the dash.
+// the page's own rank fetch brings one. A target pressed while that fetch is
+// out waits for it under a HUD; once the fetch has ended the card goes as it
+// is, with the dash when no figure came (a user the ranking does not list).
 class ShareViewController : public ViewController
 {
     Q_OBJECT
@@ -48,7 +49,7 @@ public:
 
     // The card as an image, and as PNG bytes.
     QImage cardImage() const;
-    // The three targets.
+    // The three targets, at once.
     void pyqfunc();
     void wxfunc();
     void xcfunc();
@@ -56,18 +57,26 @@ public:
     // Where the album target writes the card at a moment.
     static QString albumFileName(const QDateTime &at);
 
+    // Whether the page's rank fetch is still out (a press waits for it).
+    bool awaitingRank() const { return m_fetchOut; }
+
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void initsubviews();
     int addHeader(QWidget *card, int w);
     int addBand(QWidget *card, int top, int w);
     void addTargets(QWidget *parent, int top, int w);
+    using Target = void (ShareViewController::*)();
+    // A press on a target: runs it, or once the rank fetch still out ends.
+    void press(Target target);
+    void rankFetchEnded();
     void shareTo(ShareClient::Scene scene, const QString &text);
     // Writes the card's PNG atomically to Documents/`name`; its path, or
-    // empty when it could not be written or still shows no share.
+    // empty when it could not be written.
     QString writeCard(const QString &name) const;
     void showSaveResult(bool saved);
     // Takes today's snapshot, when there is one, and redraws the percentage.
@@ -81,4 +90,6 @@ private:
     QWidget *m_content = nullptr;
     QScrollArea *m_scroll = nullptr;
     TodayRankFetch *m_fetch;
+    bool m_fetchOut = false;
+    Target m_waiting = nullptr;
 };

@@ -55,12 +55,8 @@ void TransientMessages::setHeld(QWidget *window, bool held)
 
 qsizetype TransientMessages::nextIndex() const
 {
-    if (m_waiting.isEmpty())
-        return -1;
-    if (!m_held || m_waiting.first().kind == Mark)
-        return 0;
-    for (qsizetype i = 1; i < m_waiting.size(); ++i) {
-        if (m_waiting.at(i).kind == Mark)
+    for (qsizetype i = 0; i < m_waiting.size(); ++i) {
+        if (!m_held || m_waiting.at(i).kind != ToastAfterProgress)
             return i;
     }
     return -1;

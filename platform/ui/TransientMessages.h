@@ -14,13 +14,14 @@ class Timer;
 // cover is still up waits until that one has had its time, and then shows
 // for its own. Marks share one HUD, so a mark waits for an earlier mark as
 // well as for toasts; toasts sit apart from each other and wait for marks only.
-// While the HUD shows a progress ring (held), toasts wait for it to end; the
-// mark that ends it passes them.
+// While the HUD shows a progress ring (held), a toast that asks to wait for
+// it (ToastAfterProgress) waits for it to end, and the mark that ends it
+// passes that toast; other toasts show over the ring at once.
 class TransientMessages : public QObject
 {
     Q_OBJECT
 public:
-    enum Kind { Mark, Toast };
+    enum Kind { Mark, Toast, ToastAfterProgress };
 
     // Runs `show` now or when the messages before it have had their time;
     // `show` returns how many milliseconds its message stays. Nothing runs
@@ -43,8 +44,8 @@ private:
     explicit TransientMessages(QWidget *window);
     static TransientMessages *of(QWidget *window);
     qint64 freeAt(Kind kind) const;
-    // The pending message to show next: the first, or while held and that
-    // one is a toast, the first mark behind it; -1 when none may go.
+    // The pending message to show next: the first, or while held the first
+    // that does not wait for the ring; -1 when none may go.
     qsizetype nextIndex() const;
     void showWaiting();
 

@@ -320,17 +320,17 @@ void GameViewController::ilike(Button *heart)
 {
     heart->setBackgroundImage(GameViewParts::kLikedHeartImage, Button::Normal);
     heart->setEnabled(false);
-    m_tappedHeart = heart;
-    m_actions->like(m_data->game().value_or(Game()).gameId);
+    m_tappedHearts.insert(m_actions->like(m_data->game().value_or(Game()).gameId), heart);
 }
 
-void GameViewController::likeAnswered(bool accepted)
+void GameViewController::likeAnswered(bool accepted, quint64 like)
 {
-    if (accepted || !m_tappedHeart)
+    const QPointer<Button> heart = m_tappedHearts.take(like);
+    if (accepted || !heart)
         return;
     // Refused or failed: the heart is the user's to tap again.
-    m_tappedHeart->setBackgroundImage(GameViewParts::kHeartImage, Button::Normal);
-    m_tappedHeart->setEnabled(true);
+    heart->setBackgroundImage(GameViewParts::kHeartImage, Button::Normal);
+    heart->setEnabled(true);
 }
 
 void GameViewController::enroll()

@@ -4,6 +4,7 @@
 #include "ranking/pages/GameOverView.h"
 #include "ranking/pages/WBGameView.h"
 
+#include <QHash>
 #include <QPointer>
 
 class Button;
@@ -67,13 +68,14 @@ private:
     void wbPKbtnClick();
     void wbPKRankbtnClick();
     void ilike(Button *heart);
-    void likeAnswered(bool accepted);
+    void likeAnswered(bool accepted, quint64 like);
     void enroll();
 
     GamePageData *m_data = nullptr;
     GameActions *m_actions = nullptr;
-    // The heart of the last like: a refused like gives it back to the user.
-    QPointer<Button> m_tappedHeart;
+    // The heart of each like still out: a refused like gives that heart
+    // back to the user, whichever card shows now.
+    QHash<quint64, QPointer<Button>> m_tappedHearts;
     Timer *m_timer = nullptr;
     QScrollArea *m_scroll = nullptr;
     QLabel *m_gameNameLabel = nullptr;

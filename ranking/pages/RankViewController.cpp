@@ -73,7 +73,11 @@ RankViewController::RankViewController(QWidget *parent)
     , m_fetch(new TodayRankFetch(this))
     , m_history(new RankHistoryFetch(this))
 {
-    connect(m_fetch, &TodayRankFetch::completed, this, &RankViewController::refreshfortodaydata);
+    // Today's place shows in the row and as the week chart's first day.
+    connect(m_fetch, &TodayRankFetch::completed, this, [this] {
+        refreshfortodaydata();
+        refreshForUserTodayRank();
+    });
     connect(m_history, &RankHistoryFetch::stored, this, [this](RankHistoryFetch::Part part) {
         if (part == RankHistoryFetch::Part::Week)
             refreshForUserTodayRank();

@@ -224,3 +224,21 @@ TEST_F(GamePageDataTest, AnErrorAwardIsNotStoredAndAskedOncePerRefresh)
     EXPECT_EQ(readAll(GameCache::awardPath()), before);
     EXPECT_FALSE(data.award().has_value());
 }
+
+TEST_F(GamePageDataTest, AnEarlierCompetitionsAwardIsNotHeldUnderTheNextOne)
+{
+    writeFile(GameCache::gamePath(), activeReply(8));
+    host.preloadJson("game.do", "getgameaward", awardReply(kGameId));
+    data.refresh();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refreshed.count() == 2; }));
+    ASSERT_EQ(data.award()->gameId, kGameId);
+
+    // The next competition has ended too, and the host refuses its award.
+    host.preloadJson("game.do", "getactivegame", activeReply(8, 0, kGameId + 1));
+    host.preloadJson("game.do", "getgameaward", QJsonObject{{"RetCode", 1}});
+    data.tick(kNowS + 301);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refreshed.count() == 3; }));
+    ASSERT_TRUE(awaitSent("getgameaward", 2));
+    ASSERT_EQ(data.game()->gameId, kGameId + 1);
+    EXPECT_FALSE(data.award().has_value()) << "the winners shown belong to the competition shown";
+}

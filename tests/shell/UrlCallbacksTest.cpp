@@ -5,6 +5,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AppWindow.h"
 #include "shell/AppDelegate.h"
+#include "shell/InstanceLock.h"
 #include "shell/OpenUrlChannel.h"
 #include "tests/support/OutsideServiceFakes.h"
 #include "tests/support/TestEnvironment.h"
@@ -293,6 +294,69 @@ TEST(UrlCallbacks, AChannelThatCannotOpenIsToldOnStandardError)
     EXPECT_TRUE(told);
     EXPECT_TRUE(err.contains("callback URLs from later starts will not reach this instance")) << err.constData();
     EXPECT_TRUE(err.contains(runtime.toUtf8())) << err.constData();
+}
+
+// The app under the offscreen platform on the data folder `home`.
+void startApp(QProcess &app, const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PACELET_HOME", home);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("PACELET_CONFIG");
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral(PACELET_APP_PATH), {});
+}
+
+// Two apps on one data folder would each write back their own preferences:
+// a later start hands over to the running app and leaves.
+TEST(UrlCallbacks, ALaterStartOnTheSameDataFolderRaisesTheRunningAppAndExits)
+{
+    QTemporaryDir home;
+    const QString ownHome = Sandbox::home();
+    Sandbox::setHome(home.path());
+    QProcess first;
+    startApp(first, home.path());
+    // The running app listens once its first frame shows.
+    QString why;
+    const bool listening = TestEnvironment::waitUntil([&] {
+        return first.state() == QProcess::NotRunning || OpenUrlChannel::handToRunningInstance(QUrl(), &why);
+    }, 60000);
+    ASSERT_TRUE(listening && first.state() == QProcess::Running) << why.toStdString();
+
+    QProcess second;
+    startApp(second, home.path());
+    const bool ended = second.waitForFinished(30000);
+    EXPECT_TRUE(ended) << "a second app ran on the same data folder";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().constData();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    second.kill();
+    second.waitForFinished();
+    first.kill();
+    first.waitForFinished();
+    Sandbox::setHome(ownHome);
+}
+
+// A running app that cannot be reached (here a lock holder that does not
+// listen): the start says why and exits before it touches the data.
+TEST(UrlCallbacks, AStartThatCannotReachTheRunningAppSaysWhyAndLeavesTheDataAlone)
+{
+    QTemporaryDir home;
+    InstanceLock running(home.path());
+    ASSERT_EQ(running.take(), InstanceLock::Outcome::Held);
+    QProcess app;
+    startApp(app, home.path());
+    const bool ended = app.waitForFinished(30000);
+    if (!ended)
+        app.kill();
+    ASSERT_TRUE(ended) << "it ran beside the app that holds the folder";
+    EXPECT_NE(app.exitCode(), 0);
+    const QByteArray err = app.readAllStandardError();
+    EXPECT_TRUE(err.contains("cannot be reached")) << err.constData();
+    EXPECT_TRUE(err.contains(home.path().toUtf8())) << err.constData();
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{InstanceLock::kFileName})
+        << "no store, preferences or log were made";
 }
 
 TEST(UrlCallbacks, WithoutARunningInstanceNothingTakesTheUrl)

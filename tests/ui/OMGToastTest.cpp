@@ -151,10 +151,10 @@ TEST_F(OMGToastTest, AMarkWaitsForTheToastBeforeItAndAToastForTheMark)
 
 // The sync's count comes while the firmware's progress ring is up: it waits
 // for the ring to end (after the mark that ends it), so it is read.
-TEST_F(OMGToastTest, AToastWaitsForTheProgressRingAndTheMarkThatEndsIt)
+TEST_F(OMGToastTest, AToastAskedToWaitForTheProgressRingWaitsForItAndTheMarkThatEndsIt)
 {
     ProgressHUD::showProgress(0.4f, QStringLiteral("更新固件中 40.0%"));
-    QPointer<QAbstractButton> synced = OMGToast::showWithText(QStringLiteral("本次同步 3 条记录"), 2.0)->contentView();
+    QPointer<QAbstractButton> synced = OMGToast::showAfterProgress(QStringLiteral("本次同步 3 条记录"), 2.0)->contentView();
     ASSERT_TRUE(synced);
     ProgressHUD::showProgress(0.9f, QStringLiteral("更新固件中 90.0%"));
     time.advance(5000);
@@ -172,10 +172,26 @@ TEST_F(OMGToastTest, AToastWaitsForTheProgressRingAndTheMarkThatEndsIt)
 
     // A ring dismissed without a mark lets a waiting toast go too.
     ProgressHUD::showProgress(0.1f, QStringLiteral("更新固件中 10.0%"));
-    QPointer<QAbstractButton> next = OMGToast::showWithText(QStringLiteral("next"))->contentView();
+    QPointer<QAbstractButton> next = OMGToast::showAfterProgress(QStringLiteral("next"), 2.0)->contentView();
     EXPECT_FALSE(next->isVisible());
     ProgressHUD::dismiss();
     time.advance(ProgressHUD::kFadeMs);
     ASSERT_TRUE(next);
     EXPECT_TRUE(next->isVisible());
+}
+
+// Any other toast is news of its own: it shows over the ring at once, and
+// a toast waiting for the ring does not hold it back.
+TEST_F(OMGToastTest, OtherToastsShowOverTheProgressRingAtOnce)
+{
+    ProgressHUD::showProgress(0.4f, QStringLiteral("更新固件中 40.0%"));
+    QPointer<QAbstractButton> synced = OMGToast::showAfterProgress(QStringLiteral("本次同步 3 条记录"), 2.0)->contentView();
+    QPointer<QAbstractButton> busy = OMGToast::showWithText(QStringLiteral("手环正忙"))->contentView();
+    ASSERT_TRUE(busy);
+    EXPECT_TRUE(busy->isVisible());
+    EXPECT_FALSE(synced->isVisible());
+    ASSERT_NE(ProgressHUD::current(), nullptr);
+    EXPECT_EQ(ProgressHUD::current()->mode(), ProgressHUD::Progress) << "the ring stays under it";
+    time.advance(2000 + OMGToast::kFadeMs);
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return busy.isNull(); })) << "its time ran while the ring was up";
 }

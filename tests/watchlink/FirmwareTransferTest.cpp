@@ -253,6 +253,38 @@ TEST(FirmwareTransfer, ALostLinkEndsTheTransferAndTellsTheDisplay)
     EXPECT_EQ(link.closed, 0);
 }
 
+// A band that stops asking with the link up: the transfer ends for the
+// display after the wait, counted from the offer or from the last piece.
+TEST(FirmwareTransfer, ABandThatAsksForNoPieceForThirtySecondsEndsTheTransfer)
+{
+    for (const int piecesFirst : {0, 1}) {
+        SCOPED_TRACE(piecesFirst ? "after a piece" : "after the offer");
+        FirmwareLink link;
+        FirmwareLink::download(imageOf(1000));
+        link.report();
+        if (piecesFirst) {
+            link.time.advance(FirmwareTransferExchange::StallTimeoutMs - 1);
+            link.ask(0, 100);
+        }
+        link.time.advance(FirmwareTransferExchange::StallTimeoutMs - 1);
+        EXPECT_EQ(link.failed, 0);
+        link.time.advance(1);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+            QMutexLocker locker(&link.lock);
+            return link.failed == 1;
+        }));
+        EXPECT_TRUE(link.communicator.updaterom()) << "the band may still ask: syncs leave its link open";
+        EXPECT_EQ(link.closed, 0);
+        const qsizetype written = link.written.size();
+        link.ask(100, 900);
+        EXPECT_EQ(link.written.size(), written + 1) << "a late request is still served";
+        EXPECT_EQ(link.transfer().phase(), RomUpdateDone);
+        link.time.advance(FirmwareTransferExchange::StallTimeoutMs);
+        QMutexLocker locker(&link.lock);
+        EXPECT_EQ(link.failed, 1) << "an ended transfer does not stall";
+    }
+}
+
 TEST(FirmwareTransfer, ASyncEndDuringTheTransferLeavesTheLinkOpen)
 {
     FirmwareLink link;

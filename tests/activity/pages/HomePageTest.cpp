@@ -160,6 +160,34 @@ TEST_F(HomePage, WithoutTheWeeksDayRanksTheAverageIsADashUntilHomeHasFetchedThem
     EXPECT_EQ(host.requestsTo("rank.do", "getuserdayrank").size(), 1);
 }
 
+// A rank of 0 steps for a day the store holds steps of was asked for too
+// early: the page asks again and the later rank takes its place.
+TEST_F(HomePage, ADayRankedAtZeroThoughItsStepsAreStoredIsAskedForAgain)
+{
+    ASSERT_TRUE(WatchDataManager::sharedInstanse().insertCoreData({walk(1, QTime(9, 0), 30, 5000)}));
+    QList<UserDayRank> week;
+    for (int back = 1; back <= 6; ++back)
+        week.append(UserDayRank{10001, back == 1 ? 0 : 3, back == 1 ? 0 : 1200, 10, at(back, QTime(0, 0)), 0});
+    ASSERT_TRUE(RankTable::insertUserRankListData(week));
+    QJsonArray days;
+    for (int back = 1; back <= 7; ++back)
+        days.append(QJsonObject{{"UserId", 10001}, {"Rank", 2}, {"Steps", back == 1 ? 5000 : 9999}, {"Total", 10},
+                                {"RankTime", at(back, QTime(0, 0))}});
+    host.preloadJson("rank.do", "getuserdayrank", QJsonObject{{"RetCode", 0}, {"data", days}});
+    show();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("rank.do", "getuserdayrank").size() == 1; }));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return header(0)->averageStepLabel()->text() == "1833"; }))
+        << "(5000 + 5 × 1200) / 6: the walked day's rank was replaced, the others kept";
+    const QList<Day_Rank> stored = RankTable::weekRows();
+    ASSERT_EQ(stored.size(), 6);
+    EXPECT_FALSE(RankTable::ranksMissWalkedDays(stored));
+
+    // Settled: a refresh asks no more.
+    page->refreshHomePge();
+    TestEnvironment::processEvents();
+    EXPECT_EQ(host.requestsTo("rank.do", "getuserdayrank").size(), 1);
+}
+
 TEST_F(HomePage, PagingBackAndForthRestoresTodayAndTheSameFiguresAsAtLoad)
 {
     bind();

@@ -14,6 +14,7 @@
 #include "watchlink/StepType.h"
 
 #include <QAbstractButton>
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -187,6 +188,51 @@ TEST_F(HomeSync, ABandMadeCurrentInTheDeviceListIsSyncedByTheHomeSession)
     EXPECT_EQ(band.central().connectReasonOwner(), page->syncSession());
     EXPECT_TRUE(page->syncTimer()->isActive()) << "with its wait";
     ASSERT_TRUE(band.waitFor(SyncSignals::Done, synced + 1, 10000));
+}
+
+// A first login: the band holds two earlier days the host has never seen.
+// The host ranks each day by the steps it holds when asked, so the week is
+// worth asking for only once the sync's upload is in.
+TEST_F(HomeSync, AFirstSyncAsksForTheWeeksRanksOnlyOnceItsRecordsAreUp)
+{
+    QList<BandRecord> records;
+    const qint64 start = at(2, QTime(9, 0)) / 1000;
+    for (qint64 hour = 0; at(0, QTime(11, 0)) / 1000 > start + hour * 3600; ++hour) {
+        const qint64 end = start + (hour + 1) * 3600;
+        const bool walked = (end - start) % 86400 == 3600; // 9:00 to 10:00 of each day
+        records.append(BandRecord{end, walked ? 6000 + int(hour) : 0, walked ? 1 : 2});
+    }
+    records.first().startTime = start;
+    band.band->setRecords(records);
+    host.addHandler("rank.do", "getuserdayrank", [this](const SimRequest &) {
+        QJsonArray days;
+        for (int back = 1; back <= 7; ++back) {
+            qint64 steps = 0;
+            for (const SimSteps::Record &r : host.state().steps.records(kMac)) {
+                if (r.startTime >= at(back, QTime(0, 0)) && r.startTime < at(back - 1, QTime(0, 0)))
+                    steps += r.steps;
+            }
+            days.append(QJsonObject{{"UserId", 10001}, {"Rank", steps > 0 ? 1 : 0}, {"Steps", steps},
+                                    {"Total", steps > 0 ? 2 : 0}, {"RankTime", at(back, QTime(0, 0))}});
+        }
+        return SimReply::json(QJsonObject{{"RetCode", 0}, {"data", days}});
+    });
+    showAndAwaitExchange();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("rank.do", "getuserdayrank").size() == 1; }));
+    const QList<SimRequest> asked = host.requests();
+    qsizetype lastUpload = -1;
+    qsizetype rankAsked = -1;
+    for (qsizetype i = 0; i < asked.size(); ++i) {
+        if (asked[i].queryValue("method") == "submitstep")
+            lastUpload = i;
+        if (asked[i].queryValue("method") == "getuserdayrank")
+            rankAsked = i;
+    }
+    ASSERT_GE(lastUpload, 0);
+    EXPECT_GT(rankAsked, lastUpload) << "asked after the records went up";
+    // (6000 + 6024) / 6: the two walked days as the host holds them.
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return header(0)->averageStepLabel()->text() == "2004"; }))
+        << header(0)->averageStepLabel()->text().toStdString();
 }
 
 class HomeSyncSilent : public HomeSync

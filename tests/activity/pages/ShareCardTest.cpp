@@ -3,6 +3,7 @@
 #include "activity/pages/ShareViewController.h"
 #include "platform/core/Sandbox.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/ProgressHUD.h"
 #include "ranking/TodayRankFetch.h"
 #include "ranking/TodayRankSnapshot.h"
 #include "service/ServiceRequest.h"
@@ -13,6 +14,9 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 namespace {
 
@@ -60,6 +64,13 @@ public:
     void tap(ShareViewController *card, const char *target)
     {
         card->view()->findChild<QAbstractButton *>(target)->click();
+        TestEnvironment::processEvents();
+    }
+
+    // A real press on a target.
+    void press(ShareViewController *card, const char *target)
+    {
+        QTest::mouseClick(card->view()->findChild<QAbstractButton *>(target), Qt::LeftButton);
         TestEnvironment::processEvents();
     }
 
@@ -133,7 +144,7 @@ TEST_F(ShareCard, AsksForTodaysRankingAndRedrawsItsFigure)
         << "the page's own fetch redraws the share";
 }
 
-TEST_F(ShareCard, AnotherDaysSnapshotShowsADashAndMakesNoPictureUntilTodaysArrives)
+TEST_F(ShareCard, APressWhileTheFetchIsOutWaitsForItsFigureThenShares)
 {
     snapshot(3, 7);
     time.advance(24 * 3600 * 1000LL);
@@ -143,19 +154,95 @@ TEST_F(ShareCard, AnotherDaysSnapshotShowsADashAndMakesNoPictureUntilTodaysArriv
     ShareViewController *card = openCard();
     EXPECT_EQ(text(card, "sharePercent"), "-") << "yesterday's 57% is not today's";
     EXPECT_FALSE(card->win().has_value());
-    tap(card, "pengyouD_img");
-    tap(card, "photoAlbumD_img");
-    EXPECT_TRUE(fakes.share->calls.isEmpty()) << "no picture of a card with a dash";
-    EXPECT_TRUE(QDir(Sandbox::documents()).entryList({"capture*.png"}).isEmpty());
-
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
+    press(card, "pengyouD_img");
+    ASSERT_NE(ProgressHUD::current(), nullptr) << "the press waits for the figure, and says so";
+    EXPECT_EQ(ProgressHUD::current()->mode(), ProgressHUD::Activity);
+    EXPECT_TRUE(fakes.share->calls.isEmpty());
+
     QJsonArray users;
     for (qint64 id : {20001, 20002, 10001, 20003})
         users.append(QJsonObject{{"UserId", id}, {"TodaySteps", 100}});
     ASSERT_TRUE(answer(SimReply::json(QJsonObject{{"RetCode", 0}, {"data", users}})));
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return text(card, "sharePercent") == "25%"; }));
-    tap(card, "pengyouD_img");
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return fakes.share->calls.size() == 1; }));
     EXPECT_EQ(fakes.share->calls, QStringList({"share timeline"}));
+    EXPECT_EQ(text(card, "sharePercent"), "25%") << "the card shared is the one with the figure";
+    time.advance(ProgressHUD::kFadeMs);
+    EXPECT_TRUE(TestEnvironment::waitUntil([] { return ProgressHUD::current() == nullptr; }));
+}
+
+// A fetch that ends without a figure for today leaves the dash on the card,
+// and the targets take the card as it is, whether pressed before or after.
+TEST_F(ShareCard, AFetchThatEndsWithoutAFigureSharesAndSavesTheCardWithItsDash)
+{
+    struct Case
+    {
+        const char *name;
+        SimReply reply;
+    };
+    SimReply broken;
+    broken.status = 500;
+    const QJsonArray others{QJsonObject{{"UserId", 20001}, {"TodaySteps", 100}}};
+    const Case cases[] = {
+        {"refused", SimReply::json(QJsonObject{{"RetCode", 1}})},
+        {"failed", broken},
+        {"own user not ranked", SimReply::json(QJsonObject{{"RetCode", 0}, {"data", others}})},
+    };
+    show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.share->calls.clear();
+        fakes.album->saved.clear();
+        SimReply::Responder answer;
+        host.preload("register.do", "apprank", SimReply::later([&](SimReply::Responder r) { answer = std::move(r); }));
+        ShareViewController *card = openCard();
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
+        press(card, "wexinD_img");
+        ASSERT_TRUE(answer(c.reply));
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return fakes.share->calls.size() == 1; }));
+        EXPECT_EQ(fakes.share->calls, QStringList({"share friend"}));
+        EXPECT_EQ(text(card, "sharePercent"), "-");
+        time.advance(ProgressHUD::kFadeMs);
+        ASSERT_TRUE(TestEnvironment::waitUntil([] { return ProgressHUD::current() == nullptr; }));
+
+        press(card, "photoAlbumD_img");
+        EXPECT_EQ(fakes.album->saved.size(), 1) << "once ended, a press goes at once";
+        EXPECT_TRUE(alerts().contains("保存图片结果提示/保存图片成功"));
+        for (AlertView *alert : window->findChildren<AlertView *>())
+            delete alert;
+        page->navigationController()->popViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+        time.advance(TodayRankFetch::kRefreshIntervalS * 1000);
+    }
+}
+
+TEST_F(ShareCard, AnAlbumCardThatCannotBeWrittenEndsWithTheFailureAlert)
+{
+    snapshot(3, 7);
+    show();
+    ShareViewController *card = openCard();
+    // A folder where the card's file would go: the write fails.
+    ASSERT_TRUE(QDir(Sandbox::documents()).mkdir(ShareViewController::albumFileName(time.now())));
+    press(card, "photoAlbumD_img");
+    EXPECT_TRUE(fakes.album->saved.isEmpty());
+    EXPECT_EQ(alerts(), QStringList({"保存图片结果提示/保存图片失败"}));
+}
+
+TEST_F(ShareCard, TheCardScrollsWithinThePageToItsLastLine)
+{
+    snapshot(3, 7);
+    show();
+    ShareViewController *card = openCard();
+    auto *scroll = card->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->geometry(), card->rect()) << "the scroll area is the page's size";
+    const int content = scroll->widget()->height();
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), std::max(0, content - scroll->viewport()->height()))
+        << "scrolled to the end, the targets' bar is in view";
+    if (scroll->verticalScrollBar()->isVisible()) {
+        const QRect bar(scroll->verticalScrollBar()->mapTo(card, QPoint()), scroll->verticalScrollBar()->size());
+        EXPECT_TRUE(card->rect().contains(bar)) << "the scroll bar lies on the page";
+    }
 }
 
 // The card names the day it was opened on from a moment inside that day.

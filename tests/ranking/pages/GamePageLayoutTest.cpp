@@ -1,5 +1,6 @@
 #include "platform/core/Timer.h"
 #include "platform/ui/Button.h"
+#include "ranking/GameActions.h"
 #include "ranking/GameCache.h"
 #include "ranking/GamePageData.h"
 #include "ranking/pages/AwardViewController.h"
@@ -189,6 +190,35 @@ TEST_F(GamePageLayout, ARefusedLikeGivesTheHeartBack)
     const QList<SimRequest> likes = host.requestsTo("game.do", "likegame");
     ASSERT_EQ(likes.size(), 1);
     EXPECT_EQ(likes.first().queryValue("like"), "1");
+}
+
+TEST_F(GamePageLayout, ALikeReplyActsOnTheHeartThatSentItNotOnTheCardsNewOne)
+{
+    cache({{"Status", 3}, {"LikeCount", 4}});
+    open();
+    QList<SimReply::Responder> replies;
+    host.preload("game.do", "likegame", SimReply::later([&](SimReply::Responder r) { replies.append(std::move(r)); }));
+    QSignalSpy answered(page->findChild<GameActions *>(), &GameActions::likeAnswered);
+    QTest::mouseClick(page->gameView()->heartButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return replies.size() == 1; }));
+
+    // The competition's refresh rebuilds the card while the like is out.
+    page->data()->refresh();
+    TestEnvironment::processEvents();
+    Button *heart = page->gameView()->heartButton();
+    ASSERT_TRUE(heart->isEnabled());
+    QTest::mouseClick(heart, Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return replies.size() == 2; }));
+
+    const SimReply refused = SimReply::json(QJsonObject{{"RetCode", 2}});
+    ASSERT_TRUE(replies.at(0)(refused));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return answered.count() == 1; }));
+    EXPECT_FALSE(heart->isEnabled()) << "the first card's refusal leaves the new heart as its own like set it";
+    EXPECT_EQ(heart->backgroundImage(Button::Normal), GameViewParts::kLikedHeartImage);
+
+    ASSERT_TRUE(replies.at(1)(refused));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return heart->isEnabled(); })) << "its own refusal gives it back";
+    EXPECT_EQ(heart->backgroundImage(Button::Normal), GameViewParts::kHeartImage);
 }
 
 TEST_F(GamePageLayout, WithoutACompetitionThePageShowsTheNoGamePicture)

@@ -128,6 +128,39 @@ TEST_F(RankViewControllerPage, StoredDaysCountBehindAndAskOnlyWhileDaysAreMissin
     }
 }
 
+// Six stored days, yesterday ranked at 0 steps: asked for too early when the
+// store holds steps of that day, and then asked for again.
+TEST_F(RankViewControllerPage, ADayRankedAtZeroIsAskedForAgainOnlyWhenItsStepsAreStored)
+{
+    for (const bool walked : {false, true}) {
+        SCOPED_TRACE(walked ? "steps stored" : "no steps stored");
+        WatchDataManager::sharedInstanse().deleteAllData();
+        host.clearRequests();
+        QList<UserDayRank> week;
+        for (int back = 1; back <= 6; ++back)
+            week.append({10001, back == 1 ? 0 : 1, back == 1 ? 0 : 100, back == 1 ? 0 : 10, midnight(back), 0});
+        ASSERT_TRUE(RankTable::insertUserRankListData(week));
+        if (walked) {
+            const qint64 nine = midnight(1) + 9 * 3600000LL;
+            ASSERT_TRUE(WatchDataManager::sharedInstanse().insertCoreData(
+                {Watch_Data{nine, nine + 600000, 800, 1, 0, QStringLiteral("F4A1B2C3D4E5")}}));
+        }
+        replyWith("rank.do", "getuserdayrank", weekReply(7));
+        RankViewController built;
+        built.loadViewIfNeeded();
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return sent("rank.do", "allprovincedayrank") == 1; }));
+        if (!walked) {
+            EXPECT_EQ(sent("rank.do", "getuserdayrank"), 0);
+            continue;
+        }
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return built.userDayRankView()->rankList().at(1).steps == 9000; }))
+            << "yesterday's later rank replaces the one of 0 steps";
+        EXPECT_EQ(built.userDayRankView()->dayStrList().at(1).percent, "80%");
+        EXPECT_EQ(built.userDayRankView()->rankList().at(2).steps, 100) << "the other days keep their ranks";
+        EXPECT_EQ(sent("rank.do", "getuserdayrank"), 1);
+    }
+}
+
 TEST_F(RankViewControllerPage, TodaysRowShowsTheSnapshotAndRefreshesOnTheFetch)
 {
     writeSnapshot(10, 40, 2345, kNow.addSecs(-30)); // fresh: no fetch
@@ -152,6 +185,26 @@ TEST_F(RankViewControllerPage, TodaysRowShowsTheSnapshotAndRefreshesOnTheFetch)
     EXPECT_EQ(second->juli()->text(), "距离冠军还有200步");
     EXPECT_EQ(second->tensDigitImage(), "num_0.png");
     EXPECT_EQ(second->onesDigitImage(), "num_0.png");
+}
+
+TEST_F(RankViewControllerPage, TheWeekChartsTodayFollowsTheSnapshotTheFetchBrings)
+{
+    // No snapshot yet, as after a login: the chart is built with today at 0,
+    // and with the week stored no week reply redraws it.
+    storeDays({{1, 10}, {1, 10}, {1, 10}, {1, 10}, {1, 10}, {1, 10}});
+    QJsonArray four;
+    for (int i = 0; i < 4; ++i)
+        four.append(QJsonObject{{"UserId", i == 1 ? 10001 : 20000 + i}, {"TodaySteps", 9000 - i * 100}});
+    host.clearPreloads();
+    replyWith("register.do", "apprank", four);
+    showPage();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->tensDigitImage() == "num_5.png"; }));
+    EXPECT_EQ(page->onesDigitImage(), "num_0.png");
+    const QList<DayText> days = page->userDayRankView()->dayStrList();
+    ASSERT_FALSE(days.isEmpty());
+    EXPECT_EQ(days.first().percent, "50%") << "one figure for today on the tab";
+    EXPECT_EQ(page->userDayRankView()->rankList().first().rank, 2);
+    EXPECT_EQ(sent("rank.do", "getuserdayrank"), 0);
 }
 
 TEST_F(RankViewControllerPage, ASecondBuildAddsNoProvinceRowAndTheDetailButtonPushesTheList)
