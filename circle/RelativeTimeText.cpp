@@ -2,11 +2,11 @@
 
 #include "platform/core/Clock.h"
 
-QString RelativeTimeText::text(qint64 ms, const QDateTime &nowInstant, const QTimeZone &zone)
+namespace {
+
+// The text of `date` seen at `now`, both in the zone the text is for.
+QString textAt(const QDateTime &date, const QDateTime &now)
 {
-    // Whole seconds: the fraction of the moment's time is dropped.
-    const QDateTime date = QDateTime::fromSecsSinceEpoch(ms / 1000, zone);
-    const QDateTime now = nowInstant.toTimeZone(zone);
     if (date.date().year() != now.date().year())
         return date.toString(QStringLiteral("yyyy-MM-dd"));
     if (date.date() == now.date()) {
@@ -22,7 +22,17 @@ QString RelativeTimeText::text(qint64 ms, const QDateTime &nowInstant, const QTi
     return date.toString(QStringLiteral("MM-dd HH:mm"));
 }
 
+} // namespace
+
+QString RelativeTimeText::text(qint64 ms, const QDateTime &nowInstant, const QTimeZone &zone)
+{
+    // Whole seconds: the fraction of the moment's time is dropped.
+    return textAt(QDateTime::fromSecsSinceEpoch(ms / 1000, zone), nowInstant.toTimeZone(zone));
+}
+
 QString RelativeTimeText::text(qint64 ms)
 {
-    return text(ms, Clock::now(), QTimeZone::systemTimeZone());
+    // Local time is the system's zone, without making a zone object for
+    // every row a scrolling list fills.
+    return textAt(QDateTime::fromSecsSinceEpoch(ms / 1000), Clock::now().toLocalTime());
 }

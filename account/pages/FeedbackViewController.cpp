@@ -97,8 +97,9 @@ void FeedbackViewController::postFeedbackTextToServer()
     m_sending = true;
     if (m_submit)
         m_submit->setEnabled(false);
+    // The answer may come after the page was left: it closes only this page.
     FeedbackSubmission::send(m_textView->toPlainText(), this, [this] {
         if (NavigationController *nav = navigationController())
-            nav->popViewControllerAnimated(true);
+            nav->popViewController(this, true);
     });
 }

@@ -73,8 +73,9 @@ void ProfileTextEditController::textChanged() { TextEditCap::apply(m_textView, k
 
 void ProfileTextEditController::handleNavigationBack()
 {
+    // The reply may come after the page was left: it closes only this page.
     if (NavigationController *nav = navigationController())
-        nav->popViewControllerAnimated(true);
+        nav->popViewController(this, true);
 }
 
 void ProfileTextEditController::handleNavigaionSave()

@@ -185,21 +185,25 @@ void SocialCircleCell::setYMViewWith(const YMTextData &data)
 
 void SocialCircleCell::replaceTextView(const YMTextData &data)
 {
-    // A reused cell keeps exactly one text view: the one of this fill.
-    for (const QPointer<WFTextView> &old : std::as_const(m_ymShuoshuoArray))
-        delete old.data();
-    m_ymShuoshuoArray.clear();
+    // A reused cell keeps exactly one text view and fills it again: making
+    // and freeing one on every fill cost a scrolling feed more than drawing.
+    WFTextView *textView = m_ymShuoshuoArray.isEmpty() ? nullptr : m_ymShuoshuoArray.constFirst().data();
     // The text is drawn at the width it was measured at, so its lines fill
     // exactly the height measured for them.
     const int textWidth = data.shuoshuoWidth > 0 ? int(data.shuoshuoWidth) : int(Frame::width(m_imageViewBG)) - 30;
-    auto *textView = new WFTextView(QRect(kTextLeft, kTextTop, textWidth, 0), m_imageViewBG);
+    if (textView) {
+        textView->endTouches();
+    } else {
+        m_ymShuoshuoArray.clear();
+        textView = new WFTextView(QRect(kTextLeft, kTextTop, textWidth, 0), m_imageViewBG);
+        m_ymShuoshuoArray.append(textView);
+    }
     textView->setAttributedData(data.attributedDataShuoshuo);
     textView->setIsFold(data.foldOrNot);
     textView->setIsDraw(true);
-    textView->setOldStringAndNewString(data.showShuoShuo, data.completionShuoshuo);
     textView->setGeometry(kTextLeft, kTextTop, textWidth, qRound(data.shuoshuoHeight));
+    textView->setOldStringAndNewString(data.showShuoShuo, data.completionShuoshuo);
     textView->show();
-    m_ymShuoshuoArray.append(textView);
 }
 
 void SocialCircleCell::setActionsHidden(bool hidden)

@@ -314,11 +314,17 @@ void WFTextView::mouseReleaseEvent(QMouseEvent *event)
         manageGesture(event->position(), Tap);
 }
 
-void WFTextView::hideEvent(QHideEvent *event)
+void WFTextView::endTouches()
 {
-    // A press cut short by the view going away leaves no grey behind.
+    // A press cut short leaves no grey behind, nor the flash of a link.
     m_pressing = false;
     m_longPressTimer->stop();
     removeLongClickArea();
+    clearSelection();
+}
+
+void WFTextView::hideEvent(QHideEvent *event)
+{
+    endTouches();
     QWidget::hideEvent(event);
 }

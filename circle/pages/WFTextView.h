@@ -67,6 +67,9 @@ public:
     void manageGesture(const QPointF &point, GestureType type);
     // A long press ended: the flash goes and "复制成功" shows.
     void longPressEnded();
+    // Ends a touch on the view and takes its flashes away: the view goes, or
+    // is filled again for another row.
+    void endTouches();
 
 signals:
     void clickWFCoretext(const QString &text, qint64 replyIndex);

@@ -163,6 +163,14 @@ void NavigationBar::rebuild()
             m_left.append(makeButton(item));
         for (const BarButtonItem &item : m_item->rightBarButtonItems())
             m_right.append(makeButton(item));
+        // Custom views are the bar's children from here: like the title
+        // view they go with their page's item, not with the bar.
+        for (const auto &list : {m_left, m_right}) {
+            for (const auto &w : list) {
+                if (w && !w->property("madeByBar").toBool())
+                    connect(m_item, &QObject::destroyed, w, &QObject::deleteLater, Qt::UniqueConnection);
+            }
+        }
         if (m_hasBack && m_left.isEmpty() && !m_item->hidesBackButton()) {
             auto *back = new QPushButton(QStringLiteral("\u2039 ") + m_backTitle, this);
             back->setObjectName(QStringLiteral("back"));

@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationController.h"
 
+#include "platform/ui/Animator.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
@@ -14,7 +15,12 @@ constexpr int kPushMs = 300;
 NavigationController::NavigationController(ViewController *root, QWidget *parent)
     : ViewController(parent)
     , m_bar(new NavigationBar(this))
+    , m_touchShield(new QWidget(this))
 {
+    // The shield keeps the touches it takes from the widgets below it.
+    m_touchShield->setAttribute(Qt::WA_NoMousePropagation);
+    m_touchShield->setObjectName(QStringLiteral("touchShield"));
+    m_touchShield->hide();
     connect(m_bar, &NavigationBar::backRequested, this, [this] { popViewControllerAnimated(true); });
     if (root)
         setViewControllers({root});
@@ -86,7 +92,20 @@ void NavigationController::pushViewController(ViewController *controller, bool a
     ViewController *from = topViewController();
     controller->setParent(this);
     m_stack.append(controller);
+    m_pushing = controller;
+    m_popWhenPushed = false;
     transition(from, controller, true, animated, {});
+}
+
+void NavigationController::pushEnded(ViewController *page)
+{
+    if (!page || page != m_pushing)
+        return;
+    m_pushing = nullptr;
+    if (!m_popWhenPushed)
+        return;
+    m_popWhenPushed = false;
+    popViewController(page, m_popAnimated);
 }
 
 ViewController *NavigationController::popViewControllerAnimated(bool animated)
@@ -94,10 +113,23 @@ ViewController *NavigationController::popViewControllerAnimated(bool animated)
     const auto pages = viewControllers();
     if (pages.size() < 2)
         return nullptr;
+    // Popping a page in the middle of its own push would leave the push to
+    // finish on a page that is gone, hiding the page below.
+    if (m_pushing && pages.last() == m_pushing) {
+        m_popWhenPushed = true;
+        m_popAnimated = animated;
+        return m_pushing;
+    }
     ViewController *popped = pages.last();
     m_stack.removeAll(popped);
     transition(popped, topViewController(), false, animated, {popped});
     return popped;
+}
+
+void NavigationController::popViewController(ViewController *page, bool animated)
+{
+    if (page && page == topViewController())
+        popViewControllerAnimated(animated);
 }
 
 void NavigationController::popToViewController(ViewController *controller, bool animated)
@@ -150,7 +182,9 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
     for (ViewController *page : removed)
         gone.append(page);
     QPointer<NavigationController> stack = this;
-    auto finish = [stack, fromPage, toPage, gone, onScreen] {
+    auto finish = [stack, fromPage, toPage, gone, onScreen, animate, forward] {
+        if (stack && animate)
+            stack->slideEnded();
         if (onScreen && fromPage && fromPage != toPage)
             fromPage->endAppearanceTransition();
         if (fromPage && fromPage != toPage)
@@ -162,6 +196,8 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
             if (page && page != toPage)
                 page->deleteLater();
         }
+        if (stack && forward)
+            stack->pushEnded(toPage);
     };
     if (!animate) {
         finish();
@@ -174,13 +210,30 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
     if (!forward)
         from->raise();
     m_bar->raise();
+    slideStarted();
     auto *animation = new QPropertyAnimation(moving, "pos", this);
     animation->setDuration(kPushMs);
     animation->setEasingCurve(QEasingCurve::OutCubic);
     animation->setStartValue(forward ? frame.topLeft() + QPoint(width(), 0) : frame.topLeft());
     animation->setEndValue(forward ? frame.topLeft() : frame.topLeft() + QPoint(width(), 0));
     connect(animation, &QPropertyAnimation::finished, this, finish);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    Animator::start(animation, QAbstractAnimation::DeleteWhenStopped);
+}
+
+void NavigationController::slideStarted()
+{
+    ++m_slides;
+    m_touchShield->setGeometry(rect());
+    m_touchShield->show();
+    m_touchShield->raise();
+}
+
+void NavigationController::slideEnded()
+{
+    if (--m_slides > 0)
+        return;
+    m_slides = 0;
+    m_touchShield->hide();
 }
 
 void NavigationController::refreshBar()
@@ -211,6 +264,8 @@ void NavigationController::layoutPages()
     for (ViewController *page : viewControllers())
         page->setGeometry(frameForPage(page));
     m_bar->raise();
+    m_touchShield->setGeometry(rect());
+    m_touchShield->raise();
 }
 
 void NavigationController::resizeEvent(QResizeEvent *event)

@@ -17,7 +17,13 @@ public:
     explicit NavigationController(ViewController *root = nullptr, QWidget *parent = nullptr);
 
     void pushViewController(ViewController *controller, bool animated);
+    // Pops the top page. A pop asked while the top page's own push runs
+    // (from its viewDidLoad, say) waits for that push to end.
     ViewController *popViewControllerAnimated(bool animated);
+    // Pops `page` only while it is the top page: a reply that reaches a page
+    // already popped (its slide out still runs) or covered by another closes
+    // nothing else.
+    void popViewController(ViewController *page, bool animated);
     void popToViewController(ViewController *controller, bool animated);
     void popToRootViewControllerAnimated(bool animated);
     void setViewControllers(const QList<ViewController *> &controllers, bool animated = false);
@@ -41,10 +47,21 @@ protected:
 private:
     void transition(ViewController *from, ViewController *to, bool forward, bool animated,
                     QList<ViewController *> removed);
+    void slideStarted();
+    void slideEnded();
+    void pushEnded(ViewController *page);
     void refreshBar();
     void layoutPages();
 
     QList<QPointer<ViewController>> m_stack;
     NavigationBar *m_bar;
     bool m_barHidden = false;
+    // Lies over the stack while a page slides in or out and takes every
+    // touch, so a quick second tap never lands on the page coming into view.
+    QWidget *m_touchShield;
+    int m_slides = 0;
+    // The page whose push runs, and whether it asked to be popped meanwhile.
+    QPointer<ViewController> m_pushing;
+    bool m_popWhenPushed = false;
+    bool m_popAnimated = false;
 };

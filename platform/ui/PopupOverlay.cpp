@@ -63,10 +63,19 @@ void PopupOverlay::present(QWidget *view)
     setParent(window);
     setGeometry(window->rect());
     m_showing = true;
+    // Until it has come in the panel takes no press: the second tap of a
+    // double tap that brought it must not land on its buttons. The overlay
+    // takes such a press and lets it go with its release.
+    m_panel->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    m_entered = false;
     step(0);
     show();
     raise();
-    m_animation = Animator::animate(this, 0, 1, kAnimationMs, Animator::easeOut(), [this](qreal p) { step(p); });
+    m_animation = Animator::animate(this, 0, 1, kAnimationMs, Animator::easeOut(), [this](qreal p) { step(p); },
+                                    [this] {
+                                        m_entered = true;
+                                        m_panel->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+                                    });
 }
 
 void PopupOverlay::leave(std::function<void()> done)
@@ -122,6 +131,6 @@ void PopupOverlay::paintEvent(QPaintEvent *)
 void PopupOverlay::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
-    if (m_showing && !m_panel->geometry().contains(event->position().toPoint()))
+    if (m_showing && m_entered && !m_panel->geometry().contains(event->position().toPoint()))
         tappedOutside();
 }

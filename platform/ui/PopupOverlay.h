@@ -57,5 +57,7 @@ private:
     QWidget *m_panel;
     qreal m_progress = 0;
     bool m_showing = false;
+    // Whether the entrance has ended: only then do taps count.
+    bool m_entered = false;
     QPointer<QVariantAnimation> m_animation;
 };

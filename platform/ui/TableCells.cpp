@@ -32,6 +32,9 @@ void TableCells::show(const QList<IndexPath> &needed, const Maker &make, const P
     }
     const QList<TableViewCell *> leaving = m_shown.values();
     m_shown = next;
+    // A row that leaves is queued while still shown and hidden only if no
+    // row that comes takes it: hiding and showing again a cell with all its
+    // views costs a scrolling list more than filling it.
     for (TableViewCell *cell : leaving)
         recycle(cell);
     for (const IndexPath &path : needed) {
@@ -48,12 +51,19 @@ void TableCells::show(const QList<IndexPath> &needed, const Maker &make, const P
         m_shown.insert(path, cell);
         place(cell, path, true);
     }
+    const QList<TableViewCell *> shown = m_shown.values();
+    for (TableViewCell *cell : leaving) {
+        if (!shown.contains(cell))
+            cell->hide();
+    }
 }
 
 void TableCells::drop(const IndexPath &path)
 {
-    if (TableViewCell *cell = m_shown.take(path))
+    if (TableViewCell *cell = m_shown.take(path)) {
+        cell->hide();
         recycle(cell);
+    }
 }
 
 void TableCells::shift(int section, int row, int by)
@@ -93,7 +103,7 @@ void TableCells::finishReload(const QList<TableViewCell *> &stale)
 
 void TableCells::recycle(TableViewCell *cell)
 {
-    cell->hide();
+    // The caller hides the cell: at once, or once it knows no row takes it.
     cell->setHighlighted(false);
     if (cell->reuseIdentifier().isEmpty())
         cell->deleteLater();

@@ -1,8 +1,11 @@
 #include "account/pages/FeedbackViewController.h"
 #include "app/PreferenceKeys.h"
+#include "platform/core/ManualTime.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/NavigationBar.h"
+#include "service/ServiceRequest.h"
 #include "tests/account/pages/MyTabFixture.h"
+#include "tests/support/FingerDrag.h"
 #include "tests/support/TextViewInput.h"
 
 #include <QApplication>
@@ -137,6 +140,36 @@ TEST_F(Feedback, LeavingWithTheBackButtonSendsNothing)
     QTest::mouseClick(nav->navigationBar()->backButton(), Qt::LeftButton);
     ASSERT_TRUE(closed());
     EXPECT_TRUE(host.requests().isEmpty());
+}
+
+// The page opened from the one below it is left with the back button while
+// its submit is awaited; the reply, coming as the page slides out, closes
+// nothing else.
+TEST_F(Feedback, AReplyThatComesAfterBackClosesNoOtherPage)
+{
+    ManualTime time;
+    ViewController::setAnimationsEnabled(true);
+    auto *about = new ViewController;
+    nav->setViewControllers({nav->viewControllers().first(), about, page.data()});
+    SimReply::Responder answer;
+    host.preload(QStringLiteral("feedback.do"), QStringLiteral("submit"),
+                 SimReply::later([&answer](SimReply::Responder r) { answer = r; }));
+    QTest::keyClicks(page->textView(), QStringLiteral("hi"));
+    NavigationBar *bar = nav->navigationBar();
+    FingerDrag::tap(bar, bar->buttonNamed(QStringLiteral("submitFeedback"))->geometry().center());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
+    FingerDrag::tap(bar, bar->backButton()->geometry().center());
+    ASSERT_EQ(nav->topViewController(), about);
+
+    ASSERT_TRUE(answer(SimReply::json({{"RetCode", 0}})));
+    // Replies are handled in the order they come: once a later request is
+    // answered, the submit's reply has been handled.
+    await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("noop")));
+    EXPECT_EQ(nav->topViewController(), about);
+    time.advance(400);
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(page.isNull());
+    EXPECT_EQ(nav->topViewController(), about);
 }
 
 } // namespace

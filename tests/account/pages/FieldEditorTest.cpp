@@ -9,6 +9,7 @@
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
 #include "app/WBMyInfoSingleton.h"
+#include "platform/core/ManualTime.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Button.h"
@@ -17,6 +18,7 @@
 #include "service/ServiceRequest.h"
 #include "tests/account/pages/MyTabFixture.h"
 #include "tests/account/pages/TableTaps.h"
+#include "tests/support/FingerDrag.h"
 #include "tests/support/TextViewInput.h"
 
 #include <QLabel>
@@ -255,6 +257,53 @@ TEST_F(FieldEditor, SignatureStoredOnSuccessAndCappedAtThirty)
     back->handleNavigationBack();
     TestEnvironment::processEvents();
     EXPECT_EQ(host.requestsTo("app.do", "changehobby").size(), 1) << "back sends nothing";
+}
+
+// The save's reply comes while the editor, left with its back button, still
+// slides out: the profile takes the text, and the page below stays.
+TEST_F(FieldEditor, ASaveAnsweredAfterBackClosesNoOtherPage)
+{
+    ManualTime time;
+    ViewController::setAnimationsEnabled(true);
+    QPointer<EditSignTextController> page = push(new EditSignTextController);
+    page->textView()->setPlainText(QStringLiteral("每天一万步"));
+    SimReply::Responder answer;
+    host.preload("app.do", "changesigntext", SimReply::later([&answer](SimReply::Responder r) { answer = r; }));
+    NavigationBar *bar = nav->navigationBar();
+    FingerDrag::tap(bar, bar->buttonNamed("save")->geometry().center());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
+    FingerDrag::tap(bar, bar->buttonNamed("back")->geometry().center());
+    ASSERT_EQ(nav->topViewController(), detail);
+
+    ASSERT_TRUE(answer(SimReply::json({{"RetCode", 0}})));
+    ASSERT_TRUE(TestEnvironment::waitUntil(
+        [&] { return defaults().stringForKey(PreferenceKeys::SignText) == QStringLiteral("每天一万步"); }));
+    settle();
+    EXPECT_EQ(nav->topViewController(), detail);
+    time.advance(400);
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(page.isNull());
+    EXPECT_EQ(nav->topViewController(), detail);
+}
+
+// The editors' back and save buttons live in the bar while they are on top
+// and go with them: visits leave nothing behind.
+TEST_F(FieldEditor, EachEditorsBarButtonsGoWithIt)
+{
+    for (ProfileTextEditController *page : {static_cast<ProfileTextEditController *>(new EditSignTextController),
+                                            static_cast<ProfileTextEditController *>(new EditHobyController)}) {
+        SCOPED_TRACE(page->metaObject()->className());
+        push(page);
+        NavigationBar *bar = nav->navigationBar();
+        const QPointer<QAbstractButton> back = bar->buttonNamed("back");
+        const QPointer<QAbstractButton> save = bar->buttonNamed("save");
+        ASSERT_TRUE(back && save);
+        FingerDrag::tap(bar, back->geometry().center());
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return nav->topViewController() == detail; }));
+        TestEnvironment::processEvents();
+        EXPECT_TRUE(back.isNull());
+        EXPECT_TRUE(save.isNull());
+    }
 }
 
 // The cap cuts the end of the text; the cursor stays after what was typed

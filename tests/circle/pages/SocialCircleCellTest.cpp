@@ -154,13 +154,17 @@ TEST_F(SocialCircleCellTest, AReusedCellKeepsOnlyTheLatestTextView)
 {
     auto cell = makeCell();
     cell->setYMViewWith(measured(QString(400, QChar(u'长')), 20002));
-    const qreal longHeight = cell->ymShuoshuoArray().constFirst()->height();
+    WFTextView *first = cell->ymShuoshuoArray().constFirst();
+    const qreal longHeight = first->height();
+    first->manageGesture(QPointF(5, 5), WFTextView::LongPressBegan);
+    ASSERT_NE(first->overlay(), nullptr);
     cell->setYMViewWith(measured(QStringLiteral("短"), 20002));
     const QList<WFTextView *> textViews = cell->imageViewBG()->findChildren<WFTextView *>();
     ASSERT_EQ(textViews.size(), 1);
     EXPECT_EQ(cell->ymShuoshuoArray(), textViews);
     EXPECT_EQ(textViews[0]->newString(), "短");
     EXPECT_EQ(textViews[0]->height(), 25);
+    EXPECT_EQ(textViews[0]->overlay(), nullptr) << "the row before leaves no grey on the next";
     EXPECT_GT(longHeight, 25 * 9);
 }
 

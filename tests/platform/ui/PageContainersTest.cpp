@@ -1,3 +1,4 @@
+#include "platform/core/ManualTime.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -6,6 +7,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
+#include "tests/support/FingerDrag.h"
 #include "tests/support/ShownWindow.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -308,4 +310,87 @@ TEST(PageContainers, AStackInATabNeverChosenLoadsNothingUntilChosen)
     EXPECT_EQ(s.journal.filter(QRegularExpression("^b\\.")), (QStringList{"b.load", "b.willAppear", "b.didAppear"}));
     EXPECT_EQ(stackB->navigationBar()->findChild<QLabel *>(QStringLiteral("navigationTitle"))->text(), "Second");
     EXPECT_EQ(b->geometry(), stackB->frameForPage(b));
+}
+
+namespace {
+
+// A page whose bar carries one counted item, as "发送" or a menu button is.
+ViewController *pageWithBarItem(const QString &name, int *taps)
+{
+    auto *page = new ViewController;
+    page->navigationItem()->setRightBarButtonItem(BarButtonItem::withTitle(name, [taps] { ++*taps; }, name));
+    return page;
+}
+
+} // namespace
+
+// A quick second tap on the bar's right item, while the page that took the
+// first one slides in or out, must not reach the item that comes into view.
+TEST(PageContainers, TapsWhileAPageSlidesInOrOutReachNothing)
+{
+    Shown s;
+    ManualTime time;
+    ViewController::setAnimationsEnabled(true);
+    int menuTaps = 0;
+    int sendTaps = 0;
+    auto *nav = new NavigationController(pageWithBarItem("menu", &menuTaps));
+    s.window->setRootViewController(nav);
+    ASSERT_TRUE(showUntilAppeared(s.window));
+    NavigationBar *bar = nav->navigationBar();
+    const QPoint rightItem = bar->buttonNamed("menu")->geometry().center();
+
+    nav->pushViewController(pageWithBarItem("send", &sendTaps), true);
+    time.advance(100);
+    FingerDrag::tap(bar, rightItem);
+    EXPECT_EQ(sendTaps + menuTaps, 0) << "a tap while the page slides in";
+    time.advance(250);
+    FingerDrag::tap(bar, rightItem);
+    EXPECT_EQ(sendTaps, 1) << "the page that came in takes taps";
+
+    nav->popViewControllerAnimated(true);
+    time.advance(100);
+    FingerDrag::tap(bar, rightItem);
+    EXPECT_EQ(menuTaps, 0) << "a tap while the page slides out";
+    time.advance(250);
+    TestEnvironment::processEvents();
+    FingerDrag::tap(bar, rightItem);
+    EXPECT_EQ(menuTaps, 1);
+    EXPECT_EQ(sendTaps, 1);
+}
+
+namespace {
+
+// A page that closes itself as it loads, as a page does that finds what it
+// needs missing.
+class SelfClosingPage : public ViewController
+{
+protected:
+    void viewDidLoad() override { navigationController()->popViewControllerAnimated(true); }
+};
+
+} // namespace
+
+// The push ends first; the page then closes and the page below it shows.
+TEST(PageContainers, APageThatClosesItselfWhileItIsPushedClosesAfterThePush)
+{
+    for (const bool animated : {false, true}) {
+        SCOPED_TRACE(animated ? "animated" : "at once");
+        Shown s;
+        ManualTime time;
+        ViewController::setAnimationsEnabled(animated);
+        auto *root = new JournalPage("root", &s.journal);
+        auto *nav = new NavigationController(root);
+        s.window->setRootViewController(nav);
+        ASSERT_TRUE(showUntilAppeared(s.window));
+
+        QPointer<ViewController> closing = new SelfClosingPage;
+        nav->pushViewController(closing, true);
+        time.advance(700);
+        TestEnvironment::processEvents();
+        EXPECT_TRUE(closing.isNull());
+        EXPECT_EQ(nav->viewControllers(), QList<ViewController *>{root});
+        EXPECT_TRUE(root->isVisible());
+        EXPECT_TRUE(root->isAppeared());
+        EXPECT_EQ(root->pos(), QPoint(0, 0));
+    }
 }

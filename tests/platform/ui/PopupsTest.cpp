@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QTest>
+#include <QWindow>
 
 using PopupsTest = PieceFixture;
 
@@ -110,4 +111,65 @@ TEST_F(PopupsTest, AlertTextBreaksAWordTooLongForALineAndKeepsEveryOtherWordWhol
     for (const QString &line : words.messageLines())
         for (const QString &word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             EXPECT_TRUE(cases[1].message.split(QLatin1Char(' ')).contains(word)) << word.toStdString();
+}
+
+// The second tap of a double tap that brought an alert up lands where its
+// button comes: the button takes no press that began before the alert had
+// come in, whether the press began on the page below or on the alert coming in.
+TEST_F(PopupsTest, AnAlertsButtonTakesNoPressThatBeganBeforeTheAlertHadComeIn)
+{
+    const auto make = [] {
+        return new AlertView(QStringLiteral("发票领取申请成功"), QStringLiteral("验证码：<1234>"), QString(),
+                             {QStringLiteral("好的知道了")});
+    };
+    QWindow *handle = window->windowHandle();
+    QPoint place;
+    {
+        AlertView *probe = make();
+        probe->show();
+        time.advance(PopupOverlay::kAnimationMs);
+        QAbstractButton *button = probe->buttonAtIndex(0);
+        place = button->mapTo(window, button->rect().center());
+        probe->dismissWithClickedButtonIndex(0);
+        time.advance(PopupOverlay::kAnimationMs);
+    }
+
+    const struct
+    {
+        const char *name;
+        int pressedAt; // ms after the alert was shown
+        bool dismissed;
+    } cases[] = {
+        {"pressed on the page below before the alert shows", -50, false},
+        {"pressed while the alert comes in", PopupOverlay::kAnimationMs - 50, false},
+        {"pressed once the alert is in", PopupOverlay::kAnimationMs + 10, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<int> clicked;
+        QPointer<AlertView> alert = make();
+        alert->setClickedHandler([&clicked](int index) { clicked << index; });
+        const qint64 shownAt = time.elapsed() + 100;
+        const auto until = [&](qint64 ms) { time.advance(shownAt + ms - time.elapsed()); };
+        const auto press = [&] { QTest::mousePress(handle, Qt::LeftButton, {}, place); };
+        if (c.pressedAt < 0) {
+            until(c.pressedAt);
+            press();
+        }
+        until(0);
+        alert->show();
+        if (c.pressedAt >= 0) {
+            until(c.pressedAt);
+            press();
+        }
+        until(PopupOverlay::kAnimationMs + 50);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, place);
+        EXPECT_EQ(clicked, c.dismissed ? QList<int>{0} : QList<int>{});
+        EXPECT_EQ(alert && alert->isShowing(), !c.dismissed);
+        if (alert) {
+            alert->setClickedHandler({});
+            alert->dismissWithClickedButtonIndex(0);
+        }
+        time.advance(PopupOverlay::kAnimationMs);
+    }
 }

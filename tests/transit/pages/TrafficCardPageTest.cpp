@@ -3,15 +3,20 @@
 #include "app/NotificationNames.h"
 #include "platform/core/ManualTime.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ble/SimBleBackend.h"
 #include "platform/ui/Button.h"
 #include "tests/account/pages/TableTaps.h"
+#include "tests/support/FingerDrag.h"
 #include "transit/pages/TrafficRechargeRecordController.h"
 #include "transit/pages/WBRechargeView.h"
 #include "watchlink/BleCentral.h"
 #include "watchlink/ConnectReason.h"
 
 #include <QLabel>
+#include <QLocalServer>
+#include <QPushButton>
 #include <QTest>
+#include <QUuid>
 
 namespace {
 
@@ -159,6 +164,48 @@ TEST_F(TrafficCard, BluetoothSwitchedOffClosesThePage)
     band->host.setPoweredOn(false);
     EXPECT_TRUE(waitForToast(QStringLiteral("请打开蓝牙")));
     EXPECT_TRUE(TestEnvironment::waitUntil([&] { return nav->topViewController() != page; }));
+}
+
+namespace {
+
+// A Bluetooth stack that takes the app's connection and never says whether
+// it is on.
+struct SilentBluetooth
+{
+    QLocalServer server;
+
+    SilentBluetooth()
+    {
+        EXPECT_TRUE(server.listen(QStringLiteral("pacelet-silent-") + QUuid::createUuid().toString(QUuid::Id128)));
+        BleBackend::setFactory([name = server.serverName()] { return std::make_unique<SimBleBackend>(name); });
+    }
+    ~SilentBluetooth() { BleBackend::setFactory({}); }
+};
+
+} // namespace
+
+// Bluetooth has not said it is on: the page asks for the link as it loads,
+// hears at once that Bluetooth is off and closes in the middle of its own
+// opening. It closes after the opening, and the page it was opened from
+// stays shown.
+TEST_F(TrafficCard, APageThatClosesAsItOpensLeavesThePageBelowShown)
+{
+    SilentBluetooth bluetooth;
+    ViewController *myTab = nav->topViewController();
+    auto *opener = new QPushButton(QStringLiteral("我的交通卡"), myTab);
+    opener->setGeometry(20, 200, 200, 44);
+    opener->show();
+    QPointer<MyTrafficCardViewController> card;
+    QObject::connect(opener, &QPushButton::clicked, [&] {
+        card = new MyTrafficCardViewController;
+        nav->pushViewController(card, true);
+    });
+    FingerDrag::tap(opener, opener->rect().center());
+    ASSERT_TRUE(waitForToast(QStringLiteral("请打开蓝牙")));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return card.isNull(); }));
+    EXPECT_EQ(nav->viewControllers(), QList<ViewController *>{myTab});
+    EXPECT_TRUE(myTab->isVisible());
+    EXPECT_TRUE(myTab->isAppeared());
 }
 
 TEST_F(TrafficCard, APageOpenedWhileASyncHoldsTheLinkSaysTheBandIsBusyAndTakesNothing)
