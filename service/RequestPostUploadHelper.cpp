@@ -10,8 +10,14 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <cmath>
+
 namespace {
 constexpr int kJpegFullQuality = 100;
+// A picture over the loader's limit is made smaller a step at a time, each
+// step to no less than half its side and never below the smallest side.
+constexpr double kShrinkFloor = 0.5;
+constexpr int kSmallestSide = 64;
 } // namespace
 
 MultipartFormData RequestPostUploadHelper::multipartImagePost(const Fields &postParems, const QString &picFileName,
@@ -75,6 +81,21 @@ void RequestPostUploadHelper::postPicture(const QUrl &url, const Fields &postPar
 }
 
 QByteArray RequestPostUploadHelper::encodedImage(const QImage &image)
+{
+    // A screen-sized photo of a phone with a dense screen can still encode
+    // to more than the app's image loader takes: it is made smaller, step by
+    // step, until its picture is one the app shows again.
+    QImage picture = image;
+    QByteArray bytes = encodedOnce(picture);
+    while (bytes.size() > HttpRequest::kMaxPictureBytes && qMax(picture.width(), picture.height()) > kSmallestSide) {
+        const double factor = qMax(kShrinkFloor, 0.9 * std::sqrt(double(HttpRequest::kMaxPictureBytes) / bytes.size()));
+        picture = picture.scaled(picture.size() * factor, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        bytes = encodedOnce(picture);
+    }
+    return bytes;
+}
+
+QByteArray RequestPostUploadHelper::encodedOnce(const QImage &image)
 {
     QByteArray bytes;
     if (image.isNull())

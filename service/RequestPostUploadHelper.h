@@ -45,11 +45,15 @@ public:
     static HttpRequest request(const QUrl &url, const MultipartFormData &form);
 
     // The picture file decoded and encoded again as PNG (JPEG at full quality
-    // when PNG yields nothing); nothing when the file cannot be decoded.
+    // when PNG yields nothing), made smaller where that encoding is over what
+    // the app's image loader takes; nothing when the file cannot be decoded.
     static std::optional<QByteArray> pictureBytes(const QString &picFilePath);
     static QByteArray encodedImage(const QImage &image);
 
     // Writes the image, encoded as above, to Documents under `name` and
     // returns its path (empty when it cannot be written).
     static QString saveImage(const QImage &image, const QString &name);
+
+private:
+    static QByteArray encodedOnce(const QImage &image);
 };

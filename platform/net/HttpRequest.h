@@ -23,6 +23,9 @@ public:
     // far above any JSON reply of the service, far below what a hostile
     // peer could make the app hold in memory. Downloads set their own.
     static constexpr qint64 kDefaultMaxBodyBytes = 8 * 1024 * 1024;
+    // The largest picture the app downloads, and so the largest it uploads:
+    // a picture it sends must be one its own image loader shows again.
+    static constexpr qint64 kMaxPictureBytes = 4 * 1024 * 1024;
 
     QByteArray verb = "GET";
     QUrl url;

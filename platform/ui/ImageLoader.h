@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/net/HttpRequest.h"
+
 #include <QCache>
 #include <QHash>
 #include <QImage>
@@ -31,7 +33,7 @@ public:
     static constexpr int kMaxAgeDays = 7;
     static constexpr int kTimeoutMs = 15000; // of silence
     static constexpr int kDeadlineMs = 30000; // of the whole load
-    static constexpr qint64 kMaxBodyBytes = 4 * 1024 * 1024;
+    static constexpr qint64 kMaxBodyBytes = HttpRequest::kMaxPictureBytes;
     static constexpr qint64 kMemoryCostLimit = 48 * 1024 * 1024;
 
     ~ImageLoader() override;

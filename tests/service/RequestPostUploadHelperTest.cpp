@@ -6,7 +6,9 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QRandomGenerator>
 
 #include <algorithm>
 
@@ -168,6 +170,36 @@ TEST_F(RequestPostUploadHelperTest, SendsAJpegAsPngWithHeadersThatMatchTheBody)
         return await(get);
     }();
     EXPECT_EQ(stored.body, picture);
+}
+
+// A screen-sized photo of a dense phone screen can encode to more than the
+// app's image loader takes; what goes up is made smaller until it fits, and
+// a picture that fits goes up at its own size.
+TEST_F(RequestPostUploadHelperTest, APictureOverTheLoadersLimitGoesUpSmallerAndOneWithinItAsItIs)
+{
+    // Noise does not compress: 1500 x 1500 encodes to about 6.5 MB as PNG.
+    QImage noisy(1500, 1500, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noisy.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(noisy.scanLine(y));
+        for (int x = 0; x < noisy.width(); ++x)
+            line[x] = 0xff000000u | (random.generate() & 0xffffffu);
+    }
+    const QString path = Sandbox::documents() + QStringLiteral("/noisy.png");
+    ASSERT_TRUE(noisy.save(path, "PNG"));
+    ASSERT_GT(QFileInfo(path).size(), HttpRequest::kMaxPictureBytes);
+
+    const std::optional<QByteArray> bytes = RequestPostUploadHelper::pictureBytes(path);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_LE(bytes->size(), HttpRequest::kMaxPictureBytes);
+    const QImage sent = QImage::fromData(*bytes, "PNG");
+    ASSERT_FALSE(sent.isNull());
+    EXPECT_EQ(sent.width(), sent.height());
+    EXPECT_LT(sent.width(), 1500);
+    EXPECT_GT(sent.width(), 750);
+
+    const QImage small = noisy.copy(0, 0, 300, 200);
+    EXPECT_EQ(QImage::fromData(RequestPostUploadHelper::encodedImage(small), "PNG").size(), QSize(300, 200));
 }
 
 TEST_F(RequestPostUploadHelperTest, UnreadablePictureIsReportedAndNothingIsSent)
