@@ -13,12 +13,6 @@
 
 namespace {
 
-std::unique_ptr<ProfileEdit> &instance()
-{
-    static std::unique_ptr<ProfileEdit> held;
-    return held;
-}
-
 UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
 
 } // namespace
@@ -31,11 +25,7 @@ ProfileEdit::ProfileEdit(QObject *parent)
 ProfileEdit &ProfileEdit::shared()
 {
     // A reset drops the replies still awaited: their context goes with the object.
-    static const bool registered = (ServiceRegistry::add("ProfileEdit", [] { instance().reset(); }), true);
-    Q_UNUSED(registered)
-    if (!instance())
-        instance().reset(new ProfileEdit);
-    return *instance();
+    return ServiceRegistry::single<ProfileEdit>("ProfileEdit", [] { return new ProfileEdit; });
 }
 
 quint64 ProfileEdit::changeNickname(const QString &nickname)

@@ -13,12 +13,6 @@
 
 namespace {
 
-std::unique_ptr<TransitInvoice> &instance()
-{
-    static std::unique_ptr<TransitInvoice> held;
-    return held;
-}
-
 // What the card worker brings back: the code, or the error raised.
 struct Answer
 {
@@ -36,11 +30,7 @@ TransitInvoice::TransitInvoice(QObject *parent)
 TransitInvoice &TransitInvoice::shared()
 {
     // A reset drops a request still out: its answer goes with the object.
-    static const bool registered = (ServiceRegistry::add("TransitInvoice", [] { instance().reset(); }), true);
-    Q_UNUSED(registered)
-    if (!instance())
-        instance().reset(new TransitInvoice);
-    return *instance();
+    return ServiceRegistry::single<TransitInvoice>("TransitInvoice", [] { return new TransitInvoice; });
 }
 
 QString TransitInvoice::message(const FMData &order, const std::string &token)

@@ -7,16 +7,6 @@
 
 #include <memory>
 
-namespace {
-
-std::unique_ptr<DeviceBind> &instance()
-{
-    static std::unique_ptr<DeviceBind> held;
-    return held;
-}
-
-} // namespace
-
 DeviceBind::DeviceBind(QObject *parent)
     : QObject(parent)
 {
@@ -25,11 +15,7 @@ DeviceBind::DeviceBind(QObject *parent)
 DeviceBind &DeviceBind::shared()
 {
     // A reset drops the answers still awaited: their context goes with the object.
-    static const bool registered = (ServiceRegistry::add("DeviceBind", [] { instance().reset(); }), true);
-    Q_UNUSED(registered)
-    if (!instance())
-        instance().reset(new DeviceBind);
-    return *instance();
+    return ServiceRegistry::single<DeviceBind>("DeviceBind", [] { return new DeviceBind; });
 }
 
 quint64 DeviceBind::send(const QString &mac, const QString &model, BindReplyOutcome::Path path)

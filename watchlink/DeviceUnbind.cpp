@@ -8,16 +8,6 @@
 
 #include <memory>
 
-namespace {
-
-std::unique_ptr<DeviceUnbind> &instance()
-{
-    static std::unique_ptr<DeviceUnbind> held;
-    return held;
-}
-
-} // namespace
-
 DeviceUnbind::DeviceUnbind(QObject *parent)
     : QObject(parent)
 {
@@ -26,11 +16,7 @@ DeviceUnbind::DeviceUnbind(QObject *parent)
 DeviceUnbind &DeviceUnbind::shared()
 {
     // A reset drops the answers still awaited: their context goes with the object.
-    static const bool registered = (ServiceRegistry::add("DeviceUnbind", [] { instance().reset(); }), true);
-    Q_UNUSED(registered)
-    if (!instance())
-        instance().reset(new DeviceUnbind);
-    return *instance();
+    return ServiceRegistry::single<DeviceUnbind>("DeviceUnbind", [] { return new DeviceUnbind; });
 }
 
 void DeviceUnbind::send(const QString &mac, const QString &lastWatch)
