@@ -30,7 +30,11 @@ QString AvatarUpload::selfPhotoPath()
 
 void AvatarUpload::pictureChosen(const QImage &image)
 {
-    Timer::singleShot(this, kSaveDelayMs, [this, image] { saveImage(image); });
+    // The wait belongs to the application, like the upload after it: the
+    // picture goes up even when the page is left within the half second.
+    const quint64 upload = ++m_lastUpload;
+    Timer::singleShot(QCoreApplication::instance(), kSaveDelayMs,
+                      [self = QPointer<AvatarUpload>(this), upload, image] { save(self, upload, image); });
 }
 
 QImage AvatarUpload::thumbnailWithImageWithoutScale(const QImage &image, const QSize &size)
@@ -57,8 +61,12 @@ QImage AvatarUpload::thumbnailWithImageWithoutScale(const QImage &image, const Q
 
 void AvatarUpload::saveImage(const QImage &image)
 {
+    save(this, ++m_lastUpload, image);
+}
+
+void AvatarUpload::save(QPointer<AvatarUpload> self, quint64 upload, const QImage &image)
+{
     const QString path = selfPhotoPath();
-    const quint64 upload = ++m_lastUpload;
     // The thumbnail, its file and the picture for the post take long to make
     // from a large picture: they are made off the GUI thread. The upload goes
     // on even when the page went meanwhile.
@@ -73,7 +81,7 @@ void AvatarUpload::saveImage(const QImage &image)
                 return std::nullopt;
             return RequestPostUploadHelper::pictureBytes(path);
         },
-        [self = QPointer<AvatarUpload>(this), upload, path](const std::optional<QByteArray> &picture) {
+        [self, upload, path](const std::optional<QByteArray> &picture) {
             if (!picture) {
                 if (self)
                     emit self->failed();

@@ -10,9 +10,9 @@
 // 200 × 200 thumbnail is written to Documents/selfPhoto.jpg and uploaded to
 // "FileUpload.action.do". Only a reply that ProfileReply::changed takes sets
 // `headImgUrl` to the picture's address on the host; then `stored` carries
-// the thumbnail. The reply is awaited even when the page has gone; leaving
-// the page within the half second drops the picture. A reply to an upload
-// older than one already stored changes nothing.
+// the thumbnail. The half-second wait and the reply belong to the
+// application: a picture is uploaded even when the page has gone. A reply to
+// an upload older than one already stored changes nothing.
 class AvatarUpload : public QObject
 {
     Q_OBJECT
@@ -40,6 +40,8 @@ signals:
     void failed();
 
 private:
+    // Writes and sends upload number `upload`; `self` may be gone.
+    static void save(QPointer<AvatarUpload> self, quint64 upload, const QImage &image);
     // Sends upload number `upload`, the picture read from the file at `path`;
     // `self` may be gone.
     static void uploadImageWithImage(QPointer<AvatarUpload> self, quint64 upload, const QString &path,

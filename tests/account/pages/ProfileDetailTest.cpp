@@ -41,6 +41,22 @@ protected:
                 return popup;
         return nullptr;
     }
+    // Picks a 400 × 300 blue picture from the album for the avatar of the
+    // open page; the picker that answered.
+    InjectedPhotoPicker *chooseAvatarFromAlbum()
+    {
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        auto *picker = new InjectedPhotoPicker({picture});
+        PhotoPicker::setShared(std::unique_ptr<PhotoPicker>(picker));
+        tapRow(page->myTableView(), 0, 0);
+        auto *sheet = shown<ActionSheet>();
+        EXPECT_NE(sheet, nullptr);
+        if (sheet)
+            QTest::mouseClick(sheet->buttonAtIndex(sheet->firstOtherButtonIndex() + 1), Qt::LeftButton);
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return !picker->requests().isEmpty(); }));
+        return picker;
+    }
     MyDetailViewController *page = nullptr;
 };
 
@@ -107,16 +123,9 @@ TEST_F(ProfileDetail, ANewAvatarIsStoredUploadedAndItsAddressKept)
 {
     ManualTime time;
     logIn();
-    QImage picture(400, 300, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    auto *picker = new InjectedPhotoPicker({picture});
-    PhotoPicker::setShared(std::unique_ptr<PhotoPicker>(picker));
     open();
-    tapRow(page->myTableView(), 0, 0);
-    auto *sheet = shown<ActionSheet>();
-    ASSERT_NE(sheet, nullptr);
-    QTest::mouseClick(sheet->buttonAtIndex(sheet->firstOtherButtonIndex() + 1), Qt::LeftButton);
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !picker->requests().isEmpty(); }));
+    InjectedPhotoPicker *picker = chooseAvatarFromAlbum();
+    ASSERT_FALSE(picker->requests().isEmpty());
     EXPECT_TRUE(picker->requests().first().allowsEditing);
     EXPECT_EQ(picker->requests().first().source, PhotoPicker::PhotoLibrary);
     TestEnvironment::processEvents();
@@ -131,6 +140,24 @@ TEST_F(ProfileDetail, ANewAvatarIsStoredUploadedAndItsAddressKept)
     const QString address = defaults().stringForKey(PreferenceKeys::HeadImgUrl);
     EXPECT_TRUE(address.startsWith(host.urlFor("header/10001_header_"))) << address.toStdString();
     EXPECT_EQ(account(10001).profile.value("headImgUrl").toString(), address);
+}
+
+// The half second before the picture is saved is the application's: a pick
+// outlives a page left at once.
+TEST_F(ProfileDetail, APickedAvatarIsUploadedWhenThePageIsLeftAtOnce)
+{
+    ManualTime time;
+    logIn();
+    QPointer<MyDetailViewController> detail = open();
+    chooseAvatarFromAlbum();
+    TestEnvironment::processEvents();
+    page->navigationController()->popViewControllerAnimated(false);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return detail.isNull(); }));
+
+    time.advance(AvatarUpload::kSaveDelayMs);
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return defaults().contains(PreferenceKeys::HeadImgUrl); }));
+    EXPECT_EQ(QImage(LogoutAction::selfPhotoPath()).size(), QSize(200, 200));
+    EXPECT_EQ(host.requestsTo(QStringLiteral("FileUpload.action.do")).size(), 1);
 }
 
 TEST_F(ProfileDetail, AStillFromTheCameraBecomesTheAvatarAndNoCameraTakesNone)
