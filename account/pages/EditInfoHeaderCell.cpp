@@ -94,6 +94,14 @@ void EditInfoHeaderCell::reloadData()
     collectionView()->setWidget(m_strip);
 }
 
+void EditInfoHeaderCell::scrollToEnd()
+{
+    QScrollBar *bar = collectionView()->horizontalScrollBar();
+    bar->setValue(bar->maximum());
+    // The strip's width in view is known once the cell is laid out.
+    connect(bar, &QScrollBar::rangeChanged, this, [bar](int, int maximum) { bar->setValue(maximum); });
+}
+
 QWidget *EditInfoHeaderCell::tileAt(int index) const
 {
     return m_strip ? m_strip->findChild<QWidget *>(QStringLiteral("tile%1").arg(index)) : nullptr;

@@ -27,6 +27,8 @@ public:
     QStringList picArr() const { return m_picArr; }
     void setPicArr(const QStringList &addresses) { m_picArr = addresses; }
     void reloadData();
+    // Scrolls the strip to its end, where the add tile is.
+    void scrollToEnd();
     int numberOfItems() const { return int(m_picArr.size()) + 1; }
     // The tile of `index` (the add tile last); null before reloadData.
     QWidget *tileAt(int index) const;

@@ -241,6 +241,9 @@ void EditMyInfoController::uploadAlumImageWithImage(const QImage &image)
         const AlbumPhoto &photo = upload->photo();
         m_picArr.append(QVariantMap{{QStringLiteral("PicUrl"), photo.picUrl}, {QStringLiteral("AlbumId"), photo.albumId}});
         m_tableView->reloadData();
+        // The new photo is at the end of the strip, beside the add tile.
+        if (m_headercell)
+            m_headercell->scrollToEnd();
     });
     upload->upload(image);
 }

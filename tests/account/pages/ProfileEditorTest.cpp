@@ -65,6 +65,18 @@ protected:
         TestEnvironment::processEvents();
     }
 
+    // Opens the page with an album of `photos` and uploads a 60 × 40 photo
+    // from the add tile; true once the page has added it.
+    bool uploadInto(int photos)
+    {
+        QImage photo(60, 40, QImage::Format_RGB32);
+        photo.fill(Qt::darkCyan);
+        picker->setImages({photo});
+        open(album(photos));
+        tapTile(photos);
+        return TestEnvironment::waitUntil([&] { return page->picArr().size() == photos + 1; });
+    }
+
     InjectedPhotoPicker *picker = nullptr;
     EditMyInfoController *page = nullptr;
 };
@@ -140,12 +152,7 @@ TEST_F(ProfileEditor, OnlyADeleteReplyOfOneRemovesThePhoto)
 
 TEST_F(ProfileEditor, AnUploadedPhotoJoinsTheAlbumBeforeTheAddTile)
 {
-    QImage photo(60, 40, QImage::Format_RGB32);
-    photo.fill(Qt::darkCyan);
-    picker->setImages({photo});
-    open(album(1));
-    tapTile(1);
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->picArr().size() == 2; }));
+    ASSERT_TRUE(uploadInto(1));
     const QVariantMap added = page->picArr().last().toMap();
     const QJsonArray stored = account(10001).album;
     ASSERT_EQ(stored.size(), 1);
@@ -154,6 +161,23 @@ TEST_F(ProfileEditor, AnUploadedPhotoJoinsTheAlbumBeforeTheAddTile)
     EXPECT_EQ(page->headercell()->picArr().size(), 2);
     EXPECT_EQ(page->headercell()->numberOfItems(), 3);
     EXPECT_EQ(host.requestsTo("album.do", "picuptoken").first().queryValue("qzuserid"), "10001");
+}
+
+// The strip is wider than the row: after the upload it shows the new photo
+// at its end, beside the add tile, where it was scrolled to.
+TEST_F(ProfileEditor, TheStripShowsANewPhotoAtItsEnd)
+{
+    ASSERT_TRUE(uploadInto(6));
+    TestEnvironment::processEvents();
+    EditInfoHeaderCell *header = page->headercell();
+    ASSERT_NE(header, nullptr);
+    QScrollArea *strip = header->collectionView();
+    for (int tile : {6, 7}) {
+        QWidget *view = header->tileAt(tile);
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(strip->viewport()->rect().contains(QRect(view->mapTo(strip->viewport(), QPoint(0, 0)), view->size())))
+            << "tile " << tile << " shows whole";
+    }
 }
 
 // A camera-sized photo goes up screen-sized, never larger than the image
