@@ -2,8 +2,9 @@
 
 #include "circle/QrCodeReader.h"
 #include "platform/ui/PhotoPicker.h"
-#include "ui/OMGToast.h"
 #include "platform/ui/ViewController.h"
+
+#include <memory>
 
 void PhotoCodeScanner::scan(ViewController *host, Completion done)
 {
@@ -11,10 +12,13 @@ void PhotoCodeScanner::scan(ViewController *host, Completion done)
     options.source = PhotoPicker::PhotoLibrary;
     // A code small in a large photo is read from the photo as it is.
     options.fitsScreen = false;
-    options.notice = [](const QString &notice) { OMGToast::showWithText(notice); };
-    PhotoPicker::shared().pickPhotos(host, options, [done = std::move(done)](const QList<PhotoAsset> &chosen) {
+    // A file that holds no picture holds no code: the scan says so in its
+    // own words, not the picker's.
+    auto unreadable = std::make_shared<bool>(false);
+    options.notice = [unreadable](const QString &) { *unreadable = true; };
+    PhotoPicker::shared().pickPhotos(host, options, [done = std::move(done), unreadable](const QList<PhotoAsset> &chosen) {
         if (chosen.isEmpty()) {
-            done(Outcome::Cancelled, QString());
+            done(*unreadable ? Outcome::NoCode : Outcome::Cancelled, QString());
             return;
         }
         const std::optional<QString> text = QrCodeReader::decode(chosen.first().image);

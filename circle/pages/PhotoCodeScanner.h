@@ -3,7 +3,8 @@
 #include "circle/pages/RelativeCodeScanner.h"
 
 // The desktop scan: one picture from the photo picker's library, read by
-// zbar. A picture without a code reports NoCode; a closed picker Cancelled.
+// zbar. A picture without a code, or a file with no picture, reports NoCode;
+// a closed picker Cancelled.
 class PhotoCodeScanner : public RelativeCodeScanner
 {
 public:

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QImageReader>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -72,11 +71,8 @@ void DesktopPhotoPicker::prepare(const QList<PhotoAsset> &kept, const QStringLis
         QCoreApplication::instance(),
         [kept, files, options, longestSide] {
             QList<PhotoAsset> chosen = kept;
-            for (const QString &file : files) {
-                QImageReader reader(file);
-                reader.setAutoTransform(true);
-                chosen.append(PhotoAsset{file, reader.read()});
-            }
+            for (const QString &file : files)
+                chosen.append(PhotoAsset{file, readPicture(file, options.allowsEditing, longestSide)});
             return finish(chosen, options, longestSide);
         },
         [options, done](const Finished &finished) { answer(options, finished, done); });

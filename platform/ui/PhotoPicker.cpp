@@ -4,6 +4,7 @@
 #include "platform/ui/DesktopPhotoPicker.h"
 #include "platform/ui/Screen.h"
 
+#include <QImageReader>
 #include <QObject>
 #include <QStringList>
 
@@ -24,15 +25,57 @@ QImage PhotoPicker::editedImage(const QImage &image)
     return image.copy((image.width() - side) / 2, (image.height() - side) / 2, side, side);
 }
 
+namespace {
+
+// `size` scaled by `factor`, at least one pixel each way.
+QSize scaledBy(const QSize &size, qreal factor)
+{
+    return QSize(std::max(1, int(std::lround(size.width() * factor))),
+                 std::max(1, int(std::lround(size.height() * factor))));
+}
+
+// `size` with its longest side at most `longestSide`.
+QSize fittedSize(const QSize &size, int longestSide)
+{
+    const int longest = std::max(size.width(), size.height());
+    if (longestSide <= 0 || longest <= longestSide)
+        return size;
+    return scaledBy(size, qreal(longestSide) / longest);
+}
+
+} // namespace
+
 QImage PhotoPicker::screenSized(const QImage &image, int longestSide)
 {
-    const int longest = std::max(image.width(), image.height());
-    if (image.isNull() || longestSide <= 0 || longest <= longestSide)
+    const QSize size = fittedSize(image.size(), longestSide);
+    if (image.isNull() || size == image.size())
         return image;
-    const qreal factor = qreal(longestSide) / longest;
-    const QSize size(std::max(1, int(std::lround(image.width() * factor))),
-                     std::max(1, int(std::lround(image.height() * factor))));
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage PhotoPicker::readPicture(const QString &file, bool edited, int longestSide)
+{
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    // The size as stored, before any turn: a turn keeps the longest and the
+    // shortest side.
+    const QSize stored = reader.size();
+    if (stored.isEmpty())
+        return reader.read();
+    QSize size = stored;
+    const int fitted = edited ? std::min(size.width(), size.height()) : std::max(size.width(), size.height());
+    if (longestSide > 0 && fitted > longestSide)
+        size = scaledBy(size, qreal(longestSide) / fitted);
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > kMaxReadPixels)
+        size = scaledBy(size, std::sqrt(qreal(kMaxReadPixels) / qreal(pixels)));
+    if (size != stored) {
+        reader.setScaledSize(size);
+        // The high quality read decodes with the finer transform and scales
+        // the rest smoothly.
+        reader.setQuality(100);
+    }
+    return reader.read();
 }
 
 PhotoPicker::Finished PhotoPicker::finish(QList<PhotoAsset> chosen, const Options &options, int longestSide)

@@ -62,6 +62,16 @@ public:
     // `longestSide` pixels, keeping its shape; a smaller one as it is.
     static QImage screenSized(const QImage &image, int longestSide);
 
+    // The most pixels a picture is read with (a quarter below what Qt's
+    // image reader allocates at once): a larger one is read smaller.
+    static constexpr qint64 kMaxReadPixels = 24'000'000;
+    // The picture in `file` read at the size the pick will fit it to (the
+    // shorter side is what counts when it is cropped square), and never with
+    // more than kMaxReadPixels; a JPEG is decoded at that size, so a photo
+    // of any size a phone takes costs little memory. A picture that claims
+    // more than the reader may allocate even so is unreadable (null).
+    static QImage readPicture(const QString &file, bool edited, int longestSide);
+
     // A pick as a picker hands it back, and what it left out.
     struct Finished
     {

@@ -213,6 +213,21 @@ TEST_F(QrScan, TheAlbumReadsEveryCodeAndAlertsOnAPictureWithout)
     EXPECT_EQ(top(), list);
 }
 
+// To the scan, a file that holds no picture is a picture without a code: it
+// gets the scan's own alert, not the picker's notice.
+TEST_F(QrScan, AFileThatIsNoPictureGetsTheScansOwnAlert)
+{
+    cameraPlaying({blank()});
+    auto *list = push(new MyFriendsViewController);
+    pickerWith(QImage());
+    list->handleAddFriendsBtn();
+    tap(reader()->albumButton());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !window->findChildren<AlertView *>().isEmpty(); }));
+    EXPECT_EQ(window->findChildren<AlertView *>().first()->message(), MyFriendsViewController::NoCodeText);
+    EXPECT_TRUE(toasts().isEmpty());
+    EXPECT_EQ(top(), list);
+}
+
 TEST_F(QrScan, WithoutACameraTheReaderSaysSoAndOffersTheAlbum)
 {
     Camera::setShared(std::make_unique<PlayedCamera>(QList<QImage>{}));

@@ -4,9 +4,17 @@
 #include "platform/ui/CameraCaptureController.h"
 #include "platform/ui/DesktopPhotoPicker.h"
 #include "platform/ui/InjectedPhotoPicker.h"
+#include "platform/ui/Screen.h"
+#include "tests/support/CameraPhoto.h"
 #include "tests/support/ShownWindow.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QBuffer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -157,4 +165,131 @@ TEST_F(CameraPick, WithoutACameraTheCameraIsNotOffered)
     EXPECT_FALSE(pick(true, [](CameraCaptureController *) {}));
     EXPECT_TRUE(TestEnvironment::waitUntil([&] { return answered; })) << "a request all the same gets its empty answer";
     EXPECT_TRUE(got.isEmpty());
+}
+
+namespace {
+
+// The desktop picker's file dialog over a page in a shown window.
+class FilePick : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window->setRootViewController(page);
+        ASSERT_TRUE(showUntilAppeared(window));
+    }
+    void TearDown() override { delete window; }
+
+    // Chooses `file` in the dialog; true once the picker has answered.
+    bool pick(const PhotoPicker::Options &asked, const QString &file)
+    {
+        PhotoPicker::Options options = asked;
+        options.notice = [this](const QString &text) { notices << text; };
+        answered = false;
+        picker.pickPhotos(page, options, [this](const QList<PhotoAsset> &chosen) {
+            answered = true;
+            got = chosen;
+        });
+        auto *dialog = window->findChild<QFileDialog *>();
+        if (!dialog)
+            return false;
+        const QFileInfo info(file);
+        dialog->setDirectory(info.absolutePath());
+        auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!fileName)
+            return false;
+        fileName->setText(info.fileName());
+        QTest::keyClick(fileName, Qt::Key_Return);
+        return TestEnvironment::waitUntil([&] { return answered; });
+    }
+
+    DesktopPhotoPicker picker;
+    AppWindow *window = new AppWindow;
+    ViewController *page = new ViewController;
+    QList<PhotoAsset> got;
+    QStringList notices;
+    bool answered = false;
+};
+
+// A small JPEG whose header claims 65000 × 65000 pixels: reading it would
+// take gigabytes.
+QByteArray jpegBomb()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    filled(16, 16, Qt::red).save(&buffer, "JPG");
+    const qsizetype frame = bytes.indexOf(QByteArray("\xff\xc0", 2));
+    if (frame < 0)
+        return {};
+    for (int at : {5, 7}) { // height, then width, big-endian
+        bytes[frame + at] = char(0xfd);
+        bytes[frame + at + 1] = char(0xe8);
+    }
+    return bytes;
+}
+
+} // namespace
+
+// A photo past the reader's allocation limit (12000 × 9000 is 432 MB
+// decoded) is read at the size the pick fits it to, so it is taken like a
+// small one; a picture only read (a code to scan) within bounded memory; a
+// header that claims a gigantic picture is still refused as unreadable.
+TEST_F(FilePick, APhoneSizedPhotoIsReadAtItsFittedSizeAndABombIsRefused)
+{
+    QTemporaryDir dir;
+    const QString photo = dir.filePath(QStringLiteral("phone.jpg"));
+    ASSERT_TRUE(writePhonePhoto(photo, QSize(12000, 9000)));
+    const QString bomb = dir.filePath(QStringLiteral("bomb.jpg"));
+    QFile out(bomb);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_GT(out.write(jpegBomb()), 0);
+    out.close();
+    ASSERT_EQ(QImageReader(bomb).size(), QSize(65000, 65000));
+
+    const int side = Screen::longestPixelSide();
+    PhotoPicker::Options album;
+    album.maximumCount = 6;
+    PhotoPicker::Options edited;
+    edited.allowsEditing = true;
+    PhotoPicker::Options scan;
+    scan.fitsScreen = false;
+    const struct
+    {
+        const char *name;
+        PhotoPicker::Options options;
+        QString file;
+        QSize size; // empty: refused
+    } cases[] = {
+        {"the publisher's album", album, photo, QSize(side, side * 3 / 4)},
+        {"a walk row's edited square", edited, photo, QSize(side, side)},
+        {"the publisher's album, a bomb", album, bomb, QSize()},
+        {"a walk row, a bomb", edited, bomb, QSize()},
+        {"a code to scan, a bomb", scan, bomb, QSize()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        notices.clear();
+        ASSERT_TRUE(pick(c.options, c.file));
+        if (c.size.isEmpty()) {
+            EXPECT_TRUE(got.isEmpty());
+            EXPECT_EQ(notices, QStringList{QStringLiteral("1个文件不是可读的图片,未添加")});
+            continue;
+        }
+        ASSERT_EQ(got.size(), 1);
+        EXPECT_EQ(got.first().image.size(), c.size);
+        // Halfway between two of the photo's blue bands.
+        const QColor middle = got.first().image.pixelColor(c.size.width() / 2, c.size.height() * 4750 / 9000);
+        EXPECT_GT(middle.red(), 150) << "the photo's own red";
+        EXPECT_LT(middle.blue(), 100);
+        EXPECT_TRUE(notices.isEmpty());
+    }
+
+    // Read for a code, the photo keeps as much of its detail as memory allows.
+    ASSERT_TRUE(pick(scan, photo));
+    ASSERT_EQ(got.size(), 1);
+    const QSize read = got.first().image.size();
+    EXPECT_GE(read.width(), 4000);
+    EXPECT_LE(qAbs(read.width() * 3 - read.height() * 4), 4) << "its shape";
+    EXPECT_LE(qint64(read.width()) * read.height() * 4, 128ll * 1024 * 1024) << "within the reader's limit";
 }
