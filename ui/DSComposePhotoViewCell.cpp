@@ -1,5 +1,6 @@
 #include "ui/DSComposePhotoViewCell.h"
 
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/URLImageView.h"
@@ -51,6 +52,18 @@ void DSComposePhotoViewCell::setAsset(const PhotoAsset &asset)
         picture = reader.read();
     }
     imageView()->setImage(QPixmap::fromImage(picture));
+}
+
+void DSComposePhotoViewCell::showPreparing()
+{
+    constexpr int kWheelSide = 30;
+    setObjectName(QStringLiteral("preparingPhoto"));
+    deletePhotoButton()->hide();
+    imageView()->setBackgroundColor(QColor(230, 230, 230));
+    auto *wheel = new ActivityIndicatorView(this);
+    wheel->setGeometry((width() - kWheelSide) / 2, (height() - kWheelSide) / 2, kWheelSide, kWheelSide);
+    wheel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    wheel->startAnimating();
 }
 
 QPushButton *DSComposePhotoViewCell::deletePhotoButton()

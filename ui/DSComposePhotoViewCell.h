@@ -27,6 +27,9 @@ public:
     // Shows the asset's ready picture at once, else the picture at the
     // asset's library location (a file on the desktop) once it is read.
     void setAsset(const PhotoAsset &asset);
+    // A photo still being prepared: a grey tile with a turning wheel and
+    // no delete button, named "preparingPhoto".
+    void showPreparing();
     int indexpath() const { return m_indexpath; }
     void setIndexpath(int item) { m_indexpath = item; }
 

@@ -84,7 +84,8 @@ void DSComposePhotosView::reloadData()
     grid->setGeometry(kGridX, kGridY, width() - 2 * kGridX, kItemSide);
     auto *strip = new QWidget;
     const int count = int(m_assetsArray.size());
-    strip->resize(qMax(0, count * (kItemSide + kSpacing) - kSpacing), kItemSide);
+    const int tiles = count + m_preparingCount;
+    strip->resize(qMax(0, tiles * (kItemSide + kSpacing) - kSpacing), kItemSide);
     m_cells.clear();
     for (int item = 0; item < count; ++item) {
         auto *cell = new DSComposePhotoViewCell(strip);
@@ -96,6 +97,11 @@ void DSComposePhotosView::reloadData()
                 [this, button = cell->deletePhotoButton()] { deleteView(button->property("tag").toInt()); });
         m_cells.append(cell);
     }
+    for (int item = count; item < tiles; ++item) {
+        auto *pending = new DSComposePhotoViewCell(strip);
+        pending->setGeometry(item * (kItemSide + kSpacing), 0, kItemSide, kItemSide);
+        pending->showPreparing();
+    }
     // The old strip goes with setWidget; a delete runs from its button, so
     // the strip is replaced only after the click has been handled.
     if (QWidget *old = grid->takeWidget())
@@ -106,7 +112,8 @@ void DSComposePhotosView::reloadData()
 
 void DSComposePhotosView::deleteView(int tag)
 {
-    if (tag < 0 || tag >= m_assetsArray.size())
+    // The pick being prepared hands back the photos chosen when it began.
+    if (m_preparingCount > 0 || tag < 0 || tag >= m_assetsArray.size())
         return;
     m_assetsArray.removeAt(tag);
     for (DSComposePhotoViewCell *cell : std::as_const(m_cells)) {

@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PhotoPicker.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SoftKeyboard.h"
 #include "ui/OMGToast.h"
@@ -25,6 +26,7 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -151,26 +153,61 @@ void PublishDynamicViewController::textChanged()
 
 void PublishDynamicViewController::openAlbum()
 {
+    // One pick at a time: its answer replaces the photos.
+    if (m_photosView->preparingCount() > 0)
+        return;
     PhotoPicker::Options options;
     options.minimumCount = 1;
     options.maximumCount = PublishMomentFlow::kMaxPhotos;
     options.preselected = m_photosView->assetsArray();
-    options.notice = [](const QString &notice) { OMGToast::showWithText(notice); };
-    PhotoPicker::shared().pickPhotos(this, options, [page = QPointer(this)](const QList<PhotoAsset> &chosen) {
-        if (!page || chosen.isEmpty())
+    auto leftOut = std::make_shared<bool>(false);
+    options.notice = [leftOut](const QString &notice) {
+        *leftOut = true;
+        OMGToast::showWithText(notice);
+    };
+    options.preparing = [page = QPointer(this)](int count) {
+        if (!page)
             return;
-        page->m_photosView->setAssetsArray(chosen);
-        page->m_photosView->addButton()->show();
+        page->m_photosView->setPreparingCount(count);
         page->m_photosView->reloadData();
+    };
+    PhotoPicker::shared().pickPhotos(this, options, [page = QPointer(this), leftOut](const QList<PhotoAsset> &chosen) {
+        if (page)
+            page->photosReady(chosen, !*leftOut);
     });
+}
+
+void PublishDynamicViewController::photosReady(const QList<PhotoAsset> &chosen, bool complete)
+{
+    m_photosView->setPreparingCount(0);
+    if (!chosen.isEmpty()) {
+        m_photosView->setAssetsArray(chosen);
+        m_photosView->addButton()->show();
+    }
+    m_photosView->reloadData();
+    if (!m_waitingForPhotos)
+        return;
+    m_waitingForPhotos = false;
+    ProgressHUD::dismiss();
+    // A photo left out was told: the user decides whether the moment goes
+    // without it.
+    if (complete)
+        handleNavigaionPublish();
 }
 
 void PublishDynamicViewController::handleNavigaionPublish()
 {
-    if (m_publishing)
+    if (m_publishing || m_waitingForPhotos)
         return;
     if (!Reachability::shared().isReachable()) {
         OMGToast::showWithText(QStringLiteral("请打开网络连接"), kNoNetworkToastSeconds);
+        return;
+    }
+    if (m_photosView->preparingCount() > 0) {
+        // The photos being prepared go with the moment: it is sent once the
+        // pick has answered.
+        m_waitingForPhotos = true;
+        ProgressHUD::showWithStatus(QStringLiteral("图片处理中..."), ProgressHUD::Blocking);
         return;
     }
     m_publishing = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/PhotoPicker.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointF>
@@ -12,7 +13,8 @@ class QVariantAnimation;
 
 // "个人动态": a new moment of at most 300 units of text and up to six photos
 // from the photo picker (or the one picture set with setImagePath, the Home
-// page's snapshot). "发布" checks the network, then hands text and photos to
+// page's snapshot). A photo still being prepared shows as a pending tile, and
+// "发布" waits for it. "发布" checks the network, then hands text and photos to
 // a PublishMomentFlow: the page returns to the navigation root once the
 // moment exists, and stays with its text and photos when it was refused.
 // The toolbar rides on the soft keyboard; a drag on the text ends editing.
@@ -44,6 +46,10 @@ private:
     void setupToolbar();
     void setupPhotosView();
     void textChanged();
+    // The pick's answer: the photos replace the pending tiles, and a publish
+    // waiting for them goes on unless the pick left out a photo (`complete`
+    // false).
+    void photosReady(const QList<PhotoAsset> &chosen, bool complete);
     // Moves the toolbar to stand `lift` points above the screen's bottom.
     void slideToolbar(int lift, int ms);
 
@@ -52,6 +58,8 @@ private:
     DSComposePhotosView *m_photosView = nullptr;
     DSComposeToolbar *m_toolbar = nullptr;
     bool m_publishing = false;
+    // "发布" was tapped while photos were still being prepared.
+    bool m_waitingForPhotos = false;
     QPointer<QVariantAnimation> m_toolbarSlide;
     QPointF m_textPressPoint;
 };

@@ -55,6 +55,8 @@ void DesktopPhotoPicker::takePhoto(QWidget *presenter, const Options &options, C
                 done({});
                 return;
             }
+            if (options.preparing)
+                options.preparing(1);
             prepare({PhotoAsset{QString(), still}}, {}, options, done);
         });
     });
@@ -97,6 +99,10 @@ void DesktopPhotoPicker::chooseFiles(QWidget *presenter, const Options &options,
                                 [&](const PhotoAsset &asset) { return asset.identifier == file; }))
                 added << file;
         }
+        const qsizetype room = options.maximumCount > 0 ? options.maximumCount - options.preselected.size() : added.size();
+        const int coming = int(std::min(added.size(), std::max<qsizetype>(room, 0)));
+        if (options.preparing && coming > 0)
+            options.preparing(coming);
         prepare(options.preselected, added, options, done);
     });
     QObject::connect(dialog, &QFileDialog::finished, dialog, [done, answered] {

@@ -43,6 +43,11 @@ public:
         // Told, in words for the user, what the pick left out: files that
         // hold no readable picture, photos past the maximum.
         std::function<void(const QString &notice)> notice;
+        // Told at once, on the main thread, when the user has chosen and the
+        // new photos are still being read and scaled: how many may come
+        // (beyond the preselected ones). The answer follows when they are
+        // ready.
+        std::function<void(int count)> preparing;
     };
     // The chosen photos, in order; an empty list when the user cancelled.
     using Completion = std::function<void(const QList<PhotoAsset> &chosen)>;

@@ -65,6 +65,28 @@ protected:
             [&] { return photoPicker->requests().size() > count && !page->photosView()->cells().isEmpty(); }));
     }
 
+    // Chooses the files `names` of `dir` in the desktop picker's file dialog,
+    // opened from the grid's add button. It returns once the dialog has
+    // taken them, while their photos are still being prepared.
+    void pickFiles(PublishDynamicViewController *page, const QString &dir, const QStringList &names)
+    {
+        QTest::mouseClick(page->photosView()->addButton(), Qt::LeftButton);
+        QFileDialog *dialog = window->findChild<QFileDialog *>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(dir);
+        QStringList quoted;
+        for (const QString &name : names)
+            quoted << QLatin1Char('"') + name + QLatin1Char('"');
+        auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(fileName, nullptr);
+        fileName->setText(quoted.join(QLatin1Char(' ')));
+        QTest::keyClick(fileName, Qt::Key_Return);
+    }
+    static QList<QWidget *> pendingTiles(PublishDynamicViewController *page)
+    {
+        return page->photosView()->findChildren<QWidget *>(QStringLiteral("preparingPhoto"));
+    }
+
     QList<SimRequest> addMoments() const { return host.requestsTo(QStringLiteral("moments.do"), QStringLiteral("addMoment")); }
 
     QObject observer;
@@ -120,17 +142,7 @@ TEST_F(PublishDynamic, AFilePickAddsToThePhotosChosenAndTellsWhatItLeftOut)
     ASSERT_EQ(page->photosView()->cells().size(), 1);
 
     const auto pick = [&](const QStringList &names, int photos) {
-        QTest::mouseClick(page->photosView()->addButton(), Qt::LeftButton);
-        QFileDialog *dialog = window->findChild<QFileDialog *>();
-        ASSERT_NE(dialog, nullptr);
-        dialog->setDirectory(dir.path());
-        QStringList quoted;
-        for (const QString &name : names)
-            quoted << QLatin1Char('"') + name + QLatin1Char('"');
-        auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(fileName, nullptr);
-        fileName->setText(quoted.join(QLatin1Char(' ')));
-        QTest::keyClick(fileName, Qt::Key_Return);
+        pickFiles(page, dir.path(), names);
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->photosView()->cells().size() == photos; }));
     };
     pick({"a.png"}, 2);
@@ -141,6 +153,64 @@ TEST_F(PublishDynamic, AFilePickAddsToThePhotosChosenAndTellsWhatItLeftOut)
     ASSERT_EQ(chosen.size(), 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(chosen.at(i).pixelColor(5, 5), pictures.at(i).second) << pictures.at(i).first.toStdString();
+}
+
+// A phone's photo still being prepared shows as a pending tile at once, and
+// a publish tapped meanwhile waits for it: the moment carries the photo,
+// from the feed's publisher and from the Home snapshot's alike.
+TEST_F(PublishDynamic, APhotoStillBeingPreparedShowsAtOnceAndJoinsAMomentPublishedMeanwhile)
+{
+    QTemporaryDir dir;
+    const QString phone = QDir(dir.path()).filePath(QStringLiteral("phone.jpg"));
+    const QString snapshot = QDir(dir.path()).filePath(QStringLiteral("homepageJieTu.jpg"));
+    ASSERT_TRUE(writePhonePhoto(phone, QSize(8000, 6000)));
+    ASSERT_TRUE(solid(Qt::darkGreen).save(snapshot));
+    PhotoPicker::setShared(std::make_unique<DesktopPhotoPicker>());
+    const int side = Screen::longestPixelSide();
+    for (const QString &preset : {QString(), snapshot}) {
+        SCOPED_TRACE(preset.isEmpty() ? "from the feed" : "from the Home snapshot");
+        const int refreshesBefore = refreshes;
+        PublishDynamicViewController *page = open(preset);
+        pickFiles(page, dir.path(), {QStringLiteral("phone.jpg")});
+        EXPECT_EQ(pendingTiles(page).size(), 1) << "the grid shows the photo coming at once";
+        tapBarButton(QStringLiteral("publish"));
+        ASSERT_TRUE(backAtRoot());
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refreshes == refreshesBefore + 1; }));
+        const QStringList pictures = host.state().moments.moments.last().pictures;
+        ASSERT_EQ(pictures.size(), preset.isEmpty() ? 1 : 2);
+        const QString key = pictures.last().section(QLatin1Char('/'), -1);
+        const QImage stored = QImage::fromData(host.state().files.value(QStringLiteral("cloud/") + key));
+        EXPECT_EQ(stored.size(), QSize(side, side * 3 / 4)) << "the photo, fitted to the screen";
+    }
+}
+
+// A file that turns out to hold no picture is told when the pick answers;
+// a publish that was waiting for it does not go without it, and goes when
+// tapped again.
+TEST_F(PublishDynamic, APictureThatFailsIsToldAndThePublishWaitingForItStays)
+{
+    QTemporaryDir dir;
+    QFile broken(QDir(dir.path()).filePath(QStringLiteral("broken.jpg")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    PhotoPicker::setShared(std::make_unique<DesktopPhotoPicker>());
+    PublishDynamicViewController *page = open();
+    page->textView()->setText(QStringLiteral("等一下"));
+    pickFiles(page, dir.path(), {QStringLiteral("broken.jpg")});
+    EXPECT_EQ(pendingTiles(page).size(), 1);
+    tapBarButton(QStringLiteral("publish"));
+    ASSERT_TRUE(waitForToast(QStringLiteral("1个文件不是可读的图片,未添加")));
+    EXPECT_TRUE(pendingTiles(page).isEmpty());
+    EXPECT_TRUE(page->photosView()->cells().isEmpty());
+    ASSERT_EQ(nav->topViewController(), page) << "the moment waits for the user";
+
+    tapBarButton(QStringLiteral("publish"));
+    ASSERT_TRUE(backAtRoot());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refreshes == 1; }));
+    ASSERT_EQ(addMoments().size(), 1);
+    EXPECT_EQ(QString::fromUtf8(addMoments().first().body), QStringLiteral("等一下"));
+    EXPECT_TRUE(host.state().moments.moments.last().pictures.isEmpty());
 }
 
 // A camera-sized photo goes up screen-sized, so the moment's viewer can
