@@ -229,6 +229,18 @@ QByteArray jpegBomb()
     return bytes;
 }
 
+// `jpeg` with an Exif orientation that says the picture shows turned a
+// quarter clockwise, as a phone held upright writes it.
+QByteArray turnedUpright(QByteArray jpeg)
+{
+    const QByteArray exif = QByteArray("Exif\0\0MM\0\x2a\0\0\0\x08", 14) // a big-endian TIFF header
+                            + QByteArray("\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 14) // orientation 6
+                            + QByteArray(4, '\0');
+    const int length = int(exif.size()) + 2;
+    jpeg.insert(2, QByteArray("\xff\xe1", 2) + char(length >> 8) + char(length & 0xff) + exif);
+    return jpeg;
+}
+
 } // namespace
 
 // A photo past the reader's allocation limit (12000 × 9000 is 432 MB
@@ -246,6 +258,12 @@ TEST_F(FilePick, APhoneSizedPhotoIsReadAtItsFittedSizeAndABombIsRefused)
     ASSERT_GT(out.write(jpegBomb()), 0);
     out.close();
     ASSERT_EQ(QImageReader(bomb).size(), QSize(65000, 65000));
+    const QString upright = dir.filePath(QStringLiteral("upright.jpg"));
+    QFile source(photo);
+    QFile turned(upright);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly) && turned.open(QIODevice::WriteOnly));
+    turned.write(turnedUpright(source.readAll()));
+    turned.close();
 
     const int side = Screen::longestPixelSide();
     PhotoPicker::Options album;
@@ -263,6 +281,7 @@ TEST_F(FilePick, APhoneSizedPhotoIsReadAtItsFittedSizeAndABombIsRefused)
     } cases[] = {
         {"the publisher's album", album, photo, QSize(side, side * 3 / 4)},
         {"a walk row's edited square", edited, photo, QSize(side, side)},
+        {"a photo taken upright", album, upright, QSize(side * 3 / 4, side)},
         {"the publisher's album, a bomb", album, bomb, QSize()},
         {"a walk row, a bomb", edited, bomb, QSize()},
         {"a code to scan, a bomb", scan, bomb, QSize()},
@@ -278,8 +297,9 @@ TEST_F(FilePick, APhoneSizedPhotoIsReadAtItsFittedSizeAndABombIsRefused)
         }
         ASSERT_EQ(got.size(), 1);
         EXPECT_EQ(got.first().image.size(), c.size);
-        // Halfway between two of the photo's blue bands.
-        const QColor middle = got.first().image.pixelColor(c.size.width() / 2, c.size.height() * 4750 / 9000);
+        // Halfway between two of the photo's blue bands, across them or
+        // along them (turned upright).
+        const QColor middle = got.first().image.pixelColor(c.size.width() * 4750 / 9000, c.size.height() * 4750 / 9000);
         EXPECT_GT(middle.red(), 150) << "the photo's own red";
         EXPECT_LT(middle.blue(), 100);
         EXPECT_TRUE(notices.isEmpty());
