@@ -103,7 +103,12 @@ void SyncSession::armWaits()
 bool SyncSession::startLink()
 {
     BleCentral &central = BleCentral::sharedInstanse();
-    if (central.takeLink(ConnectReasonSync, this, BleCentral::Task::Sync) == BleCentral::Claim::Busy) {
+    // The band is already syncing for this session (the button took a held
+    // link, and the refresh it starts asks again): taking the link again
+    // would send a second sync start, which the band answers from the start.
+    const bool syncingForThis = central.connectReasonOwner() == this && central.busyTask() == BleCentral::Task::Sync
+        && central.bleCommunicator()->stepSync().running();
+    if (!syncingForThis && central.takeLink(ConnectReasonSync, this, BleCentral::Task::Sync) == BleCentral::Claim::Busy) {
         m_refusal = Refusal::LinkBusy;
         return false;
     }

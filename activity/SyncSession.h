@@ -59,6 +59,7 @@ public:
     // running wait (the navigation bar's button), or arming one when none
     // runs, so the link is never marked syncing without a wait that ends it;
     // false, with nothing changed, while another owner's task holds the link.
+    // A sync the band already runs for this session is not started again.
     bool startLink();
     Refusal refusal() const { return m_refusal; }
     // The attempt is over: the records this attempt heard, then the host's

@@ -30,10 +30,10 @@ namespace {
 struct CountingSink : StepRecordSink
 {
     qint64 records = 0;
-    bool storeStepRecords(const QList<Watch_Data> &batch) override
+    std::optional<int> storeStepRecords(const QList<Watch_Data> &batch) override
     {
         records += batch.size();
-        return true;
+        return int(batch.size());
     }
     void updateDevice(const QString &, const QString &, const QString &) override {}
     void updateBattery(const QString &, int) override {}

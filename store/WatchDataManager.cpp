@@ -186,7 +186,7 @@ QString stepInsertSql(int rows)
 // with hundreds of placeholders costs more than running it, and a sync
 // stores many packets of the same size.
 bool insertStepRows(const QSqlDatabase &db, QHash<int, QSqlQuery> &statements, const QList<Watch_Data> &records,
-                    qint64 earliestStart, const std::optional<QString> &deviceMac)
+                    qint64 earliestStart, const std::optional<QString> &deviceMac, int *added = nullptr)
 {
     QList<const Watch_Data *> kept;
     for (const Watch_Data &record : records) {
@@ -215,6 +215,8 @@ bool insertStepRows(const QSqlDatabase &db, QHash<int, QSqlQuery> &statements, c
         }
         if (!run(query))
             return false;
+        if (added)
+            *added += query.numRowsAffected();
     }
     return true;
 }
@@ -504,7 +506,17 @@ QList<Row> WatchDataManager::select(const QString &sql, const QVariantList &valu
 
 bool WatchDataManager::insertCoreData(const QList<Watch_Data> &records)
 {
-    return write([&] { return insertStepRows(m_db, m_stepInserts, records, StepTimeFloor, std::nullopt); });
+    int added = 0;
+    return insertCoreData(records, added);
+}
+
+bool WatchDataManager::insertCoreData(const QList<Watch_Data> &records, int &added)
+{
+    int inserted = 0;
+    const bool stored = write([&] { return insertStepRows(m_db, m_stepInserts, records, StepTimeFloor, std::nullopt, &inserted); });
+    // A rolled-back batch added nothing.
+    added = stored ? inserted : 0;
+    return stored;
 }
 
 bool WatchDataManager::insertCoreDataAfterDownLoad(const QList<Watch_Data> &records)

@@ -73,6 +73,8 @@ public:
     // under the bound device (last_watch) with no floor, after which the day
     // count goes to WBMyInfoSingleton and refreshHomePage is posted.
     bool insertCoreData(const QList<Watch_Data> &records);
+    // The same; `added` gets how many of them were new to the store.
+    bool insertCoreData(const QList<Watch_Data> &records, int &added);
     bool insertCoreDataAfterDownLoad(const QList<Watch_Data> &records);
     // The same under the device the records were asked for, whatever
     // last_watch holds by the time they arrive.

@@ -16,6 +16,7 @@
 namespace {
 
 const QString kNetworkError = QStringLiteral("网络请求错误");
+const QString kLinkLostText = QStringLiteral("手环连接已断开,请重新绑定");
 
 void writeLastWatch(const QVariant &value)
 {
@@ -44,6 +45,8 @@ BindFlow::BindFlow(QObject *parent)
     m_devices = central.searchedDevice();
     NotificationCenter::defaultCenter().addObserver(this, NotificationNames::BlePoweredOn,
                                                     [this](const Notification &) { blePoweredOn(); });
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::CardDisconnect,
+                                                    [this](const Notification &) { linkClosed(); });
     connect(&central.bleCommunicator()->bindExchange(), &BindExchange::answered, this, [this](BindExchange::Result result) {
         // Every answer (re)starts the band's wait; a known result ends it.
         m_bindTimer->start();
@@ -289,6 +292,18 @@ void BindFlow::bandAnswered(BindExchange::Result result)
 void BindFlow::bindTimedOut()
 {
     fail(Failure::TimedOut, QStringLiteral("操作超时"));
+}
+
+void BindFlow::linkClosed()
+{
+    // The central still names the band whose link just ended. A key press
+    // now would reach no one: the user learns the bind is over.
+    if (m_state != State::WaitingForBand || BleCentral::sharedInstanse().connectedDevice() != m_chosen.peripheralId)
+        return;
+    m_bindTimer->stop();
+    // Nothing connects the band again for this bind: a search starts over.
+    BleCentral::sharedInstanse().setConnectReason(ConnectReasonNone, this);
+    fail(Failure::LinkLost, kLinkLostText);
 }
 
 void BindFlow::sendBind(BindReplyOutcome::Path path)

@@ -52,6 +52,7 @@ public:
         Refused,      // "appbinddevice" did not make the band usable
         Stopped,      // the user left the search
         Busy,         // another owner's sync or card operation holds the link
+        LinkLost,     // the band's link closed while it waited for the key
     };
     Q_ENUM(Failure)
 
@@ -105,6 +106,8 @@ private:
     void startImmediateBind(BindReplyOutcome::Path path);
     void bandAnswered(BindExchange::Result result);
     void bindTimedOut();
+    // A link that closed: the bind that waited on it for the key ends.
+    void linkClosed();
     void sendBind(BindReplyOutcome::Path path);
     // The binder applied the host's answer: the flow ends bound or failed.
     void bindReplied(const BindReplyOutcome &outcome);

@@ -6,6 +6,7 @@
 #include "watchlink/AlarmExchange.h"
 #include "watchlink/BindExchange.h"
 #include "watchlink/CardTunnelExchange.h"
+#include "watchlink/ConnectReason.h"
 #include "watchlink/ConnectReasonTable.h"
 #include "watchlink/FirmwareTransferExchange.h"
 #include "watchlink/HandshakeExchange.h"
@@ -78,6 +79,12 @@ void BleCommunicator::checkFirmware(const QString &mac, const QString &version, 
 {
     if (m_collaborators.firmwareCheck)
         m_collaborators.firmwareCheck(mac, version, model);
+}
+
+bool BleCommunicator::linkTakenForOtherWork() const
+{
+    const int reason = m_link.connectReason ? m_link.connectReason() : ConnectReasonNone;
+    return reason != ConnectReasonSync && reason != ConnectReasonNone;
 }
 
 bool BleCommunicator::updaterom() const

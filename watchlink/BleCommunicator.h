@@ -104,6 +104,10 @@ public:
     // What the exchanges use.
     bool sendFrame(const QByteArray &frame) { return m_link.send && m_link.send(frame); }
     const WatchLink &link() const { return m_link; }
+    // A page or a bind holds the link for its own exchange (any reason but
+    // the sync's or none): a firmware install neither starts on it nor
+    // closes it.
+    bool linkTakenForOtherWork() const;
     LinkPreferences &preferences() const;
     StepRecordSink *stepRecordSink() const;
     void checkFirmware(const QString &mac, const QString &version, const QString &model) const;

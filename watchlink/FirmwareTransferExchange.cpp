@@ -22,6 +22,11 @@ FirmwareTransferExchange::FirmwareTransferExchange(BleCommunicator &communicator
             LinkLog::write(QStringLiteral("firmware installed: the link is left to the running sync"));
             return;
         }
+        // A page or a bind that took the link since closes it when it is done.
+        if (m_communicator.linkTakenForOtherWork()) {
+            LinkLog::write(QStringLiteral("firmware installed: the link is left to its new owner"));
+            return;
+        }
         if (m_communicator.link().close)
             m_communicator.link().close();
     });

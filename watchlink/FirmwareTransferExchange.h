@@ -25,7 +25,8 @@ enum RomUpdatePhase {
 // read once, at the offer, and every piece is served from those bytes until
 // the last piece or the next offer; a request that does not fit them gets no
 // answer. The link is closed a while after the last piece, unless a sync
-// runs on it then (the sync's end closes it); a link lost before that ends
+// runs on it then (the sync's end closes it) or a page or a bind has taken it
+// for its own exchange (its owner closes it); a link lost before that ends
 // the transfer (failed). A band that asks for no piece for StallTimeoutMs
 // with the link up is cut off too (failed), but keeps its offer: a request
 // that comes after all is still served.

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // Where the step sync hands what the wearable reports. The shell connects it
 // to the local store (StoreStepRecordSink); a fuzzer keeps it in memory.
 class StepRecordSink
@@ -13,9 +15,10 @@ public:
     virtual ~StepRecordSink() = default;
 
     // Stores one packet's records (milliseconds, under the link's MAC) as one
-    // whole; true once they are safely kept, so the packet may be
-    // acknowledged. Records already kept or before the time floor are skipped.
-    virtual bool storeStepRecords(const QList<Watch_Data> &records) = 0;
+    // whole; once they are safely kept (the packet may be acknowledged), how
+    // many of them were new, else nothing. Records already kept or before the
+    // time floor are skipped and not counted.
+    virtual std::optional<int> storeStepRecords(const QList<Watch_Data> &records) = 0;
     // The wearable with `mac` reported this model code and firmware version.
     virtual void updateDevice(const QString &mac, const QString &modelCode, const QString &version) = 0;
     // The wearable with `mac` ended a sync with this battery level.

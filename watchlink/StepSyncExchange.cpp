@@ -136,18 +136,20 @@ bool StepSyncExchange::store(quint16 sequence, const StepRecordsPacket &packet)
     if (v2)
         LinkLog::record(QStringLiteral("BluetoothLeService step2Count = %1").arg(packet.count()));
     const QList<Watch_Data> records = keptRecords(sequence, packet);
-    if (v2) {
-        m_syncRecords += int(records.size());
-        if (packet.progress)
-            emit progress(packet.progress->percent());
-    }
+    if (v2 && packet.progress)
+        emit progress(packet.progress->percent());
     // The band may forget what it sent once acknowledged: acknowledge only
     // what is safely kept.
     StepRecordSink *sink = m_communicator.stepRecordSink();
-    if (!sink || !sink->storeStepRecords(records)) {
+    const std::optional<int> added = sink ? sink->storeStepRecords(records) : std::nullopt;
+    if (!added) {
         LinkLog::write(QStringLiteral("step records not stored, packet %1 left unacknowledged").arg(sequence));
         return false;
     }
+    // The sync counts what it added: a packet the band sends again (its
+    // acknowledgement lost, or the sync started twice) adds nothing.
+    if (v2)
+        m_syncRecords += *added;
     return true;
 }
 

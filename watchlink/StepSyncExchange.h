@@ -43,6 +43,7 @@ public:
 
     // Sends the sync start; the silence wait runs once it went out.
     void start();
+    // Records of type 13 packets this sync added to the store.
     int syncRecords() const { return m_syncRecords; }
     // From the sync start until the sync's end, its silence or the link's end.
     bool running() const { return m_running; }

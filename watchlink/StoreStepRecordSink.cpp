@@ -6,9 +6,12 @@
 // A packet the link accepts must not hold records the store would skip.
 static_assert(StepRecordsPacket::TimeFloorMs == WatchDataManager::StepTimeFloor);
 
-bool StoreStepRecordSink::storeStepRecords(const QList<Watch_Data> &records)
+std::optional<int> StoreStepRecordSink::storeStepRecords(const QList<Watch_Data> &records)
 {
-    return WatchDataManager::sharedInstanse().insertCoreData(records);
+    int added = 0;
+    if (!WatchDataManager::sharedInstanse().insertCoreData(records, added))
+        return std::nullopt;
+    return added;
 }
 
 void StoreStepRecordSink::updateDevice(const QString &mac, const QString &modelCode, const QString &version)

@@ -6,7 +6,7 @@
 class StoreStepRecordSink : public StepRecordSink
 {
 public:
-    bool storeStepRecords(const QList<Watch_Data> &records) override;
+    std::optional<int> storeStepRecords(const QList<Watch_Data> &records) override;
     void updateDevice(const QString &mac, const QString &modelCode, const QString &version) override;
     void updateBattery(const QString &mac, int battery) override;
 };

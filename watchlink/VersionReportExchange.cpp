@@ -37,6 +37,15 @@ void VersionReportExchange::handle(quint16 sequence, const VersionReport &report
 
     const QByteArray ack = WatchFrameBuilder::dataAck(sequence, WatchDataVersionReport);
     if (report.firmwareVersion < serverVersion && !report.modelCode.isEmpty() && report.modelCode == serverModel) {
+        // An install holds the link for its pieces and closes it at its end:
+        // a page or a bind using this link for its own exchange keeps it, and
+        // the image is offered on the next link that is free for it.
+        if (m_communicator.linkTakenForOtherWork()) {
+            LinkLog::write(QStringLiteral("firmware offer left for a later link: reason %1 holds this one")
+                               .arg(m_communicator.link().connectReason()));
+            m_communicator.sendFrame(ack);
+            return;
+        }
         if (!(m_offer && m_offer(sequence, report.modelCode)))
             m_communicator.sendFrame(ack);
         return;

@@ -13,7 +13,9 @@ struct VersionReport;
 // The wearable's version report: its firmware version and model are kept,
 // and either the downloaded image is offered (FirmwareTransferExchange) or
 // the service is asked for a newer one (the communicator's firmware check);
-// the report is acknowledged unless the offer went out.
+// the report is acknowledged unless the offer went out. The image is offered
+// only on a link no page or bind holds for its own exchange; on such a link
+// the report is acknowledged and the offer waits for a later link.
 class VersionReportExchange : public WatchExchange
 {
 public:

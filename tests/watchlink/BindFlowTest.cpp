@@ -143,6 +143,27 @@ TEST_F(BindFlowTest, ABindThatMakesTheBandCurrentKeepsIt)
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("register.do", "appsetcurrentmac").size() == 1; }));
 }
 
+// The band's link closes while the flow waits for the key (the band went out
+// of reach, or something closed the link): the flow says so and ends, and a
+// key press that would have come binds nothing.
+TEST_F(BindFlowTest, ALinkThatClosesWhileTheBandWaitsForTheKeyEndsTheBindWithAMessage)
+{
+    startOn("Q7R", kKeyBand, -1);
+    QSignalSpy failed(flow.data(), &BindFlow::failed);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bindRequestSent(); }));
+    ASSERT_EQ(flow->state(), BindFlow::State::WaitingForBand);
+    band->band->dropLink();
+
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !failed.isEmpty(); }));
+    EXPECT_EQ(failed.first().at(0).value<BindFlow::Failure>(), BindFlow::Failure::LinkLost);
+    EXPECT_FALSE(failed.first().at(1).toString().isEmpty());
+    EXPECT_EQ(flow->state(), BindFlow::State::Failed);
+    EXPECT_FALSE(flow->isBindTimerRunning());
+    EXPECT_EQ(band->central().connectReason(), ConnectReasonNone) << "nothing connects the band again for it";
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), kEarlierBand);
+    EXPECT_EQ(host.requestsTo("register.do", "appbinddevice").size(), 0);
+}
+
 TEST_F(BindFlowTest, AFlowWhoseOwnerGoesMidLinkSendsNothingMoreToTheBand)
 {
     // The owner goes the moment the chosen band's link is up, before the

@@ -15,11 +15,12 @@ struct MemorySink : StepRecordSink
 {
     QList<Watch_Data> stored;
     bool accepts = true;
-    bool storeStepRecords(const QList<Watch_Data> &records) override
+    std::optional<int> storeStepRecords(const QList<Watch_Data> &records) override
     {
-        if (accepts)
-            stored += records;
-        return accepts;
+        if (!accepts)
+            return std::nullopt;
+        stored += records;
+        return int(records.size());
     }
     void updateDevice(const QString &, const QString &, const QString &) override {}
     void updateBattery(const QString &, int) override {}

@@ -35,12 +35,16 @@ TEST_P(FirmwareBackends, AnOfferedImageIsRebuiltByTheBandWhichThenRunsItsVersion
     prefs.setObject(QStringLiteral("13"), PreferenceKeys::Serverwatchversion);
     prefs.setObject(QStringLiteral("VT9"), PreferenceKeys::Serverwatchmodel);
     prefs.setObject(QStringLiteral("F4A1B2C3D4E5"), PreferenceKeys::LastWatch);
-    rig.onBand([](SimBand &band) { band.config().firmware.chunk = 200; });
+    rig.onBand([](SimBand &band) {
+        band.config().firmware.chunk = 200;
+        band.setRecords({});
+    });
 
     ManualTime time;
     BleCentral &central = BleCentral::sharedInstanse();
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central.blepoweron(); }, kWaitMs));
-    central.setConnectReason(ConnectReasonReadAlarms);
+    // A sync's link: the image is offered on no other.
+    central.setConnectReason(ConnectReasonSync);
     central.startScan();
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return rig.fromBand<int>([](SimBand &b) { return b.config().firmwareVersion; }) == 13; },
                                            kWaitMs));

@@ -57,6 +57,20 @@ protected:
     // A visit of the Home page: a sync over a fresh link.
     void sync(int visit)
     {
+        openLink(visit, ConnectReasonSync);
+        band.central().setSyncFinished(false);
+        band.central().startScan();
+    }
+
+    // A page (or a bind) that opens a fresh link under its reason.
+    void open(int visit, int reason, QObject *owner)
+    {
+        openLink(visit, reason, owner);
+        band.central().startScan();
+    }
+
+    void openLink(int visit, int reason, QObject *owner = nullptr)
+    {
         if (visit == 1) {
             band.central();
             ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.central().blepoweron(); }, kWaitMs));
@@ -66,9 +80,18 @@ protected:
             band.central().startScan();
             ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.posted.value("BlePoweredOn") > powered; }, kWaitMs));
         }
-        band.central().setConnectReason(ConnectReasonSync);
-        band.central().setSyncFinished(false);
-        band.central().startScan();
+        band.central().setConnectReason(reason, owner);
+    }
+
+    // Frames the band has read whose command (and data type) are these.
+    int framesRead(const char *command, const char *dataType = nullptr)
+    {
+        int count = 0;
+        for (const QString &frame : band.band->received()) {
+            if (frame.mid(8, 4) == QLatin1String(command) && (!dataType || frame.mid(16, 4) == QLatin1String(dataType)))
+                ++count;
+        }
+        return count;
     }
 
     // The image is already downloaded, as a first visit leaves it.
@@ -190,6 +213,82 @@ TEST_F(FirmwareFlow, ALinkLostMidTransferEndsItAndTheNextLinkOffersTheImageAgain
     EXPECT_EQ(band.band->firmware().offers(), 2);
     EXPECT_EQ(band.band->firmware().rebuilt(), image);
     EXPECT_EQ(failed, 1);
+}
+
+// A page or a bind that opened the link for its own exchange keeps it: the
+// band's report of its older firmware is acknowledged, nothing is offered and
+// the link outlives the time an install would have closed it; the next sync
+// installs.
+TEST_F(FirmwareFlow, AnInstallWaitsForASyncsLinkAndLeavesALinkAPageOrABindHolds)
+{
+    const QByteArray image = SimFirmwareState::image(13, 3001);
+    ManualTime time;
+    const struct
+    {
+        const char *what;
+        int reason;
+    } cases[] = {{"the alarm list", ConnectReasonReadAlarms}, {"a bind waiting for the key", ConnectReasonBind}};
+    int visit = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        downloaded(image);
+        band.band->config().firmwareVersion = 12;
+        band.band->config().firmware.chunk = 1000;
+        band.band->config().bindAnswer = -1; // the key is not pressed yet
+        band.central().setWillBindDeviceMac(kMac);
+        const int offers = band.band->firmware().offers();
+        const int acks = framesRead("4e22", "0001");
+        const int controls = framesRead("0fa5");
+        {
+            QObject page;
+            open(++visit, c.reason, &page);
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return framesRead("0fa5") > controls; }, kWaitMs))
+                << "the reason's own frame went out once the link was ready";
+            EXPECT_EQ(framesRead("4e22", "0001"), acks + 1) << "the version report is acknowledged";
+            time.advance(FirmwareTransferExchange::StallTimeoutMs + FirmwareTransferExchange::DefaultDisconnectDelayMs);
+            TestEnvironment::processEvents();
+            EXPECT_TRUE(band.band->isConnected());
+            EXPECT_EQ(band.band->firmware().offers(), offers);
+            EXPECT_FALSE(band.central().bleCommunicator()->updaterom());
+            if (c.reason == ConnectReasonReadAlarms) {
+                const int saved = band.posted.value(NotificationNames::AlarmSetOk);
+                ASSERT_TRUE(band.central().bleCommunicator()->sendAlarmConfigWithIndex(0, 1, 7, 15));
+                ASSERT_TRUE(band.waitFor(NotificationNames::AlarmSetOk, saved + 1)) << "a save still reaches the band";
+            }
+            // As the page does when it is left.
+            band.central().disconnectToPeripheral(band.central().connectedDevice());
+        }
+
+        sync(++visit);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->config().firmwareVersion == 13; }, kWaitMs))
+            << band.band->complaints().join('\n').toStdString();
+        EXPECT_EQ(band.band->firmware().offers(), offers + 1);
+        EXPECT_EQ(band.band->firmware().rebuilt(), image);
+        time.advance(FirmwareTransferExchange::DefaultDisconnectDelayMs);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !band.band->isConnected(); }, kWaitMs));
+    }
+}
+
+// The alarm list waited behind the sync that started the install and got
+// its link when the sync ended: the install's end leaves that link open.
+TEST_F(FirmwareFlow, APageThatTookTheLinkDuringAnInstallKeepsItAfterTheInstall)
+{
+    ManualTime time;
+    downloaded(SimFirmwareState::image(13, 3001));
+    band.band->config().firmware.chunk = 1000;
+    sync(1);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !progressSoFar().isEmpty() && progressSoFar().last() == 1.0f; }, kWaitMs));
+    ASSERT_TRUE(band.waitFor(SyncSignals::Done, 1, kWaitMs));
+    ASSERT_TRUE(band.band->isConnected());
+
+    QObject alarmPage;
+    ASSERT_EQ(band.central().takeLink(ConnectReasonReadAlarms, &alarmPage), BleCentral::Claim::Taken);
+    ASSERT_TRUE(band.waitFor(NotificationNames::AlarmReadOk, 1, kWaitMs));
+    time.advance(FirmwareTransferExchange::DefaultDisconnectDelayMs);
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(band.band->isConnected());
+    ASSERT_TRUE(band.central().bleCommunicator()->sendAlarmConfigWithIndex(1, 1, 8, 0));
+    ASSERT_TRUE(band.waitFor(NotificationNames::AlarmSetOk, 1, kWaitMs));
 }
 
 } // namespace

@@ -296,6 +296,7 @@ TEST_P(LinkScenario, APacketSentAgainAfterALostAcknowledgementIsStoredOnce)
     ASSERT_TRUE(waitFor(NotificationNames::SyncFinished));
     EXPECT_EQ(acknowledged(), 60) << "the first packet came again";
     EXPECT_EQ(storedRecords().size(), 60);
+    EXPECT_EQ(central().bleCommunicator()->syncRecords(), 20) << "the sync counts the records it added";
 }
 
 TEST_P(LinkScenario, RecordsTheStoreRefusesAreNotAcknowledged)
@@ -311,7 +312,8 @@ TEST_P(LinkScenario, RecordsTheStoreRefusesAreNotAcknowledged)
     }
     QSqlDatabase::removeDatabase("saboteur");
     syncWith(hourOfRecords());
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central().bleCommunicator()->syncRecords() > 0; }, kWaitMs));
+    // The packet's progress is reported before its records go to the store.
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !percents.isEmpty(); }, kWaitMs));
     // Frames leave in order: once a later frame has reached the band, an
     // acknowledgement written for the packet would have reached it first.
     central().bleSendData(WatchFrameBuilder::readAlarms());

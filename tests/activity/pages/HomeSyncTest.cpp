@@ -61,6 +61,18 @@ protected:
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->stepExchange()->pendingRequests() == 0; }));
     }
 
+    // The sync starts the band has read so far.
+    int syncStarts() const
+    {
+        int starts = 0;
+        for (const QString &frame : band.band->received()) {
+            const bool dataResponse = frame.mid(8, 4) == QLatin1String("4e22");
+            if (dataResponse && frame.mid(16, 4) == QLatin1String("0003"))
+                ++starts;
+        }
+        return starts;
+    }
+
     QString toast(int records) const
     {
         return QStringLiteral("本次同步 %1 条记录").arg(records);
@@ -178,6 +190,39 @@ TEST_F(HomeSync, DuringACardOperationTheButtonAndThePullDownSayTheBandIsBusy)
     EXPECT_TRUE(page->refreshHeader()->isRefreshing());
     EXPECT_EQ(band.central().connectReason(), ConnectReasonSync);
     ASSERT_TRUE(band.waitFor(SyncSignals::Done, 1, 10000));
+}
+
+// A link left open by a page that went (as an immediate bind or an install
+// leaves one): the button and the refresh it starts send one sync start
+// between them, and the toast counts the records this sync stored.
+TEST_F(HomeSync, TheButtonOnAHeldLinkStartsOneSyncAndCountsWhatItStored)
+{
+    const QList<BandRecord> hour = hourOfRecords();
+    band.band->setRecords(hour.mid(0, 20));
+    showAndAwaitExchange();
+    ASSERT_TRUE(shownTexts().contains(toast(20)));
+    band.band->setRecords(hour);
+
+    {
+        QObject alarmPage;
+        const int powered = band.posted.value(NotificationNames::BlePoweredOn);
+        ASSERT_EQ(band.central().takeLink(ConnectReasonReadAlarms, &alarmPage), BleCentral::Claim::Taken);
+        ASSERT_TRUE(band.waitFor(NotificationNames::BlePoweredOn, powered + 1));
+        band.central().startScan();
+        ASSERT_TRUE(band.waitFor(NotificationNames::AlarmReadOk));
+    }
+    ASSERT_TRUE(band.band->isConnected()) << "the link stays held";
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->stepExchange()->pendingRequests() == 0; }));
+    const int startsBefore = syncStarts();
+
+    QSignalSpy handled(page->stepExchange(), &StepExchange::downloadHandled);
+    QTest::mouseClick(window->findChild<QAbstractButton *>("naviGationsync"), Qt::LeftButton);
+    ASSERT_TRUE(band.waitFor(SyncSignals::Done, 2, 10000));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return handled.count() == 1; }, 10000));
+    EXPECT_EQ(syncStarts(), startsBefore + 1);
+    EXPECT_EQ(band.band->packetsSent(), 1 + 1) << "one packet for the first sync, one of 40 for this";
+    EXPECT_TRUE(shownTexts().contains(toast(40))) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(WatchDataManager::sharedInstanse().qureStepDataWithPredicate(WatchDataCondition()).size(), 60);
 }
 
 TEST_F(HomeSync, ABandMadeCurrentInTheDeviceListIsSyncedByTheHomeSession)

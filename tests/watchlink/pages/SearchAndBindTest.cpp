@@ -4,6 +4,7 @@
 #include "sim/servicehost/SimAccountEndpoints.h"
 #include "store/DeviceRecord.h"
 #include "tests/watchlink/pages/BindPageFixture.h"
+#include "watchlink/WatchFrameBuilder.h"
 #include "watchlink/pages/SearchAndBindViewController.h"
 
 #include <QLabel>
@@ -130,6 +131,25 @@ TEST_F(SearchAndBind, TheBandsAnswersOnTheKeyPressPath)
         EXPECT_EQ(requests("register.do", "appbinddevice"), 0);
         EXPECT_TRUE(storedDevices().isEmpty());
     }
+}
+
+// The band's link closes while the page waits for the key press: the page
+// says so instead of staying on its search headline with nothing going on.
+TEST_F(SearchAndBind, ALinkLostWhileTheBandWaitsForTheKeyIsShown)
+{
+    defaults().setObject(kEarlierBand, PreferenceKeys::LastWatch);
+    startBands(band("Q7R", kKeyBand, -1));
+    open(1);
+    endSearchWait();
+    const QString bindRequest = QString::fromLatin1(WatchFrameBuilder::bindRequestFromUserDefaults().toHex());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bands->band->received().contains(bindRequest); }));
+    bands->band->dropLink();
+
+    EXPECT_TRUE(hudShows(QStringLiteral("手环连接已断开,请重新绑定")));
+    EXPECT_EQ(root->presentedViewController(), page.data());
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), kEarlierBand);
+    EXPECT_EQ(requests("register.do", "appbinddevice"), 0);
+    EXPECT_TRUE(storedDevices().isEmpty());
 }
 
 TEST_F(SearchAndBind, AnAnswerWithoutAResultLeavesOnlyTheTimer)
