@@ -31,12 +31,16 @@ bool HomeDayCache::refresh()
     const QString mac = UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch);
     const BodyValues body = BodyValues::fromUserDefaults();
     const WatchDataManager::TableStamp steps = store.stepRecordStamp();
+    // Rows emptied by a logout change the stamp; a rank replaced in place
+    // changes only the count of rank writes.
     const WatchDataManager::TableStamp ranks = RankTable::dayRankStamp();
+    const qint64 rankChanges = RankTable::dayRankChanges();
     bool dropped = false;
-    if (ranks != m_ranks) {
+    if (ranks != m_ranks || rankChanges != m_rankChanges || store.generation() != m_generation) {
         dropped = !m_averages.isEmpty();
         m_averages.clear();
         m_ranks = ranks;
+        m_rankChanges = rankChanges;
     }
     if (store.generation() != m_generation || mac != m_mac || body != m_body) {
         dropped = dropped || !m_days.isEmpty();

@@ -14,7 +14,7 @@
 // The figures of the Home day pages (HomeDayFigures), worked out once per
 // day and kept until what they were made from changes: a refresh after a
 // sync drops only the days whose records came in (and the next day, whose
-// night reaches back into them), the averages when the day ranks changed,
+// night reaches back into them), the averages when a stored day rank changed,
 // and everything when the bound band, the store or the body values behind
 // distance and calories changed.
 class HomeDayCache
@@ -45,6 +45,7 @@ private:
     QHash<QDate, std::optional<qint64>> m_averages;
     WatchDataManager::TableStamp m_steps;
     WatchDataManager::TableStamp m_ranks;
+    qint64 m_rankChanges = -1;
     qint64 m_generation = -1;
     QString m_mac;
     BodyValues m_body;

@@ -3,6 +3,7 @@
 #include "app/PreferenceKeys.h"
 #include "app/WBLogSingleton.h"
 #include "platform/core/UserDefaults.h"
+#include "ranking/StepUploadMark.h"
 #include "service/ServiceRequest.h"
 #include "service/ServiceResult.h"
 #include "store/Step_Picture.h"
@@ -10,6 +11,8 @@
 
 #include <QJsonArray>
 #include <QMap>
+
+#include <utility>
 
 namespace {
 
@@ -171,6 +174,7 @@ void StepExchange::handleUpload(const QString &mac, const QList<Watch_Data> &bat
     for (const Watch_Data &record : batch)
         m_inFlight.remove(keyOf(record, mac));
     if (result.ok() && ServiceResult::find(result.json) == RetCodeAccepted) {
+        m_uploaded = true;
         QSet<QPair<qint64, qint64>> sent;
         for (const Watch_Data &record : batch)
             sent.insert({record.start_time, record.end_time});
@@ -194,6 +198,10 @@ void StepExchange::handleUpload(const QString &mac, const QList<Watch_Data> &bat
 
 void StepExchange::requestDone()
 {
-    if (--m_pending == 0)
-        emit settled();
+    if (--m_pending != 0)
+        return;
+    // The host holds new records now: ranks asked before rank without them.
+    if (std::exchange(m_uploaded, false))
+        StepUploadMark::markUploaded();
+    emit settled();
 }

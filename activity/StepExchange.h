@@ -44,7 +44,8 @@ public:
 signals:
     // A download reply was handled (stored or refused) and its upload sent.
     void downloadHandled();
-    // Every request sent so far has had its reply or failed.
+    // Every request sent so far has had its reply or failed (after the
+    // upload's mark, StepUploadMark, when the host took records).
     void settled();
 
 private:
@@ -59,4 +60,5 @@ private:
 
     QSet<RecordKey> m_inFlight;
     int m_pending = 0;
+    bool m_uploaded = false; // the host took records since the last settling
 };

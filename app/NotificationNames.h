@@ -35,6 +35,11 @@ inline const QString CloseScreenOK = QStringLiteral("CloseScreenOK");
 inline const QString RefreshHomePage = QStringLiteral("refreshHomePage");
 inline const QString CellImage = QStringLiteral("cellImage");
 inline const QString InsertDone = QStringLiteral("insertDone");
+// dayRanksChanged after a write changed the stored day ranks (whoever asked
+// for them); stepsUploaded after a sync's step records reached the host, so
+// ranks asked before are worth asking again. Both on the main thread.
+inline const QString DayRanksChanged = QStringLiteral("dayRanksChanged");
+inline const QString StepsUploaded = QStringLiteral("stepsUploaded");
 
 // Profile and circle (main thread; refreshCircle also from the cloud
 // upload's completion).

@@ -47,6 +47,9 @@ inline const QString IncomingDefault = QStringLiteral("incomingDefault");
 
 // Activity, sync and the outside health service
 inline const QString SyncTime = QStringLiteral("syncTime");
+// When a sync's step records last reached the host (ms since 1970): ranks
+// asked before then were made without them.
+inline const QString StepsUploadedTime = QStringLiteral("stepsUploadedTime");
 inline const QString DownLoadStatus = QStringLiteral("downLoadStatus");
 inline const QString TodayTime = QStringLiteral("todayTime");
 inline const QString Checkupdate = QStringLiteral("checkupdate");

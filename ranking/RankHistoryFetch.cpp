@@ -29,6 +29,11 @@ void RankHistoryFetch::fetchWeek()
     m_week->fetch();
 }
 
+void RankHistoryFetch::askAgainAfterUpload()
+{
+    m_week->askAgainAfterUpload();
+}
+
 void RankHistoryFetch::fetchProvinces()
 {
     const quint64 request = ++m_provinceRequest;

@@ -27,6 +27,9 @@ public:
     void fetchMissing();
     void fetchWeek();
     void fetchProvinces();
+    // The week asked before the host took the last sync's records is asked
+    // again (UserDayRankFetch::askAgainAfterUpload).
+    void askAgainAfterUpload();
 
 signals:
     // An accepted reply of `part` was stored.

@@ -1,11 +1,15 @@
 #include "ranking/RankTable.h"
 
+#include "app/NotificationNames.h"
+#include "platform/core/NotificationCenter.h"
 #include "ranking/Utils.h"
 #include "store/WatchDataCondition.h"
 #include "store/WatchDataManager.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -69,9 +73,13 @@ bool run(QSqlQuery &query, const QVariantList &values)
     return false;
 }
 
-// Runs `sql` once per row in one transaction of the store.
+qint64 dayRankChangeCount = 0;
+
+// Runs `sql` once per row in one transaction of the store, adding the rows
+// it changed to `changed` when given.
 template <typename Row>
-bool insertEach(const QString &sql, const QList<Row> &rows, QVariantList (*values)(const Row &))
+bool insertEach(const QString &sql, const QList<Row> &rows, QVariantList (*values)(const Row &),
+                qint64 *changed = nullptr)
 {
     return store().writeTables([&](QSqlDatabase &db) {
         QSqlQuery query(db);
@@ -80,6 +88,8 @@ bool insertEach(const QString &sql, const QList<Row> &rows, QVariantList (*value
         for (const Row &row : rows) {
             if (!run(query, values(row)))
                 return false;
+            if (changed)
+                *changed += std::max(0, query.numRowsAffected());
         }
         return true;
     });
@@ -158,18 +168,27 @@ bool RankTable::checkUserRankExist(qint64 rankTime)
 bool RankTable::insertUserRankListData(const QList<UserDayRank> &ranks)
 {
     // A day ranked at 0 steps (asked before its records reached the host)
-    // gives way to a later rank with steps; rows are deleted and added,
-    // never changed, as the table's stamp expects.
+    // gives way to a later rank with steps. The replacement may take the
+    // row id and day of the row it replaces, so readers learn of it from the
+    // change count, not from the table's shape.
     QList<UserDayRank> withSteps;
     for (const UserDayRank &rank : ranks) {
         if (rank.steps > 0)
             withSteps.append(rank);
     }
-    return insertEach(QStringLiteral("DELETE FROM Day_Rank WHERE rank_time = ? AND steps = 0"), withSteps,
-                      +[](const UserDayRank &rank) { return QVariantList{rank.rankTime}; })
-           && insertEach(QStringLiteral("INSERT OR IGNORE INTO Day_Rank (qz_user_id, rank, steps, total, create_time,"
-                                        " rank_time) VALUES (?, ?, ?, ?, ?, ?)"),
-                         ranks, dayRankValues);
+    qint64 changed = 0;
+    const bool written =
+        insertEach(QStringLiteral("DELETE FROM Day_Rank WHERE rank_time = ? AND steps = 0"), withSteps,
+                   +[](const UserDayRank &rank) { return QVariantList{rank.rankTime}; }, &changed)
+        && insertEach(QStringLiteral("INSERT OR IGNORE INTO Day_Rank (qz_user_id, rank, steps, total, create_time,"
+                                     " rank_time) VALUES (?, ?, ?, ?, ?, ?)"),
+                      ranks, dayRankValues, &changed);
+    // Counted even when the insert failed: the deleted rows are gone.
+    if (changed > 0) {
+        ++dayRankChangeCount;
+        NotificationCenter::defaultCenter().post(NotificationNames::DayRanksChanged);
+    }
+    return written;
 }
 
 bool RankTable::ranksMissWalkedDays(const QList<Day_Rank> &rows)
@@ -226,6 +245,11 @@ qint64 RankTable::countProvinceRankRows(qint64 startTime, qint64 endTime)
 WatchDataManager::TableStamp RankTable::dayRankStamp()
 {
     return store().tableStamp(QStringLiteral("Day_Rank"), QStringLiteral("rank_time"));
+}
+
+qint64 RankTable::dayRankChanges()
+{
+    return dayRankChangeCount;
 }
 
 QList<Day_Rank> RankTable::weekRows()

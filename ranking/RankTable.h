@@ -43,9 +43,13 @@ public:
     static bool ranksMissWalkedDays(const QList<Day_Rank> &rows);
     // Province rows strictly inside the range, whatever their activity.
     static qint64 countProvinceRankRows(qint64 startTime, qint64 endTime);
-    // How the day ranks stand (WatchDataManager::TableStamp): Home keeps its
-    // week figures while it is unchanged.
+    // How the day ranks stand (WatchDataManager::TableStamp), and a count of
+    // the writes here that changed one in this run: a rank replaced by one
+    // of the same day and row id leaves the stamp as it was, so Home keeps
+    // its week figures while both are unchanged. Each such write also
+    // posts dayRanksChanged.
     static WatchDataManager::TableStamp dayRankStamp();
+    static qint64 dayRankChanges();
 
     // The own day ranks of the six calendar days before today, the first
     // day's midnight included.

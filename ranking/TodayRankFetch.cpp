@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "ranking/RankingReply.h"
 #include "ranking/RankingRequests.h"
+#include "ranking/StepUploadMark.h"
 #include "ranking/TodayRankSnapshot.h"
 #include "service/ServiceRequest.h"
 
@@ -11,7 +12,9 @@ namespace {
 bool throttled(const QDateTime &now)
 {
     const QDateTime last = TodayRankSnapshot::read().ranktime;
-    if (!last.isValid())
+    // A snapshot asked before the host had the last sync's records ranks
+    // without them: it holds nothing back.
+    if (!last.isValid() || StepUploadMark::predatesLastUpload(last))
         return false;
     const qint64 elapsed = now.toSecsSinceEpoch() - last.toSecsSinceEpoch();
     // A snapshot dated after now (the clock was set back) is stale, not fresh.
@@ -57,6 +60,10 @@ void TodayRankFetch::send(bool keepSnapshot)
 
 void TodayRankFetch::keepOwnPlace(const QList<QZUser> &users, qint64 ownId, const QDateTime &askedAt)
 {
+    // A later request answered first: its snapshot is the newer one.
+    const QDateTime kept = TodayRankSnapshot::read().ranktime;
+    if (kept.isValid() && kept > askedAt && kept <= Clock::now())
+        return;
     for (qsizetype index = 0; index < users.size(); ++index) {
         if (users[index].userId != ownId)
             continue;

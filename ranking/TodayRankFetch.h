@@ -9,8 +9,9 @@
 // Fetches today's ranking of all users (register.do "apprank"). The
 // throttled fetch of the Ranking tab and the share card goes out only when
 // the snapshot is at least kRefreshIntervalS old (or dated after now, as
-// after the clock was set back) and keeps the own place as the snapshot when
-// the reply lists the own user; the list page's fetch has no throttle and
+// after the clock was set back, or asked before the host took the last
+// sync's records) and keeps the own place as the snapshot when the reply
+// lists the own user, unless a request asked later has answered already; the list page's fetch has no throttle and
 // writes nothing. Every reply with "RetCode" 0 is announced, own user found
 // or not, and so is every fetch that ended without one.
 class TodayRankFetch : public QObject

@@ -1,9 +1,13 @@
 #include "ranking/UserDayRankFetch.h"
 
+#include "platform/core/Clock.h"
 #include "ranking/RankTable.h"
 #include "ranking/RankingReply.h"
 #include "ranking/RankingRequests.h"
+#include "ranking/StepUploadMark.h"
 #include "service/ServiceRequest.h"
+
+#include <utility>
 
 UserDayRankFetch::UserDayRankFetch(QObject *parent)
     : QObject(parent)
@@ -15,6 +19,7 @@ bool UserDayRankFetch::fetch()
     if (m_fetching)
         return false;
     m_fetching = true;
+    m_askedAt = Clock::now();
     const RankTable::Window window = RankTable::userDayRankWindow();
     ServiceRequest::send(RankingRequests::userDayRank(window.startMs, window.endMs), this,
                          [this](const HttpResult &result) {
@@ -22,11 +27,28 @@ bool UserDayRankFetch::fetch()
                              const auto ranks = RankingReply::userDayRanks(result);
                              if (!ranks) {
                                  emit failed();
-                                 return;
+                             } else {
+                                 if (!ranks->isEmpty())
+                                     RankTable::insertUserRankListData(*ranks);
+                                 emit stored();
                              }
-                             if (!ranks->isEmpty())
-                                 RankTable::insertUserRankListData(*ranks);
-                             emit stored();
+                             answered();
                          });
     return true;
+}
+
+void UserDayRankFetch::askAgainAfterUpload()
+{
+    if (!StepUploadMark::predatesLastUpload(m_askedAt))
+        return;
+    if (m_fetching)
+        m_askAgain = true;
+    else
+        fetch();
+}
+
+void UserDayRankFetch::answered()
+{
+    if (std::exchange(m_askAgain, false))
+        askAgainAfterUpload();
 }

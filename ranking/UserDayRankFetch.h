@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 
 // Fetches the own day ranks of the seven days before today (rank.do
@@ -16,6 +17,10 @@ public:
     // False when a request is still out.
     bool fetch();
     bool isFetching() const { return m_fetching; }
+    // Asks again when the last ask went out before the host took the last
+    // sync's records (StepUploadMark): at once, or once the request still
+    // out has answered, since its ranks may lack them.
+    void askAgainAfterUpload();
 
 signals:
     // A reply with "RetCode" 0 was stored (it may have held no rows).
@@ -24,5 +29,9 @@ signals:
     void failed();
 
 private:
+    void answered();
+
     bool m_fetching = false;
+    bool m_askAgain = false;
+    QDateTime m_askedAt;
 };

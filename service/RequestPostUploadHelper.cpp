@@ -37,6 +37,8 @@ HttpRequest RequestPostUploadHelper::request(const QUrl &url, const MultipartFor
     HttpRequest request = HttpRequest::post(url, body, form.contentType());
     request.setHeader("Content-Length", QByteArray::number(body.size()));
     request.timeoutMs = ServiceRequest::kUploadTimeoutMs;
+    // A picture going up a slow uplink ends when it stops moving.
+    request.wholeTimeouts = HttpRequest::kTransferWholeTimeouts;
     request.ignoresLocalCache = true;
     return request;
 }

@@ -185,6 +185,7 @@ void download(const Release &release, const QString &model, const Done &done)
     request.ignoresLocalCache = true;
     request.expectsJsonObject = false;
     request.maxBodyBytes = FirmwareImageFile::kMaxBytes;
+    request.wholeTimeouts = HttpRequest::kTransferWholeTimeouts;
     HttpClient::send(request, nullptr, [release, model, done](const HttpResult &result) {
         BackgroundQueue::start([release, model, done, result] {
             Outcome outcome = Outcome::DownloadFailed;

@@ -64,7 +64,6 @@ HomePageViewController::HomePageViewController(QWidget *parent)
     , m_qqReport(new QQHealthReport(this))
     , m_dayRanks(new UserDayRankFetch(this))
 {
-    connect(m_dayRanks, &UserDayRankFetch::stored, this, &HomePageViewController::dayRanksStored);
     // The host ranks the days from what it holds: the week is asked for once
     // the records of a sync have gone up.
     connect(m_exchange, &StepExchange::settled, this, &HomePageViewController::askForMissingDayRanks);
@@ -103,6 +102,9 @@ void HomePageViewController::observeNotifications()
     center.addMainThreadObserver(this, NotificationNames::RefreshHomePage, [this](const Notification &) { refreshHomePge(); });
     center.addMainThreadObserver(this, NotificationNames::CurrentDeviceChanged,
                                  [this](const Notification &) { syncChosenDevice(); });
+    // Whoever stored them (this page's fetch or the Ranking tab's).
+    center.addMainThreadObserver(this, NotificationNames::DayRanksChanged,
+                                 [this](const Notification &) { dayRanksStored(); });
     // A step picture's address was stored; the row redraws on its upload's
     // answer (StepPictureUpload::recorded), so there is nothing more to do.
     center.addObserver(this, NotificationNames::CellImage, [](const Notification &) {});

@@ -5,6 +5,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Localized.h"
 #include "platform/core/Sandbox.h"
+#include "platform/core/Timer.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/ui/AlertView.h"
@@ -92,9 +93,13 @@ UserDefaults &defaults()
 ShareViewController::ShareViewController(QWidget *parent)
     : ViewController(parent)
     , m_fetch(new TodayRankFetch(this))
+    , m_waitTimer(new Timer(this))
 {
     connect(m_fetch, &TodayRankFetch::completed, this, &ShareViewController::rankFetchEnded);
     connect(m_fetch, &TodayRankFetch::failed, this, &ShareViewController::rankFetchEnded);
+    m_waitTimer->setSingleShot(true);
+    m_waitTimer->setInterval(kRankWaitMs);
+    connect(m_waitTimer, &Timer::timeout, this, [this] { endWait(true); });
 }
 
 qint64 ShareViewController::momentOfDay(const QDate &day)
@@ -149,6 +154,13 @@ void ShareViewController::viewWillAppear(bool animated)
         m_fetchOut = m_fetch->downloadtodayrank();
 }
 
+void ShareViewController::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    // A press still waiting goes with the page.
+    endWait(false);
+}
+
 void ShareViewController::resizeEvent(QResizeEvent *event)
 {
     ViewController::resizeEvent(event);
@@ -161,23 +173,33 @@ void ShareViewController::rankFetchEnded()
 {
     m_fetchOut = false;
     readTodaysShare();
+    endWait(true);
+}
+
+void ShareViewController::endWait(bool run)
+{
+    m_waitTimer->stop();
     const Target waiting = std::exchange(m_waiting, nullptr);
     if (!waiting)
         return;
     ProgressHUD::dismiss();
-    (this->*waiting)();
+    if (run)
+        (this->*waiting)();
 }
 
 void ShareViewController::press(Target target)
 {
-    if (!m_fetchOut) {
+    // The card goes as it shows; only a dash with its figure on the way
+    // waits, briefly, and the page stays free to be left meanwhile.
+    if (m_win || !m_fetchOut) {
         (this->*target)();
         return;
     }
-    // The figure is on its way: the card goes once it is drawn (or the
-    // fetch ends without one); the last press counts.
+    // The last press counts; the wait runs from the first.
     m_waiting = target;
-    ProgressHUD::showWithStatus(QString(), ProgressHUD::Blocking);
+    if (!m_waitTimer->isActive())
+        m_waitTimer->start();
+    ProgressHUD::showWithStatus(kRankWaitText);
 }
 
 void ShareViewController::initsubviews()

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QScrollArea;
+class Timer;
 class TodayRankFetch;
 
 // The share card of a day: the user's avatar and name, the day's date, steps
@@ -16,9 +17,11 @@ class TodayRankFetch;
 // with three targets under it (chat timeline, chat friend, photo album). The
 // Home page sets the day's figures before pushing it. The share comes from
 // today's ranking snapshot only: a dash while there is none, redrawn when
-// the page's own rank fetch brings one. A target pressed while that fetch is
-// out waits for it under a HUD; once the fetch has ended the card goes as it
-// is, with the dash when no figure came (a user the ranking does not list).
+// the page's own rank fetch brings one. A target pressed while the card
+// shows a figure goes at once. Pressed while it shows the dash and that
+// fetch is out, it waits for the figure for kRankWaitMs at most, saying so
+// without holding the window, and then goes as the card is (with the dash
+// when no figure came); leaving the page drops the press.
 class ShareViewController : public ViewController
 {
     Q_OBJECT
@@ -28,6 +31,9 @@ public:
     static constexpr int kBandHeight = 70;
     static inline const QString kCaptureName = QStringLiteral("capture.png");
     static inline const QString kTitle = QStringLiteral("迅鹿运动");
+    // The longest a press waits for today's figure, and what it says meanwhile.
+    static constexpr int kRankWaitMs = 3000;
+    static inline const QString kRankWaitText = QStringLiteral("正在获取今日排名...");
 
     explicit ShareViewController(QWidget *parent = nullptr);
 
@@ -57,12 +63,13 @@ public:
     // Where the album target writes the card at a moment.
     static QString albumFileName(const QDateTime &at);
 
-    // Whether the page's rank fetch is still out (a press waits for it).
+    // Whether the page's rank fetch is still out (a press on the dash waits for it).
     bool awaitingRank() const { return m_fetchOut; }
 
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -71,9 +78,11 @@ private:
     int addBand(QWidget *card, int top, int w);
     void addTargets(QWidget *parent, int top, int w);
     using Target = void (ShareViewController::*)();
-    // A press on a target: runs it, or once the rank fetch still out ends.
+    // A press on a target: runs it, or once the wait for the figure ends.
     void press(Target target);
     void rankFetchEnded();
+    // Ends the wait of a press, running it when `run`.
+    void endWait(bool run);
     void shareTo(ShareClient::Scene scene, const QString &text);
     // Writes the card's PNG atomically to Documents/`name`; its path, or
     // empty when it could not be written.
@@ -92,4 +101,5 @@ private:
     TodayRankFetch *m_fetch;
     bool m_fetchOut = false;
     Target m_waiting = nullptr;
+    Timer *m_waitTimer;
 };

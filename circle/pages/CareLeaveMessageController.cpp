@@ -62,10 +62,11 @@ void CareLeaveMessageController::showState(CareMessageSender::State state)
     if (NavigationController *nav = navigationController())
         if (QAbstractButton *send = nav->navigationBar()->buttonNamed(kSendButtonName))
             send->setEnabled(!sending);
-    // While the host has the message the page shows it is sending and takes
-    // no touches, so it is neither sent twice nor left before its answer.
+    // While the host has the message the page says it is sending and takes
+    // no touches, so it is neither sent twice nor left before its answer;
+    // the request's own bound ends the wait however slowly the host answers.
     if (sending) {
-        ProgressHUD::showWithStatus(QString(), ProgressHUD::Blocking);
+        ProgressHUD::showWithStatus(kSendingText, ProgressHUD::Blocking);
         return;
     }
     ProgressHUD::dismiss();

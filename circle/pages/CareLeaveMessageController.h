@@ -15,6 +15,8 @@ class CareLeaveMessageController : public ViewController
     Q_OBJECT
 public:
     static inline const QString kSendButtonName = QStringLiteral("careSend");
+    // What the page says while the host has the message.
+    static inline const QString kSendingText = QStringLiteral("关爱留言发送中...");
 
     explicit CareLeaveMessageController(QWidget *parent = nullptr);
 

@@ -23,7 +23,9 @@ HttpRequest CloudUploadClient::request(const QByteArray &data, const QString &ke
                                                            : options.mimeType.toUtf8();
     form.addFile(QStringLiteral("file"), key, mimeType, data);
     // The storage answers JSON under a content type of its own choosing.
-    return HttpRequest::post(m_uploadHost, form.body(), form.contentType());
+    HttpRequest request = HttpRequest::post(m_uploadHost, form.body(), form.contentType());
+    request.wholeTimeouts = HttpRequest::kTransferWholeTimeouts;
+    return request;
 }
 
 void CloudUploadClient::put(const QByteArray &data, const QString &key, const QString &token,

@@ -19,6 +19,14 @@ public:
     // The time-out of a request that does not name its own. A time-out
     // counts silence: it starts again whenever bytes go out or come in.
     static constexpr int kDefaultTimeoutMs = 60000;
+    // The whole exchange is bounded too, as a multiple of the time-out, so
+    // that a host trickling a byte now and then cannot hold a request (and
+    // whatever waits on it) for long. A request for data ends within a few
+    // time-outs; a picture or a file going up or coming down over a slow
+    // link takes many times its time-out while its bytes keep moving, and
+    // names the larger bound.
+    static constexpr int kRequestWholeTimeouts = 2;
+    static constexpr int kTransferWholeTimeouts = 30;
     // The largest reply body a request takes unless it names its own limit:
     // far above any JSON reply of the service, far below what a hostile
     // peer could make the app hold in memory. Downloads set their own.
@@ -32,6 +40,7 @@ public:
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     int timeoutMs = kDefaultTimeoutMs;
+    int wholeTimeouts = kRequestWholeTimeouts;
     qint64 maxBodyBytes = kDefaultMaxBodyBytes;
     QStringList acceptableContentTypes;
     bool expectsJsonObject = true;

@@ -4,18 +4,13 @@
 #include <QNetworkReply>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
 
 // Why a reply ended before it was read, when we ended it.
 enum class Cut { None, Silent, TooLong, TooLarge };
-
-// A request's time-out counts silence; the whole exchange is still bounded,
-// so that a peer trickling a byte now and then cannot hold it forever. The
-// bound is far above the time-out: a picture or a log going up a slow
-// uplink takes many times its time-out while its bytes keep moving.
-constexpr int kWholeExchangeTimeouts = 30;
 
 // How much of a body the reply itself may hold before it stops reading its
 // socket.
@@ -65,7 +60,15 @@ void limitBody(QNetworkReply *reply, qint64 limit, const std::shared_ptr<Receive
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, limit, received] { take(reply, limit, *received); });
 }
 
-NetworkBackend::HttpReply outcome(const HttpRequest &request, QNetworkReply *reply, Received &received)
+// A request's time-out counts silence; the whole exchange is still bounded
+// by the request's multiple of it (HttpRequest::wholeTimeouts).
+qint64 wholeExchangeMs(const HttpRequest &request, int timeoutMs)
+{
+    return qint64(timeoutMs) * std::max(1, request.wholeTimeouts);
+}
+
+NetworkBackend::HttpReply outcome(const HttpRequest &request, int timeoutMs, QNetworkReply *reply,
+                                  Received &received)
 {
     // What arrived with the end and was not announced by readyRead.
     take(reply, request.maxBodyBytes, received);
@@ -73,11 +76,11 @@ NetworkBackend::HttpReply outcome(const HttpRequest &request, QNetworkReply *rep
     switch (received.cut) {
     case Cut::Silent:
         out.failure = failure(HttpResult::Error::TimedOut,
-                              QStringLiteral("nothing sent or received for %1 ms").arg(request.timeoutMs));
+                              QStringLiteral("nothing sent or received for %1 ms").arg(timeoutMs));
         return out;
     case Cut::TooLong:
-        out.failure = failure(HttpResult::Error::TimedOut, QStringLiteral("not done within %1 ms")
-                                                               .arg(qint64(request.timeoutMs) * kWholeExchangeTimeouts));
+        out.failure = failure(HttpResult::Error::TimedOut,
+                              QStringLiteral("not done within %1 ms").arg(wholeExchangeMs(request, timeoutMs)));
         return out;
     case Cut::TooLarge:
         out.failure = failure(HttpResult::Error::TooLarge,
@@ -148,7 +151,7 @@ void QtHttpExchange::start(QNetworkAccessManager *manager, const HttpRequest &re
 
     auto received = std::make_shared<Received>();
     QTimer *silence = cutAfter(reply, timeoutMs, Cut::Silent, received);
-    QTimer *whole = cutAfter(reply, qint64(timeoutMs) * kWholeExchangeTimeouts, Cut::TooLong, received);
+    QTimer *whole = cutAfter(reply, wholeExchangeMs(request, timeoutMs), Cut::TooLong, received);
     // Every byte that goes out or comes in starts the silence again.
     const auto moved = [silence] { silence->start(); };
     QObject::connect(reply, &QNetworkReply::uploadProgress, silence, moved);
@@ -160,6 +163,6 @@ void QtHttpExchange::start(QNetworkAccessManager *manager, const HttpRequest &re
         silence->stop();
         whole->stop();
         reply->deleteLater();
-        done(outcome(request, reply, *received));
+        done(outcome(request, timeoutMs, reply, *received));
     });
 }

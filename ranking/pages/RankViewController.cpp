@@ -1,6 +1,8 @@
 #include "ranking/pages/RankViewController.h"
 
+#include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Images.h"
@@ -84,6 +86,26 @@ RankViewController::RankViewController(QWidget *parent)
         else
             refreshForProvinceRank();
     });
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addMainThreadObserver(this, NotificationNames::DayRanksChanged,
+                                 [this](const Notification &) { refreshForUserTodayRank(); });
+    center.addMainThreadObserver(this, NotificationNames::StepsUploaded,
+                                 [this](const Notification &) { stepsUploaded(); });
+}
+
+RankViewController::~RankViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void RankViewController::stepsUploaded()
+{
+    // Before the page is built it has asked nothing; building it asks.
+    if (!m_userDayRankView)
+        return;
+    // A snapshot asked before the upload no longer holds the fetch back.
+    m_fetch->downloadtodayrank();
+    m_history->askAgainAfterUpload();
 }
 
 void RankViewController::viewDidLoad()

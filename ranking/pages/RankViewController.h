@@ -16,11 +16,15 @@ class URLImageView;
 // the share of users beaten, the week's trend of the own daily place and
 // yesterday's provinces. Built once; the week and province rows come from
 // the store, and RankHistoryFetch asks the host while the store lacks them.
+// The page follows the store: a day rank stored by anyone redraws the week,
+// and what it asked before a sync's records reached the host (today's place
+// and the week) it asks again once they have.
 class RankViewController : public ViewController
 {
     Q_OBJECT
 public:
     explicit RankViewController(QWidget *parent = nullptr);
+    ~RankViewController() override;
 
     QLabel *todayTips() const { return m_todayTips; }
     QLabel *juli() const { return m_juli; }
@@ -50,6 +54,7 @@ private:
     void layoutProvinceRows(int top, int width, int chartHeight);
     void viewRank();
     void setDigit(URLImageView *view, QString &name, int digit);
+    void stepsUploaded();
 
     TodayRankFetch *m_fetch = nullptr;
     RankHistoryFetch *m_history = nullptr;

@@ -3,6 +3,7 @@
 #include "app/PreferenceKeys.h"
 #include "platform/core/Clock.h"
 #include "platform/core/UserDefaults.h"
+#include "ranking/RankTable.h"
 #include "store/WatchDataManager.h"
 #include "tests/activity/ActivityFixtures.h"
 
@@ -91,4 +92,28 @@ TEST_F(HomeDayCacheTest, AHeightOrWeightEditGivesNewDistancesAndCalories)
     }
     EXPECT_NE(cache.figures(today).steps.distance, before.distance);
     EXPECT_NE(cache.figures(today).steps.calory, before.calory);
+}
+
+// The week ranked before the last two days' records reached the host, then
+// ranked again: the replacements take the rows' ids and days, so the table
+// looks as it did, yet the average is the new one.
+TEST_F(HomeDayCacheTest, ARankReplacedInPlaceGivesANewAverage)
+{
+    const auto rank = [](int back, qint64 steps) {
+        return UserDayRank{10001, 1, steps, 2, HomeDayFigures::midnightMs(HomeDayFigures::day(back)), 0};
+    };
+    QList<UserDayRank> week;
+    for (int back = 6; back >= 1; --back)
+        week.append(rank(back, back <= 2 ? 0 : 6000));
+    ASSERT_TRUE(RankTable::insertUserRankListData(week));
+    const QDate today = HomeDayFigures::day(0);
+    cache.refresh();
+    ASSERT_EQ(cache.figures(today).average, 4 * 6000 / 6);
+    const WatchDataManager::TableStamp before = RankTable::dayRankStamp();
+
+    ASSERT_TRUE(RankTable::insertUserRankListData({rank(2, 13892), rank(1, 14000)}));
+    ASSERT_EQ(RankTable::dayRankStamp(), before) << "the same rows, ids and days";
+    EXPECT_TRUE(cache.refresh());
+    EXPECT_EQ(cache.figures(today).average, (4 * 6000 + 13892 + 14000) / 6);
+    EXPECT_EQ(cache.figures(HomeDayFigures::day(1)).average, (4 * 6000 + 13892) / 6);
 }

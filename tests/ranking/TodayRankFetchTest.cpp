@@ -55,21 +55,60 @@ protected:
 
 } // namespace
 
-TEST_F(TodayRankFetchTest, ThrottleMeasuresWholeSecondsFromTheLastSnapshot)
+// A snapshot asked before a sync's records last reached the host ranks
+// without them: it holds nothing back, however young.
+TEST_F(TodayRankFetchTest, ThrottleMeasuresWholeSecondsFromTheLastSnapshotTakenAfterTheLastUpload)
 {
     struct Case
     {
         const char *name;
         qint64 snapshotAgeS;
+        qint64 uploadAgeS; // -1: never
         bool sends;
     };
-    const Case cases[] = {{"600 s", 600, false}, {"601 s", 601, true}, {"in the future", -30, true}};
+    const Case cases[] = {
+        {"600 s", 600, -1, false},
+        {"601 s", 601, -1, true},
+        {"in the future", -30, -1, true},
+        {"300 s, asked before the last upload", 300, 200, true},
+        {"300 s, asked after the last upload", 300, 400, false},
+    };
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         writeSnapshot(1, 1, 0, kNow.addSecs(-c.snapshotAgeS));
+        if (c.uploadAgeS < 0)
+            defaults.removeObjectForKey(PreferenceKeys::StepsUploadedTime);
+        else
+            defaults.setInteger(kNow.addSecs(-c.uploadAgeS).toMSecsSinceEpoch(), PreferenceKeys::StepsUploadedTime);
         EXPECT_EQ(fetch.downloadtodayrank(), c.sends);
     }
-    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("register.do", "apprank").size() == 2; }));
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("register.do", "apprank").size() == 3; }));
+}
+
+// Two fetches out at once, the later answered first: the earlier's answer,
+// ranked from less of the day, does not replace the later's.
+TEST_F(TodayRankFetchTest, AnEarlierRequestAnsweredLastKeepsTheLaterSnapshot)
+{
+    SimReply::Responder first;
+    host.preload("register.do", "apprank", SimReply::later([&](SimReply::Responder r) { first = std::move(r); }));
+    TodayRankFetch earlier;
+    QSignalSpy earlierDone(&earlier, &TodayRankFetch::completed);
+    ASSERT_TRUE(earlier.downloadtodayrank());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(first); }));
+
+    fixClock(kNow.addSecs(5));
+    reply(ranking(4, 0));
+    QSignalSpy done(&fetch, &TodayRankFetch::completed);
+    ASSERT_TRUE(fetch.downloadtodayrank());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return done.count() == 1; }));
+    ASSERT_EQ(TodayRankSnapshot::read().rank, 1);
+
+    ASSERT_TRUE(first(SimReply::json(QJsonObject{{"RetCode", 0}, {"data", ranking(4, 3)}})));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return earlierDone.count() == 1; }));
+    const TodayRankSnapshot kept = TodayRankSnapshot::read();
+    EXPECT_EQ(kept.ranktime, kNow.addSecs(5));
+    EXPECT_EQ(kept.rank, 1);
 }
 
 TEST_F(TodayRankFetchTest, AsksForTodaysBoundsInOrder)

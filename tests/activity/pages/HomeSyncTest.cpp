@@ -8,6 +8,10 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/PullToRefreshHeader.h"
+#include "ranking/RankTable.h"
+#include "ranking/TodayRankSnapshot.h"
+#include "ranking/pages/RankView.h"
+#include "ranking/pages/RankViewController.h"
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/ConnectReason.h"
 #include "watchlink/StepSyncExchange.h"
@@ -82,6 +86,47 @@ protected:
     QString unfinished(int records) const
     {
         return QStringLiteral("同步未完成 本次同步 %1 条记录").arg(records);
+    }
+
+    // The band holds the hours from 9:00 two days back to 11:00 today, walked
+    // from 9:00 to 10:00 of each day (6000, 6024 and 6048 steps).
+    void walkTwoEarlierDays()
+    {
+        QList<BandRecord> records;
+        const qint64 start = at(2, QTime(9, 0)) / 1000;
+        for (qint64 hour = 0; at(0, QTime(11, 0)) / 1000 > start + hour * 3600; ++hour) {
+            const qint64 end = start + (hour + 1) * 3600;
+            const bool walked = (end - start) % 86400 == 3600;
+            records.append(BandRecord{end, walked ? 6000 + int(hour) : 0, walked ? 1 : 2});
+        }
+        records.first().startTime = start;
+        band.band->setRecords(records);
+    }
+
+    // The steps the host holds of the band's records starting in [from, to).
+    qint64 hostSteps(qint64 from, qint64 to)
+    {
+        qint64 steps = 0;
+        for (const SimSteps::Record &r : host.state().steps.records(kMac)) {
+            if (r.startTime >= from && r.startTime < to)
+                steps += r.steps;
+        }
+        return steps;
+    }
+
+    // The host ranks each day of the week by the steps it holds when asked:
+    // 1 of 2 with steps, unranked without.
+    void rankDaysFromHost()
+    {
+        host.addHandler("rank.do", "getuserdayrank", [this](const SimRequest &) {
+            QJsonArray days;
+            for (int back = 1; back <= 7; ++back) {
+                const qint64 steps = hostSteps(at(back, QTime(0, 0)), at(back - 1, QTime(0, 0)));
+                days.append(QJsonObject{{"UserId", 10001}, {"Rank", steps > 0 ? 1 : 0}, {"Steps", steps},
+                                        {"Total", steps > 0 ? 2 : 0}, {"RankTime", at(back, QTime(0, 0))}});
+            }
+            return SimReply::json(QJsonObject{{"RetCode", 0}, {"data", days}});
+        });
     }
 
     BandFixture band;
@@ -240,28 +285,8 @@ TEST_F(HomeSync, ABandMadeCurrentInTheDeviceListIsSyncedByTheHomeSession)
 // worth asking for only once the sync's upload is in.
 TEST_F(HomeSync, AFirstSyncAsksForTheWeeksRanksOnlyOnceItsRecordsAreUp)
 {
-    QList<BandRecord> records;
-    const qint64 start = at(2, QTime(9, 0)) / 1000;
-    for (qint64 hour = 0; at(0, QTime(11, 0)) / 1000 > start + hour * 3600; ++hour) {
-        const qint64 end = start + (hour + 1) * 3600;
-        const bool walked = (end - start) % 86400 == 3600; // 9:00 to 10:00 of each day
-        records.append(BandRecord{end, walked ? 6000 + int(hour) : 0, walked ? 1 : 2});
-    }
-    records.first().startTime = start;
-    band.band->setRecords(records);
-    host.addHandler("rank.do", "getuserdayrank", [this](const SimRequest &) {
-        QJsonArray days;
-        for (int back = 1; back <= 7; ++back) {
-            qint64 steps = 0;
-            for (const SimSteps::Record &r : host.state().steps.records(kMac)) {
-                if (r.startTime >= at(back, QTime(0, 0)) && r.startTime < at(back - 1, QTime(0, 0)))
-                    steps += r.steps;
-            }
-            days.append(QJsonObject{{"UserId", 10001}, {"Rank", steps > 0 ? 1 : 0}, {"Steps", steps},
-                                    {"Total", steps > 0 ? 2 : 0}, {"RankTime", at(back, QTime(0, 0))}});
-        }
-        return SimReply::json(QJsonObject{{"RetCode", 0}, {"data", days}});
-    });
+    walkTwoEarlierDays();
+    rankDaysFromHost();
     showAndAwaitExchange();
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("rank.do", "getuserdayrank").size() == 1; }));
     const QList<SimRequest> asked = host.requests();
@@ -278,6 +303,60 @@ TEST_F(HomeSync, AFirstSyncAsksForTheWeeksRanksOnlyOnceItsRecordsAreUp)
     // (6000 + 6024) / 6: the two walked days as the host holds them.
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return header(0)->averageStepLabel()->text() == "2004"; }))
         << header(0)->averageStepLabel()->text().toStdString();
+}
+
+// A first login with the Ranking tab opened while the sync's records are
+// still going up: the host ranks the walked days at 0 and today's place
+// last. Once the upload is in, both tabs show the ranks of the days walked,
+// without a restart.
+TEST_F(HomeSync, TheRankingTabOpenedDuringTheFirstUploadEndsWithTheRanksOfTheDaysWalked)
+{
+    walkTwoEarlierDays();
+    rankDaysFromHost();
+    // Today the host ranks the own user and one other who walked 100 steps.
+    host.addHandler("register.do", "apprank", [&](const SimRequest &) {
+        const qint64 own = hostSteps(at(0, QTime(0, 0)), at(-1, QTime(0, 0)));
+        QJsonObject self{{"UserId", 10001}, {"TodaySteps", own}};
+        QJsonObject other{{"UserId", 20001}, {"TodaySteps", 100}};
+        return SimReply::json(QJsonObject{{"RetCode", 0}, {"data", own > 100 ? QJsonArray{self, other}
+                                                                                  : QJsonArray{other, self}}});
+    });
+    // The sync's upload waits until the tab has asked.
+    const ServiceHostSim::Handler submit = host.handler("appsubmit.do", "submitstep");
+    QList<QPair<SimRequest, SimReply::Responder>> held;
+    host.addHandler("appsubmit.do", "submitstep", [&](const SimRequest &request) {
+        return SimReply::later([&, request](SimReply::Responder r) { held.append({request, std::move(r)}); });
+    });
+    show();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !held.isEmpty(); }, 10000));
+
+    auto *tab = new RankViewController;
+    AppWindow tabWindow;
+    tabWindow.setRootViewController(new NavigationController(tab));
+    ASSERT_TRUE(showUntilAppeared(&tabWindow));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+        return TodayRankSnapshot::read().ranktotal == 2 && RankTable::weekRows().size() >= 2;
+    }));
+    EXPECT_EQ(tab->juli()->text(), "距离冠军还有100步");
+    EXPECT_EQ(tab->tensDigitImage(), "num_0.png");
+
+    time.advance(1000);
+    for (auto &[request, respond] : held)
+        ASSERT_TRUE(respond(submit(request)));
+    held.clear();
+
+    // (6000 + 6024) / 6: the two walked days as the host holds them.
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return header(0)->averageStepLabel()->text() == "2004"; }))
+        << header(0)->averageStepLabel()->text().toStdString();
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return tab->tensDigitImage() == "num_5.png"; }))
+        << "today's place asked again: 1 of 2 beats 50 %";
+    EXPECT_EQ(tab->onesDigitImage(), "num_0.png");
+    EXPECT_EQ(tab->juli()->text(), "距离冠军还有0步");
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+        const QList<DayText> days = tab->userDayRankView()->dayStrList();
+        return days.size() == 7 && days[1].percent == "50%" && days[2].percent == "50%";
+    })) << "the week chart redraws the days ranked again";
+    EXPECT_EQ(tab->userDayRankView()->dayStrList()[0].percent, "50%");
 }
 
 class HomeSyncSilent : public HomeSync

@@ -3,10 +3,12 @@
 #include "activity/pages/ShareViewController.h"
 #include "platform/core/Sandbox.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/ProgressHUD.h"
 #include "ranking/TodayRankFetch.h"
 #include "ranking/TodayRankSnapshot.h"
 #include "service/ServiceRequest.h"
+#include "tests/support/FingerDrag.h"
 #include "tests/support/LocalFiles.h"
 #include "tests/support/OutsideServiceFakes.h"
 
@@ -64,6 +66,22 @@ public:
     void tap(ShareViewController *card, const char *target)
     {
         card->view()->findChild<QAbstractButton *>(target)->click();
+        TestEnvironment::processEvents();
+    }
+
+    // A finger on a target, through whatever lies over it in the window.
+    void touch(ShareViewController *card, const char *target)
+    {
+        QWidget *icon = card->view()->findChild<QAbstractButton *>(target);
+        FingerDrag::tap(icon, icon->rect().center());
+        TestEnvironment::processEvents();
+    }
+
+    void touchBack()
+    {
+        QWidget *back = page->navigationController()->navigationBar()->backButton();
+        ASSERT_NE(back, nullptr);
+        FingerDrag::tap(back, back->rect().center());
         TestEnvironment::processEvents();
     }
 
@@ -169,6 +187,75 @@ TEST_F(ShareCard, APressWhileTheFetchIsOutWaitsForItsFigureThenShares)
     EXPECT_EQ(text(card, "sharePercent"), "25%") << "the card shared is the one with the figure";
     time.advance(ProgressHUD::kFadeMs);
     EXPECT_TRUE(TestEnvironment::waitUntil([] { return ProgressHUD::current() == nullptr; }));
+}
+
+// A card that shows today's figure goes at once, however slow the host is
+// with the next one: the fetch only prepares the next card.
+TEST_F(ShareCard, ACardWithAFigureGoesAtOnceWhileTheFetchIsOut)
+{
+    snapshot(3, 7);
+    time.advance(TodayRankFetch::kRefreshIntervalS * 1000);
+    SimReply::Responder answer;
+    host.preload("register.do", "apprank", SimReply::later([&](SimReply::Responder r) { answer = std::move(r); }));
+    show();
+    ShareViewController *card = openCard();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
+    ASSERT_TRUE(card->awaitingRank());
+    EXPECT_EQ(text(card, "sharePercent"), "57%");
+
+    touch(card, "photoAlbumD_img");
+    EXPECT_EQ(fakes.album->saved.size(), 1) << "saved at once, with the figure it shows";
+    EXPECT_TRUE(alerts().contains("保存图片结果提示/保存图片成功"));
+    for (AlertView *alert : window->findChildren<AlertView *>())
+        delete alert;
+    touch(card, "pengyouD_img");
+    EXPECT_EQ(fakes.share->calls, QStringList({"share timeline"}));
+    EXPECT_TRUE(ProgressHUD::current() == nullptr || !ProgressHUD::current()->isBlockingTouches());
+    touchBack();
+    EXPECT_EQ(page->navigationController()->topViewController(), page);
+}
+
+// A card with the dash and its figure on the way waits a moment for it,
+// saying so, and goes with what it shows once the wait is over; the page can
+// be left meanwhile, and the press goes with it.
+TEST_F(ShareCard, ADashWaitsBrieflyForItsFigureAndTheWaitNeverHoldsThePage)
+{
+    SimReply::Responder answer;
+    host.preload("register.do", "apprank", SimReply::later([&](SimReply::Responder r) { answer = std::move(r); }));
+    show();
+    ShareViewController *card = openCard();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
+    ASSERT_EQ(text(card, "sharePercent"), "-");
+
+    touch(card, "wexinD_img");
+    ASSERT_NE(ProgressHUD::current(), nullptr);
+    EXPECT_EQ(ProgressHUD::current()->status(), ShareViewController::kRankWaitText) << "it says what it waits for";
+    EXPECT_FALSE(ProgressHUD::current()->isBlockingTouches());
+    EXPECT_TRUE(fakes.share->calls.isEmpty());
+    time.advance(ShareViewController::kRankWaitMs - 1);
+    EXPECT_TRUE(fakes.share->calls.isEmpty());
+    time.advance(1);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return fakes.share->calls.size() == 1; }))
+        << "the host is still silent: the card goes as it is";
+    EXPECT_EQ(fakes.share->calls, QStringList({"share friend"}));
+    EXPECT_EQ(text(card, "sharePercent"), "-");
+    time.advance(ProgressHUD::kFadeMs);
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return ProgressHUD::current() == nullptr; }));
+
+    // Pressed again, then left: the press is dropped, the figure arriving later shares nothing.
+    touch(card, "pengyouD_img");
+    ASSERT_NE(ProgressHUD::current(), nullptr);
+    touchBack();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->navigationController()->topViewController() == page; }));
+    QJsonArray users{QJsonObject{{"UserId", 10001}, {"TodaySteps", 100}}};
+    ASSERT_TRUE(answer(SimReply::json(QJsonObject{{"RetCode", 0}, {"data", users}})));
+    time.advance(ShareViewController::kRankWaitMs);
+    TestEnvironment::processEvents();
+    EXPECT_EQ(fakes.share->calls, QStringList({"share friend"}));
+    time.advance(ProgressHUD::kFadeMs);
+    EXPECT_TRUE(TestEnvironment::waitUntil([] {
+        return ProgressHUD::current() == nullptr || !ProgressHUD::current()->isVisible();
+    }));
 }
 
 // A fetch that ends without a figure for today leaves the dash on the card,

@@ -236,6 +236,7 @@ TEST_F(RelativeDetail, ACareMessageToASlowHostShowsItIsSendingUntilTheReply)
     ProgressHUD *hud = ProgressHUD::forWindow(window);
     ASSERT_TRUE(hud && hud->isVisible()) << "the page shows that it is sending";
     EXPECT_TRUE(hud->isBlockingTouches());
+    EXPECT_EQ(hud->status(), CareLeaveMessageController::kSendingText) << "it says what it waits for";
     EXPECT_FALSE(send->isEnabled());
     QAbstractButton *back = nav->navigationBar()->backButton();
     ASSERT_NE(back, nullptr);

@@ -87,23 +87,35 @@ TEST_F(HttpClientTest, AnEndlessChunkedReplyEndsTooLargeHavingTakenLittleMoreTha
 // A time-out counts silence: an upload whose bytes keep going out over a slow
 // uplink ends well however long it takes, while one that stops moving, or
 // an answer that keeps the peer silent, fails after the time-out. A whole
-// exchange is still bounded, far above the time-out.
-TEST_F(HttpClientTest, ATimeoutCountsSilenceNotTheWholeExchange)
+// exchange is still bounded: a picture's far above the time-out, a request
+// for data's within a few time-outs, however steadily the bytes trickle.
+TEST_F(HttpClientTest, ATimeoutCountsSilenceAndTheWholeExchangeIsBounded)
 {
     using Answer = FakeNetworkReply::Answer;
     const Answer ok = Answer::reply(200, R"({"RetCode":0})");
     struct Case
     {
         const char *label;
+        int wholeTimeouts;
         Answer answer;
         bool ok;
+        const char *why; // the end a failure names
     };
-    // Time-out 40 ms; the whole exchange may take 1.2 s.
+    // Time-out 40 ms: a transfer may take 1.2 s in all, a request 80 ms.
+    const int transfer = HttpRequest::kTransferWholeTimeouts;
+    const int request = HttpRequest::kRequestWholeTimeouts;
+    ASSERT_EQ(request * 40, 80);
     const Case cases[] = {
-        {"ten pieces 15 ms apart, 150 ms in all", ok.uploadingFirst(10, 15), true},
-        {"the answer 120 ms after the last piece", ok.uploadingFirst(3, 15).after(120), false},
-        {"silent after some pieces", Answer::hang().uploadingFirst(3, 15), false},
-        {"pieces 15 ms apart for 1.5 s", ok.uploadingFirst(100, 15), false},
+        {"transfer: ten pieces 15 ms apart, 150 ms in all", transfer, ok.uploadingFirst(10, 15), true, ""},
+        {"transfer: the answer 120 ms after the last piece", transfer, ok.uploadingFirst(3, 15).after(120), false,
+         "nothing sent or received for 40 ms"},
+        {"transfer: silent after some pieces", transfer, Answer::hang().uploadingFirst(3, 15), false,
+         "nothing sent or received for 40 ms"},
+        {"transfer: pieces 15 ms apart for 1.5 s", transfer, ok.uploadingFirst(100, 15), false,
+         "not done within 1200 ms"},
+        {"request: pieces 15 ms apart for 300 ms", request, ok.uploadingFirst(20, 15), false,
+         "not done within 80 ms"},
+        {"request: answered at once", request, ok, true, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -113,12 +125,14 @@ TEST_F(HttpClientTest, ATimeoutCountsSilenceNotTheWholeExchange)
         HttpRequest request = HttpRequest::post(QUrl("http://service.invalid/upload.do"), QByteArray(4096, 'p'),
                                                 "application/octet-stream");
         request.timeoutMs = 40;
+        request.wholeTimeouts = c.wholeTimeouts;
 
         const HttpResult result = await(request);
 
         EXPECT_EQ(result.ok(), c.ok) << result.errorText.toStdString();
         if (!c.ok) {
             EXPECT_EQ(result.error, HttpResult::Error::TimedOut);
+            EXPECT_EQ(result.errorText, QString::fromUtf8(c.why));
         }
     }
 }
