@@ -102,6 +102,9 @@ struct TrafficRecordSteps::Outcome
 TrafficRecordSteps::TrafficRecordSteps(QObject *parent)
     : QObject(parent)
 {
+    // A code issued while the list shows its order: the row reads as taken
+    // at once, whichever page asked.
+    connect(&TransitInvoice::shared(), &TransitInvoice::issued, this, &TrafficRecordSteps::markInvoiceTaken);
 }
 
 template <typename Work, typename Done>
@@ -379,6 +382,19 @@ bool TrafficRecordSteps::fetchInvoice(int row)
     if (row < 0 || row >= int(m_orders.size()))
         return false;
     return TransitInvoice::shared().request(m_orders[size_t(row)]);
+}
+
+void TrafficRecordSteps::markInvoiceTaken(const FMData &order)
+{
+    bool changed = false;
+    for (FMBusinessOrder &row : m_orders) {
+        if (row.order == order && row.invoiceStatus == 0) {
+            row.invoiceStatus = 1;
+            changed = true;
+        }
+    }
+    if (changed)
+        emit rowsChanged();
 }
 
 void TrafficRecordSteps::showFailure(Step step, const FMBusinessException &e)

@@ -73,6 +73,7 @@ private:
     void settleUnsolved();
     void retryRecharge();
     void loadOrders();
+    void markInvoiceTaken(const FMData &order);
     void loadCardRecords();
     void refund();
     void clearOrders();
