@@ -352,6 +352,34 @@ TEST_F(RechargeRecords, AnIssuedInvoiceCodeIsKeptWithItsOrderAndShownAgainFromIt
     EXPECT_FALSE(orderRow(1)->ticketButton()->isEnabled());
 }
 
+// An order the list shows as failed was loaded meanwhile by other work (the
+// card page's pass): a tap finds it loaded, and the list shows it so, with
+// the card's balance read again; nothing is loaded twice and no new top-up
+// is asked for.
+TEST_F(RechargeRecords, ATapOnAnOrderLoadedMeanwhileShowsItLoadedAndLoadsNothing)
+{
+    addOrder(2000, SimCardOrders::kFailed);
+    open(TrafficRechargeRecordController::TransitRecordPageOrders, 100);
+    ASSERT_TRUE(rowsShown(1));
+    EXPECT_EQ(orderRow(0)->labelRechargeState()->text(), "交易失败");
+    const FMData number = page->steps()->orders().at(0).order;
+    ASSERT_TRUE(onWorker<bool>([&] { return manager().rechargeForOrder(number, manager().getAppNo(1).value_or(FMData())); }));
+    ASSERT_EQ(card().balance(), 12000);
+
+    tap(0);
+    ASSERT_TRUE(page->steps()->isRunning());
+    ASSERT_TRUE(rowsShown(1));
+    EXPECT_EQ(orderRow(0)->labelRechargeState()->text(), "交易成功");
+    EXPECT_EQ(card().balance(), 12000) << "nothing is loaded twice";
+    EXPECT_EQ(alertTitled("提示", 0), nullptr) << "no new top-up is asked for";
+    ProgressHUD *hud = ProgressHUD::forWindow(window);
+    EXPECT_FALSE(hud && hud->isVisible()) << hud->status().toStdString();
+    EXPECT_FLOAT_EQ(page->steps()->balance(), 120);
+    EXPECT_FLOAT_EQ(page->steps()->loadedSum(), 0);
+    EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::RefreshFlag), 1)
+        << "the card page reads its balance again";
+}
+
 // A pull-up while a load runs: the load's follow-up reads the list from its
 // start again, and the next page is asked for against that list.
 TEST_F(RechargeRecords, APullUpDuringALoadAsksForTheNextPageOfTheListReadAgain)
