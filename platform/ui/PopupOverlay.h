@@ -35,8 +35,6 @@ public:
     // begin before the entrance has ended are left out.
     void setGuardsStrayPresses(bool guards) { m_guardsStrayPresses = guards; }
     bool guardsStrayPresses() const { return m_guardsStrayPresses; }
-    // Whether the buttons take presses now.
-    bool takesPresses() const { return m_showing && m_entered; }
     void dismissWithClickedButtonIndex(int index);
 
 signals:
