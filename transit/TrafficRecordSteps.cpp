@@ -97,11 +97,15 @@ struct TrafficRecordSteps::Outcome
     std::vector<FMBusinessOrder> orders;
     std::vector<FMCardAppRecord> records;
     int64_t result = 0;
+    std::optional<int64_t> balanceFen;
 };
 
 TrafficRecordSteps::TrafficRecordSteps(QObject *parent)
     : QObject(parent)
 {
+    // A code issued while the list shows its order: the row reads as taken
+    // at once, whichever page asked.
+    connect(&TransitInvoice::shared(), &TransitInvoice::issued, this, &TrafficRecordSteps::markInvoiceTaken);
 }
 
 template <typename Work, typename Done>
@@ -123,6 +127,9 @@ void TrafficRecordSteps::onWorker(Work work, Done done)
         [this, done](Outcome outcome) {
             --m_running;
             done(outcome);
+            // The list is read again before a page waiting behind it is asked for.
+            if (m_readAgainWaiting && !isRunning())
+                loadOrders(Reading::Again);
             if (m_pullWaiting && !isRunning()) {
                 m_pullWaiting = false;
                 loadMore();
@@ -154,19 +161,28 @@ bool signIn(TrafficRecordSteps::Step step, const std::string &user, SignedIn &re
 
 } // namespace
 
-void TrafficRecordSteps::loadOrders()
+void TrafficRecordSteps::loadOrders(Reading reading, bool withBalance)
 {
+    // What the card page changed before now is in what this reads.
+    m_readAgainWaiting = false;
     const std::string user = m_seid.toStdString();
     onWorker(
-        [user](Outcome &out) {
+        [user, withBalance](Outcome &out) {
             if (!signIn(LoadOrders, user, out.signIn))
                 return;
             log(QStringLiteral("vu+充值查询+100getBusinessOrders前 \n"));
             out.orders = manager().queryBusinessOrdersStartingFrom(0, kPageSize, kCardAppType,
                                                                    FMBusinessOrderTypeRecharge, FMTradeStateAny);
             log(QStringLiteral("vu+充值查询+100getBusinessOrders后%1 \n").arg(out.orders.size()));
+            if (!withBalance)
+                return;
+            try {
+                out.balanceFen = manager().getBalance(kCardAppType);
+            } catch (const FMBusinessException &) {
+                // The rows stand; the balance stays as it was known.
+            }
         },
-        [this](const Outcome &out) {
+        [this, reading](const Outcome &out) {
             if (out.error)
                 return showFailure(LoadOrders, *out.error);
             const SignInMessages messages = signInOf(LoadOrders);
@@ -178,10 +194,30 @@ void TrafficRecordSteps::loadOrders()
                 emit hud(Hud::Dismiss, QString());
                 return emit toast(messages.secondFailed);
             }
+            if (out.balanceFen)
+                cardBalanceRead(TransitCardTools::yuanOf(*out.balanceFen));
+            if (reading == Reading::Again)
+                clearOrders();
             m_orders.insert(m_orders.end(), out.orders.begin(), out.orders.end());
-            emit hud(Hud::Dismiss, QString());
+            if (reading == Reading::First)
+                emit hud(Hud::Dismiss, QString());
             emit rowsChanged();
         });
+}
+
+void TrafficRecordSteps::readOrdersAgain()
+{
+    if (isRunning()) {
+        m_readAgainWaiting = true;
+        return;
+    }
+    loadOrders(Reading::Again);
+}
+
+void TrafficRecordSteps::cardBalanceRead(float yuan)
+{
+    m_balance = yuan;
+    m_loadedSum = 0;
 }
 
 void TrafficRecordSteps::loadCardRecords()
@@ -292,6 +328,12 @@ void TrafficRecordSteps::retryRecharge()
             log(QStringLiteral("vu+充值查询+rechargeForOrder后 \n"));
         },
         [this, amount](const Outcome &out) {
+            if (out.error && out.error->errorId() == kAlreadyLoadedErrorId) {
+                // Loaded meanwhile (by the card page's pass): the money is on
+                // the card, the row and the balance are read again.
+                log(QStringLiteral("vu+查询发现异常%1 \n").arg(failureText(RetryRecharge, *out.error)));
+                return refreshAfterLoad(true);
+            }
             if (out.error)
                 return showFailure(RetryRecharge, *out.error);
             const SignInMessages messages = signInOf(RetryRecharge);
@@ -307,13 +349,18 @@ void TrafficRecordSteps::retryRecharge()
             if (out.result == 0)
                 return emit toast(QStringLiteral("订单处理失败"));
             m_loadedSum += float(amount) / 100.0f;
-            UserDefaults::standardUserDefaults().setObject(1, PreferenceKeys::RefreshFlag);
-            emit balanceChanged();
-            emit hud(Hud::Show, QStringLiteral("订单处理成功刷新数据中"));
-            clearOrders();
-            emit rowsChanged();
-            loadOrders();
+            refreshAfterLoad(false);
         });
+}
+
+void TrafficRecordSteps::refreshAfterLoad(bool withBalance)
+{
+    UserDefaults::standardUserDefaults().setObject(1, PreferenceKeys::RefreshFlag);
+    emit balanceChanged();
+    emit hud(Hud::Show, QStringLiteral("订单处理成功刷新数据中"));
+    clearOrders();
+    emit rowsChanged();
+    loadOrders(Reading::First, withBalance);
 }
 
 void TrafficRecordSteps::settleUnsolved()
@@ -381,18 +428,36 @@ bool TrafficRecordSteps::fetchInvoice(int row)
     return TransitInvoice::shared().request(m_orders[size_t(row)]);
 }
 
-void TrafficRecordSteps::showFailure(Step step, const FMBusinessException &e)
+void TrafficRecordSteps::markInvoiceTaken(const FMData &order)
+{
+    bool changed = false;
+    for (FMBusinessOrder &row : m_orders) {
+        if (row.order == order && row.invoiceStatus == 0) {
+            row.invoiceStatus = 1;
+            changed = true;
+        }
+    }
+    if (changed)
+        emit rowsChanged();
+}
+
+QString TrafficRecordSteps::failureText(Step step, const FMBusinessException &e)
 {
     const QString id = QString::number(e.errorId());
     const QString reason = text(e.errorMessage());
-    QString message;
     switch (step) {
     case SettleUnsolved:
-    case LoadCardRecords: message = QStringLiteral("异常id%1%2").arg(id, reason); break;
-    case RetryRecharge: message = QStringLiteral("异常id%1 %2").arg(id, reason); break;
-    case LoadOrders: message = QStringLiteral("异常id%1 %2 ").arg(id, reason); break;
-    case Refund: message = QStringLiteral("退款异常%1%2").arg(reason, id); break;
+    case LoadCardRecords: return QStringLiteral("异常id%1%2").arg(id, reason);
+    case RetryRecharge: return QStringLiteral("异常id%1 %2").arg(id, reason);
+    case LoadOrders: return QStringLiteral("异常id%1 %2 ").arg(id, reason);
+    case Refund: return QStringLiteral("退款异常%1%2").arg(reason, id);
     }
+    return QString();
+}
+
+void TrafficRecordSteps::showFailure(Step step, const FMBusinessException &e)
+{
+    const QString message = failureText(step, e);
     log(QStringLiteral("vu+查询发现异常%1 \n").arg(message));
     emit hud(Hud::Error, message);
     if (step == RetryRecharge)

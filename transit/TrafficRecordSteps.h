@@ -52,6 +52,17 @@ public:
     // tells the answer); false while another request is out.
     bool fetchInvoice(int row);
 
+    // The card page's own work loaded or settled orders: the list is read
+    // again, from its first page, once the step running now has ended. The
+    // rows stay as they are until the new ones come.
+    void readOrdersAgain();
+    // The card's balance as read just now, in yuan: every load so far is in
+    // it, so the sum loaded from this page starts again from nothing.
+    void cardBalanceRead(float yuan);
+
+    // The platform's refusal of a load: the order has already been loaded.
+    static constexpr int32_t kAlreadyLoadedErrorId = 1204;
+
     // Whether loading `amountFen` would take the card past its limit.
     static bool exceedsLimit(qint64 amountFen, float loadedSumYuan, float balanceYuan);
     static Tap tapFor(qint64 tradeState);
@@ -72,11 +83,21 @@ private:
 
     void settleUnsolved();
     void retryRecharge();
-    void loadOrders();
+    // How the first page of orders is read: as the page opens or after a
+    // step of its own (the rows were emptied, the HUD says so), or again in
+    // the background (the rows are replaced when the new ones come). With
+    // `withBalance` the card's balance is read too.
+    enum class Reading { First, Again };
+    void loadOrders(Reading reading = Reading::First, bool withBalance = false);
+    void markInvoiceTaken(const FMData &order);
+    // After a step of the page: the list from its start, the balance with it
+    // when the card's money may have changed.
+    void refreshAfterLoad(bool withBalance);
     void loadCardRecords();
     void refund();
     void clearOrders();
     void showFailure(Step step, const FMBusinessException &e);
+    static QString failureText(Step step, const FMBusinessException &e);
     template <typename Work, typename Done>
     void onWorker(Work work, Done done);
 
@@ -86,6 +107,7 @@ private:
     int m_pullTimes = 1;
     int m_running = 0;
     bool m_pullWaiting = false;
+    bool m_readAgainWaiting = false;
     std::vector<FMBusinessOrder> m_orders;
     std::vector<FMCardAppRecord> m_records;
     FMBusinessOrder m_touched;

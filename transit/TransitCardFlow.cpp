@@ -393,16 +393,19 @@ bool settleEarlierOrders(FMNfcosClientManager &fm, const Input &in, Outcome &out
     log(QStringLiteral("vu+获取异常+hadpaid订单数组前 \n"));
     const auto paid = rechargeOrders(fm, FMTradeStatePaid);
     log(fill(QStringLiteral("vu+获取异常+haspid订单数组后%@ \n"), {describe(paid)}));
+    out.ordersChanged = !paid.empty();
     if (!loadUnderCeiling(fm, report, paid, appNo, ceiling, QString(), QString()))
         return false;
     log(QStringLiteral("vu+获取异常+failure订单数组前 \n"));
     const auto failed = rechargeOrders(fm, FMTradeStateFailed);
     log(fill(QStringLiteral("vu+获取异常+failure订单数组后%@ \n"), {describe(failed)}));
+    out.ordersChanged = out.ordersChanged || !failed.empty();
     if (!loadUnderCeiling(fm, report, failed, appNo, ceiling, failedBefore, failedAfter))
         return false;
     log(QStringLiteral("vu+获取异常+unsolve订单前 \n"));
     const auto unknown = rechargeOrders(fm, FMTradeStateUnknown);
     log(fill(QStringLiteral("vu+获取异常+unsolve订单后%@ \n"), {describe(unknown)}));
+    out.ordersChanged = out.ordersChanged || !unknown.empty();
     const auto notLoaded = settleUnknown(fm, report, unknown, appNo);
     if (!loadUnderCeiling(fm, report, notLoaded, appNo, ceiling, failedBefore, failedAfter))
         return false;
@@ -467,6 +470,7 @@ void recharge(FMNfcosClientManager &fm, const Input &in, Outcome &out, const Rep
         log(fill(QStringLiteral("vu++getBusinessOrders后%@ \n"), {describe(paid)}));
         if (!paid.empty()) {
             loading = true;
+            out.ordersChanged = true;
             const bool loaded = fm.rechargeForOrder(paid.back().order, appNo);
             const QString text = loaded ? QStringLiteral("充值成功") : QStringLiteral("充值失败");
             report([text](Flow &f) { emit f.toastShown(text); });
@@ -533,6 +537,7 @@ void loadPaid(FMNfcosClientManager &fm, const Input &in, Outcome &out, const Rep
         }
         log(fill(QStringLiteral("vu+银联+充值正式new order id :%@ \n"), {dataTohexString(order)}));
         log(QStringLiteral("vu+银联+充值正式rechargeForOrder前 \n"));
+        out.ordersChanged = true;
         const bool loaded = fm.rechargeForOrder(order, appNo);
         log(QStringLiteral("vu+银联+充值正式rechargeForOrder后结果% \n"));
         if (!loaded) {
@@ -770,6 +775,8 @@ void TransitCardFlow::finished(Job job, const Outcome &outcome)
         m_balance = yuanOf(*outcome.balanceFen);
         emit balanceShown(m_balance);
     }
+    if (outcome.ordersChanged)
+        emit ordersChanged();
     const bool missing = outcome.cardClientProblem.has_value();
     if (missing || m_cardClientMissing) {
         m_cardClientMissing = missing;

@@ -95,6 +95,10 @@ signals:
     void hudDismissed();
     void toastShown(const QString &text);
     void balanceShown(float yuan);
+    // Work of the card page loaded or settled earlier orders (the pass, the
+    // load of a paid order): an open order list reads its rows again. After
+    // the balance it read, if any.
+    void ordersChanged();
     void faceNumberShown(const QString &faceNumber);
     void activateButtonVisible(bool visible);
     void rechargePanelRemoved();
@@ -144,6 +148,7 @@ public:
         std::optional<qint64> status;
         std::optional<QByteArray> mainOrderId;
         std::optional<QString> cardClientProblem; // the card client could not be loaded
+        bool ordersChanged = false;               // an order was loaded or settled, or tried
     };
     // Hands a change of the page's view to the GUI thread at once, in order.
     using Report = std::function<void(std::function<void(TransitCardFlow &)>)>;

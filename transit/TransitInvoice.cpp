@@ -5,6 +5,7 @@
 #include "cardclient/FMNfcosClientManager.h"
 #include "platform/core/ServiceRegistry.h"
 #include "transit/CardWorker.h"
+#include "transit/InvoiceCodeTable.h"
 #include "transit/TransitCardClient.h"
 #include "transit/TransitRowTexts.h"
 
@@ -39,6 +40,13 @@ QString TransitInvoice::message(const FMData &order, const std::string &token)
         .arg(TransitRowTexts::orderTail(order), QString::fromStdString(token));
 }
 
+std::optional<QString> TransitInvoice::keptMessage(const FMData &order)
+{
+    if (const std::optional<std::string> code = InvoiceCodeTable::codeOf(order))
+        return message(order, *code);
+    return std::nullopt;
+}
+
 bool TransitInvoice::request(const FMBusinessOrder &order)
 {
     if (m_pending)
@@ -68,6 +76,9 @@ bool TransitInvoice::request(const FMBusinessOrder &order)
             }
             if (answer.token.empty())
                 return emit finished(Outcome::NoToken, QStringLiteral("获取发票信息出错"));
+            // Kept before it is shown: the platform will not issue it again.
+            InvoiceCodeTable::keep(orderNumber, answer.token);
+            emit issued(orderNumber);
             emit finished(Outcome::Issued, message(orderNumber, answer.token));
         });
     return true;

@@ -5,13 +5,15 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
 #include <string>
 
 // Asks the card platform for the verification code of an order's invoice.
 // The platform issues an order's code once and refuses every later request
 // ("发票已领取"), so the answer must reach the user whatever became of the
-// page that asked: one object of the application awaits it, and only one
-// request is out at a time.
+// page that asked: one object of the application awaits it, keeps the code
+// with its order in the store (to be shown again), and only one request is
+// out at a time.
 class TransitInvoice : public QObject
 {
     Q_OBJECT
@@ -32,8 +34,13 @@ public:
 
     // The message that gives the user the order's last six digits and the code.
     static QString message(const FMData &order, const std::string &token);
+    // That message with the code kept for `order`, if one is kept.
+    static std::optional<QString> keptMessage(const FMData &order);
 
 signals:
+    // The platform issued the code of `order` (an order number), now kept;
+    // before `finished` tells it.
+    void issued(const FMData &order);
     void finished(TransitInvoice::Outcome outcome, const QString &text);
 
 private:

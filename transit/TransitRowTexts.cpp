@@ -82,9 +82,9 @@ bool TransitRowTexts::invoiceButtonVisible(qint64 tradeState)
     return tradeState == FMTradeStateSucceeded;
 }
 
-bool TransitRowTexts::invoiceButtonEnabled(qint64 invoiceStatus)
+bool TransitRowTexts::invoiceButtonEnabled(qint64 invoiceStatus, bool codeKept)
 {
-    return invoiceStatus == 0;
+    return invoiceStatus == 0 || codeKept;
 }
 
 QString TransitRowTexts::invoiceButtonTitle(qint64 invoiceStatus)

@@ -33,9 +33,10 @@ public:
     static std::optional<QString> stateText(qint64 tradeState);
     static QString stateIconName(qint64 tradeState);
     // Only a successful recharge offers an invoice; one not yet taken is
-    // asked for, a taken one is shown as such.
+    // asked for, a taken one is shown as such, and shows its code again when
+    // the code is kept on this phone.
     static bool invoiceButtonVisible(qint64 tradeState);
-    static bool invoiceButtonEnabled(qint64 invoiceStatus);
+    static bool invoiceButtonEnabled(qint64 invoiceStatus, bool codeKept = false);
     static QString invoiceButtonTitle(qint64 invoiceStatus);
 
     static bool isRecharge(qint64 tradeType);

@@ -1,5 +1,6 @@
 #include "platform/ui/PopupOverlay.h"
 
+#include "platform/core/Timer.h"
 #include "platform/ui/Animator.h"
 
 #include <QAbstractButton>
@@ -68,14 +69,22 @@ void PopupOverlay::present(QWidget *view)
     // takes such a press and lets it go with its release.
     m_panel->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     m_entered = false;
+    m_waits = m_guardsStrayPresses ? 2 : 1;
     step(0);
     show();
     raise();
+    if (m_guardsStrayPresses)
+        Timer::singleShot(this, kStrayPressMs, [this] { waitEnded(); });
     m_animation = Animator::animate(this, 0, 1, kAnimationMs, Animator::easeOut(), [this](qreal p) { step(p); },
-                                    [this] {
-                                        m_entered = true;
-                                        m_panel->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-                                    });
+                                    [this] { waitEnded(); });
+}
+
+void PopupOverlay::waitEnded()
+{
+    if (--m_waits > 0 || !m_showing)
+        return;
+    m_entered = true;
+    m_panel->setAttribute(Qt::WA_TransparentForMouseEvents, false);
 }
 
 void PopupOverlay::leave(std::function<void()> done)

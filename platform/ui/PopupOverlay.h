@@ -19,12 +19,22 @@ public:
     enum Entrance { SlideUp, FadeIn };
     static constexpr int kAnimationMs = 250;
     static constexpr qreal kDimmingAlpha = 0.4;
+    // How long after it is shown a guarded panel takes no press: longer than
+    // its entrance, so that a stray second tap of the double tap that led to
+    // it (about half a second after the first) lands on nothing.
+    static constexpr int kStrayPressMs = 800;
 
     bool isShowing() const { return m_showing; }
     QWidget *panel() const { return m_panel; }
 
     // Runs with the index of the tapped button, before the panel leaves.
     void setClickedHandler(std::function<void(int)> handler) { m_handler = std::move(handler); }
+    // Whether the buttons take no press that begins within kStrayPressMs
+    // after the panel is shown, for a panel whose answer must not be lost to
+    // a stray tap. Set before it is shown. Unguarded, only presses that
+    // begin before the entrance has ended are left out.
+    void setGuardsStrayPresses(bool guards) { m_guardsStrayPresses = guards; }
+    bool guardsStrayPresses() const { return m_guardsStrayPresses; }
     void dismissWithClickedButtonIndex(int index);
 
 signals:
@@ -51,13 +61,18 @@ protected:
 
 private:
     void step(qreal progress);
+    // One of the waits before presses count (the entrance, the guard) has ended.
+    void waitEnded();
 
     Entrance m_entrance;
     std::function<void(int)> m_handler;
     QWidget *m_panel;
     qreal m_progress = 0;
     bool m_showing = false;
-    // Whether the entrance has ended: only then do taps count.
+    // Whether the entrance (and the guard, when there is one) has ended:
+    // only then do taps count.
     bool m_entered = false;
+    bool m_guardsStrayPresses = false;
+    int m_waits = 0;
     QPointer<QVariantAnimation> m_animation;
 };

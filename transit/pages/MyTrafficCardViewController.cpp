@@ -263,8 +263,13 @@ void MyTrafficCardViewController::handleBtnRecharge(int tag)
         records->setFlag(orders ? TrafficRechargeRecordController::TransitRecordPageOrders
                                 : TrafficRechargeRecordController::TransitRecordPageCardRecords);
         records->setRechargeSeidString(m_flow->savedSeidString());
-        if (orders)
+        if (orders) {
             records->setBalance(m_flow->cardBalance());
+            // The pass over earlier orders may still run behind the list:
+            // what it loads or settles shows there, and its balance counts.
+            connect(m_flow, &TransitCardFlow::balanceShown, records->steps(), &TrafficRecordSteps::cardBalanceRead);
+            connect(m_flow, &TransitCardFlow::ordersChanged, records->steps(), &TrafficRecordSteps::readOrdersAgain);
+        }
         pushPage(records);
         break;
     }

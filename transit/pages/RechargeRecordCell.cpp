@@ -67,6 +67,11 @@ void RechargeRecordCell::configureCellWithBusinessOrder(const FMBusinessOrder &o
     m_ticketButton->setVisible(TransitRowTexts::invoiceButtonVisible(order.tradeState));
 }
 
+void RechargeRecordCell::setInvoiceCodeKept(bool kept)
+{
+    m_ticketButton->setEnabled(TransitRowTexts::invoiceButtonEnabled(m_businessOrder.invoiceStatus, kept));
+}
+
 void RechargeRecordCell::setTicketTitle(const QString &title)
 {
     m_ticketButton->setText(title);

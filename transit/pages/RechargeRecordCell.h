@@ -20,6 +20,9 @@ public:
     explicit RechargeRecordCell(const QString &reuseIdentifier = kReuseIdentifier, QWidget *parent = nullptr);
 
     void configureCellWithBusinessOrder(const FMBusinessOrder &order);
+    // Whether the code of the shown order's taken invoice is kept on this
+    // phone: its button then shows it again.
+    void setInvoiceCodeKept(bool kept);
 
     qint64 tradeState() const { return m_tradeState; }
     const FMBusinessOrder &businessOrder() const { return m_businessOrder; }

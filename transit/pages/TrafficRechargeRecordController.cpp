@@ -88,6 +88,11 @@ TableViewCell *TrafficRechargeRecordController::cellForRow(TableView *table, con
             connect(cell->ticketButton(), &Button::clicked, this, [this, cell] {
                 handleGetInvoice(m_talbeView->indexPathForCell(cell).row);
             });
+        } else if (const std::optional<QString> kept = TransitInvoice::keptMessage(order.order)) {
+            // A code taken on this phone is shown again on a tap.
+            cell->setInvoiceCodeKept(true);
+            connect(cell->ticketButton(), &Button::clicked, this,
+                    [this, message = *kept] { showInvoiceCode(view()->window(), message); });
         }
         return cell;
     }
@@ -163,7 +168,15 @@ void TrafficRechargeRecordController::showInvoiceOutcome(QWidget *window, Transi
         OMGToast::showWithText(text);
         return;
     }
+    showInvoiceCode(window, text);
+}
+
+void TrafficRechargeRecordController::showInvoiceCode(QWidget *window, const QString &text)
+{
     auto *alert = new AlertView(QStringLiteral("发票领取申请成功"), text, QStringLiteral("好的知道了"), {});
+    // A stray second tap of the "确定" that asked must not take the code
+    // away before the user has read it.
+    alert->setGuardsStrayPresses(true);
     alert->showInView(window);
 }
 

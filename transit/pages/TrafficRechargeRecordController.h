@@ -56,6 +56,8 @@ private:
     void showAlert(const QString &title, const QString &message, const QString &button);
     void requestInvoice(int row);
     static void showInvoiceOutcome(QWidget *window, TransitInvoice::Outcome outcome, const QString &text);
+    // The alert that gives the user an invoice code; it takes no stray press.
+    static void showInvoiceCode(QWidget *window, const QString &text);
 
     qint64 m_flag = 0;
     TrafficRecordSteps *m_steps;

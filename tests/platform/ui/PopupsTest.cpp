@@ -3,10 +3,77 @@
 #include "tests/support/PieceFixture.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QTest>
 #include <QWindow>
 
-using PopupsTest = PieceFixture;
+// The popups over a shown window, on the manual time line.
+class PopupsTest : public PieceFixture
+{
+protected:
+    static AlertView *make(bool guarded)
+    {
+        auto *alert = new AlertView(QStringLiteral("发票领取申请成功"), QStringLiteral("验证码：<1234>"), QString(),
+                                    {QStringLiteral("好的知道了")});
+        alert->setGuardsStrayPresses(guarded);
+        return alert;
+    }
+
+    // Where the alert's button sits once it has come in.
+    QPoint buttonPlace()
+    {
+        AlertView *probe = make(false);
+        probe->show();
+        time.advance(PopupOverlay::kAnimationMs);
+        QAbstractButton *button = probe->buttonAtIndex(0);
+        const QPoint place = button->mapTo(window, button->rect().center());
+        probe->dismissWithClickedButtonIndex(0);
+        time.advance(PopupOverlay::kAnimationMs);
+        return place;
+    }
+
+    struct PressCase
+    {
+        const char *name;
+        int pressedAt; // ms after the alert was shown
+        bool dismissed;
+    };
+
+    // Whether a press that begins `pressedAt` ms after an alert is shown
+    // (before it when negative), released over its button at `releasedAt`,
+    // dismisses it.
+    bool pressDismisses(bool guarded, int pressedAt, int releasedAt)
+    {
+        const QPoint place = buttonPlace();
+        QWindow *handle = window->windowHandle();
+        QList<int> clicked;
+        QPointer<AlertView> alert = make(guarded);
+        alert->setClickedHandler([&clicked](int index) { clicked << index; });
+        const qint64 shownAt = time.elapsed() + 100;
+        const auto until = [&](qint64 ms) { time.advance(shownAt + ms - time.elapsed()); };
+        const auto press = [&] { QTest::mousePress(handle, Qt::LeftButton, {}, place); };
+        if (pressedAt < 0) {
+            until(pressedAt);
+            press();
+        }
+        until(0);
+        alert->show();
+        if (pressedAt >= 0) {
+            until(pressedAt);
+            press();
+        }
+        until(releasedAt);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, place);
+        const bool dismissed = clicked == QList<int>{0};
+        EXPECT_EQ(alert && alert->isShowing(), !dismissed);
+        if (alert) {
+            alert->setClickedHandler({});
+            alert->dismissWithClickedButtonIndex(0);
+        }
+        time.advance(PopupOverlay::kAnimationMs);
+        return dismissed;
+    }
+};
 
 TEST_F(PopupsTest, ActionSheetNumbersDestructiveFirstThenOthersThenCancel)
 {
@@ -118,58 +185,32 @@ TEST_F(PopupsTest, AlertTextBreaksAWordTooLongForALineAndKeepsEveryOtherWordWhol
 // come in, whether the press began on the page below or on the alert coming in.
 TEST_F(PopupsTest, AnAlertsButtonTakesNoPressThatBeganBeforeTheAlertHadComeIn)
 {
-    const auto make = [] {
-        return new AlertView(QStringLiteral("发票领取申请成功"), QStringLiteral("验证码：<1234>"), QString(),
-                             {QStringLiteral("好的知道了")});
-    };
-    QWindow *handle = window->windowHandle();
-    QPoint place;
-    {
-        AlertView *probe = make();
-        probe->show();
-        time.advance(PopupOverlay::kAnimationMs);
-        QAbstractButton *button = probe->buttonAtIndex(0);
-        place = button->mapTo(window, button->rect().center());
-        probe->dismissWithClickedButtonIndex(0);
-        time.advance(PopupOverlay::kAnimationMs);
-    }
-
-    const struct
-    {
-        const char *name;
-        int pressedAt; // ms after the alert was shown
-        bool dismissed;
-    } cases[] = {
+    const PressCase cases[] = {
         {"pressed on the page below before the alert shows", -50, false},
         {"pressed while the alert comes in", PopupOverlay::kAnimationMs - 50, false},
         {"pressed once the alert is in", PopupOverlay::kAnimationMs + 10, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QList<int> clicked;
-        QPointer<AlertView> alert = make();
-        alert->setClickedHandler([&clicked](int index) { clicked << index; });
-        const qint64 shownAt = time.elapsed() + 100;
-        const auto until = [&](qint64 ms) { time.advance(shownAt + ms - time.elapsed()); };
-        const auto press = [&] { QTest::mousePress(handle, Qt::LeftButton, {}, place); };
-        if (c.pressedAt < 0) {
-            until(c.pressedAt);
-            press();
-        }
-        until(0);
-        alert->show();
-        if (c.pressedAt >= 0) {
-            until(c.pressedAt);
-            press();
-        }
-        until(PopupOverlay::kAnimationMs + 50);
-        QTest::mouseRelease(handle, Qt::LeftButton, {}, place);
-        EXPECT_EQ(clicked, c.dismissed ? QList<int>{0} : QList<int>{});
-        EXPECT_EQ(alert && alert->isShowing(), !c.dismissed);
-        if (alert) {
-            alert->setClickedHandler({});
-            alert->dismissWithClickedButtonIndex(0);
-        }
-        time.advance(PopupOverlay::kAnimationMs);
+        EXPECT_EQ(pressDismisses(false, c.pressedAt, PopupOverlay::kAnimationMs + 50), c.dismissed);
+    }
+}
+
+// An alert whose answer must not be lost to a stray tap (an invoice code the
+// platform issues once) takes no press that begins soon after it is shown,
+// even once it has come in: a second tap about 0.4 s after the first.
+TEST_F(PopupsTest, AGuardedAlertTakesNoPressThatBeganSoonAfterItWasShown)
+{
+    static_assert(PopupOverlay::kStrayPressMs > PopupOverlay::kAnimationMs);
+    const PressCase cases[] = {
+        {"pressed before the alert shows", -50, false},
+        {"pressed while the alert comes in", PopupOverlay::kAnimationMs - 50, false},
+        {"pressed once the alert is in, soon after", PopupOverlay::kAnimationMs + 10, false},
+        {"pressed just before the guard ends", PopupOverlay::kStrayPressMs - 10, false},
+        {"pressed after the guard", PopupOverlay::kStrayPressMs + 10, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pressDismisses(true, c.pressedAt, PopupOverlay::kStrayPressMs + 50), c.dismissed);
     }
 }

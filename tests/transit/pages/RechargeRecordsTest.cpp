@@ -14,6 +14,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/PullUpRefreshFooter.h"
+#include "store/WatchDataManager.h"
 #include "transit/CardWorker.h"
 #include "transit/TransitInvoice.h"
 #include "transit/TransitRowTexts.h"
@@ -296,6 +297,87 @@ TEST_F(RechargeRecords, TheInvoiceCodeIsAskedForOnceAndReachesTheUserAfterThePag
     EXPECT_EQ(requestsOf(FM_MSG_INVOICE_TOKEN_3062), 1) << "the code was asked for once";
     ProgressHUD *hud = ProgressHUD::forWindow(window);
     EXPECT_FALSE(hud && hud->isVisible() && hud->mode() == ProgressHUD::Error) << hud->status().toStdString();
+}
+
+// The platform issues an order's invoice code once: the app keeps it with
+// its order, the row reads as taken at once, and a tap on it shows the code
+// again, on this list and on any list opened later.
+TEST_F(RechargeRecords, AnIssuedInvoiceCodeIsKeptWithItsOrderAndShownAgainFromItsRow)
+{
+    addOrder(3000, SimCardOrders::kSucceeded);
+    addOrder(4000, SimCardOrders::kSucceeded);
+    open(TrafficRechargeRecordController::TransitRecordPageOrders);
+    ASSERT_TRUE(rowsShown(2));
+    const FMBusinessOrder order = page->steps()->orders().at(0);
+    const int listed = requestsOf(FM_MSG_ORDER_LIST_QUERY_1132);
+    ASSERT_NO_FATAL_FAILURE(askInvoice(0));
+    AlertView *shown = alertTitled("发票领取申请成功");
+    ASSERT_NE(shown, nullptr);
+    const QString message = shown->message();
+    EXPECT_TRUE(shown->guardsStrayPresses()) << "a stray second tap does not take the code away";
+
+    // The row reads as taken at once, without the list being read again.
+    EXPECT_EQ(orderRow(0)->ticketButton()->text(), "(发票已领取)");
+    EXPECT_TRUE(orderRow(0)->ticketButton()->isEnabled());
+    EXPECT_EQ(orderRow(1)->ticketButton()->text(), "(领取发票)");
+    EXPECT_EQ(requestsOf(FM_MSG_ORDER_LIST_QUERY_1132), listed);
+    EXPECT_EQ(TransitInvoice::keptMessage(order.order), message);
+
+    const auto showsTheKeptCode = [&] {
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !alertTitled("发票领取申请成功", 0); }));
+        press(orderRow(0)->ticketButton());
+        AlertView *again = alertTitled("发票领取申请成功");
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->message(), message);
+        EXPECT_TRUE(again->guardsStrayPresses());
+        again->dismissWithClickedButtonIndex(0);
+    };
+    shown->dismissWithClickedButtonIndex(0);
+    ASSERT_NO_FATAL_FAILURE(showsTheKeptCode());
+
+    // A list opened later, over the store opened again, shows it from the
+    // platform's taken invoice and the kept code.
+    WatchDataManager::resetForTesting();
+    open(TrafficRechargeRecordController::TransitRecordPageOrders);
+    ASSERT_TRUE(rowsShown(2));
+    EXPECT_EQ(orderRow(0)->ticketButton()->text(), "(发票已领取)");
+    ASSERT_NO_FATAL_FAILURE(showsTheKeptCode());
+    EXPECT_EQ(requestsOf(FM_MSG_INVOICE_TOKEN_3062), 1) << "the platform was asked once";
+    // A taken invoice whose code this phone never had offers nothing.
+    const FMData other = page->steps()->orders().at(1).order;
+    business([&](SimCardBusiness &b) { b.orders.businessOrder(kSeid, other).second->invoiceStatus = 1; });
+    open(TrafficRechargeRecordController::TransitRecordPageOrders);
+    ASSERT_TRUE(rowsShown(2));
+    EXPECT_EQ(orderRow(1)->ticketButton()->text(), "(发票已领取)");
+    EXPECT_FALSE(orderRow(1)->ticketButton()->isEnabled());
+}
+
+// An order the list shows as failed was loaded meanwhile by other work (the
+// card page's pass): a tap finds it loaded, and the list shows it so, with
+// the card's balance read again; nothing is loaded twice and no new top-up
+// is asked for.
+TEST_F(RechargeRecords, ATapOnAnOrderLoadedMeanwhileShowsItLoadedAndLoadsNothing)
+{
+    addOrder(2000, SimCardOrders::kFailed);
+    open(TrafficRechargeRecordController::TransitRecordPageOrders, 100);
+    ASSERT_TRUE(rowsShown(1));
+    EXPECT_EQ(orderRow(0)->labelRechargeState()->text(), "交易失败");
+    const FMData number = page->steps()->orders().at(0).order;
+    ASSERT_TRUE(onWorker<bool>([&] { return manager().rechargeForOrder(number, manager().getAppNo(1).value_or(FMData())); }));
+    ASSERT_EQ(card().balance(), 12000);
+
+    tap(0);
+    ASSERT_TRUE(page->steps()->isRunning());
+    ASSERT_TRUE(rowsShown(1));
+    EXPECT_EQ(orderRow(0)->labelRechargeState()->text(), "交易成功");
+    EXPECT_EQ(card().balance(), 12000) << "nothing is loaded twice";
+    EXPECT_EQ(alertTitled("提示", 0), nullptr) << "no new top-up is asked for";
+    ProgressHUD *hud = ProgressHUD::forWindow(window);
+    EXPECT_FALSE(hud && hud->isVisible()) << hud->status().toStdString();
+    EXPECT_FLOAT_EQ(page->steps()->balance(), 120);
+    EXPECT_FLOAT_EQ(page->steps()->loadedSum(), 0);
+    EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::RefreshFlag), 1)
+        << "the card page reads its balance again";
 }
 
 // A pull-up while a load runs: the load's follow-up reads the list from its

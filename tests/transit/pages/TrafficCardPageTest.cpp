@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "tests/account/pages/TableTaps.h"
 #include "tests/support/FingerDrag.h"
+#include "transit/pages/RechargeRecordCell.h"
 #include "transit/pages/TrafficRechargeRecordController.h"
 #include "transit/pages/WBRechargeView.h"
 #include "watchlink/BleCentral.h"
@@ -314,6 +315,60 @@ TEST_F(TrafficCard, LeavingTheOrderListDuringALoadShowsTheBalanceAfterIt)
     EXPECT_TRUE(waitForBalance(QStringLiteral("200.00元")));
     EXPECT_FLOAT_EQ(page->flow()->cardBalance(), 200);
     EXPECT_EQ(cardFen(), 20000);
+}
+
+// A paid top-up whose load was cut, and the order list opened while the
+// card page comes up: the list reads the order as failed, then the page's
+// pass loads it behind the list. The list shows it loaded and counts the
+// card's new balance; the card holds it once.
+TEST_F(TrafficCard, AnOrderThePassLoadsBehindAnOpenListShowsThereAsLoaded)
+{
+    ASSERT_NO_FATAL_FAILURE(openedCard(10000));
+    business([](SimCardBusiness &b) {
+        auto &main = b.orders.applyPay(kSeidHex, 10000, 3, 1, "3101000012345678", 0, b.now());
+        b.markPaid(main.payOrders.at(0).thirdPayInfo);
+        SimCardOrders::setAll(main, SimCardOrders::kFailed);
+    });
+    page->PopViewController();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !page; }));
+
+    // The list opens while the page shows the card, before its pass.
+    QPointer<TrafficRechargeRecordController> records;
+    QList<qint64> statesRead;
+    band->band->config().onCardCommand = [&](const QByteArray &) {
+        if (records || !page || page->flow()->state() != TransitCardFlow::State::ShowingCard)
+            return;
+        page->handleBtnRecharge(MyTrafficCardViewController::TransitButtonRechargeQuery);
+        records = qobject_cast<TrafficRechargeRecordController *>(nav->topViewController());
+        if (records) {
+            QObject::connect(records->steps(), &TrafficRecordSteps::rowsChanged, records, [&] {
+                if (!records->steps()->orders().empty())
+                    statesRead << records->steps()->orders().at(0).tradeState;
+            });
+        }
+    };
+    page = new MyTrafficCardViewController;
+    nav->pushViewController(page, false);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return records && !statesRead.isEmpty(); }));
+    band->band->config().onCardCommand = nullptr;
+    ASSERT_EQ(statesRead.first(), SimCardOrders::kFailed) << "the list read the order before the pass loaded it";
+
+    const auto rowState = [&] {
+        auto *row = qobject_cast<RechargeRecordCell *>(records->talbeView()->cellForRow(IndexPath{0, 0}));
+        return row ? row->labelRechargeState()->text() : QString();
+    };
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] {
+        return page->flow()->state() == TransitCardFlow::State::Idle && !records->steps()->isRunning()
+               && rowState() == QStringLiteral("交易成功");
+    })) << rowState().toStdString();
+    EXPECT_EQ(cardFen(), 20000);
+    EXPECT_FLOAT_EQ(records->steps()->balance(), 200);
+    EXPECT_FLOAT_EQ(records->steps()->loadedSum(), 0);
+    // The row now offers nothing to load.
+    tapRow(records->talbeView(), 0, 0);
+    EXPECT_FALSE(records->steps()->isRunning());
+    EXPECT_EQ(cardFen(), 20000);
+    EXPECT_EQ(rechargeOrders(SimCardOrders::kSucceeded), 1u);
 }
 
 // A free opening paid earlier and never carried out, made for `seid`: the
