@@ -213,6 +213,8 @@ void ProgressHUD::showMode(Mode mode, const QString &status, float progress, Mas
         m_spinner->stop();
     QWidget::show();
     raise();
+    // Over the pages, under the toasts: a toast that shows meanwhile is read.
+    TransientMessages::hudRaised(parentWidget());
     if (m_opacity < 1 || m_dismissing)
         fadeTo(1, false);
     if (mode == Success || mode == Error)
