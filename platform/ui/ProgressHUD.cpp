@@ -227,6 +227,9 @@ void ProgressHUD::fadeTo(qreal opacity, bool dismissing)
     if (m_fade)
         m_fade->stop();
     m_dismissing = dismissing;
+    // A ring on its way out holds nothing back: what waited for it shows now.
+    if (dismissing)
+        TransientMessages::setHeld(parentWidget(), false);
     std::function<void()> done;
     if (dismissing)
         done = [this] { hideNow(); };
