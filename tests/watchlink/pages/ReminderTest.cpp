@@ -394,8 +394,9 @@ TEST_F(Reminder, RaiseToLightCountsItsConfirmationFromWhenItGetsTheLink)
             rig->onBand([](SimBand &band) { band.setAdvertising(true); });
             ASSERT_TRUE(waitFor(NotificationNames::OpenScreenOK));
             EXPECT_EQ(hud(), QStringLiteral("打开成功"));
-            EXPECT_TRUE(bandScreenLight());
             EXPECT_TRUE(waitUntilUnlinked());
+            EXPECT_EQ(received().last(), kScreenOn);
+            EXPECT_TRUE(bandScreenLight());
         } else {
             ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central.connectReasonOwner() != &home; }, kWaitMs));
             time.advance(RemainderViewController::kOpenScreenTimeoutMs - 1);
