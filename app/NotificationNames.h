@@ -50,6 +50,10 @@ inline const QString DeviceListRefresh = QStringLiteral("deviceListRefresh");
 // The device list made another bound band current (main thread, no object):
 // Home syncs it.
 inline const QString CurrentDeviceChanged = QStringLiteral("currentDeviceChanged");
+// The current device, or what the phone keeps of it (its record, battery and
+// firmware version), changed: a bind, a change of device, an unbind, a
+// sync's report (main thread, no object). Pages that show it redraw.
+inline const QString CurrentDeviceRecordChanged = QStringLiteral("currentDeviceRecordChanged");
 
 // QQ login: the object is the QQ login singleton, observed for that sender
 // only; getUserInfoResponse carries {"kResponse": the answer}. Posted on the

@@ -134,9 +134,10 @@ void OMGToast::showCentredAt(qreal centerX, qreal centerY)
     box->move(int(std::lround(centerX - box->width() / 2.0)), int(std::lround(centerY - box->height() / 2.0)));
     // A HUD mark still up keeps the centre until its time is over.
     const auto kind = m_afterProgress ? TransientMessages::ToastAfterProgress : TransientMessages::Toast;
-    TransientMessages::show(window, kind, this, [this] {
+    TransientMessages::show(window, kind, this, [this, window] {
         m_contentView->show();
-        m_contentView->raise();
+        // Over a HUD that is up, and over the next value of a progress ring.
+        TransientMessages::keepOverHud(window, m_contentView);
         showAnimation();
         const int ms = int(std::lround(m_duration * 1000));
         m_hideTimer->start(ms);

@@ -144,11 +144,7 @@ BleCentral::Claim BleCentral::takeLinkAfterSync(int reason, QObject *owner, int 
     if (!syncOfAnother)
         return takeLink(reason, owner, Task::None, start);
     // One wait per owner: asking again replaces the earlier wait.
-    std::erase_if(m_waiters, [owner](const LinkWaiter &w) {
-        if (w.owner == owner && w.timeout)
-            w.timeout->deleteLater();
-        return w.owner == owner;
-    });
+    dropWait(owner);
     log(QStringLiteral("link busy with a sync: reason %1 waits its turn").arg(reason));
     auto *timeout = new Timer(owner);
     timeout->setSingleShot(true);
@@ -162,6 +158,31 @@ BleCentral::Claim BleCentral::takeLinkAfterSync(int reason, QObject *owner, int 
 bool BleCentral::isWaiting(const QObject *owner) const
 {
     return std::any_of(m_waiters.begin(), m_waiters.end(), [owner](const LinkWaiter &w) { return w.owner == owner; });
+}
+
+bool BleCentral::dropWait(const QObject *owner)
+{
+    return std::erase_if(m_waiters, [owner](const LinkWaiter &w) {
+        if (w.owner == owner && w.timeout)
+            w.timeout->deleteLater();
+        return w.owner == owner;
+    }) > 0;
+}
+
+void BleCentral::releaseLink(QObject *owner)
+{
+    if (!owner)
+        return;
+    if (dropWait(owner)) {
+        log(QStringLiteral("a wait behind the sync was given up"));
+        return;
+    }
+    // The link went to another owner meanwhile (a sync that took it over):
+    // it is theirs to close.
+    if (m_reasonOwner != owner)
+        return;
+    stopScan();
+    disconnectToPeripheral(m_connectedDevice);
 }
 
 void BleCentral::waitTimedOut(const Timer *timeout)

@@ -131,6 +131,10 @@ public:
                             Start start = Start::Central);
     // Whether `owner` waits behind a sync.
     bool isWaiting(const QObject *owner) const;
+    // `owner` is done with the link (a page left, a read given up): a wait
+    // it still has behind a sync is dropped, a link it holds is closed and
+    // its scan stopped; a link another owner holds is left as it is.
+    void releaseLink(QObject *owner);
     // How long a settings page waits behind a sync before it is refused: a
     // sync that runs longer is stuck.
     static constexpr int kSyncWaitMs = 60000;
@@ -178,6 +182,8 @@ private:
     // or the sync's link is still closing (its end grants them then).
     void grantWaiters();
     void waitTimedOut(const Timer *timeout);
+    // Drops `owner`'s wait behind a sync; false when it had none.
+    bool dropWait(const QObject *owner);
     // Switches the reason's frames on where a held link was made under a
     // reason that never subscribed to them.
     void subscribeForReason(const QString &peripheralId);

@@ -1,6 +1,8 @@
 #include "watchlink/CurrentDevice.h"
 
+#include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "store/DeviceRecord.h"
 #include "store/WatchDataManager.h"
@@ -13,6 +15,7 @@ void CurrentDevice::makeCurrent(const QVariantMap &record, const QString &model)
     defaults.setObject(model, PreferenceKeys::DeviceModel);
     WatchDataManager::sharedInstanse().insertDeviceInfo(record);
     defaults.setInteger(0, PreferenceKeys::SyncTime);
+    recordChanged();
 }
 
 void CurrentDevice::storeRecord(const QVariantMap &record)
@@ -27,6 +30,12 @@ void CurrentDevice::changeTo(const Device_Data &row)
     defaults.setObject(DeviceRecord::fromDeviceData(row), PreferenceKeys::CurrentDeviceInfo);
     defaults.setInteger(0, PreferenceKeys::SyncTime);
     defaults.setInteger(0, PreferenceKeys::AlarmDefault);
+    recordChanged();
+}
+
+void CurrentDevice::recordChanged()
+{
+    NotificationCenter::defaultCenter().post(NotificationNames::CurrentDeviceRecordChanged);
 }
 
 CurrentDevice::UnbindResult CurrentDevice::applyUnbind(int retCode, const QString &mac, const QString &lastWatch)
@@ -44,6 +53,7 @@ CurrentDevice::UnbindResult CurrentDevice::applyUnbind(int retCode, const QStrin
                                    PreferenceKeys::Watchbattery})
             defaults.removeObjectForKey(key);
         defaults.synchronize();
+        recordChanged();
     }
     return retCode == UnbindOk ? UnbindResult::Removed : UnbindResult::RemovedQuietly;
 }

@@ -29,5 +29,9 @@ public:
     static constexpr int UnbindGone = 5;
     static UnbindResult applyUnbind(int retCode, const QString &mac, const QString &lastWatch);
 
+    // Tells the pages that show the current device that it, or what the
+    // phone keeps of it, changed.
+    static void recordChanged();
+
     static bool sameMac(const QString &a, const QString &b) { return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0; }
 };

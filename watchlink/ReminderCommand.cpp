@@ -34,7 +34,8 @@ bool ReminderCommand::send(int reason, bool on)
     // A second raise-to-light change before the first was confirmed keeps
     // the value from before both, to be put back if neither is.
     ReminderCommand *earlier = pending();
-    const bool before = earlier && earlier->m_reason == reason && earlier->awaitsConfirmation()
+    const bool before = earlier && earlier->m_reason == reason
+            && (earlier->awaitsConfirmation() || earlier->waitsForTheLink())
         ? earlier->m_before
         : defaults().boolForKey(keyFor(reason));
     // A child of the central, so it goes with it.
@@ -51,15 +52,17 @@ bool ReminderCommand::send(int reason, bool on)
         delete command;
         return false;
     }
-    if (claim == BleCentral::Claim::Taken)
+    // The confirmation is counted from the moment the command has the link:
+    // a wait behind a sync is not the band failing to answer.
+    if (claim == BleCentral::Claim::Taken) {
+        command->linkTaken();
         central.startScan();
+    }
     // The newer setting owns the link now: the earlier one just goes.
     if (earlier != command)
         delete earlier;
     pendingSlot() = command;
     command->store(on);
-    if (reason == ConnectReasonScreenLight && !command->m_confirmed)
-        command->m_confirm.start();
     return true;
 }
 
@@ -75,7 +78,6 @@ ReminderCommand::ReminderCommand(int reason, bool before)
     m_hold.setSingleShot(true);
     m_hold.setInterval(kHoldMs);
     connect(&m_hold, &Timer::timeout, this, &QObject::deleteLater);
-    m_hold.start();
     m_confirm.setSingleShot(true);
     m_confirm.setInterval(kConfirmMs);
     connect(&m_confirm, &Timer::timeout, this, &ReminderCommand::confirmTimedOut);
@@ -131,15 +133,25 @@ void ReminderCommand::linkSettled(BleCentral::Claim claim)
         deleteLater();
         return;
     }
-    // The link is this command's now. A held link sends the negation of what
-    // is stored, a new one what is stored: either way the band gets the
-    // stored setting.
+    // The link is this command's now: its own time starts. A held link sends
+    // the negation of what is stored, a new one what is stored: either way
+    // the band gets the stored setting.
+    linkTaken();
     const bool value = stored();
     const bool heldSendsNegation = m_reason == ConnectReasonScreenLight;
     if (heldSendsNegation)
         store(!value);
     BleCentral::sharedInstanse().startScan();
     store(value);
+}
+
+void ReminderCommand::linkTaken()
+{
+    // Armed before the command goes out: a held link confirms inside the
+    // start, which stops the confirmation's count again.
+    m_hold.start();
+    if (m_reason == ConnectReasonScreenLight && !m_confirmed)
+        m_confirm.start();
 }
 
 void ReminderCommand::screenLightConfirmed()

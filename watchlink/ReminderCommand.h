@@ -13,14 +13,16 @@
 // that asked has gone. A running sync keeps the link: the setting waits its
 // turn behind it.
 //
-// Raise-to-light waits kConfirmMs for the link to take it; unconfirmed by
+// Raise-to-light waits kConfirmMs, counted from when it has the link (not
+// from a wait behind a sync), for the link to take it; unconfirmed by
 // then, the value from before the change is stored again (and, as the link
 // attempt goes on, is what the band gets if it comes later). A confirmed
 // change drops the link. Whether or not the page is still there, the
 // command does this; the page only shows it.
 //
 // It lets go once the band was sent the screen light, when a newer setting
-// replaces it, when a wait behind a sync is refused, or after kHoldMs.
+// replaces it, when a wait behind a sync is refused, or kHoldMs after it
+// took the link (a wait behind a sync has its own limit).
 class ReminderCommand : public QObject
 {
     Q_OBJECT
@@ -57,6 +59,8 @@ private:
     void store(bool on) const;
     bool stored() const;
     void linkSettled(BleCentral::Claim claim);
+    // The link is the command's: its hold and the confirmation's count start.
+    void linkTaken();
     void screenLightConfirmed();
     void confirmTimedOut();
 

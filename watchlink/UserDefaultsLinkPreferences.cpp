@@ -60,6 +60,7 @@ void UserDefaultsLinkPreferences::recordSyncDone(int battery, const QDateTime &w
     prefs.setObject(when, PreferenceKeys::Watchlastsyncdate);
     changeCurrentRecordOf(boundWatchMac(),
                           [battery](QVariantMap &record) { record.insert(DeviceRecord::CurrentBatteryKey, battery); });
+    CurrentDevice::recordChanged();
     if (!alarm)
         return;
     prefs.setInteger(alarm->on ? 1 : 0, PreferenceKeys::AlarmDefault);
@@ -79,8 +80,10 @@ QString UserDefaultsLinkPreferences::recordVersion(const QString &version, const
     if (changeCurrentRecordOf(linkMac, [&](QVariantMap &record) {
             record.insert(DeviceRecord::DeviceModelKey, modelCode);
             record.insert(DeviceRecord::FirmVerKey, version);
-        }))
+        })) {
         prefs.setObject(version, PreferenceKeys::DeviceVer);
+        CurrentDevice::recordChanged();
+    }
     return linkMac;
 }
 

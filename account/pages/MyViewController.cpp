@@ -83,6 +83,12 @@ void MyViewController::viewDidLoad()
     center.addMainThreadObserver(this, NotificationNames::ChangeMyInfo, [this](const Notification &) {
         m_tableView->reloadData();
     });
+    // The device rows follow the current device while the page is shown (an
+    // unbind answered, a sync's battery and version), not only on the next visit.
+    center.addMainThreadObserver(this, NotificationNames::CurrentDeviceRecordChanged, [this](const Notification &) {
+        rebuildTitles();
+        m_tableView->reloadData();
+    });
     // The QQ SDK answers on a thread of its own; the alerts need the main
     // one. Only the QQ login object's answers count.
     const TencentSingleTon *qq = &TencentSingleTon::getinstance();

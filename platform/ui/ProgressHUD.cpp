@@ -213,6 +213,8 @@ void ProgressHUD::showMode(Mode mode, const QString &status, float progress, Mas
         m_spinner->stop();
     QWidget::show();
     raise();
+    // Over the pages, under the toasts: a toast that shows meanwhile is read.
+    TransientMessages::hudRaised(parentWidget());
     if (m_opacity < 1 || m_dismissing)
         fadeTo(1, false);
     if (mode == Success || mode == Error)
@@ -225,6 +227,9 @@ void ProgressHUD::fadeTo(qreal opacity, bool dismissing)
     if (m_fade)
         m_fade->stop();
     m_dismissing = dismissing;
+    // A ring on its way out holds nothing back: what waited for it shows now.
+    if (dismissing)
+        TransientMessages::setHeld(parentWidget(), false);
     std::function<void()> done;
     if (dismissing)
         done = [this] { hideNow(); };

@@ -53,6 +53,27 @@ void TransientMessages::setHeld(QWidget *window, bool held)
     messages->showWaiting();
 }
 
+void TransientMessages::keepOverHud(QWidget *window, QWidget *widget)
+{
+    if (!window || !widget)
+        return;
+    TransientMessages *messages = of(window);
+    messages->m_overHud.removeIf([](const QPointer<QWidget> &kept) { return kept.isNull(); });
+    messages->m_overHud.append(widget);
+    widget->raise();
+}
+
+void TransientMessages::hudRaised(QWidget *window)
+{
+    auto *messages = window ? window->findChild<TransientMessages *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!messages)
+        return;
+    messages->m_overHud.removeIf([](const QPointer<QWidget> &kept) { return kept.isNull(); });
+    // In the order they came, so a later toast stays over an earlier one.
+    for (const QPointer<QWidget> &kept : std::as_const(messages->m_overHud))
+        kept->raise();
+}
+
 qsizetype TransientMessages::nextIndex() const
 {
     for (qsizetype i = 0; i < m_waiting.size(); ++i) {

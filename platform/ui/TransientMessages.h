@@ -16,7 +16,8 @@ class Timer;
 // well as for toasts; toasts sit apart from each other and wait for marks only.
 // While the HUD shows a progress ring (held), a toast that asks to wait for
 // it (ToastAfterProgress) waits for it to end, and the mark that ends it
-// passes that toast; other toasts show over the ring at once.
+// passes that toast; other toasts show over the ring at once, and stay over
+// it as it moves on.
 class TransientMessages : public QObject
 {
     Q_OBJECT
@@ -32,6 +33,11 @@ public:
     static void ended(QWidget *window, Kind kind);
     // The window's HUD shows a lasting progress display (true) or no more.
     static void setHeld(QWidget *window, bool held);
+    // `widget` (a toast's box, shown in `window`) stays over the window's HUD
+    // for as long as it lives, however often the HUD comes up again.
+    static void keepOverHud(QWidget *window, QWidget *widget);
+    // The HUD of `window` has just been raised: what stays over it goes back on top.
+    static void hudRaised(QWidget *window);
 
 private:
     struct Pending
@@ -54,5 +60,6 @@ private:
     bool m_held = false;
     bool m_showing = false;
     QList<Pending> m_waiting;
+    QList<QPointer<QWidget>> m_overHud;
     Timer *m_timer;
 };

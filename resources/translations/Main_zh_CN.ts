@@ -9,7 +9,7 @@
     </message>
     <message id="Main:updateRomFailed">
         <source>updateRomFailed</source>
-        <translation>固件更新中断</translation>
+        <translation>固件更新已中断,请将手环靠近手机后重新同步</translation>
     </message>
     <message id="Main:success">
         <source>success</source>

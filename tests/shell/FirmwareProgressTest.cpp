@@ -10,12 +10,16 @@
 #include "tests/support/OutsideServiceFakes.h"
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/OMGToast.h"
 #include "watchlink/BleCentral.h"
 #include "watchlink/BleCommunicator.h"
+#include "watchlink/FirmwareImageFile.h"
 #include "watchlink/FirmwareTransferExchange.h"
 #include "watchlink/pages/FirmwareProgressPresenter.h"
 #include "watchlink/WatchLink.h"
 
+#include <QAbstractButton>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -109,7 +113,7 @@ TEST(FirmwareProgress, ALinkLostMidTransferEndsTheDisplayWithAnError)
     app.failed();
     ASSERT_NE(hud(), nullptr);
     EXPECT_EQ(hud()->mode(), ProgressHUD::Error);
-    EXPECT_EQ(hud()->status(), "固件更新中断");
+    EXPECT_EQ(hud()->status(), "固件更新已中断,请将手环靠近手机后重新同步");
 }
 
 class FirmwareShellWiring : public ServiceHostTest
@@ -139,6 +143,46 @@ TEST_F(FirmwareShellWiring, AVersionReportAsksTheServiceAndAnImageThatFailsItsCh
     EXPECT_EQ(hud()->status(), "固件MD5校验失败");
     EXPECT_EQ(host.requestsTo(QStringLiteral("app.do"), QStringLiteral("queryrom")).size(), 1);
     EXPECT_EQ(written, QStringList{"fe01000c4e22000300010000"}) << "the report is acknowledged";
+}
+
+} // namespace
+
+namespace {
+
+// A transfer whose band stops asking for pieces with its link up (or whose
+// link goes): the ring goes, the sync's count that waited behind it shows
+// at once, and then the user reads that the update stopped.
+TEST(FirmwareProgressStall, TheRingGoesTheWaitingCountShowsAndThenTheUpdateIsSaidToHaveStopped)
+{
+    ManualTime time;
+    LaunchedApp app;
+    FirmwareTransferExchange &transfer = app.communicator.firmwareTransfer();
+    ASSERT_TRUE(FirmwareImageFile::write(QStringLiteral("VT9_13.bin"), QByteArray(2900, 'x')));
+    ASSERT_TRUE(transfer.sendRomNotification(QStringLiteral("VT9_13.bin"), 1));
+    ASSERT_TRUE(transfer.sendRomPackage(0, 256, 2));
+    ASSERT_TRUE(transfer.sendRomPackage(256, 256, 3));
+    TestEnvironment::processEvents();
+    ASSERT_NE(hud(), nullptr);
+    EXPECT_EQ(hud()->status(), "更新固件中 8.8%");
+    QPointer<QAbstractButton> count = OMGToast::showAfterProgress(QStringLiteral("本次同步 12 条记录"), 2.0)->contentView();
+    time.advance(FirmwareTransferExchange::StallTimeoutMs - 1);
+    ASSERT_TRUE(count);
+    EXPECT_FALSE(count->isVisible()) << "the ring is still up";
+
+    time.advance(1);
+    TestEnvironment::processEvents();
+    ASSERT_TRUE(count);
+    EXPECT_TRUE(count->isVisible()) << "the count shows as the ring goes";
+    time.advance(ProgressHUD::kFadeMs);
+    EXPECT_EQ(hud(), nullptr) << "no ring left standing";
+
+    time.advance(2000 + OMGToast::kFadeMs);
+    TestEnvironment::processEvents();
+    ASSERT_NE(hud(), nullptr);
+    EXPECT_EQ(hud()->mode(), ProgressHUD::Error);
+    const QString stopped = QStringLiteral("固件更新已中断,请将手环靠近手机后重新同步");
+    EXPECT_EQ(hud()->status(), stopped);
+    EXPECT_GE(ProgressHUD::displayDurationMs(stopped), 1500) << "long enough to be read";
 }
 
 } // namespace

@@ -195,3 +195,28 @@ TEST_F(OMGToastTest, OtherToastsShowOverTheProgressRingAtOnce)
     time.advance(2000 + OMGToast::kFadeMs);
     EXPECT_TRUE(TestEnvironment::waitUntil([&] { return busy.isNull(); })) << "its time ran while the ring was up";
 }
+
+// A toast shown during a transfer stays over the ring as the ring moves on
+// to its next value: its dark box is what is drawn there, not the ring's
+// light panel.
+TEST_F(OMGToastTest, AToastOverTheProgressRingStaysOverItAsTheRingMovesOn)
+{
+    ProgressHUD::showProgress(0.1f, QStringLiteral("更新固件中 10.0%"));
+    QPointer<QAbstractButton> busy = OMGToast::showWithText(QStringLiteral("请等待蓝牙数据同步完成"))->contentView();
+    ASSERT_TRUE(busy);
+    time.advance(OMGToast::kFadeMs);
+    for (const float value : {0.2f, 0.3f}) {
+        SCOPED_TRACE(value);
+        ProgressHUD::showProgress(value, QStringLiteral("更新固件中 %1%").arg(double(value) * 100, 0, 'f', 1));
+        time.advance(ProgressHUD::kFadeMs);
+        ProgressHUD *hud = ProgressHUD::current();
+        ASSERT_NE(hud, nullptr);
+        ASSERT_TRUE(busy);
+        EXPECT_GT(window->children().indexOf(busy.data()), window->children().indexOf(hud)) << "stacked over the ring";
+        // Inside the box's top margin, where the ring's panel lies under it.
+        const QPoint inside = busy->geometry().topLeft() + QPoint(busy->width() / 2, 4);
+        ASSERT_TRUE(hud->boxRect().contains(inside));
+        const QColor drawn = window->grab().toImage().pixelColor(inside * window->devicePixelRatio());
+        EXPECT_LT(qGray(drawn.rgb()), 150) << "the toast's box, not the ring's panel: " << drawn.name().toStdString();
+    }
+}

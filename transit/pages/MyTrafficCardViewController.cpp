@@ -365,7 +365,10 @@ void MyTrafficCardViewController::leave()
 {
     if (NavigationController *nav = navigationController())
         nav->popViewControllerAnimated(true);
+    // Only the page's own card link closes: a sync that refused the page
+    // keeps its link.
     BleCentral &central = BleCentral::sharedInstanse();
-    central.closeTrafficCardnotification();
-    central.disconnectToPeripheral(central.connectedDevice());
+    if (central.connectReasonOwner() == this)
+        central.closeTrafficCardnotification();
+    central.releaseLink(this);
 }

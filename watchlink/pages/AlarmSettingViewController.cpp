@@ -82,9 +82,7 @@ void AlarmSettingViewController::linkSettled(BleCentral::Claim claim)
 
 void AlarmSettingViewController::readTimedOut()
 {
-    BleCentral &central = BleCentral::sharedInstanse();
-    central.stopScan();
-    central.disconnectToPeripheral(central.connectedDevice());
+    BleCentral::sharedInstanse().releaseLink(this);
     ProgressHUD::showErrorWithStatus(QStringLiteral("读取超时\n请将手环靠近手机后重试"));
 }
 
@@ -110,8 +108,9 @@ void AlarmSettingViewController::handleBlePoweredOn()
 
 void AlarmSettingViewController::backViewController()
 {
-    BleCentral &central = BleCentral::sharedInstanse();
-    central.disconnectToPeripheral(central.connectedDevice());
+    // Only the page's own link closes: one it still waits for behind a sync
+    // is left to that sync.
+    BleCentral::sharedInstanse().releaseLink(this);
     if (NavigationController *nav = navigationController())
         nav->popToRootViewControllerAnimated(true);
 }

@@ -73,11 +73,16 @@ void FirmwareProgressPresenter::updateRom(float progress)
 
 void FirmwareProgressPresenter::updateRomFailed()
 {
-    // The link went before the last piece: the display ends rather than
-    // standing at its last value.
+    // The transfer stopped before the last piece (the link went, or the band
+    // asked for nothing more): the ring goes rather than standing at its last
+    // value, a sync count that waited for it shows at once, and the user is
+    // then told that the update stopped.
     m_styled = false;
     const QString status = Localized::text(QStringLiteral("updateRomFailed"), kMainTable);
-    onMainQueue([status] { ProgressHUD::showErrorWithStatus(status); });
+    onMainQueue([status] {
+        ProgressHUD::dismiss();
+        ProgressHUD::showErrorWithStatus(status);
+    });
 }
 
 QString FirmwareProgressPresenter::romProgressText(float progress)

@@ -8,7 +8,7 @@ class FirmwareTransferExchange;
 // Shows the firmware transfer in the window's HUD for as long as it lives:
 // each progress value of the link's FirmwareTransferExchange as the
 // localized "更新固件中" with the percent, the end as success, a transfer cut
-// short as an error. It follows the transfer of the central there is, and of
+// short (or stalled) as an error once what waited for the ring has shown. It follows the transfer of the central there is, and of
 // each new one once its Bluetooth is on.
 class FirmwareProgressPresenter : public QObject
 {

@@ -21,7 +21,10 @@
 #include "circle/pages/MyFriendsViewController.h"
 #include "ranking/pages/RankViewController.h"
 #include "transit/pages/MyTrafficCardViewController.h"
+#include "app/DeviceModelCode.h"
 #include "watchlink/BleCentral.h"
+#include "watchlink/DeviceUnbind.h"
+#include "watchlink/UserDefaultsLinkPreferences.h"
 #include "tests/support/ListEnds.h"
 #include "tests/support/PlaceholderViewController.h"
 
@@ -147,6 +150,38 @@ TEST_F(MyTab, BatteryAndVersionAreTheCurrentBandsOwn)
         EXPECT_EQ(detail(1), c.battery);
         EXPECT_EQ(detail(2), c.version);
     }
+}
+
+// The page is on screen when the current band changes under it: a sync's
+// battery and version, then an unbind the host answered, redraw it at once.
+TEST_F(MyTab, TheDeviceRowsFollowTheCurrentBandWhileShown)
+{
+    logIn();
+    defaults().setObject(QStringLiteral("F4A1B2C3D4E5"), PreferenceKeys::LastWatch);
+    storeDevice(QStringLiteral("VT9"));
+    open();
+    ASSERT_EQ(detail(0), DeviceModelCode::displayName(QStringLiteral("VT9")));
+    ASSERT_EQ(detail(2), "未知");
+    ASSERT_EQ(detail(3), "1.0.3");
+
+    UserDefaultsLinkPreferences link;
+    link.recordSyncDone(64, QDateTime::currentDateTime(), std::nullopt);
+    link.recordVersion(QStringLiteral("14"), QStringLiteral("VT9"));
+    TestEnvironment::processEvents();
+    EXPECT_EQ(detail(2), "64%");
+    EXPECT_EQ(detail(3), "14");
+
+    host.preloadJson(QStringLiteral("register.do"), QStringLiteral("appunbind"), {{"RetCode", 0}});
+    bool answered = false;
+    QObject::connect(&DeviceUnbind::shared(), &DeviceUnbind::finished, page, [&] { answered = true; });
+    DeviceUnbind::shared().send(QStringLiteral("F4A1B2C3D4E5"), QStringLiteral("F4A1B2C3D4E5"));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return answered; }));
+    TestEnvironment::processEvents();
+    EXPECT_EQ(page->titleArr().size(), 7) << "the common rows of no model";
+    EXPECT_EQ(detail(0), QString());
+    EXPECT_EQ(detail(1), "未知");
+    EXPECT_EQ(detail(2), QString());
+    EXPECT_EQ(detail(3), QString());
 }
 
 TEST_F(MyTab, HeaderShowsPlaceholdersThenTheStoredProfile)

@@ -5,6 +5,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ble/SimBleBackend.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationItem.h"
 #include "tests/account/pages/TableTaps.h"
 #include "tests/support/FingerDrag.h"
 #include "transit/pages/RechargeRecordCell.h"
@@ -223,6 +224,31 @@ TEST_F(TrafficCard, APageOpenedWhileASyncHoldsTheLinkSaysTheBandIsBusyAndTakesNo
     EXPECT_EQ(band->central().connectReason(), ConnectReasonSync);
     EXPECT_EQ(band->central().connectReasonOwner(), &home);
     EXPECT_EQ(band->central().busyTask(), BleCentral::Task::Sync);
+}
+
+// Left after it was refused, the card page leaves the sync its link: the
+// sync carries every record the band holds.
+TEST_F(TrafficCard, APageLeftAfterASyncRefusedItLeavesTheSyncItsLink)
+{
+    SimBand::Config config = bandConfig();
+    config.packetDelayMs = 150;
+    band = std::make_unique<BandFixture>(config);
+    band->bindTo(config.mac);
+    band->powerUp();
+    QObject home;
+    BleCentral &central = band->central();
+    ASSERT_EQ(central.takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
+    page = new MyTrafficCardViewController;
+    nav->pushViewController(page, false);
+    ASSERT_TRUE(waitForHud(ProgressHUD::Error, BleCentral::kBusyText));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band->band->acknowledgedRecords() > 0; })) << "the sync runs";
+
+    page->navigationItem()->leftBarButtonItems().first().action();
+    TestEnvironment::processEvents();
+    EXPECT_EQ(central.connectReasonOwner(), &home);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central.syncFinished(); }, 10000)) << "the sync was not cut";
+    EXPECT_GT(band->band->heldRecords().size(), 2 * config.recordsPerPacket);
+    EXPECT_EQ(band->band->acknowledgedRecords(), band->band->heldRecords().size());
 }
 
 // The platform lists the card's issue orders in the order they were made;

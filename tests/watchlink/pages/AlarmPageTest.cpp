@@ -9,6 +9,8 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Switch.h"
 #include "watchlink/AlarmManager.h"
+#include "watchlink/BleCommunicator.h"
+#include "watchlink/StepSyncExchange.h"
 #include "watchlink/pages/AlarmSaveButton.h"
 #include "watchlink/pages/AlarmSetCell.h"
 #include "watchlink/pages/AlarmSettingViewController.h"
@@ -550,4 +552,56 @@ TEST_F(AlarmPage, TheListOpenedDuringARealSyncReadsOnceItsLinkHasClosed)
     EXPECT_GE(posted.value(NotificationNames::CardDisconnect), 1) << "and its link closed";
     TestEnvironment::processEvents();
     EXPECT_EQ(rowTexts(page, 0), (QStringList{"闹钟一", "07:00", "每天"}));
+}
+
+// Left while it still waits behind a real sync, the list gives up its wait
+// and leaves the sync's link alone: the sync carries every record the band
+// holds, and no read goes out after it.
+TEST_F(AlarmPage, BackWhileTheListWaitsBehindASyncLeavesTheSyncItsLink)
+{
+    BleCentral &central = BleCentral::sharedInstanse();
+    rig->onBand([](SimBand &band) { band.config().packetDelayMs = 150; });
+    QObject home;
+    ASSERT_EQ(central.takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
+    auto *page = new AlarmSettingViewController;
+    push(page);
+    ASSERT_TRUE(central.isWaiting(page));
+    ASSERT_TRUE(TestEnvironment::waitUntil(
+        [&] { return rig->fromBand<int>([](SimBand &b) { return b.acknowledgedRecords(); }) > 0; }, kWaitMs))
+        << "the sync runs";
+
+    page->navigationItem()->leftBarButtonItems().first().action();
+    TestEnvironment::processEvents();
+    EXPECT_EQ(nav->topViewController(), root);
+    EXPECT_FALSE(central.isWaiting(page)) << "its wait is given up";
+    EXPECT_TRUE(bandLinked()) << "the sync's link stays";
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central.syncFinished(); }, kWaitMs));
+    const int held = rig->fromBand<int>([](SimBand &b) { return int(b.heldRecords().size()); });
+    EXPECT_GT(held, 2 * SimBand::Config().recordsPerPacket) << "a sync of several packets";
+    EXPECT_EQ(rig->fromBand<int>([](SimBand &b) { return b.acknowledgedRecords(); }), held) << "every record synced";
+    EXPECT_TRUE(waitUntilUnlinked()) << "the sync closes its own link";
+    EXPECT_EQ(received().count(kReadFrame), 0);
+}
+
+// The read's time-out gives up only the page's own link: one a sync took
+// over while the band kept silent stays the sync's.
+TEST_F(AlarmPage, AReadTimingOutAfterASyncTookTheLinkLeavesTheSyncItsLink)
+{
+    ManualTime time;
+    BleCentral &central = BleCentral::sharedInstanse();
+    rig->onBand([](SimBand &band) { band.config().silent = true; });
+    auto *page = new AlarmSettingViewController;
+    push(page);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bandLinked(); }, kWaitMs));
+    QObject home;
+    // The band keeps the sync waiting past the read's time.
+    central.bleCommunicator()->stepSync().setSilenceTimeoutMs(2 * AlarmSettingViewController::kReadTimeoutMs);
+    ASSERT_EQ(central.takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
+    time.advance(AlarmSettingViewController::kReadTimeoutMs);
+    EXPECT_EQ(hud(), QStringLiteral("读取超时\n请将手环靠近手机后重试"));
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(bandLinked());
+    EXPECT_EQ(central.connectReasonOwner(), &home);
+    EXPECT_FALSE(central.connectedDevice().isEmpty());
+    EXPECT_EQ(central.busyTask(), BleCentral::Task::Sync);
 }

@@ -367,3 +367,48 @@ TEST_F(Reminder, ASettingOutlivesAPageLeftAtOnce)
             << "the band got the setting after the page went";
     }
 }
+
+// Raise-to-light waits behind a sync longer than its confirmation time: the
+// count starts only once the command has the link, so the change still
+// reaches the band; a band still out of reach then times out as before.
+TEST_F(Reminder, RaiseToLightCountsItsConfirmationFromWhenItGetsTheLink)
+{
+    ManualTime time;
+    BleCentral &central = BleCentral::sharedInstanse();
+    for (const bool inReach : {true, false}) {
+        SCOPED_TRACE(inReach ? "band in reach after the sync" : "band out of reach after the sync");
+        defaults().setInteger(0, PreferenceKeys::ScreenLightDefault);
+        posted.clear();
+        RemainderViewController *page = open();
+        outOfReach(); // the sync waits for the band, holding the link
+        QObject home;
+        ASSERT_EQ(central.takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
+        tap(page->screenLightSwitch());
+        time.advance(RemainderViewController::kOpenScreenTimeoutMs + 5000);
+        EXPECT_EQ(hud(), kWaiting) << "no time-out while it waits behind the sync";
+        EXPECT_TRUE(stored(PreferenceKeys::ScreenLightDefault));
+        EXPECT_TRUE(page->screenLightSwitch()->isOn());
+
+        central.setSyncFinished(true);
+        if (inReach) {
+            rig->onBand([](SimBand &band) { band.setAdvertising(true); });
+            ASSERT_TRUE(waitFor(NotificationNames::OpenScreenOK));
+            EXPECT_EQ(hud(), QStringLiteral("打开成功"));
+            EXPECT_TRUE(waitUntilUnlinked());
+            EXPECT_EQ(received().last(), kScreenOn);
+            EXPECT_TRUE(bandScreenLight());
+        } else {
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central.connectReasonOwner() != &home; }, kWaitMs));
+            time.advance(RemainderViewController::kOpenScreenTimeoutMs - 1);
+            EXPECT_EQ(hud(), kWaiting);
+            time.advance(1);
+            EXPECT_EQ(hud(), QStringLiteral("设置超时"));
+            EXPECT_FALSE(stored(PreferenceKeys::ScreenLightDefault));
+            EXPECT_FALSE(page->screenLightSwitch()->isOn());
+        }
+        EXPECT_TRUE(stored(PreferenceKeys::ScreenLightDefault) == inReach);
+        nav->popToRootViewControllerAnimated(false);
+        time.advance(ProgressHUD::displayDurationMs(QStringLiteral("设置超时")));
+        TestEnvironment::processEvents();
+    }
+}
