@@ -115,9 +115,12 @@ public:
     bool updateDeviceBatteryWithMac(const QString &mac, int battery);
     bool deleteDeviceDataWithDeviceMac(const QString &mac);
 
-    // Step pictures. Downloaded pictures are skipped when any picture has the
-    // same start time, else stored under last_watch and UserId. The address
-    // update sets or adds the picture of one segment and posts cellImage.
+    // Step pictures. A downloaded picture is stored under the band it was
+    // downloaded for (last_watch) and UserId, and skipped when that band
+    // holds a picture of the same start time already: a picture is one
+    // band's, as its step records are, and another band's picture of the
+    // same start time does not hide it. The address update sets or adds the
+    // picture of one segment and posts cellImage.
     bool insertPicUrlAfterDownLoad(const QList<Step_Picture> &pictures);
     bool insertPicUrlAfterDownLoad(const QList<Step_Picture> &pictures, const QString &deviceMac);
     bool updateWatchDtaWithStartTime(qint64 startTime, const QString &deviceMac, const QString &picUrl);
