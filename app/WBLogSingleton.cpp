@@ -173,10 +173,9 @@ void WBLogSingleton::appendLocked(const QString &path, const QByteArray &entries
     }
     if (!m_file.isOpen()) {
         m_file.setFileName(path);
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append, Sandbox::kOwnerOnlyFile))
+        // Also a log an older start left open to others is narrowed.
+        if (!Sandbox::openPrivateFile(m_file, QIODevice::WriteOnly | QIODevice::Append))
             return; // a failed write loses these entries only
-        // Also a log an older start left open to others.
-        m_file.setPermissions(Sandbox::kOwnerOnlyFile);
     }
     m_file.write(entries);
     m_file.flush();

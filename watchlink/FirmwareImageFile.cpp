@@ -8,14 +8,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-namespace {
-
-constexpr QFileDevice::Permissions kOwnerOnlyFolder =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
-} // namespace
-
 std::optional<QString> FirmwareImageFile::name(const QString &model, const QString &version)
 {
     if (!isModel(model) || !isVersion(version))
@@ -39,9 +31,9 @@ bool FirmwareImageFile::isVersion(const QString &version)
 
 QString FirmwareImageFile::folder()
 {
+    // Made again when something removed it since the start.
     const QString tmp = Sandbox::tmp();
-    QDir().mkpath(tmp);
-    QFile::setPermissions(tmp, kOwnerOnlyFolder);
+    Sandbox::makePrivateFolder(tmp);
     return tmp;
 }
 
@@ -53,9 +45,8 @@ QString FirmwareImageFile::path(const QString &name)
 bool FirmwareImageFile::write(const QString &name, const QByteArray &image)
 {
     QSaveFile file(QDir(folder()).filePath(name));
-    if (!file.open(QIODevice::WriteOnly))
+    if (!Sandbox::openPrivateFile(file))
         return false;
-    file.setPermissions(kOwnerOnlyFile);
     if (file.write(image) != image.size())
         return false;
     return file.commit();
