@@ -741,6 +741,12 @@ void WatchDataManager::registerTables(const QStringList &statements)
         store->makeRegisteredTables(statements);
 }
 
+void WatchDataManager::unregisterTablesForTesting(const QStringList &statements)
+{
+    QMutexLocker locker(&instanceLock);
+    registeredGroups().removeAll(statements);
+}
+
 void WatchDataManager::makeRegisteredTables(const QStringList &statements)
 {
     if (statements.isEmpty())

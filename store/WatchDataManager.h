@@ -140,6 +140,10 @@ public:
     // subsystems' tables in use; only that subsystem's queries then fail.
     // Store thread only.
     static void registerTables(const QStringList &statements);
+    // Takes back a group registerTables took, so that later opens neither
+    // make its tables nor report its faults (tests: a group no subsystem of
+    // the app registers must not outlive the test that registered it).
+    static void unregisterTablesForTesting(const QStringList &statements);
 
     // Logout: empties every table in the file but the moments cache, the
     // tables of a subsystem not used yet in this run included.

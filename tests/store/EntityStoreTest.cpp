@@ -125,15 +125,40 @@ TEST(StoreLogout, DeleteAllDataKeepsOnlyTheMomentsCache)
 
 } // namespace
 
-// A suite of its own: what it registers stays registered for its process.
+namespace {
+
+// Groups of tables registered for one test and taken back when it ends,
+// however it ends: registered, a group stays for the process, and the
+// broken one would report its fault at every later test's open.
+class RegisteredForThisTest
+{
+public:
+    ~RegisteredForThisTest()
+    {
+        for (const QStringList &group : m_groups)
+            WatchDataManager::unregisterTablesForTesting(group);
+    }
+    void add(const QStringList &group)
+    {
+        m_groups.append(group);
+        WatchDataManager::registerTables(group);
+    }
+
+private:
+    QList<QStringList> m_groups;
+};
+
+} // namespace
+
 TEST(StoreRegisteredTables, AreMadeAtOnceAndAtEveryOpenAndABrokenGroupCostsOnlyItself)
 {
+    RegisteredForThisTest groups;
     ASSERT_TRUE(store().insertCoreData({step(kStart, kStart + 1)}));
-    WatchDataManager::registerTables({"CREATE TABLE IF NOT EXISTS Extra (a INTEGER)"});
+    groups.add({"CREATE TABLE IF NOT EXISTS Extra (a INTEGER)"});
     EXPECT_EQ(countRows("Extra"), 0) << "made while the store was open";
 
-    WatchDataManager::registerTables({"CREATE TABLE IF NOT EXISTS Half (a INTEGER)", "CREATE TABLE Broken ("});
-    WatchDataManager::registerTables({"CREATE TABLE IF NOT EXISTS Later (a INTEGER)"});
+    groups.add({"CREATE TABLE IF NOT EXISTS Half (a INTEGER)", "CREATE TABLE Broken ("});
+    groups.add({"CREATE TABLE IF NOT EXISTS Later (a INTEGER)"});
     ASSERT_TRUE(store().insertCoreData({step(kStart + 5, kStart + 6)}));
     EXPECT_EQ(countRows("Watch_Data"), 2) << "the store stays in use";
     EXPECT_EQ(countRows("Half"), -1) << "a broken group makes nothing";
