@@ -30,9 +30,13 @@ void WBLogSingleton::resetForTesting()
 
 WBLogSingleton::WBLogSingleton()
 {
-    // Held entries are written out at quit, while the application still exists.
-    if (QCoreApplication::instance())
+    // Held entries are written out at quit: as soon as the event loop ends
+    // (a closed window, SIGTERM), and again for what was held after that,
+    // when the application object goes.
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { WBLogSingleton::sharedSingleTon().flush(); });
         qAddPostRoutine([] { WBLogSingleton::sharedSingleTon().flush(); });
+    }
 }
 
 WBLogSingleton::~WBLogSingleton()

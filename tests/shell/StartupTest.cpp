@@ -25,6 +25,7 @@
 #include "watchlink/pages/DeviceListViewController.h"
 #include "watchlink/pages/RemainderViewController.h"
 #include "store/WatchDataManager.h"
+#include "tests/shell/AppProcess.h"
 #include "tests/support/LoadedLibraries.h"
 #include "tests/support/LoadedPicture.h"
 #include "tests/support/OutsideServiceFakes.h"
@@ -40,6 +41,7 @@
 #include "platform/ui/ImageLoader.h"
 #include "ranking/GameCache.h"
 #include "shell/InstanceLock.h"
+#include "shell/OpenUrlChannel.h"
 #include "sim/servicehost/ServiceHostSim.h"
 
 #include <QDir>
@@ -522,6 +524,36 @@ TEST(Startup, EveryFileAndFolderTheAppWritesInItsDataFolderIsOwnerOnly)
     EXPECT_TRUE(open.isEmpty()) << open.join(QLatin1Char('\n')).toStdString();
     ImageLoader::resetForTesting();
     WatchDataManager::resetForTesting();
+}
+
+// SIGTERM (a session that ends, a service manager) ends the app as closing
+// its window does: the event loop quits and the work done at quit runs (the
+// user log's held lines, the preferences), down to the data folder's lock
+// being let go, and the process ends normally.
+TEST(Startup, SigtermQuitsTheAppInOrder)
+{
+    QTemporaryDir home;
+    const QString ownHome = Sandbox::home();
+    Sandbox::setHome(home.path());
+    QProcess app;
+    startApp(app, home.path());
+    // The app listens once its first frame shows: it runs its event loop.
+    QString why;
+    const bool running = TestEnvironment::waitUntil([&] {
+        return app.state() == QProcess::NotRunning || OpenUrlChannel::handToRunningInstance(QUrl(), &why);
+    }, 60000);
+    Sandbox::setHome(ownHome);
+    ASSERT_TRUE(running && app.state() == QProcess::Running) << why.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(QDir(home.path()).filePath(InstanceLock::kFileName)));
+
+    app.terminate();
+    const bool ended = app.waitForFinished(30000);
+    if (!ended)
+        app.kill();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().constData();
+    EXPECT_FALSE(QFileInfo::exists(QDir(home.path()).filePath(InstanceLock::kFileName)));
 }
 
 // What the first page does not need waits for the first frame: the region
