@@ -17,7 +17,8 @@ std::optional<QString> FirmwareImageFile::name(const QString &model, const QStri
 
 bool FirmwareImageFile::isModel(const QString &model)
 {
-    static const QRegularExpression modelForm(QStringLiteral("^[A-Za-z0-9]{3}$"));
+    // The whole text: "$" alone would also match before a final line feed.
+    static const QRegularExpression modelForm(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]{3}")));
     return modelForm.match(model).hasMatch();
 }
 
@@ -25,7 +26,7 @@ bool FirmwareImageFile::isVersion(const QString &version)
 {
     // At most nine digits: the value fits every integer the link compares it
     // with, and the offer and the pieces rebuild the same name from it.
-    static const QRegularExpression versionForm(QStringLiteral("^(0|[1-9][0-9]{0,8})$"));
+    static const QRegularExpression versionForm(QRegularExpression::anchoredPattern(QStringLiteral("0|[1-9][0-9]{0,8}")));
     return versionForm.match(version).hasMatch();
 }
 
