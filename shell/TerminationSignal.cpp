@@ -25,6 +25,7 @@ TerminationSignal::~TerminationSignal()
     if (!m_notifier)
         return;
     std::signal(SIGTERM, SIG_DFL);
+    delete m_notifier; // before the socket it watches goes
     ::close(wakeSockets[0]);
     ::close(wakeSockets[1]);
     wakeSockets[0] = wakeSockets[1] = -1;
