@@ -76,7 +76,7 @@ void AvatarUpload::save(QPointer<AvatarUpload> self, quint64 upload, const QImag
             QFile::remove(path);
             const QImage thumbnail = thumbnailWithImageWithoutScale(image, QSize(kSide, kSide));
             QSaveFile file(path);
-            if (thumbnail.isNull() || !file.open(QIODevice::WriteOnly) || !thumbnail.save(&file, "JPG", 100)
+            if (thumbnail.isNull() || !Sandbox::openPrivateFile(file) || !thumbnail.save(&file, "JPG", 100)
                 || !file.commit())
                 return std::nullopt;
             return RequestPostUploadHelper::pictureBytes(path);

@@ -30,8 +30,10 @@ LoginReply::Outcome LoginReply::judge(const QJsonObject &reply)
 
 QString LoginReply::plainMac(const QJsonValue &value)
 {
-    // Pairs of hex digits, with one kind of separator between all of them or none.
-    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Fa-f]{2}([:-]?)[0-9A-Fa-f]{2}(\\1[0-9A-Fa-f]{2}){4}$"));
+    // Pairs of hex digits, with one kind of separator between all of them or
+    // none, and nothing else (a final line feed included).
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9A-Fa-f]{2}([:-]?)[0-9A-Fa-f]{2}(\\1[0-9A-Fa-f]{2}){4}")));
     const QString text = value.toString();
     if (!value.isString() || !pattern.match(text).hasMatch())
         return QString();

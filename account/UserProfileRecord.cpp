@@ -33,8 +33,9 @@ bool UserProfileRecord::hasUserId(const QJsonObject &reply)
         return id.toInteger(0) > 0;
     if (!id.isString())
         return false;
-    // Digits only: no sign, no spaces, nothing after them.
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    // Digits only: no sign, no spaces, nothing after them (a final line
+    // feed included, which "$" alone would let through).
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
     bool ok = false;
     const qint64 number = id.toString().toLongLong(&ok);
     return ok && number > 0 && digits.match(id.toString()).hasMatch();

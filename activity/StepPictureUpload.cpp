@@ -44,7 +44,7 @@ void StepPictureUpload::saveImage(const QImage &image, const Segment &segment)
         [image, path]() -> std::optional<QByteArray> {
             QFile::remove(path);
             QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPG", 100) || !file.commit())
+            if (!Sandbox::openPrivateFile(file) || !image.save(&file, "JPG", 100) || !file.commit())
                 return std::nullopt;
             return RequestPostUploadHelper::pictureBytes(path);
         },

@@ -30,9 +30,13 @@ void WBLogSingleton::resetForTesting()
 
 WBLogSingleton::WBLogSingleton()
 {
-    // Held entries are written out at quit, while the application still exists.
-    if (QCoreApplication::instance())
+    // Held entries are written out at quit: as soon as the event loop ends
+    // (a closed window, SIGTERM), and again for what was held after that,
+    // when the application object goes.
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { WBLogSingleton::sharedSingleTon().flush(); });
         qAddPostRoutine([] { WBLogSingleton::sharedSingleTon().flush(); });
+    }
 }
 
 WBLogSingleton::~WBLogSingleton()
@@ -173,10 +177,9 @@ void WBLogSingleton::appendLocked(const QString &path, const QByteArray &entries
     }
     if (!m_file.isOpen()) {
         m_file.setFileName(path);
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append, Sandbox::kOwnerOnlyFile))
+        // Also a log an older start left open to others is narrowed.
+        if (!Sandbox::openPrivateFile(m_file, QIODevice::WriteOnly | QIODevice::Append))
             return; // a failed write loses these entries only
-        // Also a log an older start left open to others.
-        m_file.setPermissions(Sandbox::kOwnerOnlyFile);
     }
     m_file.write(entries);
     m_file.flush();

@@ -34,7 +34,7 @@ std::optional<QJsonObject> readObject(const QString &path)
 bool writeObject(const QString &path, const QJsonObject &reply)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!Sandbox::openPrivateFile(file))
         return false;
     file.write(QJsonDocument(reply).toJson(QJsonDocument::Indented));
     return file.commit();

@@ -128,7 +128,8 @@ QString RequestPostUploadHelper::saveImage(const QImage &image, const QString &n
     // A bare file name keeps the picture inside Documents.
     const QString path = Sandbox::documents() + QLatin1Char('/') + QFileInfo(name).fileName();
     QFile file(path);
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    if (bytes.isEmpty() || !Sandbox::openPrivateFile(file, QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(bytes) != bytes.size())
         return {};
     return path;
 }

@@ -17,7 +17,11 @@ InstanceLock::InstanceLock(const QString &folder)
 InstanceLock::Outcome InstanceLock::take()
 {
     Sandbox::makePrivateFolder(QFileInfo(m_path).absolutePath());
-    if (m_file.tryLock(0))
+    if (m_file.tryLock(0)) {
+        // The lock file is made with the umask's mode: narrowed like every
+        // other file in the data folder.
+        Sandbox::makePrivate(m_path);
         return Outcome::Held;
+    }
     return m_file.error() == QLockFile::LockFailedError ? Outcome::RunsElsewhere : Outcome::Unavailable;
 }

@@ -683,13 +683,14 @@ bool WatchDataManager::insertPicUrlAfterDownLoad(const QList<Step_Picture> &pict
         return runForEach(m_db,
                           QStringLiteral("INSERT INTO Step_Picture (picture_url, qz_user_id, start_time, device_mac)"
                                          " SELECT ?, ?, ?, ? WHERE NOT EXISTS"
-                                         " (SELECT 1 FROM Step_Picture WHERE start_time = ?)"),
+                                         " (SELECT 1 FROM Step_Picture WHERE start_time = ? AND device_mac IS ?)"),
                           pictures, [&](QSqlQuery &query, const Step_Picture &picture) {
                               query.bindValue(0, textOrNull(picture.picture_url));
                               query.bindValue(1, userId);
                               query.bindValue(2, picture.start_time);
                               query.bindValue(3, mac);
                               query.bindValue(4, picture.start_time);
+                              query.bindValue(5, mac);
                               return true;
                           });
     });
@@ -750,6 +751,12 @@ void WatchDataManager::registerTables(const QStringList &statements)
     }
     if (store && store->m_state == State::Open && store->calledOnItsThread())
         store->makeRegisteredTables(statements);
+}
+
+void WatchDataManager::unregisterTablesForTesting(const QStringList &statements)
+{
+    QMutexLocker locker(&instanceLock);
+    registeredGroups().removeAll(statements);
 }
 
 void WatchDataManager::makeRegisteredTables(const QStringList &statements)

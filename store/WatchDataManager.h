@@ -117,9 +117,12 @@ public:
     bool updateDeviceBatteryWithMac(const QString &mac, int battery);
     bool deleteDeviceDataWithDeviceMac(const QString &mac);
 
-    // Step pictures. Downloaded pictures are skipped when any picture has the
-    // same start time, else stored under last_watch and UserId. The address
-    // update sets or adds the picture of one segment and posts cellImage.
+    // Step pictures. A downloaded picture is stored under the band it was
+    // downloaded for (last_watch) and UserId, and skipped when that band
+    // holds a picture of the same start time already: a picture is one
+    // band's, as its step records are, and another band's picture of the
+    // same start time does not hide it. The address update sets or adds the
+    // picture of one segment and posts cellImage.
     bool insertPicUrlAfterDownLoad(const QList<Step_Picture> &pictures);
     bool insertPicUrlAfterDownLoad(const QList<Step_Picture> &pictures, const QString &deviceMac);
     bool updateWatchDtaWithStartTime(qint64 startTime, const QString &deviceMac, const QString &picUrl);
@@ -139,6 +142,10 @@ public:
     // subsystems' tables in use; only that subsystem's queries then fail.
     // Store thread only.
     static void registerTables(const QStringList &statements);
+    // Takes back a group registerTables took, so that later opens neither
+    // make its tables nor report its faults (tests: a group no subsystem of
+    // the app registers must not outlive the test that registered it).
+    static void unregisterTablesForTesting(const QStringList &statements);
 
     // Logout: empties every table in the file but the moments cache, the
     // tables of a subsystem not used yet in this run included.

@@ -8,14 +8,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-namespace {
-
-constexpr QFileDevice::Permissions kOwnerOnlyFolder =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
-} // namespace
-
 std::optional<QString> FirmwareImageFile::name(const QString &model, const QString &version)
 {
     if (!isModel(model) || !isVersion(version))
@@ -25,7 +17,8 @@ std::optional<QString> FirmwareImageFile::name(const QString &model, const QStri
 
 bool FirmwareImageFile::isModel(const QString &model)
 {
-    static const QRegularExpression modelForm(QStringLiteral("^[A-Za-z0-9]{3}$"));
+    // The whole text: "$" alone would also match before a final line feed.
+    static const QRegularExpression modelForm(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]{3}")));
     return modelForm.match(model).hasMatch();
 }
 
@@ -33,15 +26,15 @@ bool FirmwareImageFile::isVersion(const QString &version)
 {
     // At most nine digits: the value fits every integer the link compares it
     // with, and the offer and the pieces rebuild the same name from it.
-    static const QRegularExpression versionForm(QStringLiteral("^(0|[1-9][0-9]{0,8})$"));
+    static const QRegularExpression versionForm(QRegularExpression::anchoredPattern(QStringLiteral("0|[1-9][0-9]{0,8}")));
     return versionForm.match(version).hasMatch();
 }
 
 QString FirmwareImageFile::folder()
 {
+    // Made again when something removed it since the start.
     const QString tmp = Sandbox::tmp();
-    QDir().mkpath(tmp);
-    QFile::setPermissions(tmp, kOwnerOnlyFolder);
+    Sandbox::makePrivateFolder(tmp);
     return tmp;
 }
 
@@ -53,9 +46,8 @@ QString FirmwareImageFile::path(const QString &name)
 bool FirmwareImageFile::write(const QString &name, const QByteArray &image)
 {
     QSaveFile file(QDir(folder()).filePath(name));
-    if (!file.open(QIODevice::WriteOnly))
+    if (!Sandbox::openPrivateFile(file))
         return false;
-    file.setPermissions(kOwnerOnlyFile);
     if (file.write(image) != image.size())
         return false;
     return file.commit();

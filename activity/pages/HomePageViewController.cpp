@@ -469,7 +469,7 @@ void HomePageViewController::handleLongPress(TableView *table, const QPoint &poi
     m_touchedCell = cell;
     const QString file = Sandbox::documents() + QLatin1Char('/') + kSnapshotFileName;
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || !cell->grab().toImage().save(&out, "PNG") || !out.commit())
+    if (!Sandbox::openPrivateFile(out) || !cell->grab().toImage().save(&out, "PNG") || !out.commit())
         return;
     PageRoutes::shared().push(this, PageRouteNames::PublishDynamic, {{QStringLiteral("imagePath"), file}});
 }

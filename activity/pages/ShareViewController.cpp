@@ -318,7 +318,7 @@ QString ShareViewController::writeCard(const QString &name) const
 {
     const QString path = Sandbox::documents() + QLatin1Char('/') + name;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !cardImage().save(&file, "PNG") || !file.commit())
+    if (!Sandbox::openPrivateFile(file) || !cardImage().save(&file, "PNG") || !file.commit())
         return QString();
     return path;
 }

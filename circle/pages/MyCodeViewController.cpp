@@ -75,7 +75,7 @@ void MyCodeViewController::handleShareCodeBtn()
 {
     const QImage card = m_backView->grab().toImage();
     QSaveFile file(sharedCardPath());
-    if (!file.open(QIODevice::WriteOnly) || !card.save(&file, "PNG") || !file.commit())
+    if (!Sandbox::openPrivateFile(file) || !card.save(&file, "PNG") || !file.commit())
         return;
     ShareContent content;
     content.text = QStringLiteral("好友分享");

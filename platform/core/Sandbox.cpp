@@ -1,6 +1,7 @@
 #include "platform/core/Sandbox.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -57,6 +58,35 @@ bool Sandbox::makePrivateFolder(const QString &path)
         return false;
     // Made, then narrowed before anything is written in it.
     return (QDir().mkdir(absolute) || QFileInfo(absolute).isDir()) && QFile::setPermissions(absolute, kOwnerOnlyFolder);
+}
+
+bool Sandbox::openPrivateFile(QFileDevice &file, QIODevice::OpenMode mode)
+{
+    // A QFile makes a new file with its mode; a QSaveFile's temporary file
+    // is narrowed before anything is written to it, and the rename keeps it.
+    auto *plain = qobject_cast<QFile *>(&file);
+    const bool opened = plain ? plain->open(mode, kOwnerOnlyFile) : file.open(mode);
+    return opened && file.setPermissions(kOwnerOnlyFile);
+}
+
+bool Sandbox::makePrivate(const QString &path)
+{
+    const QFileInfo top(path);
+    if (!top.exists())
+        return false;
+    bool narrowed = QFile::setPermissions(path, top.isDir() ? kOwnerOnlyFolder : kOwnerOnlyFile);
+    if (!top.isDir() || top.isSymLink())
+        return narrowed;
+    QDirIterator entries(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry = entries.nextFileInfo();
+        if (entry.isSymLink())
+            continue; // its target is not the app's to change
+        narrowed = QFile::setPermissions(entry.filePath(), entry.isDir() ? kOwnerOnlyFolder : kOwnerOnlyFile)
+                   && narrowed;
+    }
+    return narrowed;
 }
 
 QString Sandbox::documents() { return subfolder("Documents"); }

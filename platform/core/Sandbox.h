@@ -6,8 +6,9 @@
 // The app's iPhone-style home folder: Documents/, Library/ and tmp/ under one
 // root. The root is the folder named by PACELET_HOME, else the user's data
 // folder for the app. Tests point it at a fresh temporary folder. Like a
-// phone's sandbox it is the user's alone: its folders are made owner-only
-// (0700), and the files that hold the user's data are made so too (0600).
+// phone's sandbox it is the user's alone: every folder in it is owner-only
+// (0700) and every file the app writes there too (0600), whatever the
+// process's umask. Writers open their files through openPrivateFile.
 class Sandbox
 {
 public:
@@ -33,6 +34,13 @@ public:
     // Makes `path` and the folders missing above it, each owner-only; false
     // when it cannot be made.
     static bool makePrivateFolder(const QString &path);
+    // Opens `file` (a QFile or a QSaveFile) with `mode`, owner-only: a file
+    // it makes is never open to others, and one an older start left open is
+    // narrowed. False when it cannot be opened or narrowed.
+    static bool openPrivateFile(QFileDevice &file, QIODevice::OpenMode mode = QIODevice::WriteOnly);
+    // Narrows what a library made with the umask's modes: `path` itself, and
+    // when it is a folder everything under it. False when one could not be.
+    static bool makePrivate(const QString &path);
 
 private:
     static QString subfolder(const char *name);

@@ -308,7 +308,7 @@ bool UserDefaults::saveIfPending()
         root.insert(it.key(), encode(it.value()));
     QSaveFile file(m_path);
     // The preferences hold tokens: the user's alone.
-    if (file.open(QIODevice::WriteOnly) && file.setPermissions(Sandbox::kOwnerOnlyFile)) {
+    if (Sandbox::openPrivateFile(file)) {
         file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
         if (file.commit())
             return true;

@@ -1,6 +1,6 @@
 #include "platform/net/QtDiskCache.h"
 
-#include <QIODevice>
+#include <QFileDevice>
 
 #include <memory>
 
@@ -34,6 +34,9 @@ void QtDiskCache::insert(const QUrl &url, const QByteArray &body, const QDateTim
     meta.setLastModified(lastModified);
     meta.setExpirationDate(expires);
     if (QIODevice *device = m_cache.prepare(meta)) {
+        // A body written to a file is the user's alone, as the folder it is in.
+        if (auto *file = qobject_cast<QFileDevice *>(device))
+            file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         device->write(body);
         m_cache.insert(device);
     }

@@ -33,7 +33,7 @@ bool DesktopShareClient::handleOpenUrl(const QUrl &url)
 QString DesktopShareClient::sharedFilePath(Scene scene)
 {
     const QString folder = Sandbox::tmp() + QStringLiteral("/shared");
-    QDir().mkpath(folder);
+    Sandbox::makePrivateFolder(folder);
     const QString name = QStringLiteral("%1-%2.png")
                              .arg(scene == Scene::ChatFriend ? QStringLiteral("friend") : QStringLiteral("timeline"))
                              .arg(Clock::nowMs());
@@ -42,5 +42,7 @@ QString DesktopShareClient::sharedFilePath(Scene scene)
 
 bool DesktopShareClient::shareContent(const ShareContent &content, Scene scene)
 {
-    return QFile::copy(content.imagePath, sharedFilePath(scene));
+    // The copy takes the card's mode; narrowed in case the card had another.
+    const QString copy = sharedFilePath(scene);
+    return QFile::copy(content.imagePath, copy) && Sandbox::makePrivate(copy);
 }

@@ -54,8 +54,13 @@ ImageLoader::~ImageLoader() = default;
 
 DiskCache &ImageLoader::disk()
 {
-    if (!m_disk)
+    if (!m_disk) {
+        // The cache makes its layout with the umask's modes: its folders,
+        // and the bodies an older start kept, are narrowed to the user's.
+        Sandbox::makePrivateFolder(diskCacheDirectory());
         m_disk = NetworkModule::shared().backend().makeDiskCache(diskCacheDirectory());
+        Sandbox::makePrivate(diskCacheDirectory());
+    }
     return *m_disk;
 }
 

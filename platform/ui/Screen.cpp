@@ -9,11 +9,7 @@ namespace {
 
 QSize fromEnvironment()
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{3,4})x(\\d{3,4})$"));
-    const auto match = pattern.match(qEnvironmentVariable("PACELET_SCREEN"));
-    if (match.hasMatch())
-        return QSize(match.captured(1).toInt(), match.captured(2).toInt());
-    return QSize(375, 667);
+    return Screen::sizeFromSetting(qEnvironmentVariable("PACELET_SCREEN")).value_or(QSize(375, 667));
 }
 
 QSize &current()
@@ -23,6 +19,16 @@ QSize &current()
 }
 
 } // namespace
+
+std::optional<QSize> Screen::sizeFromSetting(const QString &text)
+{
+    // The whole text: "$" alone would also match before a final line feed.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("(\\d{3,4})x(\\d{3,4})")));
+    const auto match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return QSize(match.captured(1).toInt(), match.captured(2).toInt());
+}
 
 QSize Screen::size() { return current(); }
 void Screen::setSize(const QSize &size) { current() = size; }

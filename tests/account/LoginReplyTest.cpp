@@ -49,6 +49,7 @@ TEST(LoginReply, OnlyAPositiveUserIdLogsIn)
         {R"("UserId": 1.5)", false},
         {R"("UserId": "12abc")", false},
         {R"("UserId": " 12")", false},
+        {R"("UserId": "12\n")", false},
         {R"("UserId": "9223372036854775808")", false},
         {R"("UserId": [])", false},
         {R"("UserId": {})", false},
@@ -90,6 +91,8 @@ TEST(LoginReply, TheCurrentDeviceIsStoredOnlyForAMacWithOrWithoutSeparators)
         {R"("F4:A1-B2:C3:D4:E5")", "F4A1B2C3D4E5", ""},
         {R"("F4A1B2C3D4E")", "F4A1B2C3D4E", ""},
         {R"("F4A1B2C3D4EG")", "F4A1B2C3D4EG", ""},
+        {R"("F4A1B2C3D4E5\n")", "F4A1B2C3D4E5\\n", ""},
+        {R"("F4:A1:B2:C3:D4:E5\n")", "F4:A1:B2:C3:D4:E5\\n", ""},
         {"123456789012", "123456789012", ""},
         {R"(["F4A1B2C3D4E5"])", "F4A1B2C3D4E5", ""},
     };

@@ -5,6 +5,7 @@
 #include "platform/core/UserDefaults.h"
 #include "tests/support/LocalTimeZone.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSet>
 
@@ -200,4 +201,17 @@ TEST_F(WBLogSingletonTest, APreferencesReportDuringABufferedLineLandsInTheLog)
     const QByteArray written = logContents();
     EXPECT_TRUE(written.contains("buffered"));
     EXPECT_TRUE(written.contains(prefs.toUtf8())) << written.toStdString();
+}
+
+// Lines held for a sync are written when the application quits, as soon as
+// its event loop ends (a closed window, SIGTERM): not only when the
+// application object goes, which a process that ends early never reaches.
+TEST_F(WBLogSingletonTest, HeldLinesAreWrittenWhenTheApplicationIsAboutToQuit)
+{
+    log.writeLogBuffered(QStringLiteral(" record 1 \n"));
+    log.writeLogBuffered(QStringLiteral(" record 2 \n"));
+    ASSERT_TRUE(logContents().isEmpty());
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    EXPECT_EQ(logContents(), QByteArray("2015-06-01 12:00:05 +0000  record 1 \n"
+                                        "2015-06-01 12:00:05 +0000  record 2 \n"));
 }

@@ -25,21 +25,35 @@
 #include "watchlink/pages/DeviceListViewController.h"
 #include "watchlink/pages/RemainderViewController.h"
 #include "store/WatchDataManager.h"
+#include "tests/shell/AppProcess.h"
 #include "tests/support/LoadedLibraries.h"
+#include "tests/support/LoadedPicture.h"
 #include "tests/support/OutsideServiceFakes.h"
 #include "tests/support/ShownWindow.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "activity/pages/ShareViewController.h"
 #include "app/WBLogSingleton.h"
 #include "platform/core/Configuration.h"
 #include "platform/core/FirstFrameGate.h"
 #include "platform/core/Sandbox.h"
+#include "platform/services/DesktopShareClient.h"
+#include "platform/ui/ImageLoader.h"
+#include "ranking/GameCache.h"
+#include "shell/InstanceLock.h"
+#include "shell/OpenUrlChannel.h"
+#include "sim/servicehost/ServiceHostSim.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <stdexcept>
 
@@ -423,6 +437,123 @@ TEST(Startup, TheDataFolderAndTheUsersFilesAreOwnerOnly)
     WatchDataManager::resetForTesting();
     UserDefaults::resetStandardUserDefaults();
     Sandbox::setHome(testHome);
+}
+
+namespace {
+
+// The process's umask for as long as it lives.
+class Umask
+{
+public:
+    explicit Umask(mode_t mask)
+        : m_previous(::umask(mask))
+    {
+    }
+    ~Umask() { ::umask(m_previous); }
+
+private:
+    mode_t m_previous;
+};
+
+// Every entry under `root` whose mode is not owner-only, as "path mode".
+QStringList openToOthers(const QString &root)
+{
+    QStringList open;
+    QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry = entries.nextFileInfo();
+        struct stat status {};
+        if (::lstat(QFile::encodeName(entry.filePath()).constData(), &status) != 0)
+            continue;
+        const mode_t mode = status.st_mode & 07777;
+        if (mode != (S_ISDIR(status.st_mode) ? 0700 : 0600))
+            open << QStringLiteral("%1 %2").arg(QDir(root).relativeFilePath(entry.filePath())).arg(mode, 4, 8, QLatin1Char('0'));
+    }
+    return open;
+}
+
+} // namespace
+
+// Every file the app writes in its data folder is its user's alone (0600),
+// and every folder too (0700), under a desktop's usual umask: the instance
+// lock, the preferences, the log, the store, the competition's cache, the
+// share card and the sharing client's copy of it, and the picture cache
+// with the folders it lays out.
+TEST(Startup, EveryFileAndFolderTheAppWritesInItsDataFolderIsOwnerOnly)
+{
+    const Umask desktops(022);
+    const QString home = Sandbox::home();
+    InstanceLock lock(home);
+    ASSERT_EQ(lock.take(), InstanceLock::Outcome::Held);
+    ASSERT_TRUE(AppDelegate::prepareToLaunch().isEmpty());
+    defaults().setInteger(10001, PreferenceKeys::UserId);
+    ASSERT_TRUE(defaults().synchronize());
+    WBLogSingleton::sharedSingleTon().writeLog(QStringLiteral(" launched \n"));
+    WBLogSingleton::sharedSingleTon().flush();
+    WatchDataManager::sharedInstanse().getTotoalDays(); // opens the store
+
+    ASSERT_TRUE(GameCache::writeGame(QJsonObject{{"data", QJsonArray{QJsonObject{{"GameId", 7}}}}}));
+    ASSERT_TRUE(GameCache::writeAward(QJsonObject{{"RetCode", 0}}));
+    {
+        OutsideServiceFakes fakes;
+        ShareViewController card;
+        card.loadViewIfNeeded();
+        card.wxfunc();
+        ASSERT_EQ(fakes.share->shared.size(), 1);
+        ASSERT_TRUE(DesktopShareClient().shareContent(fakes.share->shared.first(), ShareClient::Scene::ChatFriend));
+    }
+    // The card as the host's picture, for the picture cache.
+    QFile capture(QDir(Sandbox::documents()).filePath(ShareViewController::kCaptureName));
+    ASSERT_TRUE(capture.open(QIODevice::ReadOnly));
+    ServiceHostSim host;
+    ASSERT_TRUE(host.listen());
+    host.state().files.insert(QStringLiteral("header/10001_header_1.png"), capture.readAll());
+    ASSERT_FALSE(loadedPicture(QUrl(host.urlFor(QStringLiteral("header/10001_header_1.png")))).isNull());
+
+    QStringList written; // relative to the home folder
+    QDirIterator files(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        written << QDir(home).relativeFilePath(files.next());
+    for (const QString &name : {InstanceLock::kFileName, "Documents/" + GameCache::kGameFile,
+                                "Documents/" + GameCache::kAwardFile, "Documents/" + ShareViewController::kCaptureName})
+        EXPECT_TRUE(written.contains(name)) << name.toStdString();
+    EXPECT_EQ(written.filter(QStringLiteral("tmp/shared/friend-")).size(), 1) << "the sharing client's copy";
+    EXPECT_FALSE(written.filter(QStringLiteral("Library/Caches/images/")).isEmpty()) << "the cached picture";
+    const QStringList open = openToOthers(home);
+    EXPECT_TRUE(open.isEmpty()) << open.join(QLatin1Char('\n')).toStdString();
+    ImageLoader::resetForTesting();
+    WatchDataManager::resetForTesting();
+}
+
+// SIGTERM (a session that ends, a service manager) ends the app as closing
+// its window does: the event loop quits and the work done at quit runs (the
+// user log's held lines, the preferences), down to the data folder's lock
+// being let go, and the process ends normally.
+TEST(Startup, SigtermQuitsTheAppInOrder)
+{
+    QTemporaryDir home;
+    const QString ownHome = Sandbox::home();
+    Sandbox::setHome(home.path());
+    QProcess app;
+    startApp(app, home.path());
+    // The app listens once its first frame shows: it runs its event loop.
+    QString why;
+    const bool running = TestEnvironment::waitUntil([&] {
+        return app.state() == QProcess::NotRunning || OpenUrlChannel::handToRunningInstance(QUrl(), &why);
+    }, 60000);
+    Sandbox::setHome(ownHome);
+    ASSERT_TRUE(running && app.state() == QProcess::Running) << why.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(QDir(home.path()).filePath(InstanceLock::kFileName)));
+
+    app.terminate();
+    const bool ended = app.waitForFinished(30000);
+    if (!ended)
+        app.kill();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().constData();
+    EXPECT_FALSE(QFileInfo::exists(QDir(home.path()).filePath(InstanceLock::kFileName)));
 }
 
 // What the first page does not need waits for the first frame: the region

@@ -7,6 +7,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/InstanceLock.h"
 #include "shell/OpenUrlChannel.h"
+#include "tests/shell/AppProcess.h"
 #include "tests/support/OutsideServiceFakes.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -294,17 +295,6 @@ TEST(UrlCallbacks, AChannelThatCannotOpenIsToldOnStandardError)
     EXPECT_TRUE(told);
     EXPECT_TRUE(err.contains("callback URLs from later starts will not reach this instance")) << err.constData();
     EXPECT_TRUE(err.contains(runtime.toUtf8())) << err.constData();
-}
-
-// The app under the offscreen platform on the data folder `home`.
-void startApp(QProcess &app, const QString &home)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PACELET_HOME", home);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.remove("PACELET_CONFIG");
-    app.setProcessEnvironment(env);
-    app.start(QStringLiteral(PACELET_APP_PATH), {});
 }
 
 // Two apps on one data folder would each write back their own preferences:

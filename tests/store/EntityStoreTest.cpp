@@ -46,23 +46,38 @@ TEST(DeviceStore, KeepsTheFirstRecordOfAMacAndUpdatesAndDeletesInAnyCase)
     EXPECT_EQ(devices[0].mac, kOtherMac);
 }
 
-TEST(StepPictureStore, DownloadSkipsAStartTimeAlreadyPicturedByAnyDevice)
+// A downloaded picture belongs to the bound band, as its step records do:
+// another band's picture of the same start time does not hide it, and a
+// start time this band holds already keeps its first picture. Rows without
+// a band count as one band.
+TEST(StepPictureStore, DownloadKeysAPictureByItsBandAndStartTime)
 {
     UserDefaults::standardUserDefaults().setObject(kMac, PreferenceKeys::LastWatch);
     UserDefaults::standardUserDefaults().setInteger(4242, PreferenceKeys::UserId);
     ASSERT_TRUE(store().updateWatchDtaWithStartTime(kStart, kOtherMac, "http://p/other.png"));
 
     const QList<Step_Picture> downloaded{
-        Step_Picture::fromDownloadedStepPicture({{"picUrl", "http://p/dup.png"}, {"startTime", kStart}}),
+        Step_Picture::fromDownloadedStepPicture({{"picUrl", "http://p/same-start.png"}, {"startTime", kStart}}),
         Step_Picture::fromDownloadedStepPicture({{"picUrl", "http://p/new.png"}, {"startTime", double(kStart + 1)}}),
         Step_Picture::fromDownloadedStepPicture({{"picUrl", "http://p/again.png"}, {"startTime", kStart + 1}}),
     };
     ASSERT_TRUE(store().insertPicUrlAfterDownLoad(downloaded));
+    // The next download of the same band repeats what it holds.
+    ASSERT_TRUE(store().insertPicUrlAfterDownLoad(downloaded, kMac.toLower()));
 
-    EXPECT_EQ(countRows("Step_Picture"), 2);
-    EXPECT_EQ(store().getPicUrlDataWithDeviceMac(kMac, kStart), QList<Step_Picture>{});
-    const Step_Picture stored{kMac, 4242, "http://p/new.png", kStart + 1};
-    EXPECT_EQ(store().getPicUrlDataWithDeviceMac(kMac.toLower(), kStart + 1), QList<Step_Picture>{stored});
+    EXPECT_EQ(countRows("Step_Picture"), 3);
+    EXPECT_EQ(store().getPicUrlDataWithDeviceMac(kMac, kStart),
+              (QList<Step_Picture>{{kMac, 4242, "http://p/same-start.png", kStart}}));
+    EXPECT_EQ(store().getPicUrlDataWithDeviceMac(kMac.toLower(), kStart + 1),
+              (QList<Step_Picture>{{kMac, 4242, "http://p/new.png", kStart + 1}}));
+    EXPECT_EQ(store().getPicUrlDataWithDeviceMac(kOtherMac, kStart),
+              (QList<Step_Picture>{{kOtherMac, 4242, "http://p/other.png", kStart}}));
+
+    // Without a bound band, a download is stored once too.
+    ASSERT_TRUE(store().insertPicUrlAfterDownLoad(downloaded, QString()));
+    ASSERT_TRUE(store().insertPicUrlAfterDownLoad(downloaded, QString()));
+    EXPECT_EQ(countRows("Step_Picture"), 5);
+    EXPECT_EQ(store().getPicUrlDataWithDeviceMac(QString(), kStart).size(), 1);
 }
 
 TEST(StepPictureStore, UploadSetsOrAddsTheSegmentsPictureAndPostsCellImage)
@@ -110,15 +125,40 @@ TEST(StoreLogout, DeleteAllDataKeepsOnlyTheMomentsCache)
 
 } // namespace
 
-// A suite of its own: what it registers stays registered for its process.
+namespace {
+
+// Groups of tables registered for one test and taken back when it ends,
+// however it ends: registered, a group stays for the process, and the
+// broken one would report its fault at every later test's open.
+class RegisteredForThisTest
+{
+public:
+    ~RegisteredForThisTest()
+    {
+        for (const QStringList &group : m_groups)
+            WatchDataManager::unregisterTablesForTesting(group);
+    }
+    void add(const QStringList &group)
+    {
+        m_groups.append(group);
+        WatchDataManager::registerTables(group);
+    }
+
+private:
+    QList<QStringList> m_groups;
+};
+
+} // namespace
+
 TEST(StoreRegisteredTables, AreMadeAtOnceAndAtEveryOpenAndABrokenGroupCostsOnlyItself)
 {
+    RegisteredForThisTest groups;
     ASSERT_TRUE(store().insertCoreData({step(kStart, kStart + 1)}));
-    WatchDataManager::registerTables({"CREATE TABLE IF NOT EXISTS Extra (a INTEGER)"});
+    groups.add({"CREATE TABLE IF NOT EXISTS Extra (a INTEGER)"});
     EXPECT_EQ(countRows("Extra"), 0) << "made while the store was open";
 
-    WatchDataManager::registerTables({"CREATE TABLE IF NOT EXISTS Half (a INTEGER)", "CREATE TABLE Broken ("});
-    WatchDataManager::registerTables({"CREATE TABLE IF NOT EXISTS Later (a INTEGER)"});
+    groups.add({"CREATE TABLE IF NOT EXISTS Half (a INTEGER)", "CREATE TABLE Broken ("});
+    groups.add({"CREATE TABLE IF NOT EXISTS Later (a INTEGER)"});
     ASSERT_TRUE(store().insertCoreData({step(kStart + 5, kStart + 6)}));
     EXPECT_EQ(countRows("Watch_Data"), 2) << "the store stays in use";
     EXPECT_EQ(countRows("Half"), -1) << "a broken group makes nothing";

@@ -6,23 +6,43 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 // The card client's module, with OpenSSL and TinyXML, is loaded only when the
 // transit code first asks for the card client; a reset of its session before
-// then loads nothing.
+// then loads nothing. What is loaded is looked at in a fresh start of this
+// program: a module stays loaded for its process, and another test may have
+// asked for the card client before this one.
 TEST(TransitCardClient, LoadsTheCardClientOnlyWhenFirstAskedFor)
 {
-    TransitCardClient client({QStringLiteral(PACELET_CARDCLIENT_MODULE)});
-    client.resetSession();
-    EXPECT_FALSE(client.signedIn());
-    EXPECT_FALSE(isLibraryLoaded(QStringLiteral("pacelet_cardclient_module")));
-    EXPECT_FALSE(isLibraryLoaded(QStringLiteral("libcrypto")));
-    EXPECT_FALSE(isLibraryLoaded(QStringLiteral("libtinyxml")));
+    const auto anyLoaded = [] {
+        return isLibraryLoaded(QStringLiteral("pacelet_cardclient_module")) || isLibraryLoaded(QStringLiteral("libcrypto"))
+               || isLibraryLoaded(QStringLiteral("libtinyxml"));
+    };
+    const auto allLoaded = [] {
+        return isLibraryLoaded(QStringLiteral("pacelet_cardclient_module")) && isLibraryLoaded(QStringLiteral("libcrypto"))
+               && isLibraryLoaded(QStringLiteral("libtinyxml"));
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TransitCardClient fresh({QStringLiteral(PACELET_CARDCLIENT_MODULE)});
+            fresh.resetSession();
+            const bool early = fresh.signedIn() || anyLoaded();
+            fresh.facade();
+            const bool loaded = fresh.problem().isEmpty() && allLoaded();
+            std::fprintf(stderr, "loaded before the first ask: %d; after it: %d (%s)\n", early, loaded,
+                         qPrintable(fresh.problem()));
+            std::fflush(stderr);
+            std::_Exit(!early && loaded ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 
+    TransitCardClient client({QStringLiteral(PACELET_CARDCLIENT_MODULE)});
     FMNfcosClientManager &facade = client.facade();
     EXPECT_TRUE(client.problem().isEmpty()) << qPrintable(client.problem());
-    EXPECT_TRUE(isLibraryLoaded(QStringLiteral("pacelet_cardclient_module")));
-    EXPECT_TRUE(isLibraryLoaded(QStringLiteral("libcrypto")));
-    EXPECT_TRUE(isLibraryLoaded(QStringLiteral("libtinyxml")));
+    EXPECT_TRUE(allLoaded());
     // One facade: every caller configures the same instance.
     EXPECT_EQ(&client.facade(), &facade);
     EXPECT_FALSE(client.signedIn());

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -23,18 +25,31 @@ QString uniqueName()
 } // namespace
 
 // The module, and Qt Network with it, is loaded only when the network is
-// first used; the module's local sockets then carry bytes both ways.
+// first used; the module's local sockets then carry bytes both ways. What a
+// first use loads is looked at in a fresh start of this program: a module
+// stays loaded for its process, and another test may have used the network
+// before this one.
 TEST(NetworkModule, IsLoadedOnlyWhenTheNetworkIsFirstUsed)
 {
-    NetworkModule module({QStringLiteral(PACELET_NET_MODULE)});
-    // (The sanitizers' build links every library named, Qt Network among
-    // them, into this program: the module is what is looked for.)
-    EXPECT_FALSE(isLibraryLoaded(QStringLiteral("pacelet_net_qt")));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            NetworkModule fresh({QStringLiteral(PACELET_NET_MODULE)});
+            // (The sanitizers' build links every library named, Qt Network
+            // among them, into this program: the module is what is looked for.)
+            const bool early = isLibraryLoaded(QStringLiteral("pacelet_net_qt"));
+            fresh.backend();
+            const bool loaded = fresh.load() && isLibraryLoaded(QStringLiteral("pacelet_net_qt"))
+                                && isLibraryLoaded(QStringLiteral("libQt6Network"));
+            std::fprintf(stderr, "loaded before the first use: %d; after it: %d\n", early, loaded);
+            std::fflush(stderr);
+            std::_Exit(!early && loaded ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 
+    NetworkModule module({QStringLiteral(PACELET_NET_MODULE)});
     NetworkBackend &network = module.backend();
     ASSERT_TRUE(module.load()) << qPrintable(module.problem());
-    EXPECT_TRUE(isLibraryLoaded(QStringLiteral("pacelet_net_qt")));
-    EXPECT_TRUE(isLibraryLoaded(QStringLiteral("libQt6Network")));
 
     const QString name = uniqueName();
     std::unique_ptr<LocalListener> listener(network.makeLocalListener(nullptr));
