@@ -189,6 +189,39 @@ TEST_F(UserHomePage, LatestRowsShowPicturesOnlyMomentsAndTotals)
     EXPECT_EQ(reply->topicNumberLabel()->text(), "0");
 }
 
+TEST_F(UserHomePage, TheLatestReplyRowShowsTheNewestReplyTheUserWroteAndHowMany)
+{
+    SimMoments::Moment moment;
+    moment.userId = other;
+    moment.text = "周末跑步";
+    moment.createTime = 1000;
+    SimMoments &moments = host.state().moments;
+    const qint64 momentId = moments.add(moment).id;
+    const struct
+    {
+        qint64 from;
+        qint64 to;
+        const char *text;
+        qint64 time;
+    } comments[] = {{ownId, other, "加油", 3000}, {ownId, other, "一起", 4000}, {other, ownId, "好的", 5000},
+                    {ownId, other, "更早的", 2000}};
+    for (const auto &c : comments) {
+        SimMoments::Comment comment;
+        comment.fromUserId = c.from;
+        comment.toUserId = c.to;
+        comment.text = c.text;
+        comment.createTime = c.time;
+        moments.addComment(*moments.find(momentId), comment);
+    }
+    MyHomePageController *page = open(ownId);
+    ASSERT_TRUE(TestEnvironment::waitUntil(
+        [&] { return row<LatestReplyCell>(page, 2, 1)->topicNumberLabel()->text() == "3"; }))
+        << "the replies the user wrote, not those written to them";
+    LatestReplyCell *reply = row<LatestReplyCell>(page, 2, 1);
+    EXPECT_EQ(reply->topicDetailLabel()->text(), "回复阿杰:周末跑步");
+    EXPECT_EQ(reply->replyInfoLabel()->text(), "一起");
+}
+
 TEST_F(UserHomePage, ALongLatestMomentShowsTwoLinesOfWholeCharactersBeforeTheArrow)
 {
     SimMoments::Moment moment;
