@@ -29,6 +29,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/URLImageView.h"
 #include "sim/servicehost/ServiceHostSim.h"
+#include "store/WatchDataManager.h"
 #include "sim/servicehost/SimMomentEndpoints.h"
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/ShownWindow.h"
@@ -333,6 +334,43 @@ TEST_F(SocialCircleControllerPage, LikingTwiceQuicklySendsLikeThenUnlikeAndMoves
     EXPECT_EQ(likeCalls, QStringList({"likemoment", "unlikemoment"}));
     EXPECT_FALSE(page->feed()->contentDataSource().first().isFavour);
     EXPECT_EQ(page->feed()->contentDataSource().first().favorCount, 2);
+}
+
+TEST_F(SocialCircleControllerPage, AfterLogoutTheNextUserOnTheSameDataFolderSeesTheirOwnLikes)
+{
+    constexpr qint64 kNextUser = 30003;
+    postMoments(2);
+    moments().moments[1].likers = {kNextUser};
+    showPage();
+    SocialCircleCell *cell = momentCell(0);
+    FingerDrag::tap(cell->zanBtn(), cell->zanBtn()->rect().center());
+    ASSERT_TRUE(TestEnvironment::waitUntil([] {
+        const QList<WFMessageBody> cached = MomentCache().cachedMessageBodies();
+        return !cached.isEmpty() && cached.first().isFavour;
+    })) << "the own like is cached";
+
+    // Logout keeps the moments cache; another user logs in on the same folder.
+    ASSERT_TRUE(WatchDataManager::sharedInstanse().deleteAllData());
+    defaults().removePersistentDomain();
+    for (const WFMessageBody &moment : MomentCache().cachedMessageBodies())
+        EXPECT_FALSE(moment.isFavour) << "the user who left takes their likes along";
+    defaults().setInteger(kNextUser, PreferenceKeys::UserId);
+    page = new SocialCircleController;
+    showPage();
+
+    const QList<WFMessageBody> shown = page->feed()->contentDataSource();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_FALSE(shown[0].isFavour);
+    EXPECT_TRUE(shown[1].isFavour) << "the host's word for this user";
+    EXPECT_EQ(momentCell(0)->zanBtn()->backgroundImage(), "zanD_icon");
+    EXPECT_EQ(momentCell(1)->zanBtn()->backgroundImage(), "zanT_icon");
+    cell = momentCell(0);
+    FingerDrag::tap(cell->zanBtn(), cell->zanBtn()->rect().center());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("moments.do", "likemoment").size() == 2; }));
+    EXPECT_TRUE(host.requestsTo("moments.do", "unlikemoment").isEmpty());
+    EXPECT_EQ(QUrlQuery(QString::fromUtf8(host.requestsTo("moments.do", "likemoment").last().rawQuery))
+                  .queryItemValue("qzUserId"),
+              QString::number(kNextUser));
 }
 
 TEST_F(SocialCircleControllerPage, TheCommentCountTheCommentPageReadIsShownOnReturn)
