@@ -229,6 +229,34 @@ TEST_F(CommentControllerTest, AnEmptyOrRefusedSendKeepsTheTextAndTheCount)
     }
 }
 
+TEST_F(CommentControllerTest, ASendToASlowHostHoldsThePageUntilTheReplyOrItsTimeOut)
+{
+    CommentController *page = open();
+    SimReply::Responder answer;
+    host.preload("moments.do", "addcomment", SimReply::later([&answer](SimReply::Responder r) { answer = r; }));
+    page->replyView()->setText(QStringLiteral("慢"));
+    QTest::mouseClick(page->replyView()->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
+    expectHeldByHud(page, CommentController::kSendingText);
+
+    ASSERT_TRUE(answer(SimReply::json({{QStringLiteral("RetCode"), 0}})));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !sends->isEmpty(); }));
+    EXPECT_TRUE(hudGone()) << "the HUD goes with the reply";
+    EXPECT_TRUE(page->replyView()->text().isEmpty());
+
+    // No reply within the request's time: the HUD says so, the text stays.
+    shortenTimeouts(300);
+    host.preload("moments.do", "addcomment", SimReply::hanging());
+    ASSERT_TRUE(send(page, QStringLiteral("留着")));
+    ProgressHUD *hud = ProgressHUD::forWindow(window);
+    ASSERT_TRUE(hud && hud->isVisible());
+    EXPECT_EQ(hud->mode(), ProgressHUD::Error);
+    EXPECT_EQ(hud->status(), "网络请求超时");
+    EXPECT_FALSE(hud->isBlockingTouches());
+    EXPECT_EQ(page->replyView()->text(), QStringLiteral("留着"));
+    EXPECT_EQ(nav->topViewController(), page);
+}
+
 TEST_F(CommentControllerTest, AvatarsOpenTheAuthorsHomePage)
 {
     CommentController *page = open();
