@@ -11,6 +11,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ListButtonAction.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PullToRefreshHeader.h"
@@ -155,7 +156,7 @@ CircleHeaderCell *SocialCircleController::makeHeaderCell()
         cell->nameLabel()->setText(nickname);
     cell->setHasMessage(m_feed->unreadCount() != 0);
     connect(cell, &CircleHeaderCell::avatarTapped, this, [this] { handlePushMyHomePage({HeaderSection, 0}); });
-    connect(cell->messageBtn(), &QAbstractButton::pressed, this, &SocialCircleController::handlePushMessageVC);
+    new ListButtonAction(cell->messageBtn(), [this] { handlePushMessageVC(); });
     m_headercell = cell;
     return cell;
 }

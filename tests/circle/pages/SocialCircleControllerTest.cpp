@@ -22,6 +22,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ListButtonAction.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PullToRefreshHeader.h"
 #include "platform/ui/PullUpRefreshFooter.h"
@@ -317,14 +318,12 @@ TEST_F(SocialCircleControllerPage, LikingTwiceQuicklySendsLikeThenUnlikeAndMoves
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->zanLabel()->text(), "2");
 
-    QTest::mousePress(cell->zanBtn(), Qt::LeftButton);
+    QTest::mouseClick(cell->zanBtn(), Qt::LeftButton);
     EXPECT_EQ(cell->zanLabel()->text(), "3");
     EXPECT_EQ(cell->zanBtn()->backgroundImage(), "zanT_icon");
-    QTest::mouseRelease(cell->zanBtn(), Qt::LeftButton);
-    QTest::mousePress(cell->zanBtn(), Qt::LeftButton);
+    QTest::mouseClick(cell->zanBtn(), Qt::LeftButton);
     EXPECT_EQ(cell->zanLabel()->text(), "2");
     EXPECT_EQ(cell->zanBtn()->backgroundImage(), "zanD_icon");
-    QTest::mouseRelease(cell->zanBtn(), Qt::LeftButton);
 
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("moments.do", "unlikemoment").size() == 1; }));
     QStringList likeCalls;
@@ -406,7 +405,7 @@ TEST_F(SocialCircleControllerPage, DeleteConfirmedDuringARebuildDeletesTheMoment
     ASSERT_NE(cell, nullptr);
     ASSERT_TRUE(cell->deleteBtn()->isVisible());
     const qint64 pressed = page->feed()->contentDataSource().at(1).posterMomentId;
-    QTest::mousePress(cell->deleteBtn(), Qt::LeftButton);
+    QTest::mouseClick(cell->deleteBtn(), Qt::LeftButton);
     QPointer<AlertView> alert = page->deleteAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->title(), "确定删除动态?");
@@ -437,20 +436,20 @@ TEST_F(SocialCircleControllerPage, AfterADeleteTheRowsBelowActOnTheMomentTheySho
     // The cell below keeps its widget while the deleted row leaves.
     SocialCircleCell *second = momentCell(1);
     ASSERT_NE(second, nullptr);
-    QTest::mousePress(momentCell(0)->deleteBtn(), Qt::LeftButton);
+    QTest::mouseClick(momentCell(0)->deleteBtn(), Qt::LeftButton);
     QTest::mouseClick(page->deleteAlert()->buttonAtIndex(1), Qt::LeftButton);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return shownTexts().size() == 2; }));
     ASSERT_EQ(page->myTableView()->cellForRow({SocialCircleController::MomentSection, 0}), second);
 
     const qint64 shownFirst = page->feed()->contentDataSource().at(0).posterMomentId;
-    QTest::mousePress(second->zanBtn(), Qt::LeftButton);
+    QTest::mouseClick(second->zanBtn(), Qt::LeftButton);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !host.requestsTo("moments.do", "likemoment").isEmpty(); }));
     EXPECT_EQ(lastQuery("likemoment").queryItemValue("momentid").toLongLong(), shownFirst);
     EXPECT_TRUE(page->feed()->contentDataSource().at(0).isFavour);
     EXPECT_FALSE(page->feed()->contentDataSource().at(1).isFavour);
     EXPECT_EQ(second->zanLabel()->text(), "1");
 
-    QTest::mousePress(second->deleteBtn(), Qt::LeftButton);
+    QTest::mouseClick(second->deleteBtn(), Qt::LeftButton);
     QTest::mouseClick(page->deleteAlert()->buttonAtIndex(1), Qt::LeftButton);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return shownTexts().size() == 1; }));
     EXPECT_EQ(lastQuery("delmoments").queryItemValue("momentid").toLongLong(), shownFirst);
@@ -461,7 +460,7 @@ TEST_F(SocialCircleControllerPage, CancellingTheDeleteSendsNothing)
 {
     postMoments(1, 1, kOwnId);
     showPage();
-    QTest::mousePress(momentCell(0)->deleteBtn(), Qt::LeftButton);
+    QTest::mouseClick(momentCell(0)->deleteBtn(), Qt::LeftButton);
     ASSERT_NE(page->deleteAlert(), nullptr);
     QTest::mouseClick(page->deleteAlert()->buttonAtIndex(0), Qt::LeftButton);
     TestEnvironment::processEvents();
@@ -479,12 +478,11 @@ TEST_F(SocialCircleControllerPage, HidingShowsWhetherTheHostAcceptedIt)
         moments().admins = admin ? QSet<qint64>{kOwnId} : QSet<qint64>{};
         SocialCircleCell *cell = momentCell(0);
         ASSERT_NE(cell->adminBtn(), nullptr);
-        QTest::mousePress(cell->adminBtn(), Qt::LeftButton);
+        QTest::mouseClick(cell->adminBtn(), Qt::LeftButton);
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !ToastsOnScreen::texts(window).isEmpty(); }));
         EXPECT_EQ(ToastsOnScreen::texts(window), QStringList{toast});
         // The rows do not change.
         EXPECT_EQ(shownTexts().size(), 2);
-        QTest::mouseRelease(cell->adminBtn(), Qt::LeftButton);
     }
 }
 
@@ -496,7 +494,7 @@ TEST_F(SocialCircleControllerPage, TheMessageIconsFollowTheUnreadCount)
     ASSERT_NE(page->headercell(), nullptr);
     EXPECT_EQ(page->headercell()->messageBtn()->backgroundImage(), "HasMessageD_icon");
 
-    QTest::mousePress(page->headercell()->messageBtn(), Qt::LeftButton);
+    QTest::mouseClick(page->headercell()->messageBtn(), Qt::LeftButton);
     EXPECT_EQ(topPage()->title(), "我的消息");
     EXPECT_EQ(page->headercell()->messageBtn()->backgroundImage(), "noMessageD_icon");
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return topPage() != page; }));
@@ -592,6 +590,81 @@ TEST_F(SocialCircleControllerPage, ADragFromAnAvatarScrollsTheFeedAndOpensNoHome
     // A tap is still the avatar's.
     FingerDrag::tap(momentCell(1)->userHeaderImage(), QPoint(20, 20));
     ASSERT_NE(qobject_cast<MyHomePageController *>(topPage()), nullptr);
+}
+
+TEST_F(SocialCircleControllerPage, ADragFromAMomentsButtonScrollsTheFeedAndSendsNothing)
+{
+    defaults().setInteger(1, PreferenceKeys::Admin);
+    postMoments(10, 1, kOwnId);
+    moments().moments[1].likers = {kOtherId};
+    showPage();
+    ManualTime time(kNow);
+    TableView *table = page->myTableView();
+    const struct
+    {
+        const char *name;
+        std::function<QAbstractButton *(SocialCircleCell *)> of;
+    } kinds[] = {
+        {"like", [](SocialCircleCell *cell) -> QAbstractButton * { return cell->zanBtn(); }},
+        {"comment", [](SocialCircleCell *cell) -> QAbstractButton * { return cell->replyBtn(); }},
+        {"delete", [](SocialCircleCell *cell) -> QAbstractButton * { return cell->deleteBtn(); }},
+        {"hide", [](SocialCircleCell *cell) -> QAbstractButton * { return cell->adminBtn(); }},
+    };
+    for (const auto &kind : kinds) {
+        for (const bool back : {false, true}) {
+            SCOPED_TRACE(std::string(kind.name) + (back ? ", back to its start" : ", away"));
+            QAbstractButton *button = kind.of(momentCell(1));
+            ASSERT_TRUE(button && button->isVisible());
+            const qreal before = table->contentOffset().y();
+            if (back) {
+                FingerDrag::dragAndReturn(button, button->rect().center(), QPoint(0, -80));
+            } else {
+                FingerDrag::dragBy(button, button->rect().center(), QPoint(0, -120), 6);
+                EXPECT_GE(table->contentOffset().y() - before, 100) << "the feed follows the finger";
+            }
+            EXPECT_FALSE(button->isDown());
+            time.advance(3000);
+            TestEnvironment::processEvents();
+            EXPECT_EQ(topPage(), page) << "no comment page";
+            EXPECT_EQ(page->deleteAlert(), nullptr);
+        }
+    }
+    EXPECT_TRUE(host.requestsTo("moments.do", "likemoment").isEmpty());
+    EXPECT_TRUE(host.requestsTo("moments.do", "check").isEmpty());
+    EXPECT_EQ(page->feed()->contentDataSource().at(1).favorCount, 1);
+    EXPECT_EQ(momentCell(1)->zanLabel()->text(), "1");
+
+    // A tap still likes, and so does a finger held still on the button.
+    SocialCircleCell *cell = momentCell(1);
+    FingerDrag::tap(cell->zanBtn(), cell->zanBtn()->rect().center());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("moments.do", "likemoment").size() == 1; }));
+    EXPECT_EQ(cell->zanLabel()->text(), "2");
+    QWindow *handle = window->windowHandle();
+    const QPoint at = handle->mapFromGlobal(cell->zanBtn()->mapToGlobal(cell->zanBtn()->rect().center()));
+    QTest::mousePress(handle, Qt::LeftButton, {}, at);
+    EXPECT_EQ(cell->zanLabel()->text(), "2") << "not at touch down";
+    time.advance(ListButtonAction::kHoldMs);
+    EXPECT_EQ(cell->zanLabel()->text(), "1") << "held still, it acts";
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("moments.do", "unlikemoment").size() == 1; }));
+    EXPECT_EQ(cell->zanLabel()->text(), "1") << "its release acts no more";
+    EXPECT_EQ(host.requestsTo("moments.do", "likemoment").size(), 1);
+}
+
+TEST_F(SocialCircleControllerPage, APullFromTheMessageButtonScrollsTheFeedAndATapOpensTheMessages)
+{
+    postMoments(3);
+    showPage();
+    ManualTime time(kNow);
+    Button *button = page->headercell()->messageBtn();
+    FingerDrag::dragBy(button, button->rect().center(), QPoint(0, 60), 6);
+    EXPECT_LT(page->myTableView()->contentOffset().y(), -30) << "the feed follows the pull";
+    time.advance(3000);
+    TestEnvironment::processEvents();
+    EXPECT_EQ(topPage(), page);
+    button = page->headercell()->messageBtn();
+    FingerDrag::tap(button, button->rect().center());
+    EXPECT_EQ(topPage()->title(), "我的消息");
 }
 
 TEST_F(SocialCircleControllerPage, ADragFromAMomentsTextOrPictureScrollsTheFeedAndTapsNothing)
