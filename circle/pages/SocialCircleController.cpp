@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 const QColor kBarColor = QColor::fromRgbF(0.85f, 0.23f, 0.1f);
@@ -134,8 +136,15 @@ int SocialCircleController::numberOfRows(TableView *, int section)
 
 TableViewCell *SocialCircleController::cellForRow(TableView *, const IndexPath &indexPath)
 {
-    if (indexPath.section == HeaderSection)
+    if (indexPath.section == HeaderSection) {
+        // The row under a finger stays until the finger lifts, then shows
+        // what it missed.
+        if (m_headercell && m_headercell->isPressed()) {
+            m_headerRebuildOwed = true;
+            return m_headercell;
+        }
         return makeHeaderCell();
+    }
     if (indexPath.section == PinnedSection) {
         auto *cell = new PinnedCell;
         cell->contentLabel()->setText(m_feed->pinnedDataArr().value(indexPath.row).title);
@@ -157,6 +166,11 @@ CircleHeaderCell *SocialCircleController::makeHeaderCell()
     cell->setHasMessage(m_feed->unreadCount() != 0);
     connect(cell, &CircleHeaderCell::avatarTapped, this, [this] { handlePushMyHomePage({HeaderSection, 0}); });
     new ListButtonAction(cell->messageBtn(), [this] { handlePushMessageVC(); });
+    connect(cell, &CircleHeaderCell::pressEnded, this, [this] {
+        if (!std::exchange(m_headerRebuildOwed, false))
+            return;
+        m_myTableView->reloadRows({{HeaderSection, 0}});
+    });
     m_headercell = cell;
     return cell;
 }

@@ -667,6 +667,31 @@ TEST_F(SocialCircleControllerPage, APullFromTheMessageButtonScrollsTheFeedAndATa
     EXPECT_EQ(topPage()->title(), "我的消息");
 }
 
+TEST_F(SocialCircleControllerPage, TheHeaderRowUnderAFingerIsRebuiltOnlyWhenTheFingerLifts)
+{
+    postMoments(3);
+    showPage();
+    CircleHeaderCell *header = page->headercell();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->messageBtn()->backgroundImage(), "noMessageD_icon");
+    QWindow *handle = window->windowHandle();
+    URLImageView *avatar = header->headerImageView();
+    const QPoint at = handle->mapFromGlobal(avatar->mapToGlobal(avatar->rect().center()));
+    QTest::mousePress(handle, Qt::LeftButton, {}, at);
+
+    // A refresh brings unread notices while the finger is down.
+    moments().unread.insert(kOwnId, 2);
+    pullDown();
+    ASSERT_EQ(page->feed()->unreadCount(), 2);
+    EXPECT_EQ(page->headercell(), header) << "the row under the finger stays";
+    EXPECT_TRUE(header->isVisible());
+
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
+    EXPECT_NE(qobject_cast<MyHomePageController *>(topPage()), nullptr) << "the release is the avatar's tap";
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->headercell() && page->headercell() != header; }));
+    EXPECT_EQ(page->headercell()->messageBtn()->backgroundImage(), "HasMessageD_icon") << "then it shows what it missed";
+}
+
 TEST_F(SocialCircleControllerPage, ADragFromAMomentsTextOrPictureScrollsTheFeedAndTapsNothing)
 {
     postMoments(10);
