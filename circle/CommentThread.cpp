@@ -57,7 +57,7 @@ bool CommentThread::send(const QString &text, const std::optional<ReplyInfoData>
                                  setCommentCount(m_commentCount + 1);
                                  requestReplyData();
                              }
-                             emit commentSent(accepted);
+                             emit commentSent(accepted, !MomentsReply::unanswered(reply));
                          });
     return true;
 }

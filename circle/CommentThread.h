@@ -39,8 +39,9 @@ signals:
     void loadEnded();
     void repliesChanged();
     void commentCountChanged(qint64 momentId, qint64 commentCount);
-    // A send ended; `accepted` only with RetCode 0.
-    void commentSent(bool accepted);
+    // A send ended; `accepted` only with RetCode 0, `answered` unless no
+    // reply came (no connection, or none within the request's time-out).
+    void commentSent(bool accepted, bool answered);
 
 private:
     void setCommentCount(qint64 count);

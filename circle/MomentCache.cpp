@@ -59,6 +59,11 @@ bool MomentCache::insertMomentDataAfterDownLoad(const QList<WFMessageBody> &mome
                       textOrNull(moment.posterName), moment.posterTime, textOrNull(moment.posterImgstr),
                       moment.posterLeveal, moment.commentCount, moment.favorCount, moment.isFavour ? 1 : 0}))
                 return false;
+            // The like is the logged-in user's: the reply's word on it holds
+            // for a moment cached before, perhaps under another user.
+            if (!run(db, QStringLiteral("UPDATE Moment SET liked = ? WHERE moments_id = ?"),
+                     {moment.isFavour ? 1 : 0, moment.posterMomentId}))
+                return false;
         }
         return true;
     });

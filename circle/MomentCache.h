@@ -17,8 +17,9 @@ public:
     // The cache keeps this many, newest first.
     static constexpr int MomentCacheSize = 30;
 
-    // Inserts the moments not cached yet (cached ones stay as they are),
-    // then posts insertDone, also when nothing was inserted.
+    // Inserts the moments not cached yet; cached ones keep their fields but
+    // take the like state given (the logged-in user's). Then posts
+    // insertDone, also when nothing was inserted.
     bool insertMomentDataAfterDownLoad(const QList<WFMessageBody> &moments);
     // The newest MomentCacheSize moments, newest first; older ones are
     // deleted with their pictures.

@@ -14,6 +14,11 @@ bool MomentsReply::accepted(const HttpResult &result)
     return result.ok() && ServiceResult::find(result.json) == RetCodeOk;
 }
 
+bool MomentsReply::unanswered(const HttpResult &result)
+{
+    return result.error == HttpResult::Error::Network || result.error == HttpResult::Error::TimedOut;
+}
+
 std::optional<qint64> MomentsReply::createdMomentId(const HttpResult &result)
 {
     const QJsonValue id = result.json.value(QStringLiteral("MomentId"));

@@ -54,7 +54,7 @@ void PublishMomentFlow::publish(const QString &text, const QList<QImage> &photos
     ServiceRequest::send(CircleRequests::addMoment(text), this, [this](const HttpResult &reply) {
         const std::optional<qint64> id = MomentsReply::createdMomentId(reply);
         if (!id) {
-            emit createFailed();
+            emit createFailed(!MomentsReply::unanswered(reply));
             setState(State::CreateFailed);
             return;
         }

@@ -41,7 +41,9 @@ signals:
     // The moment exists; its photos may still be on their way.
     void created(qint64 momentId);
     // No reply, not JSON, or a RetCode other than 0: nothing was created.
-    void createFailed();
+    // `answered` is false when no reply came (no connection, or none within
+    // the request's time-out).
+    void createFailed(bool answered);
     // Photo `index` (from 0) got no token or was not stored.
     void photoFailed(int index);
     // refreshCircle has been posted.

@@ -46,8 +46,10 @@ std::atomic<int> connectionCounter{0};
 
 const QString kStoreFileName = QStringLiteral("WatchData.sqlite");
 
-// Logout empties every other table; the moments cache stays.
+// Logout empties every other table; the moments cache stays, but without
+// the likes of the user who leaves (the next user's refresh brings theirs).
 const char *const kTablesKeptAtLogout[] = {"Moment", "Moment_Pic", "Moment_Like", "Momet_Comment"};
+const QString kForgetLikesAtLogout = QStringLiteral("UPDATE Moment SET liked = 0");
 
 bool keptAtLogout(const QString &table)
 {
@@ -793,6 +795,8 @@ bool WatchDataManager::deleteAllData()
         QStringList tables;
         while (query.next())
             tables.append(query.value(0).toString());
+        if (tables.contains(QStringLiteral("Moment")) && !exec(kForgetLikesAtLogout))
+            return false;
         for (const QString &table : tables) {
             if (keptAtLogout(table))
                 continue;

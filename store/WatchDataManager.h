@@ -148,7 +148,8 @@ public:
     static void unregisterTablesForTesting(const QStringList &statements);
 
     // Logout: empties every table in the file but the moments cache, the
-    // tables of a subsystem not used yet in this run included.
+    // tables of a subsystem not used yet in this run included; the cached
+    // moments keep no like of the user who leaves.
     bool deleteAllData();
 
 private:

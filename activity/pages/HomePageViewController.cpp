@@ -21,6 +21,7 @@
 #include "platform/core/Sandbox.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/ListButtonAction.h"
 #include "platform/ui/LongPressRecognizer.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -359,7 +360,7 @@ TableViewCell *HomePageViewController::cellForRow(TableView *table, const IndexP
     if (!cell) {
         cell = new NewHomePageDataCell;
         QWidget *button = cell->takePhotoBtn();
-        connect(cell->takePhotoBtn(), &QPushButton::pressed, this, [this, button] { handleTakePhoto(button); });
+        new ListButtonAction(cell->takePhotoBtn(), [this, button] { handleTakePhoto(button); });
     }
     // Pictures are taken for today's segments only.
     cell->takePhotoBtn()->setVisible(daysBack == 0);

@@ -83,7 +83,7 @@ public:
     qreal heightForRow(TableView *table, const IndexPath &indexPath) override;
     qreal heightForHeader(TableView *, int) override { return 0; }
 
-    // The photo button of a segment row, on touch down: the source sheet,
+    // The photo button of a segment row, on a tap or a short hold: the source sheet,
     // and the touched row's segment taken for the picture.
     void handleTakePhoto(QWidget *sender);
     void setCellBGImage();

@@ -28,7 +28,7 @@ public:
     URLImageView *imageViewBG() const { return m_imageViewBG; }
     QLabel *labelSpendTime() const { return m_labelSpendTime; }
     // Hidden until the page shows it (on today's page only); the page acts
-    // on its touch-down (pressed).
+    // on it as on a button in a list (ListButtonAction).
     QPushButton *takePhotoBtn() const { return m_takePhotoBtn; }
     QLabel *labelSteps() const { return m_labelSteps; }
     QLabel *labelCalorie() const { return m_labelCalorie; }

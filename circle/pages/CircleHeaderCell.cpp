@@ -8,7 +8,9 @@
 #include "platform/ui/URLImageView.h"
 #include "ui/Frame.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 
 namespace {
 
@@ -42,6 +44,23 @@ CircleHeaderCell::CircleHeaderCell(QWidget *parent) : TableViewCell(StyleDefault
                                          Qt::white, font);
     m_nameLabel->setAlignment(Qt::AlignCenter);
     m_nameLabel->setText(kDefaultName);
+    // A press may land on any view of the row and end over another.
+    qApp->installEventFilter(this);
+}
+
+bool CircleHeaderCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && (widget == this || isAncestorOf(widget)))
+            m_pressed = true;
+    } else if (event->type() == QEvent::MouseButtonRelease && m_pressed
+               && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) {
+        m_pressed = false;
+        // After the release has reached the view under the finger.
+        QMetaObject::invokeMethod(this, &CircleHeaderCell::pressEnded, Qt::QueuedConnection);
+    }
+    return false;
 }
 
 void CircleHeaderCell::setHasMessage(bool hasMessage)

@@ -5,6 +5,7 @@
 #include "circle/pages/CircleCellViews.h"
 #include "circle/pages/PeopleViews.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/ListButtonAction.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/URLImageView.h"
@@ -64,7 +65,7 @@ CommentCell::CommentCell(QWidget *parent)
     m_replyButton->setIcon(icon);
     m_replyButton->setIconSize(QSize(25, 25));
     m_replyButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-    connect(m_replyButton, &QPushButton::pressed, this, [this] { emit didReplyButtonClicked(m_indexpath); });
+    new ListButtonAction(m_replyButton, [this] { emit didReplyButtonClicked(m_indexpath); });
 }
 
 QString CommentCell::commentText(const ReplyInfoData &reply, QList<QTextLayout::FormatRange> *formats)

@@ -13,7 +13,8 @@ class URLImageView;
 
 // One comment of a moment in its bubble: the author's avatar and name, the
 // time, the text (a reply reads "回复@name: text" with "@name" in blue) and
-// the reply button, which reports the cell's index path on touch down.
+// the reply button, which reports the cell's index path on a tap or a short
+// hold (a drag from it scrolls the list).
 class CommentCell : public TableViewCell
 {
     Q_OBJECT

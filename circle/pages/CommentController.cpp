@@ -1,11 +1,13 @@
 #include "circle/pages/CommentController.h"
 
 #include "app/PageRouteNames.h"
+#include "circle/CircleFeed.h"
 #include "circle/pages/CircleNavigationStyle.h"
 #include "circle/pages/CommentCell.h"
 #include "circle/pages/SocialCircleCell.h"
 #include "circle/pages/YMReplyInputView.h"
 #include "platform/ui/PageRoutes.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/PullToRefreshHeader.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapRecognizer.h"
@@ -169,11 +171,16 @@ void CommentController::disappearKeyBoard()
 void CommentController::YMReplyInputWithReply(const QString &)
 {
     // A reply goes to the chosen comment until the table is tapped.
-    m_thread->send(m_replyView->text(), m_replyMode ? m_replyTarget : std::nullopt);
+    if (m_thread->send(m_replyView->text(), m_replyMode ? m_replyTarget : std::nullopt))
+        ProgressHUD::showWithStatus(kSendingText, ProgressHUD::Blocking);
 }
 
-void CommentController::sendEnded(bool accepted)
+void CommentController::sendEnded(bool accepted, bool answered)
 {
+    if (answered)
+        ProgressHUD::dismiss();
+    else
+        ProgressHUD::showErrorWithStatus(CircleFeed::kTimeoutText);
     // A refused text stays in the bar.
     if (accepted)
         m_replyView->setText(QString());

@@ -13,11 +13,14 @@ class YMReplyInputView;
 // moment, or, after a comment's reply button, replies to that comment until
 // the table is tapped; the mode and the target belong to this page. The
 // opener hears the moment's new comment count through commentCountChanged.
+// While a send waits for the host a HUD says so and holds every touch back,
+// until the reply or the request's time-out, which it names.
 class CommentController : public ViewController, private TableView::DataSource, private TableView::Delegate
 {
     Q_OBJECT
 public:
     static constexpr qreal kMomentRowExtra = 140;
+    static inline const QString kSendingText = QStringLiteral("正在发表...");
 
     explicit CommentController(QWidget *parent = nullptr);
 
@@ -57,7 +60,7 @@ private:
     void handleHeaderImageTap(const IndexPath &indexPath);
     bool hitsReplyButtonOrAvatar(const QPoint &point) const;
     void endRefreshing();
-    void sendEnded(bool accepted);
+    void sendEnded(bool accepted, bool answered);
 
     YMTextData m_textData;
     int m_flag = 0;

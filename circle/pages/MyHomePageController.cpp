@@ -14,6 +14,7 @@
 #include "circle/pages/TopicCell.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ListButtonAction.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PageRoutes.h"
@@ -184,7 +185,7 @@ TableViewCell *MyHomePageController::cellForRow(TableView *, const IndexPath &in
 TableViewCell *MyHomePageController::headerRow()
 {
     auto *cell = new MyHomePageHeaderCell;
-    connect(cell->editInfoBtn(), &QAbstractButton::pressed, this, &MyHomePageController::handleEditMyInfo);
+    new ListButtonAction(cell->editInfoBtn(), [this] { handleEditMyInfo(); });
     connect(cell->fansLabel(), &TapLabel::tapped, this, &MyHomePageController::handlePushMyFans);
     connect(cell->focusLabel(), &TapLabel::tapped, this, &MyHomePageController::handlePushMyFocus);
     const std::optional<PersonInfoData> &person = m_data->personInfo();

@@ -1,5 +1,6 @@
 #include "circle/pages/PublishDynamicViewController.h"
 
+#include "circle/CircleFeed.h"
 #include "circle/PublishMomentFlow.h"
 #include "circle/pages/CircleNavigationStyle.h"
 #include "circle/pages/DSComposePhotosView.h"
@@ -213,14 +214,22 @@ void PublishDynamicViewController::handleNavigaionPublish()
     m_publishing = true;
     auto *flow = new PublishMomentFlow;
     connect(flow, &PublishMomentFlow::created, this, [this] {
+        ProgressHUD::dismiss();
         if (NavigationController *nav = navigationController())
             nav->popToRootViewControllerAnimated(true);
     });
-    connect(flow, &PublishMomentFlow::createFailed, this, [this] {
+    connect(flow, &PublishMomentFlow::createFailed, this, [this](bool answered) {
         m_publishing = false;
+        if (!answered) {
+            ProgressHUD::showErrorWithStatus(CircleFeed::kTimeoutText);
+            return;
+        }
+        ProgressHUD::dismiss();
         OMGToast::showWithText(QStringLiteral("发布失败"));
     });
     // The uploads go on after the page has gone; their failure is told anyway.
     connect(flow, &PublishMomentFlow::photoFailed, flow, [] { OMGToast::showWithText(QStringLiteral("图片上传失败")); });
+    // The page can neither be left nor publish again before the host answers.
+    ProgressHUD::showWithStatus(kPublishingText, ProgressHUD::Blocking);
     flow->publish(m_textView->toPlainText(), m_photosView->selectedPhotos());
 }

@@ -15,13 +15,17 @@ class QVariantAnimation;
 // from the photo picker (or the one picture set with setImagePath, the Home
 // page's snapshot). A photo still being prepared shows as a pending tile, and
 // "发布" waits for it. "发布" checks the network, then hands text and photos to
-// a PublishMomentFlow: the page returns to the navigation root once the
-// moment exists, and stays with its text and photos when it was refused.
+// a PublishMomentFlow: while the host has the new moment a HUD says so and
+// holds every touch back; the page returns to the navigation root once the
+// moment exists, and stays with its text and photos when it was refused or
+// no reply came in the request's time.
 // The toolbar rides on the soft keyboard; a drag on the text ends editing.
 class PublishDynamicViewController : public ViewController
 {
     Q_OBJECT
 public:
+    static inline const QString kPublishingText = QStringLiteral("正在发布...");
+
     explicit PublishDynamicViewController(QWidget *parent = nullptr);
 
     // A picture file that becomes the only photo; set before the view loads.

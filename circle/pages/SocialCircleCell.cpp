@@ -9,6 +9,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/ListButtonAction.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapRecognizer.h"
@@ -117,7 +118,7 @@ void SocialCircleCell::initToolView()
     m_toolView->setPalette(palette);
 
     m_zanBtn = toolButton(m_toolView, QRect(10, 0, kToolButtonSide, kToolButtonSide), kNotLikedImage, QString());
-    connect(m_zanBtn, &QAbstractButton::pressed, this, [this] {
+    new ListButtonAction(m_zanBtn, [this] {
         if (m_delegate)
             m_delegate->didLikeButtonClicked(m_zanBtn, shownIndexPath());
     });
@@ -126,7 +127,7 @@ void SocialCircleCell::initToolView()
 
     m_replyBtn = toolButton(m_toolView, QRect(int(Frame::right(m_zanLabel)) + 10, top, kToolButtonSide, kToolButtonSide),
                             QStringLiteral("commentD_icon"), QStringLiteral("commentT_icon"));
-    connect(m_replyBtn, &QAbstractButton::pressed, this, [this] {
+    new ListButtonAction(m_replyBtn, [this] {
         if (m_delegate)
             m_delegate->didCommentButtonClicked(m_replyBtn, shownIndexPath());
     });
@@ -136,7 +137,7 @@ void SocialCircleCell::initToolView()
                              QRect(int(Frame::right(m_replyLabel)) + 10, top, kToolButtonSide, kToolButtonSide),
                              QStringLiteral("deleteD_icon"), QStringLiteral("deleteT_icon"));
     m_deleteBtn->hide();
-    connect(m_deleteBtn, &QAbstractButton::pressed, this, [this] {
+    new ListButtonAction(m_deleteBtn, [this] {
         if (m_delegate)
             m_delegate->didDeleteButtonClicked(m_deleteBtn, shownIndexPath());
     });
@@ -148,7 +149,7 @@ void SocialCircleCell::initToolView()
     m_adminBtn->setText(kHideTitle);
     m_adminBtn->setTitleColor(Qt::red);
     m_adminBtn->setFont(CircleCellViews::systemFont(14));
-    connect(m_adminBtn, &QAbstractButton::pressed, this, [this] {
+    new ListButtonAction(m_adminBtn, [this] {
         if (m_delegate)
             m_delegate->didAdminButtonClicked(m_adminBtn, shownIndexPath());
     });

@@ -31,7 +31,8 @@ public:
 // delete and hide buttons. Built once at fixed frames; setYMViewWith fills
 // it for one measured moment (a reused cell is filled again). The hide
 // button exists only when the user was an administrator as the cell was
-// built. Buttons act on touch down.
+// built. Buttons act on a tap or a short hold; a drag from one scrolls the
+// list under it.
 class SocialCircleCell : public TableViewCell
 {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ListButtonAction.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PullToRefreshHeader.h"
@@ -24,6 +25,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 
@@ -133,8 +136,15 @@ int SocialCircleController::numberOfRows(TableView *, int section)
 
 TableViewCell *SocialCircleController::cellForRow(TableView *, const IndexPath &indexPath)
 {
-    if (indexPath.section == HeaderSection)
+    if (indexPath.section == HeaderSection) {
+        // The row under a finger stays until the finger lifts, then shows
+        // what it missed.
+        if (m_headercell && m_headercell->isPressed()) {
+            m_headerRebuildOwed = true;
+            return m_headercell;
+        }
         return makeHeaderCell();
+    }
     if (indexPath.section == PinnedSection) {
         auto *cell = new PinnedCell;
         cell->contentLabel()->setText(m_feed->pinnedDataArr().value(indexPath.row).title);
@@ -155,7 +165,12 @@ CircleHeaderCell *SocialCircleController::makeHeaderCell()
         cell->nameLabel()->setText(nickname);
     cell->setHasMessage(m_feed->unreadCount() != 0);
     connect(cell, &CircleHeaderCell::avatarTapped, this, [this] { handlePushMyHomePage({HeaderSection, 0}); });
-    connect(cell->messageBtn(), &QAbstractButton::pressed, this, &SocialCircleController::handlePushMessageVC);
+    new ListButtonAction(cell->messageBtn(), [this] { handlePushMessageVC(); });
+    connect(cell, &CircleHeaderCell::pressEnded, this, [this] {
+        if (!std::exchange(m_headerRebuildOwed, false))
+            return;
+        m_myTableView->reloadRows({{HeaderSection, 0}});
+    });
     m_headercell = cell;
     return cell;
 }

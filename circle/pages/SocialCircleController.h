@@ -78,6 +78,8 @@ private:
     PullUpRefreshFooter *m_footer = nullptr;
     Button *m_publishBtn = nullptr;
     QPointer<CircleHeaderCell> m_headercell;
+    // A rebuild of the header row came while a finger was down on it.
+    bool m_headerRebuildOwed = false;
     QPointer<AlertView> m_deleteAlert;
     IndexPath m_touchedIndexPath;
 };

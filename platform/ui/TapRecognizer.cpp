@@ -1,5 +1,6 @@
 #include "platform/ui/TapRecognizer.h"
 
+#include "platform/core/Timer.h"
 #include "platform/ui/TableView.h"
 
 #include <QApplication>
@@ -24,7 +25,10 @@ TapRecognizer::TapRecognizer(QWidget *view, Action tapped)
     : QObject(view)
     , m_view(view)
     , m_tapped(std::move(tapped))
+    , m_holdTimer(new Timer(this))
 {
+    m_holdTimer->setSingleShot(true);
+    connect(m_holdTimer, &Timer::timeout, this, &TapRecognizer::held);
     // The press may land on any widget inside the view and move or end over
     // another, so the application's mouse events are watched.
     qApp->installEventFilter(this);
@@ -47,6 +51,17 @@ void TapRecognizer::pressed(QObject *watched, const QPoint &global, quint64 time
     m_pressGlobal = global;
     m_pressTimestamp = timestamp;
     m_isTap = !stopsAMovingList(watched);
+    if (m_isTap && m_holdMs > 0)
+        m_holdTimer->start(m_holdMs);
+}
+
+void TapRecognizer::held()
+{
+    if (!m_pressed || !m_isTap || !m_view)
+        return;
+    m_isTap = false;
+    if (m_tapped)
+        m_tapped(m_view->mapFromGlobal(m_pressGlobal)); // may delete this
 }
 
 bool TapRecognizer::eventFilter(QObject *watched, QEvent *event)
@@ -66,14 +81,19 @@ bool TapRecognizer::eventFilter(QObject *watched, QEvent *event)
             pressed(watched, global, mouse->timestamp());
         else
             m_pressed = false;
+        if (!m_pressed)
+            m_holdTimer->stop();
         return false;
     }
     if (!m_pressed || !qobject_cast<QWidget *>(watched))
         return false;
-    if ((global - m_pressGlobal).manhattanLength() > QGuiApplication::styleHints()->startDragDistance())
+    if ((global - m_pressGlobal).manhattanLength() > QGuiApplication::styleHints()->startDragDistance()) {
         m_isTap = false;
+        m_holdTimer->stop();
+    }
     if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
         m_pressed = false;
+        m_holdTimer->stop();
         const QPoint at = m_view ? m_view->mapFromGlobal(global) : QPoint();
         if (m_isTap && m_view && m_view->rect().contains(at) && m_tapped)
             m_tapped(at);

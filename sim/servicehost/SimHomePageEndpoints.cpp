@@ -55,16 +55,41 @@ SimReply latestMoment(ServiceHostSim &host, const SimRequest &request)
     return SimReply::json(reply);
 }
 
-SimReply latestReply(const SimRequest &request)
+// The newest reply the user wrote (on any moment, deleted ones included, as
+// the list of sent replies shows them) and how many the user wrote.
+SimReply latestReply(ServiceHostSim &host, const SimRequest &request)
 {
-    if (!SimPeople::id(request.param(QStringLiteral("qzUserId"))))
+    const auto userId = SimPeople::id(request.param(QStringLiteral("qzUserId")));
+    if (!userId)
         return SimReply::json(SimPeople::retCode(kRefused));
+    const SimMoments::Moment *onMoment = nullptr;
+    const SimMoments::Comment *latest = nullptr;
+    qint64 total = 0;
+    for (const SimMoments::Moment &moment : host.state().moments.moments) {
+        for (const SimMoments::Comment &comment : moment.comments) {
+            if (comment.fromUserId != *userId)
+                continue;
+            ++total;
+            if (!latest || comment.createTime > latest->createTime) {
+                latest = &comment;
+                onMoment = &moment;
+            }
+        }
+    }
+    QJsonArray pictures;
+    QString addressee;
+    if (latest) {
+        for (const QString &url : onMoment->pictures)
+            pictures.append(QJsonObject{{QStringLiteral("picUrl"), url}});
+        addressee = SimPeople::shown(host, latest->toUserId, {latest->toNickname, latest->toHeadImgUrl}).nickname;
+    }
     QJsonObject reply = SimPeople::retCode(kOk);
-    reply.insert(QStringLiteral("ToNickname"), QString());
-    reply.insert(QStringLiteral("MomentsContent"), QString());
-    reply.insert(QStringLiteral("CommentContent"), QString());
-    reply.insert(QStringLiteral("pic"), QJsonArray());
-    reply.insert(QStringLiteral("totalreplycount"), 0);
+    reply.insert(QStringLiteral("ToNickname"), addressee);
+    reply.insert(QStringLiteral("MomentsContent"), onMoment ? onMoment->text : QString());
+    reply.insert(QStringLiteral("CommentContent"), latest ? latest->text : QString());
+    reply.insert(QStringLiteral("ReplyCommentId"), latest ? latest->id : 0);
+    reply.insert(QStringLiteral("pic"), pictures);
+    reply.insert(QStringLiteral("totalreplycount"), total);
     return SimReply::json(reply);
 }
 
@@ -77,5 +102,5 @@ void SimHomePageEndpoints::install(ServiceHostSim &host)
     host.addHandler(QStringLiteral("moments.do"), QStringLiteral("getlatestmoments"),
                     [&host](const SimRequest &request) { return latestMoment(host, request); });
     host.addHandler(QStringLiteral("moments.do"), QStringLiteral("getlatestreply"),
-                    [](const SimRequest &request) { return latestReply(request); });
+                    [&host](const SimRequest &request) { return latestReply(host, request); });
 }

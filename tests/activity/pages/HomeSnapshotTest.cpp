@@ -5,6 +5,7 @@
 #include "platform/core/Sandbox.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/PageRoutes.h"
+#include "tests/support/FingerDrag.h"
 #include "tests/support/OutsideServiceFakes.h"
 
 #include <QFile>
@@ -102,4 +103,26 @@ TEST_F(HomeSnapshot, AHeldPhotoButtonOpensOnlyTheSourceSheet)
     EXPECT_NE(window->findChild<ActionSheet *>("photoSourceSheet"), nullptr);
     EXPECT_TRUE(opened.isEmpty()) << "the publisher does not open under the sheet";
     EXPECT_TRUE(snapshotBytes().isEmpty());
+}
+
+TEST_F(HomeSnapshot, ADragFromThePhotoButtonScrollsTheDayAndOpensNoSheet)
+{
+    auto *row = qobject_cast<NewHomePageDataCell *>(page->currentTableView()->cellForRow({1, 0}));
+    ASSERT_NE(row, nullptr);
+    QWidget *button = row->takePhotoBtn();
+    ASSERT_TRUE(button->isVisible());
+    TableView *table = page->currentTableView();
+    QWindow *handle = window->windowHandle();
+    const QPoint from = handle->mapFromGlobal(button->mapToGlobal(button->rect().center()));
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(handle, from + QPoint(0, -15 * i));
+    EXPECT_TRUE(table->isDragging()) << "the day's list has the finger";
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(0, -60));
+    time.advance(3000);
+    TestEnvironment::processEvents();
+    EXPECT_EQ(window->findChild<ActionSheet *>("photoSourceSheet"), nullptr);
+
+    FingerDrag::tap(button, button->rect().center());
+    EXPECT_NE(window->findChild<ActionSheet *>("photoSourceSheet"), nullptr) << "a tap still opens it";
 }

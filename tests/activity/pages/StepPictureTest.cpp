@@ -60,13 +60,13 @@ public:
 
     ActionSheet *sheet() const { return window->findChild<ActionSheet *>("photoSourceSheet"); }
 
-    // Touches the row's photo button down and picks a photo from the library.
+    // Taps the row's photo button and picks a photo from the library.
     void attach(QWidget *touched = nullptr)
     {
         if (touched)
             page->handleTakePhoto(touched);
         else
-            QTest::mousePress(row()->takePhotoBtn(), Qt::LeftButton);
+            QTest::mouseClick(row()->takePhotoBtn(), Qt::LeftButton);
         ASSERT_NE(sheet(), nullptr);
         sheet()->buttonAtIndex(1)->click();
         TestEnvironment::processEvents();
@@ -88,8 +88,7 @@ public:
 TEST_F(StepPictureUpload_, TheTouchedSegmentsPictureReachesTheHostAndTheRow)
 {
     const qint64 start = at(0, QTime(9, 0));
-    QTest::mousePress(row()->takePhotoBtn(), Qt::LeftButton);
-    // The sheet is up on the press, before any release.
+    QTest::mouseClick(row()->takePhotoBtn(), Qt::LeftButton);
     ASSERT_NE(sheet(), nullptr);
     EXPECT_EQ(sheet()->buttonTitleAtIndex(0), QStringLiteral("拍照"));
     EXPECT_EQ(sheet()->buttonTitleAtIndex(1), QStringLiteral("从手机相册选择"));
@@ -223,7 +222,7 @@ TEST_F(StepPictureUpload_, AStillFromTheCameraReachesTheSegmentsUpload)
     auto *camera = new PlayedCamera({frame});
     Camera::setShared(std::unique_ptr<Camera>(camera));
     PhotoPicker::setShared(std::make_unique<DesktopPhotoPicker>());
-    QTest::mousePress(row()->takePhotoBtn(), Qt::LeftButton);
+    QTest::mouseClick(row()->takePhotoBtn(), Qt::LeftButton);
     ASSERT_NE(sheet(), nullptr);
     EXPECT_EQ(camera->openSources(), 0) << "the camera opens only when chosen";
     sheet()->buttonAtIndex(0)->click();
@@ -257,7 +256,7 @@ TEST_F(StepPictureUpload_, WithoutACameraTakingAPhotoDoesNothing)
     auto *camera = new PlayedCamera({});
     Camera::setShared(std::unique_ptr<Camera>(camera));
     PhotoPicker::setShared(std::make_unique<DesktopPhotoPicker>());
-    QTest::mousePress(row()->takePhotoBtn(), Qt::LeftButton);
+    QTest::mouseClick(row()->takePhotoBtn(), Qt::LeftButton);
     ASSERT_NE(sheet(), nullptr);
     sheet()->buttonAtIndex(0)->click();
     // The page asks the picker first and shows nothing: no camera page, no dialog.

@@ -8,7 +8,9 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PageRoutes.h"
+#include "platform/ui/ProgressHUD.h"
 #include "shell/PageRouteTable.h"
+#include "tests/support/FingerDrag.h"
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/ShownWindow.h"
 #include "tests/support/TestEnvironment.h"
@@ -65,6 +67,28 @@ protected:
     bool waitForToast(const QString &text)
     {
         return TestEnvironment::waitUntil([&] { return toasts().contains(text); });
+    }
+
+    // While `page` waits for the host: the HUD shows `status` and holds
+    // touches back, so a tap on the back button leaves nothing.
+    void expectHeldByHud(ViewController *page, const QString &status)
+    {
+        ProgressHUD *hud = ProgressHUD::forWindow(window);
+        ASSERT_TRUE(hud && hud->isVisible()) << "the page shows that it waits";
+        EXPECT_EQ(hud->status(), status);
+        EXPECT_TRUE(hud->isBlockingTouches());
+        QAbstractButton *back = nav->navigationBar()->backButton();
+        ASSERT_NE(back, nullptr);
+        FingerDrag::tap(back, back->rect().center());
+        TestEnvironment::processEvents();
+        EXPECT_EQ(nav->topViewController(), page) << "the page waits for its reply";
+    }
+    bool hudGone() const
+    {
+        return TestEnvironment::waitUntil([this] {
+            ProgressHUD *shown = ProgressHUD::forWindow(window);
+            return !shown || !shown->isVisible();
+        });
     }
 
     void tapBarButton(const QString &name)

@@ -9,6 +9,7 @@
 #include "circle/pages/YMReplyInputView.h"
 #include "platform/ui/URLImageView.h"
 #include "platform/core/Clock.h"
+#include "platform/core/ManualTime.h"
 #include "tests/circle/pages/CirclePagesFixture.h"
 #include "tests/circle/pages/CircleSeed.h"
 #include "tests/support/FingerDrag.h"
@@ -131,8 +132,7 @@ TEST_F(CommentControllerTest, CommentsGoToThePosterAndRepliesStayWithTheirCommen
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->replies().size() == 3; }));
     EXPECT_EQ(lastCount(), 3);
 
-    QTest::mousePress(row(page, 0)->replyButton(), Qt::LeftButton);
-    QTest::mouseRelease(row(page, 0)->replyButton(), Qt::LeftButton);
+    QTest::mouseClick(row(page, 0)->replyButton(), Qt::LeftButton);
     EXPECT_EQ(page->replyView()->lblPlaceholder()->text(), QStringLiteral("回复江边:"));
     for (const QString &text : {QStringLiteral("好"), QStringLiteral("再来")}) {
         ASSERT_TRUE(send(page, text));
@@ -147,17 +147,34 @@ TEST_F(CommentControllerTest, CommentsGoToThePosterAndRepliesStayWithTheirCommen
     EXPECT_EQ(host.state().moments.find(momentId)->comments.size(), 6);
 
     // A new page starts with a comment on the moment.
-    QTest::mousePress(row(page, 0)->replyButton(), Qt::LeftButton);
+    QTest::mouseClick(row(page, 0)->replyButton(), Qt::LeftButton);
     CommentController *second = open();
     ASSERT_TRUE(send(second, QStringLiteral("新的")));
     EXPECT_EQ(addComments().last().queryValue(QStringLiteral("replycommentid")), QStringLiteral("0"));
 }
 
+TEST_F(CommentControllerTest, ADragFromAReplyButtonScrollsTheCommentsAndChoosesNoTarget)
+{
+    CommentController *page = open();
+    ManualTime time;
+    for (const QPoint delta : {QPoint(0, -80), QPoint(0, 60)}) {
+        QPushButton *button = row(page, 0)->replyButton();
+        FingerDrag::dragBy(button, button->rect().center(), delta);
+        time.advance(3000);
+        TestEnvironment::processEvents();
+        EXPECT_FALSE(page->isReplyMode());
+        EXPECT_EQ(page->replyView()->lblPlaceholder()->text(), QStringLiteral("评论..."));
+    }
+    QPushButton *button = row(page, 0)->replyButton();
+    FingerDrag::tap(button, button->rect().center());
+    EXPECT_TRUE(page->isReplyMode()) << "a tap still chooses the comment";
+    EXPECT_EQ(page->replyView()->lblPlaceholder()->text(), QStringLiteral("回复江边:"));
+}
+
 TEST_F(CommentControllerTest, ScrollingTheCommentsOrTappingAnAvatarKeepsTheReplyTarget)
 {
     CommentController *page = open();
-    QTest::mousePress(row(page, 0)->replyButton(), Qt::LeftButton);
-    QTest::mouseRelease(row(page, 0)->replyButton(), Qt::LeftButton);
+    QTest::mouseClick(row(page, 0)->replyButton(), Qt::LeftButton);
     ASSERT_TRUE(page->isReplyMode());
 
     // A drag over a comment's name, as the window delivers it.
@@ -183,8 +200,7 @@ TEST_F(CommentControllerTest, ATapOnTheMomentsTextOrPictureEndsTheReply)
     ASSERT_TRUE(text && picture && picture->isVisible());
     for (QWidget *view : {text, picture}) {
         SCOPED_TRACE(view == text ? "text" : "picture");
-        QTest::mousePress(row(page, 0)->replyButton(), Qt::LeftButton);
-        QTest::mouseRelease(row(page, 0)->replyButton(), Qt::LeftButton);
+        QTest::mouseClick(row(page, 0)->replyButton(), Qt::LeftButton);
         ASSERT_TRUE(page->isReplyMode());
         FingerDrag::tap(view, QPoint(5, 5));
         EXPECT_FALSE(page->isReplyMode());
@@ -227,6 +243,34 @@ TEST_F(CommentControllerTest, AnEmptyOrRefusedSendKeepsTheTextAndTheCount)
         EXPECT_EQ(page->replyView()->text(), QStringLiteral("留着"));
         EXPECT_EQ(lastCount(), 2);
     }
+}
+
+TEST_F(CommentControllerTest, ASendToASlowHostHoldsThePageUntilTheReplyOrItsTimeOut)
+{
+    CommentController *page = open();
+    SimReply::Responder answer;
+    host.preload("moments.do", "addcomment", SimReply::later([&answer](SimReply::Responder r) { answer = r; }));
+    page->replyView()->setText(QStringLiteral("慢"));
+    QTest::mouseClick(page->replyView()->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
+    expectHeldByHud(page, CommentController::kSendingText);
+
+    ASSERT_TRUE(answer(SimReply::json({{QStringLiteral("RetCode"), 0}})));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !sends->isEmpty(); }));
+    EXPECT_TRUE(hudGone()) << "the HUD goes with the reply";
+    EXPECT_TRUE(page->replyView()->text().isEmpty());
+
+    // No reply within the request's time: the HUD says so, the text stays.
+    shortenTimeouts(300);
+    host.preload("moments.do", "addcomment", SimReply::hanging());
+    ASSERT_TRUE(send(page, QStringLiteral("留着")));
+    ProgressHUD *hud = ProgressHUD::forWindow(window);
+    ASSERT_TRUE(hud && hud->isVisible());
+    EXPECT_EQ(hud->mode(), ProgressHUD::Error);
+    EXPECT_EQ(hud->status(), "网络请求超时");
+    EXPECT_FALSE(hud->isBlockingTouches());
+    EXPECT_EQ(page->replyView()->text(), QStringLiteral("留着"));
+    EXPECT_EQ(nav->topViewController(), page);
 }
 
 TEST_F(CommentControllerTest, AvatarsOpenTheAuthorsHomePage)

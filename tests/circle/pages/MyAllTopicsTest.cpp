@@ -70,7 +70,7 @@ TEST_F(MyAllTopics, OneRequestOnOpenListsTheUsersMomentsWithDeleteOnlyOnOwnOnes)
 TEST_F(MyAllTopics, ADeletedMomentDoesNotComeBackWithTheNextLoad)
 {
     MyAllTopicsViewController *page = open(QStringLiteral("10001"));
-    QTest::mousePress(cell(page, 1)->deleteBtn(), Qt::LeftButton);
+    QTest::mouseClick(cell(page, 1)->deleteBtn(), Qt::LeftButton);
     QPointer<AlertView> alert = page->deleteAlert();
     ASSERT_NE(alert, nullptr);
     QTest::mouseClick(alert->buttonAtIndex(1), Qt::LeftButton);
@@ -88,13 +88,13 @@ TEST_F(MyAllTopics, AfterADeleteTheRowNowFirstDeletesItsOwnMoment)
 {
     MyAllTopicsViewController *page = open(QStringLiteral("10001"));
     SocialCircleCell *second = cell(page, 1);
-    QTest::mousePress(cell(page, 0)->deleteBtn(), Qt::LeftButton);
+    QTest::mouseClick(cell(page, 0)->deleteBtn(), Qt::LeftButton);
     QTest::mouseClick(page->deleteAlert()->buttonAtIndex(1), Qt::LeftButton);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return texts(page).size() == 2; }));
     ASSERT_EQ(cell(page, 0), second);
 
     const qint64 shownFirst = page->moments()->contentDataSource().at(0).posterMomentId;
-    QTest::mousePress(second->deleteBtn(), Qt::LeftButton);
+    QTest::mouseClick(second->deleteBtn(), Qt::LeftButton);
     QTest::mouseClick(page->deleteAlert()->buttonAtIndex(1), Qt::LeftButton);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return texts(page).size() == 1; }));
     const QList<SimRequest> deletes = host.requestsTo("moments.do", "delmoments");
@@ -108,7 +108,7 @@ TEST_F(MyAllTopics, LikingAMomentOutsideTheCacheChangesOnlyThePageAndTheHost)
     MomentCache cache;
     ASSERT_TRUE(cache.getMomentData().isEmpty());
     const qint64 momentId = page->moments()->contentDataSource().at(0).posterMomentId;
-    QTest::mousePress(cell(page, 0)->zanBtn(), Qt::LeftButton);
+    QTest::mouseClick(cell(page, 0)->zanBtn(), Qt::LeftButton);
     EXPECT_TRUE(page->moments()->contentDataSource().at(0).isFavour);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.state().moments.find(momentId)->likers.contains(kUserId); }));
     EXPECT_TRUE(cache.getMomentData().isEmpty());

@@ -380,7 +380,6 @@ TEST_F(PublishDynamic, ARefusedMomentKeepsThePageWithItsTextAndPhotos)
         const char *name;
         SimReply reply;
     } cases[] = {
-        {"no reply", SimReply::hanging()},
         {"not JSON", SimReply::text("<html>busy</html>")},
         {"RetCode 1", SimReply::json({{QStringLiteral("RetCode"), 1}})},
         {"no RetCode", SimReply::json({{QStringLiteral("MomentId"), 7}})},
@@ -400,6 +399,49 @@ TEST_F(PublishDynamic, ARefusedMomentKeepsThePageWithItsTextAndPhotos)
     }
     EXPECT_TRUE(host.requestsTo(QStringLiteral("storage.do")).isEmpty());
     EXPECT_EQ(refreshes, 0);
+}
+
+TEST_F(PublishDynamic, PublishingToASlowHostHoldsThePageUntilTheReply)
+{
+    PublishDynamicViewController *page = open();
+    page->textView()->setText(QStringLiteral("慢"));
+    SimReply::Responder answer;
+    host.preload("moments.do", "addMoment", SimReply::later([&answer](SimReply::Responder r) { answer = r; }));
+    QAbstractButton *publish = nav->navigationBar()->buttonNamed(QStringLiteral("publish"));
+    FingerDrag::tap(publish, publish->rect().center());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
+
+    expectHeldByHud(page, PublishDynamicViewController::kPublishingText);
+    FingerDrag::tap(publish, publish->rect().center());
+    TestEnvironment::processEvents();
+    EXPECT_EQ(addMoments().size(), 1) << "no second publish";
+
+    ASSERT_TRUE(answer(SimReply::json({{QStringLiteral("RetCode"), 0}, {QStringLiteral("MomentId"), 77}})));
+    ASSERT_TRUE(backAtRoot());
+    EXPECT_TRUE(hudGone()) << "the HUD goes with the reply";
+}
+
+TEST_F(PublishDynamic, APublishThatGetsNoReplyInTimeSaysSoAndKeepsThePage)
+{
+    shortenTimeouts(300);
+    PublishDynamicViewController *page = open();
+    page->textView()->setText(QStringLiteral("今天"));
+    host.preload("moments.do", "addMoment", SimReply::hanging());
+    tapBarButton(QStringLiteral("publish"));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+        ProgressHUD *hud = ProgressHUD::forWindow(window);
+        return hud && hud->isVisible() && hud->mode() == ProgressHUD::Error;
+    }));
+    EXPECT_EQ(ProgressHUD::forWindow(window)->status(), "网络请求超时");
+    EXPECT_FALSE(toasts().contains("发布失败"));
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_EQ(page->textView()->toPlainText(), QStringLiteral("今天"));
+
+    // The page may publish again.
+    host.clearPreloads();
+    tapBarButton(QStringLiteral("publish"));
+    ASSERT_TRUE(backAtRoot());
+    EXPECT_EQ(addMoments().size(), 2);
 }
 
 TEST_F(PublishDynamic, ARefusedTokenOrUploadIsToldAndTheFeedIsNot)

@@ -184,7 +184,7 @@ TEST_F(SocialCircleCellTest, TheHideButtonFollowsTheAdministratorFlagWhenTheCell
     EXPECT_EQ(plainCell->adminBtn(), nullptr);
 }
 
-TEST_F(SocialCircleCellTest, ButtonsTellTheDelegateOnTouchDownWithTheRow)
+TEST_F(SocialCircleCellTest, ButtonsTellTheDelegateOnATapWithTheRow)
 {
     defaults().setInteger(1, PreferenceKeys::Admin);
     auto cell = makeCell();
@@ -195,7 +195,7 @@ TEST_F(SocialCircleCellTest, ButtonsTellTheDelegateOnTouchDownWithTheRow)
 
     for (QAbstractButton *button : {static_cast<QAbstractButton *>(cell->zanBtn()), static_cast<QAbstractButton *>(cell->replyBtn()),
                                     static_cast<QAbstractButton *>(cell->deleteBtn()), static_cast<QAbstractButton *>(cell->adminBtn())})
-        QTest::mousePress(button, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_EQ(delegate.calls.size(), 4);
     const QStringList order{"like", "comment", "delete", "admin"};
     for (int i = 0; i < 4; ++i) {

@@ -22,6 +22,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ListButtonAction.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PullToRefreshHeader.h"
 #include "platform/ui/PullUpRefreshFooter.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/URLImageView.h"
 #include "sim/servicehost/ServiceHostSim.h"
+#include "store/WatchDataManager.h"
 #include "sim/servicehost/SimMomentEndpoints.h"
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/ShownWindow.h"
@@ -316,14 +318,12 @@ TEST_F(SocialCircleControllerPage, LikingTwiceQuicklySendsLikeThenUnlikeAndMoves
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->zanLabel()->text(), "2");
 
-    QTest::mousePress(cell->zanBtn(), Qt::LeftButton);
+    QTest::mouseClick(cell->zanBtn(), Qt::LeftButton);
     EXPECT_EQ(cell->zanLabel()->text(), "3");
     EXPECT_EQ(cell->zanBtn()->backgroundImage(), "zanT_icon");
-    QTest::mouseRelease(cell->zanBtn(), Qt::LeftButton);
-    QTest::mousePress(cell->zanBtn(), Qt::LeftButton);
+    QTest::mouseClick(cell->zanBtn(), Qt::LeftButton);
     EXPECT_EQ(cell->zanLabel()->text(), "2");
     EXPECT_EQ(cell->zanBtn()->backgroundImage(), "zanD_icon");
-    QTest::mouseRelease(cell->zanBtn(), Qt::LeftButton);
 
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("moments.do", "unlikemoment").size() == 1; }));
     QStringList likeCalls;
@@ -333,6 +333,43 @@ TEST_F(SocialCircleControllerPage, LikingTwiceQuicklySendsLikeThenUnlikeAndMoves
     EXPECT_EQ(likeCalls, QStringList({"likemoment", "unlikemoment"}));
     EXPECT_FALSE(page->feed()->contentDataSource().first().isFavour);
     EXPECT_EQ(page->feed()->contentDataSource().first().favorCount, 2);
+}
+
+TEST_F(SocialCircleControllerPage, AfterLogoutTheNextUserOnTheSameDataFolderSeesTheirOwnLikes)
+{
+    constexpr qint64 kNextUser = 30003;
+    postMoments(2);
+    moments().moments[1].likers = {kNextUser};
+    showPage();
+    SocialCircleCell *cell = momentCell(0);
+    FingerDrag::tap(cell->zanBtn(), cell->zanBtn()->rect().center());
+    ASSERT_TRUE(TestEnvironment::waitUntil([] {
+        const QList<WFMessageBody> cached = MomentCache().cachedMessageBodies();
+        return !cached.isEmpty() && cached.first().isFavour;
+    })) << "the own like is cached";
+
+    // Logout keeps the moments cache; another user logs in on the same folder.
+    ASSERT_TRUE(WatchDataManager::sharedInstanse().deleteAllData());
+    defaults().removePersistentDomain();
+    for (const WFMessageBody &moment : MomentCache().cachedMessageBodies())
+        EXPECT_FALSE(moment.isFavour) << "the user who left takes their likes along";
+    defaults().setInteger(kNextUser, PreferenceKeys::UserId);
+    page = new SocialCircleController;
+    showPage();
+
+    const QList<WFMessageBody> shown = page->feed()->contentDataSource();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_FALSE(shown[0].isFavour);
+    EXPECT_TRUE(shown[1].isFavour) << "the host's word for this user";
+    EXPECT_EQ(momentCell(0)->zanBtn()->backgroundImage(), "zanD_icon");
+    EXPECT_EQ(momentCell(1)->zanBtn()->backgroundImage(), "zanT_icon");
+    cell = momentCell(0);
+    FingerDrag::tap(cell->zanBtn(), cell->zanBtn()->rect().center());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("moments.do", "likemoment").size() == 2; }));
+    EXPECT_TRUE(host.requestsTo("moments.do", "unlikemoment").isEmpty());
+    EXPECT_EQ(QUrlQuery(QString::fromUtf8(host.requestsTo("moments.do", "likemoment").last().rawQuery))
+                  .queryItemValue("qzUserId"),
+              QString::number(kNextUser));
 }
 
 TEST_F(SocialCircleControllerPage, TheCommentCountTheCommentPageReadIsShownOnReturn)
@@ -368,7 +405,7 @@ TEST_F(SocialCircleControllerPage, DeleteConfirmedDuringARebuildDeletesTheMoment
     ASSERT_NE(cell, nullptr);
     ASSERT_TRUE(cell->deleteBtn()->isVisible());
     const qint64 pressed = page->feed()->contentDataSource().at(1).posterMomentId;
-    QTest::mousePress(cell->deleteBtn(), Qt::LeftButton);
+    QTest::mouseClick(cell->deleteBtn(), Qt::LeftButton);
     QPointer<AlertView> alert = page->deleteAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->title(), "确定删除动态?");
@@ -399,20 +436,20 @@ TEST_F(SocialCircleControllerPage, AfterADeleteTheRowsBelowActOnTheMomentTheySho
     // The cell below keeps its widget while the deleted row leaves.
     SocialCircleCell *second = momentCell(1);
     ASSERT_NE(second, nullptr);
-    QTest::mousePress(momentCell(0)->deleteBtn(), Qt::LeftButton);
+    QTest::mouseClick(momentCell(0)->deleteBtn(), Qt::LeftButton);
     QTest::mouseClick(page->deleteAlert()->buttonAtIndex(1), Qt::LeftButton);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return shownTexts().size() == 2; }));
     ASSERT_EQ(page->myTableView()->cellForRow({SocialCircleController::MomentSection, 0}), second);
 
     const qint64 shownFirst = page->feed()->contentDataSource().at(0).posterMomentId;
-    QTest::mousePress(second->zanBtn(), Qt::LeftButton);
+    QTest::mouseClick(second->zanBtn(), Qt::LeftButton);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !host.requestsTo("moments.do", "likemoment").isEmpty(); }));
     EXPECT_EQ(lastQuery("likemoment").queryItemValue("momentid").toLongLong(), shownFirst);
     EXPECT_TRUE(page->feed()->contentDataSource().at(0).isFavour);
     EXPECT_FALSE(page->feed()->contentDataSource().at(1).isFavour);
     EXPECT_EQ(second->zanLabel()->text(), "1");
 
-    QTest::mousePress(second->deleteBtn(), Qt::LeftButton);
+    QTest::mouseClick(second->deleteBtn(), Qt::LeftButton);
     QTest::mouseClick(page->deleteAlert()->buttonAtIndex(1), Qt::LeftButton);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return shownTexts().size() == 1; }));
     EXPECT_EQ(lastQuery("delmoments").queryItemValue("momentid").toLongLong(), shownFirst);
@@ -423,7 +460,7 @@ TEST_F(SocialCircleControllerPage, CancellingTheDeleteSendsNothing)
 {
     postMoments(1, 1, kOwnId);
     showPage();
-    QTest::mousePress(momentCell(0)->deleteBtn(), Qt::LeftButton);
+    QTest::mouseClick(momentCell(0)->deleteBtn(), Qt::LeftButton);
     ASSERT_NE(page->deleteAlert(), nullptr);
     QTest::mouseClick(page->deleteAlert()->buttonAtIndex(0), Qt::LeftButton);
     TestEnvironment::processEvents();
@@ -441,12 +478,11 @@ TEST_F(SocialCircleControllerPage, HidingShowsWhetherTheHostAcceptedIt)
         moments().admins = admin ? QSet<qint64>{kOwnId} : QSet<qint64>{};
         SocialCircleCell *cell = momentCell(0);
         ASSERT_NE(cell->adminBtn(), nullptr);
-        QTest::mousePress(cell->adminBtn(), Qt::LeftButton);
+        QTest::mouseClick(cell->adminBtn(), Qt::LeftButton);
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !ToastsOnScreen::texts(window).isEmpty(); }));
         EXPECT_EQ(ToastsOnScreen::texts(window), QStringList{toast});
         // The rows do not change.
         EXPECT_EQ(shownTexts().size(), 2);
-        QTest::mouseRelease(cell->adminBtn(), Qt::LeftButton);
     }
 }
 
@@ -458,7 +494,7 @@ TEST_F(SocialCircleControllerPage, TheMessageIconsFollowTheUnreadCount)
     ASSERT_NE(page->headercell(), nullptr);
     EXPECT_EQ(page->headercell()->messageBtn()->backgroundImage(), "HasMessageD_icon");
 
-    QTest::mousePress(page->headercell()->messageBtn(), Qt::LeftButton);
+    QTest::mouseClick(page->headercell()->messageBtn(), Qt::LeftButton);
     EXPECT_EQ(topPage()->title(), "我的消息");
     EXPECT_EQ(page->headercell()->messageBtn()->backgroundImage(), "noMessageD_icon");
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return topPage() != page; }));
@@ -554,6 +590,106 @@ TEST_F(SocialCircleControllerPage, ADragFromAnAvatarScrollsTheFeedAndOpensNoHome
     // A tap is still the avatar's.
     FingerDrag::tap(momentCell(1)->userHeaderImage(), QPoint(20, 20));
     ASSERT_NE(qobject_cast<MyHomePageController *>(topPage()), nullptr);
+}
+
+TEST_F(SocialCircleControllerPage, ADragFromAMomentsButtonScrollsTheFeedAndSendsNothing)
+{
+    defaults().setInteger(1, PreferenceKeys::Admin);
+    postMoments(10, 1, kOwnId);
+    moments().moments[1].likers = {kOtherId};
+    showPage();
+    ManualTime time(kNow);
+    TableView *table = page->myTableView();
+    const struct
+    {
+        const char *name;
+        std::function<QAbstractButton *(SocialCircleCell *)> of;
+    } kinds[] = {
+        {"like", [](SocialCircleCell *cell) -> QAbstractButton * { return cell->zanBtn(); }},
+        {"comment", [](SocialCircleCell *cell) -> QAbstractButton * { return cell->replyBtn(); }},
+        {"delete", [](SocialCircleCell *cell) -> QAbstractButton * { return cell->deleteBtn(); }},
+        {"hide", [](SocialCircleCell *cell) -> QAbstractButton * { return cell->adminBtn(); }},
+    };
+    for (const auto &kind : kinds) {
+        for (const bool back : {false, true}) {
+            SCOPED_TRACE(std::string(kind.name) + (back ? ", back to its start" : ", away"));
+            QAbstractButton *button = kind.of(momentCell(1));
+            ASSERT_TRUE(button && button->isVisible());
+            const qreal before = table->contentOffset().y();
+            if (back) {
+                FingerDrag::dragAndReturn(button, button->rect().center(), QPoint(0, -80));
+            } else {
+                FingerDrag::dragBy(button, button->rect().center(), QPoint(0, -120), 6);
+                EXPECT_GE(table->contentOffset().y() - before, 100) << "the feed follows the finger";
+            }
+            EXPECT_FALSE(button->isDown());
+            time.advance(3000);
+            TestEnvironment::processEvents();
+            EXPECT_EQ(topPage(), page) << "no comment page";
+            EXPECT_EQ(page->deleteAlert(), nullptr);
+        }
+    }
+    EXPECT_TRUE(host.requestsTo("moments.do", "likemoment").isEmpty());
+    EXPECT_TRUE(host.requestsTo("moments.do", "check").isEmpty());
+    EXPECT_EQ(page->feed()->contentDataSource().at(1).favorCount, 1);
+    EXPECT_EQ(momentCell(1)->zanLabel()->text(), "1");
+
+    // A tap still likes, and so does a finger held still on the button.
+    SocialCircleCell *cell = momentCell(1);
+    FingerDrag::tap(cell->zanBtn(), cell->zanBtn()->rect().center());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("moments.do", "likemoment").size() == 1; }));
+    EXPECT_EQ(cell->zanLabel()->text(), "2");
+    QWindow *handle = window->windowHandle();
+    const QPoint at = handle->mapFromGlobal(cell->zanBtn()->mapToGlobal(cell->zanBtn()->rect().center()));
+    QTest::mousePress(handle, Qt::LeftButton, {}, at);
+    EXPECT_EQ(cell->zanLabel()->text(), "2") << "not at touch down";
+    time.advance(ListButtonAction::kHoldMs);
+    EXPECT_EQ(cell->zanLabel()->text(), "1") << "held still, it acts";
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("moments.do", "unlikemoment").size() == 1; }));
+    EXPECT_EQ(cell->zanLabel()->text(), "1") << "its release acts no more";
+    EXPECT_EQ(host.requestsTo("moments.do", "likemoment").size(), 1);
+}
+
+TEST_F(SocialCircleControllerPage, APullFromTheMessageButtonScrollsTheFeedAndATapOpensTheMessages)
+{
+    postMoments(3);
+    showPage();
+    ManualTime time(kNow);
+    Button *button = page->headercell()->messageBtn();
+    FingerDrag::dragBy(button, button->rect().center(), QPoint(0, 60), 6);
+    EXPECT_LT(page->myTableView()->contentOffset().y(), -30) << "the feed follows the pull";
+    time.advance(3000);
+    TestEnvironment::processEvents();
+    EXPECT_EQ(topPage(), page);
+    button = page->headercell()->messageBtn();
+    FingerDrag::tap(button, button->rect().center());
+    EXPECT_EQ(topPage()->title(), "我的消息");
+}
+
+TEST_F(SocialCircleControllerPage, TheHeaderRowUnderAFingerIsRebuiltOnlyWhenTheFingerLifts)
+{
+    postMoments(3);
+    showPage();
+    CircleHeaderCell *header = page->headercell();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->messageBtn()->backgroundImage(), "noMessageD_icon");
+    QWindow *handle = window->windowHandle();
+    URLImageView *avatar = header->headerImageView();
+    const QPoint at = handle->mapFromGlobal(avatar->mapToGlobal(avatar->rect().center()));
+    QTest::mousePress(handle, Qt::LeftButton, {}, at);
+
+    // A refresh brings unread notices while the finger is down.
+    moments().unread.insert(kOwnId, 2);
+    pullDown();
+    ASSERT_EQ(page->feed()->unreadCount(), 2);
+    EXPECT_EQ(page->headercell(), header) << "the row under the finger stays";
+    EXPECT_TRUE(header->isVisible());
+
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
+    EXPECT_NE(qobject_cast<MyHomePageController *>(topPage()), nullptr) << "the release is the avatar's tap";
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->headercell() && page->headercell() != header; }));
+    EXPECT_EQ(page->headercell()->messageBtn()->backgroundImage(), "HasMessageD_icon") << "then it shows what it missed";
 }
 
 TEST_F(SocialCircleControllerPage, ADragFromAMomentsTextOrPictureScrollsTheFeedAndTapsNothing)

@@ -11,6 +11,7 @@
 #include "circle/pages/TapLabel.h"
 #include "circle/pages/TopicCell.h"
 #include "circle/pages/WBStatusPhotosView.h"
+#include "platform/core/ManualTime.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PhotoBrowser.h"
@@ -80,7 +81,7 @@ TEST_F(UserHomePage, TheOwnPageStoresTheReturnedTextsAndOpensTheEditorWithTheAlb
     EXPECT_EQ(defaults().stringForKey(PreferenceKeys::Hobby), "游泳");
     EXPECT_EQ(profileText(page, 0), "每天一万步");
 
-    emit page->headerCell()->editInfoBtn()->pressed();
+    QTest::mouseClick(page->headerCell()->editInfoBtn(), Qt::LeftButton);
     ASSERT_EQ(editorAlbum.size(), 1);
     EXPECT_EQ(editorAlbum.first().toMap().value("PicUrl"), "http://pictures/1.jpg");
     EXPECT_EQ(sent("follow.do", "follow"), 0) << "the own page never follows";
@@ -131,7 +132,7 @@ TEST_F(UserHomePage, FollowingChangesThePictureAndStateButNotTheCounts)
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(button->backgroundImage(Button::Normal), "addFocusBtn_icon");
 
-    emit button->pressed();
+    QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return toasts().contains("关注成功"); }));
     EXPECT_EQ(last("follow.do", "follow").param("touserid"), QString::number(other));
     EXPECT_EQ(last("follow.do", "follow").param("fromuserid"), QString::number(ownId));
@@ -139,17 +140,44 @@ TEST_F(UserHomePage, FollowingChangesThePictureAndStateButNotTheCounts)
     EXPECT_EQ(page->headerCell()->editInfoBtn()->backgroundImage(Button::Normal), "alreadyFocus_icon");
     EXPECT_EQ(page->headerCell()->fansLabel()->text(), "0") << "counts change with the next profile";
 
-    emit page->headerCell()->editInfoBtn()->pressed();
+    QTest::mouseClick(page->headerCell()->editInfoBtn(), Qt::LeftButton);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return toasts().contains("取消关注成功"); }));
     EXPECT_FALSE(host.state().relations.follows(ownId, other));
     EXPECT_EQ(page->headerCell()->editInfoBtn()->backgroundImage(Button::Normal), "addFocusBtn_icon");
+}
+
+TEST_F(UserHomePage, ADragFromTheFollowButtonScrollsThePageAndFollowsNobody)
+{
+    MyHomePageController *page = open(other);
+    ManualTime time;
+    TableView *table = page->tableView();
+    const auto toTop = [&] {
+        time.advance(3000);
+        table->scrollToRow(IndexPath{0, 0}, TableView::ScrollPositionTop);
+        TestEnvironment::processEvents();
+    };
+    Button *button = page->headerCell()->editInfoBtn();
+    ASSERT_TRUE(button->isEnabled());
+    const QPoint center = button->rect().center();
+    const qreal before = table->contentOffset().y();
+    FingerDrag::dragBy(button, center, QPoint(0, -60));
+    EXPECT_GT(table->contentOffset().y() - before, 30) << "the page follows the finger";
+    toTop();
+    FingerDrag::dragAndReturn(page->headerCell()->editInfoBtn(), center, QPoint(0, 40));
+    toTop();
+    EXPECT_EQ(sent("follow.do", "follow"), 0);
+    EXPECT_EQ(page->headerCell()->editInfoBtn()->backgroundImage(Button::Normal), "addFocusBtn_icon");
+
+    FingerDrag::tap(page->headerCell()->editInfoBtn(), center);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return toasts().contains("关注成功"); })) << "a tap still follows";
+    EXPECT_EQ(sent("follow.do", "follow"), 1);
 }
 
 TEST_F(UserHomePage, AFollowReplyWithoutRetCodeIsNoFollow)
 {
     MyHomePageController *page = open(other);
     host.preloadJson("follow.do", "follow", {{"Result", 0}});
-    emit page->headerCell()->editInfoBtn()->pressed();
+    QTest::mouseClick(page->headerCell()->editInfoBtn(), Qt::LeftButton);
     ASSERT_TRUE(waitForRequests("follow.do", "follow"));
     EXPECT_FALSE(toasts().contains("关注成功"));
     EXPECT_EQ(page->headerCell()->editInfoBtn()->backgroundImage(Button::Normal), "addFocusBtn_icon");
@@ -187,6 +215,39 @@ TEST_F(UserHomePage, LatestRowsShowPicturesOnlyMomentsAndTotals)
     LatestReplyCell *reply = row<LatestReplyCell>(page, 2, 1);
     EXPECT_EQ(reply->topicDetailLabel()->text(), "") << "no answered nickname and no moment text";
     EXPECT_EQ(reply->topicNumberLabel()->text(), "0");
+}
+
+TEST_F(UserHomePage, TheLatestReplyRowShowsTheNewestReplyTheUserWroteAndHowMany)
+{
+    SimMoments::Moment moment;
+    moment.userId = other;
+    moment.text = "周末跑步";
+    moment.createTime = 1000;
+    SimMoments &moments = host.state().moments;
+    const qint64 momentId = moments.add(moment).id;
+    const struct
+    {
+        qint64 from;
+        qint64 to;
+        const char *text;
+        qint64 time;
+    } comments[] = {{ownId, other, "加油", 3000}, {ownId, other, "一起", 4000}, {other, ownId, "好的", 5000},
+                    {ownId, other, "更早的", 2000}};
+    for (const auto &c : comments) {
+        SimMoments::Comment comment;
+        comment.fromUserId = c.from;
+        comment.toUserId = c.to;
+        comment.text = c.text;
+        comment.createTime = c.time;
+        moments.addComment(*moments.find(momentId), comment);
+    }
+    MyHomePageController *page = open(ownId);
+    ASSERT_TRUE(TestEnvironment::waitUntil(
+        [&] { return row<LatestReplyCell>(page, 2, 1)->topicNumberLabel()->text() == "3"; }))
+        << "the replies the user wrote, not those written to them";
+    LatestReplyCell *reply = row<LatestReplyCell>(page, 2, 1);
+    EXPECT_EQ(reply->topicDetailLabel()->text(), "回复阿杰:周末跑步");
+    EXPECT_EQ(reply->replyInfoLabel()->text(), "一起");
 }
 
 TEST_F(UserHomePage, ALongLatestMomentShowsTwoLinesOfWholeCharactersBeforeTheArrow)

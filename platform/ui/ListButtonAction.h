@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QAbstractButton;
+class TapRecognizer;
+
+// The action of a button that sits in a scrolling list. A phone's list holds
+// a touch back until it is not a swipe, so the button acts when the press
+// ends as a tap, or once the finger has been held still for kHoldMs; a press
+// that moves on into a drag is the list's: the list follows it, and the
+// button shows itself released and does nothing. A press that stops a
+// moving list only stops it. Owned by the button.
+class ListButtonAction : public QObject
+{
+public:
+    static constexpr int kHoldMs = 150;
+
+    ListButtonAction(QAbstractButton *button, std::function<void()> action);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QAbstractButton> m_button;
+    TapRecognizer *m_tap;
+};
