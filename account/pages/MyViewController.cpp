@@ -20,6 +20,7 @@
 #include "platform/services/QQClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/ListButtonAction.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PageRoutes.h"
@@ -201,8 +202,9 @@ NewHeaderCell *MyViewController::headerCell()
                                                                    defaults().stringForKey(PreferenceKeys::City)));
     cell->healthPointLabel()->setText(QString::number(defaults().integerForKey(PreferenceKeys::HealthPoints)));
     cell->levelLabel()->setText(QStringLiteral("%1级").arg(defaults().integerForKey(PreferenceKeys::Level)));
-    // The profile opens as soon as the finger touches the button.
-    connect(cell->peronInfoBtn(), &QPushButton::pressed, this, &MyViewController::handlePersonInfoBtn);
+    // The button sits in the scrolling list: the profile opens on a tap or a
+    // short hold, and a drag from the button scrolls the page.
+    new ListButtonAction(cell->peronInfoBtn(), [this] { handlePersonInfoBtn(); });
     return cell;
 }
 

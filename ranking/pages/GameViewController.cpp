@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ListButtonAction.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -274,9 +275,11 @@ void GameViewController::showGameView()
                                 m_middleView);
     WBGameView *view = m_gameView;
     setHeart(view->heartButton(), view->numberOfLikeLabel());
-    connect(view->pkButton(), &Button::pressed, this, &GameViewController::wbPKbtnClick);
+    // The card sits in the page's scroll area: its buttons act on a tap or a
+    // short hold, and a press that moves on into a drag is no tap.
+    new ListButtonAction(view->pkButton(), [this] { wbPKbtnClick(); });
     if (view->pkRankBtn())
-        connect(view->pkRankBtn(), &Button::pressed, this, &GameViewController::wbPKRankbtnClick);
+        new ListButtonAction(view->pkRankBtn(), [this] { wbPKRankbtnClick(); });
     // The page fills every field; the card's stage decides which it has.
     setText(view->pkUpLabel(), QString::number(game.leftNum));
     setText(view->pkDownLabel(), QString::number(game.joinNum));

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
+
 // Drags sideways as a finger would, through the window system as the
 // platform delivers input: a press at `start` (a point in `view`), `steps`
 // even moves `msPerStep` apart on the manual time line to `dx` points
@@ -43,15 +45,41 @@ public:
             QTest::touchEvent(window, touchScreen()).release(0, at(steps));
     }
 
-    // A mouse drag by `delta` in `steps` even moves, then the release there.
-    static void dragBy(QWidget *view, QPoint start, QPoint delta, int steps = 4)
+    // A mouse drag by `delta` in `steps` even moves, then the release there;
+    // `beforeRelease` runs with the finger still down at the end.
+    static void dragBy(QWidget *view, QPoint start, QPoint delta, int steps = 4,
+                       const std::function<void()> &beforeRelease = {})
     {
         QWindow *window = view->window()->windowHandle();
         const QPoint from = window->mapFromGlobal(view->mapToGlobal(start));
         QTest::mousePress(window, Qt::LeftButton, {}, from);
         for (int i = 1; i <= steps; ++i)
             QTest::mouseMove(window, from + delta * i / steps);
+        if (beforeRelease)
+            beforeRelease();
         QTest::mouseRelease(window, Qt::LeftButton, {}, from + delta);
+    }
+
+    // A drag by `delta` from the middle of `view` (a button in `list`):
+    // whether the list was dragging with the finger before the release.
+    template <typename List>
+    static bool listFollowsADragFrom(QWidget *view, const List *list, QPoint delta)
+    {
+        bool following = false;
+        dragBy(view, view->rect().center(), delta, 4, [&] { following = list->isDragging(); });
+        return following;
+    }
+
+    // A press at `at` in `view` held still for `ms` on the manual time line;
+    // `whileHeld` runs then, before the release there.
+    static void hold(ManualTime &time, QWidget *view, QPoint at, int ms, const std::function<void()> &whileHeld)
+    {
+        QWindow *window = view->window()->windowHandle();
+        const QPoint point = window->mapFromGlobal(view->mapToGlobal(at));
+        QTest::mousePress(window, Qt::LeftButton, {}, point);
+        time.advance(ms);
+        whileHeld();
+        QTest::mouseRelease(window, Qt::LeftButton, {}, point);
     }
 
     // A mouse drag by `delta` in `steps` even moves and back the same way,

@@ -7,6 +7,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/ListButtonAction.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
@@ -95,8 +96,9 @@ TableViewCell *DeviceListViewController::cellForRow(TableView *table, const Inde
     auto *cell = static_cast<NewDeviceListCell *>(table->dequeueReusableCell(kReuse));
     if (!cell) {
         cell = new NewDeviceListCell(kReuse);
-        connect(cell->ButtonUnBind, &QPushButton::pressed, this,
-                [this, cell] { handleUnbind(cell->ButtonUnBind->property("tag").toInt()); });
+        // A tap or a short hold asks; a drag from the button scrolls the list.
+        new ListButtonAction(cell->ButtonUnBind,
+                             [this, cell] { handleUnbind(cell->ButtonUnBind->property("tag").toInt()); });
     }
     const Device_Data &device = m_devices.at(row);
     cell->LabelName->setText(device.device_type.isEmpty() ? QStringLiteral("迅鹿智能设备")

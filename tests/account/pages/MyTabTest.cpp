@@ -12,6 +12,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/net/FixedReachability.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/ListButtonAction.h"
 #include "platform/ui/NavigationBar.h"
 #include "service/ServiceRequest.h"
 #include "tests/account/pages/MyTabFixture.h"
@@ -25,6 +26,7 @@
 #include "watchlink/BleCentral.h"
 #include "watchlink/DeviceUnbind.h"
 #include "watchlink/UserDefaultsLinkPreferences.h"
+#include "tests/support/FingerDrag.h"
 #include "tests/support/ListEnds.h"
 #include "tests/support/PlaceholderViewController.h"
 
@@ -217,13 +219,28 @@ TEST_F(MyTab, AProfileChangeReloadsThePageUnderAnother)
     EXPECT_EQ(header()->nameLabel()->text(), "新名字");
 }
 
-TEST_F(MyTab, TheProfileButtonOpensTheDetailOnTouchDown)
+TEST_F(MyTab, ADragFromTheProfileButtonScrollsTheListAndATapOrAHoldOpensTheDetail)
 {
+    storeDevice("VT9");
     open();
-    QTest::mousePress(header()->peronInfoBtn(), Qt::LeftButton);
+    ManualTime time;
+    QAbstractButton *button = header()->peronInfoBtn();
+    EXPECT_TRUE(FingerDrag::listFollowsADragFrom(button, page->myTableView(), QPoint(0, -80)));
+    time.advance(3000);
+    TestEnvironment::processEvents();
+    EXPECT_EQ(nav->topViewController(), page) << "a drag opens nothing";
+
+    button = header()->peronInfoBtn();
+    FingerDrag::tap(button, button->rect().center());
     TestEnvironment::processEvents();
     EXPECT_NE(qobject_cast<MyDetailViewController *>(nav->topViewController()), nullptr);
-    QTest::mouseRelease(header()->peronInfoBtn(), Qt::LeftButton);
+
+    nav->popToViewController(page, false);
+    TestEnvironment::processEvents();
+    button = header()->peronInfoBtn();
+    FingerDrag::hold(time, button, button->rect().center(), ListButtonAction::kHoldMs, [&] {
+        EXPECT_NE(qobject_cast<MyDetailViewController *>(nav->topViewController()), nullptr) << "held still";
+    });
 }
 
 TEST_F(MyTab, TheTransitCardNeedsTheNetworkAndAFinishedSync)

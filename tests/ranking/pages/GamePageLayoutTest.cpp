@@ -1,5 +1,8 @@
+#include "platform/core/ManualTime.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ListButtonAction.h"
+#include "platform/ui/NavigationController.h"
 #include "ranking/GameActions.h"
 #include "ranking/GameCache.h"
 #include "ranking/GamePageData.h"
@@ -8,9 +11,11 @@
 #include "ranking/pages/GameReviewViewController.h"
 #include "ranking/pages/GameViewController.h"
 #include "ranking/pages/GameViewParts.h"
+#include "ranking/pages/PKRemaindViewController.h"
 #include "ranking/pages/WBGameView.h"
 #include "platform/ui/Screen.h"
 #include "tests/ranking/pages/RankPagesFixture.h"
+#include "tests/support/FingerDrag.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -244,11 +249,53 @@ TEST_F(GamePageLayout, ThePageAndItsTickGoWhenItIsPopped)
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return sent("game.do", "getactivegame") == 1; }));
     QPointer<Timer> tick(page->timer());
     EXPECT_TRUE(tick->isActive());
-    QTest::mousePress(page->gameView()->pkButton(), Qt::LeftButton);
+    QTest::mouseClick(page->gameView()->pkButton(), Qt::LeftButton);
     TestEnvironment::processEvents();
     EXPECT_NE(qobject_cast<GameRankViewController *>(root->navigationController()->topViewController()), nullptr);
     EXPECT_FALSE(tick->isActive()) << "paused off screen";
     root->navigationController()->popToRootViewControllerAnimated(false);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return pushed.isNull(); }));
     EXPECT_TRUE(tick.isNull());
+}
+
+TEST_F(GamePageLayout, ADragFromAPKButtonOpensNothingAndATapOrAHoldOpensItsList)
+{
+    cache({{"Status", 3}, {"MeStatus", 4}});
+    open();
+    ManualTime time;
+    NavigationController *nav = page->navigationController();
+    const struct
+    {
+        const char *name;
+        std::function<Button *()> button;
+        std::function<bool(ViewController *)> opened;
+    } kinds[] = {
+        {"live ranking", [this] { return page->gameView()->pkButton(); },
+         [](ViewController *top) { return qobject_cast<GameRankViewController *>(top) != nullptr; }},
+        {"stage's participants", [this] { return page->gameView()->pkRankBtn(); },
+         [](ViewController *top) { return qobject_cast<PKRemaindViewController *>(top) != nullptr; }},
+    };
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        Button *button = kind.button();
+        ASSERT_NE(button, nullptr);
+        FingerDrag::dragBy(button, button->rect().center(), QPoint(0, -80));
+        EXPECT_FALSE(button->isDown());
+        time.advance(3000);
+        TestEnvironment::processEvents();
+        EXPECT_EQ(nav->topViewController(), page) << "a drag opens nothing";
+
+        button = kind.button();
+        FingerDrag::tap(button, button->rect().center());
+        TestEnvironment::processEvents();
+        EXPECT_TRUE(kind.opened(nav->topViewController())) << "a tap opens it";
+        nav->popToViewController(page, false);
+        TestEnvironment::processEvents();
+
+        button = kind.button();
+        FingerDrag::hold(time, button, button->rect().center(), ListButtonAction::kHoldMs,
+                         [&] { EXPECT_TRUE(kind.opened(nav->topViewController())) << "held still"; });
+        nav->popToViewController(page, false);
+        TestEnvironment::processEvents();
+    }
 }

@@ -1,11 +1,14 @@
 #include "app/NotificationNames.h"
 #include "platform/core/Localized.h"
+#include "platform/core/ManualTime.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/ListButtonAction.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "store/DeviceRecord.h"
 #include "store/Watch_Data.h"
+#include "tests/support/FingerDrag.h"
 #include "tests/watchlink/pages/BindPageFixture.h"
 #include "watchlink/pages/BindNewDeviceTableViewCell.h"
 #include "watchlink/pages/DeviceListViewController.h"
@@ -55,7 +58,7 @@ protected:
     // Presses the row's unbind button and answers the question.
     void unbind(int r, int answer)
     {
-        QTest::mousePress(row(r)->ButtonUnBind, Qt::LeftButton);
+        QTest::mouseClick(row(r)->ButtonUnBind, Qt::LeftButton);
         ASSERT_TRUE(page->unbindAlert());
         EXPECT_EQ(page->unbindAlert()->title(), Localized::text("unbind_tip"));
         QTest::mouseClick(page->unbindAlert()->buttonAtIndex(answer), Qt::LeftButton);
@@ -235,12 +238,40 @@ TEST_F(DeviceList, AnUnbindAnsweredAfterThePageWentIsAppliedAllTheSame)
     EXPECT_EQ(refreshes, 1) << "Home shows the day without the band's records";
 }
 
-TEST_F(DeviceList, TheUnbindButtonAsksAtTouchDownAndCancelChangesNothing)
+TEST_F(DeviceList, TheUnbindButtonAsksAndCancelChangesNothing)
 {
     open({record(kBand, "VT9")}, kBand.toUpper());
     unbind(0, 0);
     TestEnvironment::processEvents();
     EXPECT_TRUE(host.requestsTo("register.do", "appunbind").isEmpty());
     EXPECT_EQ(storedDevices().size(), 1);
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), kBand.toUpper());
+}
+
+TEST_F(DeviceList, ADragFromTheUnbindButtonScrollsTheListAndATapOrAHoldAsks)
+{
+    open({record(kBand, "VT9"), record(kWatch, "VT9")}, kBand.toUpper());
+    ManualTime time;
+    QAbstractButton *button = row(1)->ButtonUnBind;
+    EXPECT_TRUE(FingerDrag::listFollowsADragFrom(button, page->myTableView(), QPoint(0, -80)));
+    time.advance(3000);
+    TestEnvironment::processEvents();
+    EXPECT_FALSE(page->unbindAlert());
+    EXPECT_EQ(nav->topViewController(), page) << "the row is not chosen either";
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), kBand.toUpper());
+
+    button = row(1)->ButtonUnBind;
+    FingerDrag::tap(button, button->rect().center());
+    ASSERT_TRUE(page->unbindAlert());
+    time.advance(1000);
+    QTest::mouseClick(page->unbindAlert()->buttonAtIndex(0), Qt::LeftButton);
+    time.advance(1000);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !page->unbindAlert(); }));
+
+    button = row(1)->ButtonUnBind;
+    FingerDrag::hold(time, button, button->rect().center(), ListButtonAction::kHoldMs,
+                     [&] { EXPECT_TRUE(page->unbindAlert()) << "held still"; });
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_TRUE(host.requestsTo("register.do", "appunbind").isEmpty());
     EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), kBand.toUpper());
 }
