@@ -15,8 +15,8 @@ class Timer;
 // allowable movement, the action runs once, with the press point in the
 // widget's coordinates. A release or a wider move before that ends the press
 // without the action; a later press starts over. A press on a button inside
-// the view is the button's own (its action may open a sheet at touch down)
-// and never becomes a long press. Once the action ran, the press's release is
+// the view is the button's own (its action may open a sheet while the finger
+// is still down) and never becomes a long press. Once the action ran, the press's release is
 // taken from the widget that had the press: it gets a release far outside
 // itself instead, which ends its press as lifting the finger away would, so
 // a row is not also tapped and a button not also clicked.
