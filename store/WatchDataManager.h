@@ -121,7 +121,9 @@ public:
     // downloaded for (last_watch) and UserId, and skipped when that band
     // holds a picture of the same start time already: a picture is one
     // band's, as its step records are, and another band's picture of the
-    // same start time does not hide it. The address update sets or adds the
+    // same start time does not hide it. Downloaded pictures that were new
+    // post refreshHomePage, as downloaded records do, so the rows showing
+    // them redraw. The address update sets or adds the
     // picture of one segment and posts cellImage.
     bool insertPicUrlAfterDownLoad(const QList<Step_Picture> &pictures);
     bool insertPicUrlAfterDownLoad(const QList<Step_Picture> &pictures, const QString &deviceMac);
