@@ -16,8 +16,8 @@ public:
     // The logged-in user's id (UserId); 0 when nobody is logged in.
     virtual qint64 userId() const = 0;
 
-    // Downloaded step records were stored; the Home tab now has `dayPages`
-    // day pages.
+    // Downloaded step records, or new downloaded step pictures, were
+    // stored; the Home tab now has `dayPages` day pages.
     virtual void stepRecordsDownloaded(qint64 dayPages) = 0;
     // A step picture's address was set or added.
     virtual void stepPictureChanged() = 0;

@@ -152,16 +152,22 @@ bool prepareAndRun(QSqlQuery &query, const QString &sql, const QVariantList &val
 }
 
 // Runs one prepared statement once per item that `bind` accepts; the batch
-// stops at the first failure.
+// stops at the first failure. The rows it changed are added to `changed`
+// when given.
 template <typename Item, typename Bind>
-bool runForEach(const QSqlDatabase &db, const QString &sql, const QList<Item> &items, Bind bind)
+bool runForEach(const QSqlDatabase &db, const QString &sql, const QList<Item> &items, Bind bind,
+                int *changed = nullptr)
 {
     QSqlQuery query(db);
     if (!prepare(query, sql))
         return false;
     for (const Item &item : items) {
-        if (bind(query, item) && !run(query))
+        if (!bind(query, item))
+            continue;
+        if (!run(query))
             return false;
+        if (changed)
+            *changed += std::max(0, query.numRowsAffected());
     }
     return true;
 }
@@ -681,7 +687,8 @@ bool WatchDataManager::insertPicUrlAfterDownLoad(const QList<Step_Picture> &pict
 {
     const QVariant mac = textOrNull(deviceMac);
     const qint64 userId = host()->userId();
-    return write([&] {
+    int added = 0;
+    const bool stored = write([&] {
         return runForEach(m_db,
                           QStringLiteral("INSERT INTO Step_Picture (picture_url, qz_user_id, start_time, device_mac)"
                                          " SELECT ?, ?, ?, ? WHERE NOT EXISTS"
@@ -694,8 +701,14 @@ bool WatchDataManager::insertPicUrlAfterDownLoad(const QList<Step_Picture> &pict
                               query.bindValue(4, picture.start_time);
                               query.bindValue(5, mac);
                               return true;
-                          });
+                          }, &added);
     });
+    // The Home rows read their pictures when they are drawn, and they were
+    // drawn when the records of the same reply were stored (or not at all, for
+    // a picture whose record was held already): they are drawn again.
+    if (stored && added > 0)
+        host()->stepRecordsDownloaded(totalDays());
+    return stored;
 }
 
 bool WatchDataManager::updateWatchDtaWithStartTime(qint64 startTime, const QString &deviceMac, const QString &picUrl)

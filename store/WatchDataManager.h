@@ -91,10 +91,16 @@ public:
     QList<Watch_Data> qureStepDataWithPredicate(const WatchDataCondition &condition);
     bool deleteStepDataWithDeviceMac(const QString &deviceMac);
 
-    // How a table stands: its row count, the last row id it gave out and
-    // the sum of a time column in whole seconds. Rows are only added or
-    // deleted, so a table whose stamp is unchanged holds what it held, and
-    // one that only gained rows after `lastRowId` grew by exactly them.
+    // How a table stands: its row count, its highest row id and the sum of a
+    // time column in whole seconds. It tells rows added, and rows deleted,
+    // but not a row changed in place, nor the newest rows deleted and added
+    // again with the same times (SQLite gives their row ids out again). A
+    // cache may trust it only for a table whose rows nothing rewrites so:
+    // step records change in place only in server_id, and are deleted only
+    // with their band at unbind (what comes back is the host's copy of the
+    // same records) or at logout (the next login builds new pages). A table
+    // rewritten otherwise needs its own count of writes
+    // (RankTable::dayRankChanges).
     struct TableStamp
     {
         qint64 rows = 0;
@@ -121,7 +127,9 @@ public:
     // downloaded for (last_watch) and UserId, and skipped when that band
     // holds a picture of the same start time already: a picture is one
     // band's, as its step records are, and another band's picture of the
-    // same start time does not hide it. The address update sets or adds the
+    // same start time does not hide it. Downloaded pictures that were new
+    // post refreshHomePage, as downloaded records do, so the rows showing
+    // them redraw. The address update sets or adds the
     // picture of one segment and posts cellImage.
     bool insertPicUrlAfterDownLoad(const QList<Step_Picture> &pictures);
     bool insertPicUrlAfterDownLoad(const QList<Step_Picture> &pictures, const QString &deviceMac);

@@ -166,6 +166,31 @@ TEST_F(StepPictureUpload_, APictureOnTheHostReachesTheRowWithTheDownload)
     EXPECT_EQ(row()->imageViewBG()->imageURL(), QUrl(host.urlFor("steppic/earlier.jpg")));
 }
 
+// The row on screen follows a picture stored by the download itself, with
+// no other refresh: one that came alone (its record held already) and one
+// that came with a new record of the same reply.
+TEST_F(StepPictureUpload_, APictureThatComesDownRedrawsTheRowOnScreenByItself)
+{
+    const qint64 start = at(0, QTime(9, 0));
+    host.state().steps.pictures[kMac].append({host.urlFor("steppic/alone.jpg"), start});
+    page->downLoadStepDataWithStartTime(0, time.now().toMSecsSinceEpoch(), 100);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !stored().isEmpty(); }));
+    EXPECT_EQ(row()->imageViewBG()->imageURL().toString(), host.urlFor("steppic/alone.jpg")) << "picture alone";
+
+    // An earlier walk of the same day comes down with its picture; the
+    // newest row (9:00) stays first.
+    const qint64 early = at(0, QTime(7, 0));
+    host.state().steps.submit(kMac, {early, early + 20 * 60000, 1500, 1, 0, 0});
+    host.state().steps.pictures[kMac] = {{host.urlFor("steppic/early.jpg"), early}};
+    page->downLoadStepDataWithStartTime(0, time.now().toMSecsSinceEpoch(), 100);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+        return !WatchDataManager::sharedInstanse().getPicUrlDataWithDeviceMac(kMac, early).isEmpty();
+    }));
+    auto *earlyRow = qobject_cast<NewHomePageDataCell *>(page->currentTableView()->cellForRow({1, 1}));
+    ASSERT_NE(earlyRow, nullptr);
+    EXPECT_EQ(earlyRow->imageViewBG()->imageURL().toString(), host.urlFor("steppic/early.jpg")) << "with its record";
+}
+
 TEST_F(StepPictureUpload_, RepliesThatConfirmNoPictureChangeNothing)
 {
     struct Case
