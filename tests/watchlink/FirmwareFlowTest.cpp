@@ -269,25 +269,65 @@ TEST_F(FirmwareFlow, AnInstallWaitsForASyncsLinkAndLeavesALinkAPageOrABindHolds)
     }
 }
 
-// The alarm list waited behind the sync that started the install and got
-// its link when the sync ended: the install's end leaves that link open.
-TEST_F(FirmwareFlow, APageThatTookTheLinkDuringAnInstallKeepsItAfterTheInstall)
+// An install holds the link from its offer to its close, whoever asks
+// meanwhile: the alarm list's read waits behind it (nothing of its own goes
+// out on the install's link, the ring runs to its end), a card operation is
+// refused; once the install has closed its link the list gets one of its own
+// and keeps it.
+TEST_F(FirmwareFlow, AnInstallHoldsTheLinkUntilItsCloseAndAPageWaitsBehindIt)
 {
     ManualTime time;
-    downloaded(SimFirmwareState::image(13, 3001));
-    band.band->config().firmware.chunk = 1000;
+    const QByteArray image = SimFirmwareState::image(13, 3001);
+    downloaded(image);
+    band.band->config().firmware.chunk = 500;
+    constexpr int kPause = 1000; // the band asks each piece a second after the last came
+    band.band->config().firmware.requestDelayMs = kPause;
     sync(1);
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !progressSoFar().isEmpty() && progressSoFar().last() == 1.0f; }, kWaitMs));
     ASSERT_TRUE(band.waitFor(SyncSignals::Done, 1, kWaitMs));
-    ASSERT_TRUE(band.band->isConnected());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !progressSoFar().isEmpty(); }, kWaitMs));
+    BleCentral &central = band.central();
+    EXPECT_EQ(central.busyTask(), BleCentral::Task::Install);
 
-    QObject alarmPage;
-    ASSERT_EQ(band.central().takeLink(ConnectReasonReadAlarms, &alarmPage), BleCentral::Claim::Taken);
+    QObject alarmList;
+    QObject cardPage;
+    QList<BleCentral::Claim> settled;
+    EXPECT_EQ(central.takeLinkAfterSync(ConnectReasonReadAlarms, &alarmList, BleCentral::kSyncWaitMs,
+                                        [&](BleCentral::Claim claim) { settled << claim; }),
+              BleCentral::Claim::Waiting);
+    EXPECT_EQ(central.takeLink(ConnectReasonTransitCard, &cardPage), BleCentral::Claim::Busy);
+    EXPECT_EQ(central.connectReason(), ConnectReasonSync);
+
+    const int controls = framesRead("0fa5");
+    // Piece by piece, as the band asks.
+    while (progressSoFar().last() != 1.0f) {
+        const qsizetype pieces = progressSoFar().size();
+        time.advance(kPause);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return progressSoFar().size() > pieces; }, kWaitMs))
+            << "the ring stopped at " << progressSoFar().last();
+    }
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->config().firmwareVersion == 13; }, kWaitMs))
+        << band.band->complaints().join('\n').toStdString();
+    EXPECT_EQ(band.band->firmware().rebuilt(), image);
+    EXPECT_EQ(progressSoFar().last(), 1.0f);
+    EXPECT_TRUE(settled.isEmpty()) << "the list still waits for the install's close";
+    EXPECT_EQ(framesRead("0fa5"), controls) << "no read on the install's link";
+    EXPECT_EQ(central.takeLink(ConnectReasonTransitCard, &cardPage), BleCentral::Claim::Busy);
+
+    const int powered = band.posted.value(NotificationNames::BlePoweredOn);
+    time.advance(FirmwareTransferExchange::DefaultDisconnectDelayMs);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !settled.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(settled, QList<BleCentral::Claim>{BleCentral::Claim::Taken});
+    EXPECT_GE(band.posted.value(NotificationNames::CardDisconnect), 1) << "granted once the install's link had closed";
+    // As the list does once the new central manager is on.
+    ASSERT_TRUE(band.waitFor(NotificationNames::BlePoweredOn, powered + 1, kWaitMs));
+    central.startScan();
     ASSERT_TRUE(band.waitFor(NotificationNames::AlarmReadOk, 1, kWaitMs));
+    EXPECT_EQ(central.connectReasonOwner(), &alarmList);
+    EXPECT_EQ(central.busyTask(), BleCentral::Task::None);
     time.advance(FirmwareTransferExchange::DefaultDisconnectDelayMs);
     TestEnvironment::processEvents();
     EXPECT_TRUE(band.band->isConnected());
-    ASSERT_TRUE(band.central().bleCommunicator()->sendAlarmConfigWithIndex(1, 1, 8, 0));
+    ASSERT_TRUE(central.bleCommunicator()->sendAlarmConfigWithIndex(1, 1, 8, 0));
     ASSERT_TRUE(band.waitFor(NotificationNames::AlarmSetOk, 1, kWaitMs));
 }
 
