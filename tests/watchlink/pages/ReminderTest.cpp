@@ -513,3 +513,31 @@ TEST_F(Reminder, ASettingOrTheAlarmListDuringAnInstallWaitsForItsEnd)
         TestEnvironment::processEvents();
     }
 }
+
+// Raise-to-light and the alarm list both waited behind a sync that kept its
+// link open: the screen light goes out on it and is confirmed, and the list,
+// which took the link after it, keeps it: the confirmation closes only the
+// command's own link.
+TEST_F(Reminder, AConfirmedScreenLightLeavesTheLinkToAPageThatTookItSince)
+{
+    holdLink();
+    BleCentral &central = BleCentral::sharedInstanse();
+    QObject home;
+    ASSERT_EQ(central.takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync, BleCentral::Start::Owner),
+              BleCentral::Claim::Taken);
+    RemainderViewController *page = open();
+    tap(page->screenLightSwitch());
+    auto *list = new AlarmSettingViewController;
+    push(list);
+    ASSERT_TRUE(central.isWaiting(list));
+    const int reads = posted.value(NotificationNames::AlarmReadOk);
+
+    central.setSyncFinished(true);
+    ASSERT_TRUE(waitFor(NotificationNames::OpenScreenOK));
+    EXPECT_TRUE(bandScreenLight());
+    ASSERT_TRUE(waitFor(NotificationNames::AlarmReadOk, reads + 1)) << "the list read the band";
+    EXPECT_EQ(central.connectReasonOwner(), list);
+    ASSERT_TRUE(central.bleCommunicator()->sendAlarmConfigWithIndex(1, 1, 8, 0));
+    ASSERT_TRUE(waitFor(NotificationNames::AlarmSetOk)) << "a save reaches the band on the list's link";
+    EXPECT_TRUE(bandLinked());
+}
