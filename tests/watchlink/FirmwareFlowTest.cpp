@@ -331,4 +331,63 @@ TEST_F(FirmwareFlow, AnInstallHoldsTheLinkUntilItsCloseAndAPageWaitsBehindIt)
     ASSERT_TRUE(band.waitFor(NotificationNames::AlarmSetOk, 1, kWaitMs));
 }
 
+// An install that stops lets the link go at once: the band asking for no
+// piece for the stall time (the link stays up, and the list that waited reads
+// on it; a request the band sends after all is not served on the list's
+// link), or the link lost mid-transfer (the list reads on a link of its own).
+TEST_F(FirmwareFlow, AStalledOrLostInstallLetsTheLinkGoToThePageThatWaited)
+{
+    ManualTime time;
+    const struct
+    {
+        const char *what;
+        bool stalls;
+    } cases[] = {{"the band stops asking", true}, {"the link is lost", false}};
+    int visit = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        downloaded(SimFirmwareState::image(13, 3001));
+        band.band->config().firmwareVersion = 12;
+        band.band->config().firmware.chunk = 500;
+        band.band->config().firmware.requestDelayMs = c.stalls ? 2 * FirmwareTransferExchange::StallTimeoutMs : 0;
+        band.band->config().dropAfterPieces = c.stalls ? -1 : 2;
+        const int pieces = band.band->firmware().piecesReceived();
+        const int reads = band.posted.value(NotificationNames::AlarmReadOk);
+        sync(++visit);
+        const int powered = band.posted.value(NotificationNames::BlePoweredOn);
+        BleCentral &central = band.central();
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->firmware().piecesReceived() > pieces; }, kWaitMs));
+        QObject alarmList;
+        QList<BleCentral::Claim> settled;
+        const BleCentral::Claim claim = central.takeLinkAfterSync(
+            ConnectReasonReadAlarms, &alarmList, BleCentral::kSyncWaitMs, [&](BleCentral::Claim got) { settled << got; });
+        if (c.stalls) {
+            EXPECT_EQ(claim, BleCentral::Claim::Waiting);
+            time.advance(FirmwareTransferExchange::StallTimeoutMs);
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !settled.isEmpty(); }, kWaitMs));
+            EXPECT_TRUE(band.band->isConnected()) << "the stall leaves the link up";
+        } else {
+            // The link is lost as the second piece arrives: the list waited
+            // behind the install, or came after its end.
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !settled.isEmpty() || claim == BleCentral::Claim::Taken; }, kWaitMs));
+            ASSERT_TRUE(band.waitFor(NotificationNames::BlePoweredOn, powered + 1, kWaitMs));
+            central.startScan();
+        }
+        EXPECT_EQ(central.busyTask(), BleCentral::Task::None);
+        EXPECT_EQ(settled.value(0, claim), BleCentral::Claim::Taken);
+        ASSERT_TRUE(band.waitFor(NotificationNames::AlarmReadOk, reads + 1, kWaitMs)) << "the list read the band";
+        EXPECT_EQ(central.connectReasonOwner(), &alarmList);
+        if (c.stalls) {
+            const int served = band.band->firmware().piecesReceived();
+            const int requests = band.band->firmware().requestsSent();
+            time.advance(FirmwareTransferExchange::StallTimeoutMs);
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->firmware().requestsSent() > requests; }, kWaitMs));
+            ASSERT_TRUE(band.central().bleCommunicator()->sendAlarmConfigWithIndex(1, 1, 8, 0));
+            ASSERT_TRUE(band.waitFor(NotificationNames::AlarmSetOk, 1, kWaitMs)) << "the list's save went after the request";
+            EXPECT_EQ(band.band->firmware().piecesReceived(), served) << "no piece on the list's link";
+        }
+        central.disconnectToPeripheral(central.connectedDevice());
+    }
+}
+
 } // namespace
