@@ -116,11 +116,12 @@ void BleCentral::setConnectReason(int reason, QObject *owner)
 
 BleCentral::Claim BleCentral::takeLink(int reason, QObject *owner, Task task, Start start)
 {
-    // A task whose owner is gone holds nothing: no one would end it.
-    const bool heldByAnother = m_task != Task::None && m_reasonOwner && m_reasonOwner != owner;
+    // A task whose owner is gone holds nothing: no one would end it. An
+    // install ends by itself (its last piece, its stall or the lost link).
+    const bool heldByAnother = (m_task != Task::None && m_reasonOwner && m_reasonOwner != owner) || installHolds(owner);
     if (heldByAnother) {
         log(QStringLiteral("link busy with task %1 of reason %2: reason %3 refused")
-                .arg(int(m_task))
+                .arg(int(busyTask()))
                 .arg(m_connectReason)
                 .arg(reason));
         return Claim::Busy;
@@ -140,12 +141,11 @@ BleCentral::Claim BleCentral::takeLink(int reason, QObject *owner, Task task, St
 BleCentral::Claim BleCentral::takeLinkAfterSync(int reason, QObject *owner, int waitMs,
                                                 std::function<void(Claim)> settled, Start start)
 {
-    const bool syncOfAnother = owner && m_task == Task::Sync && m_reasonOwner && m_reasonOwner != owner;
-    if (!syncOfAnother)
+    if (!owner || !heldForAnother(owner))
         return takeLink(reason, owner, Task::None, start);
     // One wait per owner: asking again replaces the earlier wait.
     dropWait(owner);
-    log(QStringLiteral("link busy with a sync: reason %1 waits its turn").arg(reason));
+    log(QStringLiteral("link busy with task %1: reason %2 waits its turn").arg(int(busyTask())).arg(reason));
     auto *timeout = new Timer(owner);
     timeout->setSingleShot(true);
     timeout->setInterval(waitMs);
@@ -153,6 +153,19 @@ BleCentral::Claim BleCentral::takeLinkAfterSync(int reason, QObject *owner, int 
     timeout->start();
     m_waiters.push_back(LinkWaiter{reason, owner, timeout, std::move(settled), start});
     return Claim::Waiting;
+}
+
+bool BleCentral::heldForAnother(const QObject *owner) const
+{
+    return (m_task == Task::Sync && m_reasonOwner && m_reasonOwner != owner) || installHolds(owner);
+}
+
+bool BleCentral::installHolds(const QObject *owner) const
+{
+    // The sync the install started in goes on beside it: its owner may take
+    // the link again while that sync runs.
+    const bool ownSync = m_task == Task::Sync && m_reasonOwner && m_reasonOwner == owner;
+    return m_installing && !ownSync;
 }
 
 bool BleCentral::isWaiting(const QObject *owner) const
@@ -209,7 +222,7 @@ void BleCentral::grantWaiters()
 {
     // A new task took the link meanwhile: they wait for its end. A link the
     // sync asked to close is not handed on half closed: its end grants them.
-    if (m_waiters.empty() || (m_task != Task::None && m_reasonOwner) || m_closing)
+    if (m_waiters.empty() || (m_task != Task::None && m_reasonOwner) || m_installing || m_closing)
         return;
     std::vector<LinkWaiter> waiters;
     waiters.swap(m_waiters);
@@ -253,6 +266,16 @@ void BleCentral::setCardTaskRunning(bool running)
         m_task = Task::None;
 }
 
+void BleCentral::setInstallRunning(bool running)
+{
+    if (m_installing == running)
+        return;
+    m_installing = running;
+    log(running ? QStringLiteral("firmware install holds the link") : QStringLiteral("firmware install let the link go"));
+    if (!running)
+        syncEnded();
+}
+
 void BleCentral::setSyncFinished(bool finished)
 {
     if (!finished) {
@@ -284,6 +307,7 @@ WatchLink BleCentral::makeLink()
         disconnectToPeripheral(m_connectedDevice);
     };
     link.markSyncFinished = [this] { setSyncFinished(true); };
+    link.markInstallRunning = [this](bool running) { setInstallRunning(running); };
     return link;
 }
 

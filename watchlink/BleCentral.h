@@ -102,9 +102,15 @@ public:
     bool isScaning() const { return m_isScaning; }
     void setIsScaning(bool scanning) { m_isScaning = scanning; }
     // The task the link is busy with, set and cleared by the exchanges and
-    // flows that run it; pages read it.
-    enum class Task { None, Sync, Card };
-    Task busyTask() const { return m_task; }
+    // flows that run it; pages read it. A firmware install holds the link
+    // whoever's reason it runs under, alongside the sync it started in (the
+    // sync shows while both run).
+    enum class Task { None, Sync, Card, Install };
+    Task busyTask() const { return m_task == Task::None && m_installing ? Task::Install : m_task; }
+    // From the firmware offer until the link closes after the install (or
+    // the install stopped): every other claim waits or is refused as during
+    // a sync, and the waiters get the link once it has closed.
+    void setInstallRunning(bool running);
     // A card operation holds the link from the channel's opening to its
     // closing; the reason's owner going ends it too.
     void setCardTaskRunning(bool running);
@@ -112,8 +118,8 @@ public:
     bool syncFinished() const { return m_task != Task::Sync; }
     void setSyncFinished(bool finished);
     // The one way a page or flow takes the link: refused while another
-    // owner's sync or card operation runs on it (that owner keeps it, nothing
-    // is sent); else the scan stops, a search page's hold on the bound band
+    // owner's sync or card operation, or an install, runs on it (that owner
+    // keeps it, nothing is sent); else the scan stops, a search page's hold on the bound band
     // ends, `task` (when one is given) marks the link busy, the reason goes
     // to `owner` and the central starts (a held link at once, else a scan),
     // unless the owner connects or scans itself (the bind flow, which
@@ -122,10 +128,10 @@ public:
     enum class Start { Central, Owner };
     Claim takeLink(int reason, QObject *owner, Task task = Task::None, Start start = Start::Central);
     // A settings read or command: as takeLink, but another owner's running
-    // sync does not refuse it. The claim waits behind the sync (Waiting) and
-    // `settled` runs once: Taken when the sync has ended and its link has
-    // closed and the link went to `owner` (as takeLink gives it), Busy when
-    // the wait passed `waitMs` first. A card operation refuses at once (Busy,
+    // sync, or an install, does not refuse it. The claim waits behind it
+    // (Waiting) and `settled` runs once: Taken when the sync or install has
+    // ended and its link has closed and the link went to `owner` (as takeLink
+    // gives it), Busy when the wait passed `waitMs` first. A card operation refuses at once (Busy,
     // `settled` not run); the owner going ends its wait with nothing run.
     Claim takeLinkAfterSync(int reason, QObject *owner, int waitMs, std::function<void(Claim)> settled,
                             Start start = Start::Central);
@@ -175,9 +181,13 @@ private:
 
     void makeCentralManager();
     void reasonOwnerGone();
-    // The sync that held the link is over: the waiters get the link on the
-    // next turn of the loop, once the sync's own close has been asked.
+    // The sync or install that held the link is over: the waiters get the
+    // link on the next turn of the loop, once its own close has been asked.
     void syncEnded();
+    // Another owner's sync, or an install, holds the link for `owner`.
+    bool heldForAnother(const QObject *owner) const;
+    // An install holds the link against `owner`.
+    bool installHolds(const QObject *owner) const;
     // Gives the link to every waiter in turn, unless a task still holds it
     // or the sync's link is still closing (its end grants them then).
     void grantWaiters();
@@ -219,6 +229,7 @@ private:
     QString m_willBindDeviceMac;
     bool m_isScaning = false;
     Task m_task = Task::None;
+    bool m_installing = false; // a firmware install holds the link
     bool m_blepoweron = false;
     bool m_connectFromScan = false;
     bool m_isSecondWatch = false;

@@ -16,6 +16,9 @@ FirmwareTransferExchange::FirmwareTransferExchange(BleCommunicator &communicator
     m_disconnect.setSingleShot(true);
     m_disconnect.setInterval(DefaultDisconnectDelayMs);
     connect(&m_disconnect, &Timer::timeout, this, [this] {
+        // The install is over with this close: whoever waited gets the link
+        // once it has closed (or, left open below, at once).
+        holdLink(false);
         // A sync on the same link is not cut mid-records: it closes the link
         // itself when it ends, the transfer being over.
         if (m_syncRunning && m_syncRunning()) {
@@ -40,6 +43,7 @@ void FirmwareTransferExchange::stalled()
     if (!updaterom())
         return;
     LinkLog::write(QStringLiteral("firmware transfer ended: no piece asked for %1 s").arg(StallTimeoutMs / 1000));
+    holdLink(false);
     emit failed();
 }
 
@@ -65,6 +69,7 @@ void FirmwareTransferExchange::linkClosed()
     }
     release();
     m_phase = RomUpdateIdle;
+    holdLink(false);
 }
 
 bool FirmwareTransferExchange::offer(quint16 sequence, const QString &model)
@@ -105,6 +110,7 @@ bool FirmwareTransferExchange::sendRomNotification(const QString &fileName, quin
     LinkLog::write(QStringLiteral("file size = %1, rom data len = %2").arg(image.size).arg(image.bytes.size()));
     m_image = image.bytes;
     m_phase = RomUpdateOffered;
+    holdLink(true);
     m_stall.start();
     const QByteArray frame = WatchFrameBuilder::romOffer(sequence, m_image);
     if (m_communicator.sendFrame(frame))
@@ -117,12 +123,29 @@ void FirmwareTransferExchange::failOffer()
     // The next version report asks the service again.
     m_communicator.preferences().resetServerFirmware();
     m_phase = RomUpdateIdle;
+    holdLink(false);
+}
+
+void FirmwareTransferExchange::holdLink(bool hold)
+{
+    if (m_holdsLink == hold)
+        return;
+    m_holdsLink = hold;
+    if (m_communicator.link().markInstallRunning)
+        m_communicator.link().markInstallRunning(hold);
 }
 
 bool FirmwareTransferExchange::sendRomPackage(quint32 offset, quint32 size, quint16 sequence)
 {
     if (!updaterom()) {
         LinkLog::write(QStringLiteral("firmware piece %1+%2 asked with no image offered").arg(offset).arg(size));
+        return false;
+    }
+    // A request that comes after the stall let the link go: a page or a
+    // bind that took it since keeps it, no piece goes out among its frames.
+    if (!m_holdsLink && m_communicator.linkTakenForOtherWork()) {
+        LinkLog::write(QStringLiteral("firmware piece %1+%2 not sent: reason %3 holds the link")
+                           .arg(offset).arg(size).arg(m_communicator.link().connectReason()));
         return false;
     }
     const qint64 total = m_image.size();
@@ -140,6 +163,8 @@ bool FirmwareTransferExchange::sendRomPackage(quint32 offset, quint32 size, quin
         LinkLog::write(QStringLiteral("firmware piece %1+%2 does not fit a frame: %3").arg(offset).arg(length).arg(frame.errorText()));
         return false;
     }
+    // The install holds the link again (after a stall) until its close.
+    holdLink(true);
     m_communicator.sendFrame(frame.value());
     m_phase = last ? RomUpdateDone : RomUpdateSending;
     reportProgress(float(from) / float(total), last);

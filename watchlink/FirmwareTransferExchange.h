@@ -24,12 +24,15 @@ enum RomUpdatePhase {
 // the wearable, with its progress signalled after each piece. The image is
 // read once, at the offer, and every piece is served from those bytes until
 // the last piece or the next offer; a request that does not fit them gets no
-// answer. The link is closed a while after the last piece, unless a sync
+// answer. From the offer until that close the install holds the central's
+// link (markInstallRunning): pages and settings wait behind it or are
+// refused. The link is closed a while after the last piece, unless a sync
 // runs on it then (the sync's end closes it) or a page or a bind has taken it
 // for its own exchange (its owner closes it); a link lost before that ends
 // the transfer (failed). A band that asks for no piece for StallTimeoutMs
-// with the link up is cut off too (failed), but keeps its offer: a request
-// that comes after all is still served.
+// with the link up is cut off too (failed) and lets the link go, but keeps
+// its offer: a request that comes after all is still served, unless a page
+// or a bind took the link meanwhile.
 class FirmwareTransferExchange : public QObject, public WatchExchange
 {
     Q_OBJECT
@@ -70,6 +73,8 @@ signals:
 
 private:
     void failOffer();
+    // Marks the central's link as held by the install, or let go.
+    void holdLink(bool hold);
     void reportProgress(float fraction, bool last);
     void release();
     void stalled();
@@ -77,6 +82,7 @@ private:
     BleCommunicator &m_communicator;
     std::function<bool()> m_syncRunning;
     RomUpdatePhase m_phase = RomUpdateIdle;
+    bool m_holdsLink = false;
     QByteArray m_image;
     Timer m_disconnect;
     // Runs from the offer and from each piece until the last.

@@ -160,12 +160,12 @@ void ReminderCommand::screenLightConfirmed()
     // A confirmation inside the claim comes before send() would arm the wait.
     m_confirmed = true;
     // Queued: the confirmation may come from inside the claim's own start,
-    // before the setting is stored; the link is dropped after it.
+    // before the setting is stored; the link is dropped after it, unless a
+    // page that waited with it took the link meanwhile.
     QMetaObject::invokeMethod(
         this,
         [this] {
-            BleCentral &central = BleCentral::sharedInstanse();
-            central.disconnectToPeripheral(central.connectedDevice());
+            BleCentral::sharedInstanse().releaseLink(this);
             deleteLater();
         },
         Qt::QueuedConnection);

@@ -17,7 +17,7 @@
 // from a wait behind a sync), for the link to take it; unconfirmed by
 // then, the value from before the change is stored again (and, as the link
 // attempt goes on, is what the band gets if it comes later). A confirmed
-// change drops the link. Whether or not the page is still there, the
+// change drops its link; one another owner took since is left to it. Whether or not the page is still there, the
 // command does this; the page only shows it.
 //
 // It lets go once the band was sent the screen light, when a newer setting

@@ -16,4 +16,6 @@ struct WatchLink
     std::function<void()> close;
     // Marks the central's step sync as finished (syncFinished).
     std::function<void()> markSyncFinished;
+    // Marks a firmware install as holding the central's link, or as done with it.
+    std::function<void(bool running)> markInstallRunning;
 };

@@ -32,7 +32,8 @@ SimBand::SimBand(const Config &config, QObject *parent)
     , m_config(config)
     , m_secureElement(config.secureElement)
     , m_firmware(m_config.firmware, [this](const QByteArray &frame) { send(frame); }, [this] { return nextSequence(); },
-                 [this](qint16 version) { m_config.firmwareVersion = version; })
+                 [this](qint16 version) { m_config.firmwareVersion = version; },
+                 [this](int ms, std::function<void()> call) { Timer::singleShot(this, ms, std::move(call)); })
 {
     setName(config.name);
     setRssi(config.rssi);

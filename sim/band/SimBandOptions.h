@@ -44,6 +44,7 @@ private:
     const QCommandLineOption m_silent{"silent", "Never answer."};
     const QCommandLineOption m_cut{"cut", "Send record packet n cut short after its first 20 bytes.", "n", "-1"};
     const QCommandLineOption m_romChunk{"rom-chunk", "Bytes asked per firmware piece.", "n", "256"};
+    const QCommandLineOption m_romDelay{"rom-delay", "Pause before each firmware piece request after the first.", "ms", "0"};
     const QCommandLineOption m_romShuffle{"rom-shuffle", "Ask the firmware pieces out of order."};
     const QCommandLineOption m_romPastEnd{"rom-past-end", "Once, ask for a firmware piece past the image's end."};
     const QCommandLineOption m_seIssued{"se-issued", "The card's transit application is issued."};

@@ -17,11 +17,13 @@ constexpr quint32 kMaxImageBytes = 92160;
 
 } // namespace
 
-SimFirmwareReceiver::SimFirmwareReceiver(const Options &options, Send send, Sequence nextSequence, Installed installed)
+SimFirmwareReceiver::SimFirmwareReceiver(const Options &options, Send send, Sequence nextSequence, Installed installed,
+                                         Later later)
     : m_options(options)
     , m_send(std::move(send))
     , m_nextSequence(std::move(nextSequence))
     , m_installed(std::move(installed))
+    , m_later(std::move(later))
 {
 }
 
@@ -130,7 +132,20 @@ void SimFirmwareReceiver::chunk(const QByteArray &body)
         ++m_requestsSent;
         m_send(request(m_nextSequence(), m_expectedSize, quint32(std::max(1, m_options.chunk))));
     }
-    askNext();
+    askNextLater();
+}
+
+void SimFirmwareReceiver::askNextLater()
+{
+    // The last piece is installed at once; only requests wait.
+    if (m_options.requestDelayMs <= 0 || !m_later || m_plan.isEmpty()) {
+        askNext();
+        return;
+    }
+    m_later(m_options.requestDelayMs, [this, transfer = m_transfer] {
+        if (transfer == m_transfer && receiving())
+            askNext();
+    });
 }
 
 void SimFirmwareReceiver::finish()
@@ -152,6 +167,7 @@ void SimFirmwareReceiver::finish()
 
 void SimFirmwareReceiver::linkLost()
 {
+    ++m_transfer;
     m_expectedSize = 0;
     m_plan.clear();
     m_image.clear();

@@ -20,13 +20,16 @@ public:
         int chunk = 256;         // bytes asked per request
         bool shuffle = false;    // ask the pieces out of order (the one at the end still last)
         bool askPastEnd = false; // after the first piece, one request starting at the image's end
+        int requestDelayMs = 0;  // pause before each request after the first (a band that writes slowly)
     };
     using Send = std::function<void(const QByteArray &frame)>;
     using Sequence = std::function<quint16()>;
     using Installed = std::function<void(qint16 version)>;
+    // Runs a call after a pause (on the app's Timer, so tests advance it).
+    using Later = std::function<void(int ms, std::function<void()> call)>;
 
     // `options` are read at each offer; they must outlive the receiver.
-    SimFirmwareReceiver(const Options &options, Send send, Sequence nextSequence, Installed installed);
+    SimFirmwareReceiver(const Options &options, Send send, Sequence nextSequence, Installed installed, Later later = {});
 
     // The body of a RomOffer packet.
     void offer(const QByteArray &body);
@@ -48,6 +51,8 @@ public:
 
 private:
     void askNext();
+    // The next request, after the pause the options ask for.
+    void askNextLater();
     void ask(quint32 offset, quint32 size);
     void finish();
     void complain(const QString &text);
@@ -56,6 +61,8 @@ private:
     Send m_send;
     Sequence m_nextSequence;
     Installed m_installed;
+    Later m_later;
+    int m_transfer = 0; // counts offers and lost links: a pause of an ended transfer asks nothing
     quint32 m_expectedSize = 0;
     quint16 m_expectedCrc = 0;
     QByteArray m_image;

@@ -50,6 +50,7 @@ struct DirectLink
         [this] { return reason; },
         [this] { ++closed; },
         [this] { syncFinished = true; },
+        {},
     }, LinkCollaborators{sink, {}, {}, {}}};
 
     DirectLink()

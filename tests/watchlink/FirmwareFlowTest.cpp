@@ -269,26 +269,125 @@ TEST_F(FirmwareFlow, AnInstallWaitsForASyncsLinkAndLeavesALinkAPageOrABindHolds)
     }
 }
 
-// The alarm list waited behind the sync that started the install and got
-// its link when the sync ended: the install's end leaves that link open.
-TEST_F(FirmwareFlow, APageThatTookTheLinkDuringAnInstallKeepsItAfterTheInstall)
+// An install holds the link from its offer to its close, whoever asks
+// meanwhile: the alarm list's read waits behind it (nothing of its own goes
+// out on the install's link, the ring runs to its end), a card operation is
+// refused; once the install has closed its link the list gets one of its own
+// and keeps it.
+TEST_F(FirmwareFlow, AnInstallHoldsTheLinkUntilItsCloseAndAPageWaitsBehindIt)
 {
     ManualTime time;
-    downloaded(SimFirmwareState::image(13, 3001));
-    band.band->config().firmware.chunk = 1000;
+    const QByteArray image = SimFirmwareState::image(13, 3001);
+    downloaded(image);
+    band.band->config().firmware.chunk = 500;
+    constexpr int kPause = 1000; // the band asks each piece a second after the last came
+    band.band->config().firmware.requestDelayMs = kPause;
     sync(1);
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !progressSoFar().isEmpty() && progressSoFar().last() == 1.0f; }, kWaitMs));
     ASSERT_TRUE(band.waitFor(SyncSignals::Done, 1, kWaitMs));
-    ASSERT_TRUE(band.band->isConnected());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !progressSoFar().isEmpty(); }, kWaitMs));
+    BleCentral &central = band.central();
+    EXPECT_EQ(central.busyTask(), BleCentral::Task::Install);
 
-    QObject alarmPage;
-    ASSERT_EQ(band.central().takeLink(ConnectReasonReadAlarms, &alarmPage), BleCentral::Claim::Taken);
+    QObject alarmList;
+    QObject cardPage;
+    QList<BleCentral::Claim> settled;
+    EXPECT_EQ(central.takeLinkAfterSync(ConnectReasonReadAlarms, &alarmList, BleCentral::kSyncWaitMs,
+                                        [&](BleCentral::Claim claim) { settled << claim; }),
+              BleCentral::Claim::Waiting);
+    EXPECT_EQ(central.takeLink(ConnectReasonTransitCard, &cardPage), BleCentral::Claim::Busy);
+    EXPECT_EQ(central.connectReason(), ConnectReasonSync);
+
+    const int controls = framesRead("0fa5");
+    // Piece by piece, as the band asks.
+    while (progressSoFar().last() != 1.0f) {
+        const qsizetype pieces = progressSoFar().size();
+        time.advance(kPause);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return progressSoFar().size() > pieces; }, kWaitMs))
+            << "the ring stopped at " << progressSoFar().last();
+    }
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->config().firmwareVersion == 13; }, kWaitMs))
+        << band.band->complaints().join('\n').toStdString();
+    EXPECT_EQ(band.band->firmware().rebuilt(), image);
+    EXPECT_EQ(progressSoFar().last(), 1.0f);
+    EXPECT_TRUE(settled.isEmpty()) << "the list still waits for the install's close";
+    EXPECT_EQ(framesRead("0fa5"), controls) << "no read on the install's link";
+    EXPECT_EQ(central.takeLink(ConnectReasonTransitCard, &cardPage), BleCentral::Claim::Busy);
+
+    const int powered = band.posted.value(NotificationNames::BlePoweredOn);
+    time.advance(FirmwareTransferExchange::DefaultDisconnectDelayMs);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !settled.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(settled, QList<BleCentral::Claim>{BleCentral::Claim::Taken});
+    EXPECT_GE(band.posted.value(NotificationNames::CardDisconnect), 1) << "granted once the install's link had closed";
+    // As the list does once the new central manager is on.
+    ASSERT_TRUE(band.waitFor(NotificationNames::BlePoweredOn, powered + 1, kWaitMs));
+    central.startScan();
     ASSERT_TRUE(band.waitFor(NotificationNames::AlarmReadOk, 1, kWaitMs));
+    EXPECT_EQ(central.connectReasonOwner(), &alarmList);
+    EXPECT_EQ(central.busyTask(), BleCentral::Task::None);
     time.advance(FirmwareTransferExchange::DefaultDisconnectDelayMs);
     TestEnvironment::processEvents();
     EXPECT_TRUE(band.band->isConnected());
-    ASSERT_TRUE(band.central().bleCommunicator()->sendAlarmConfigWithIndex(1, 1, 8, 0));
+    ASSERT_TRUE(central.bleCommunicator()->sendAlarmConfigWithIndex(1, 1, 8, 0));
     ASSERT_TRUE(band.waitFor(NotificationNames::AlarmSetOk, 1, kWaitMs));
+}
+
+// An install that stops lets the link go at once: the band asking for no
+// piece for the stall time (the link stays up, and the list that waited reads
+// on it; a request the band sends after all is not served on the list's
+// link), or the link lost mid-transfer (the list reads on a link of its own).
+TEST_F(FirmwareFlow, AStalledOrLostInstallLetsTheLinkGoToThePageThatWaited)
+{
+    ManualTime time;
+    const struct
+    {
+        const char *what;
+        bool stalls;
+    } cases[] = {{"the band stops asking", true}, {"the link is lost", false}};
+    int visit = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        downloaded(SimFirmwareState::image(13, 3001));
+        band.band->config().firmwareVersion = 12;
+        band.band->config().firmware.chunk = 500;
+        band.band->config().firmware.requestDelayMs = c.stalls ? 2 * FirmwareTransferExchange::StallTimeoutMs : 0;
+        band.band->config().dropAfterPieces = c.stalls ? -1 : 2;
+        const int pieces = band.band->firmware().piecesReceived();
+        const int reads = band.posted.value(NotificationNames::AlarmReadOk);
+        sync(++visit);
+        const int powered = band.posted.value(NotificationNames::BlePoweredOn);
+        BleCentral &central = band.central();
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->firmware().piecesReceived() > pieces; }, kWaitMs));
+        QObject alarmList;
+        QList<BleCentral::Claim> settled;
+        const BleCentral::Claim claim = central.takeLinkAfterSync(
+            ConnectReasonReadAlarms, &alarmList, BleCentral::kSyncWaitMs, [&](BleCentral::Claim got) { settled << got; });
+        if (c.stalls) {
+            EXPECT_EQ(claim, BleCentral::Claim::Waiting);
+            time.advance(FirmwareTransferExchange::StallTimeoutMs);
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !settled.isEmpty(); }, kWaitMs));
+            EXPECT_TRUE(band.band->isConnected()) << "the stall leaves the link up";
+        } else {
+            // The link is lost as the second piece arrives: the list waited
+            // behind the install, or came after its end.
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !settled.isEmpty() || claim == BleCentral::Claim::Taken; }, kWaitMs));
+            ASSERT_TRUE(band.waitFor(NotificationNames::BlePoweredOn, powered + 1, kWaitMs));
+            central.startScan();
+        }
+        EXPECT_EQ(central.busyTask(), BleCentral::Task::None);
+        EXPECT_EQ(settled.value(0, claim), BleCentral::Claim::Taken);
+        ASSERT_TRUE(band.waitFor(NotificationNames::AlarmReadOk, reads + 1, kWaitMs)) << "the list read the band";
+        EXPECT_EQ(central.connectReasonOwner(), &alarmList);
+        if (c.stalls) {
+            const int served = band.band->firmware().piecesReceived();
+            const int requests = band.band->firmware().requestsSent();
+            time.advance(FirmwareTransferExchange::StallTimeoutMs);
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->firmware().requestsSent() > requests; }, kWaitMs));
+            ASSERT_TRUE(band.central().bleCommunicator()->sendAlarmConfigWithIndex(1, 1, 8, 0));
+            ASSERT_TRUE(band.waitFor(NotificationNames::AlarmSetOk, 1, kWaitMs)) << "the list's save went after the request";
+            EXPECT_EQ(band.band->firmware().piecesReceived(), served) << "no piece on the list's link";
+        }
+        central.disconnectToPeripheral(central.connectedDevice());
+    }
 }
 
 } // namespace

@@ -8,7 +8,11 @@
 #include "platform/core/Timer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Switch.h"
+#include "sim/servicehost/SimFirmwareState.h"
+#include "watchlink/BleCommunicator.h"
 #include "watchlink/ConnectReason.h"
+#include "watchlink/FirmwareImageFile.h"
+#include "watchlink/FirmwareTransferExchange.h"
 #include "watchlink/pages/AlarmSettingViewController.h"
 #include "watchlink/pages/RemainderViewController.h"
 
@@ -53,6 +57,43 @@ protected:
     static bool stored(const QString &key) { return defaults().boolForKey(key); }
 
     AlertView *alert() const { return window->findChild<AlertView *>(QStringLiteral("closePairingAlert")); }
+
+    static constexpr int kPieceDelayMs = 1000;
+
+    int piecesToBand() { return rig->fromBand<int>([](SimBand &b) { return b.firmware().piecesReceived(); }); }
+    int bandFirmware() { return rig->fromBand<int>([](SimBand &b) { return int(b.config().firmwareVersion); }); }
+
+    // Home's sync with the band on firmware 12 and 13 downloaded: the install
+    // starts on the sync's link and goes on after the sync, the band asking
+    // for each piece a while after the last.
+    void startInstall(QObject *home)
+    {
+        ASSERT_TRUE(FirmwareImageFile::write(QStringLiteral("VT9_13.bin"), SimFirmwareState::image(13, 3001)));
+        defaults().setObject(QStringLiteral("13"), PreferenceKeys::Serverwatchversion);
+        defaults().setObject(QStringLiteral("VT9"), PreferenceKeys::Serverwatchmodel);
+        rig->onBand([](SimBand &band) {
+            band.setRecords({});
+            band.config().firmwareVersion = 12;
+            band.config().firmware.chunk = 500;
+            band.config().firmware.requestDelayMs = kPieceDelayMs;
+        });
+        BleCentral &central = BleCentral::sharedInstanse();
+        ASSERT_EQ(central.takeLink(ConnectReasonSync, home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central.syncFinished() && piecesToBand() >= 1; }, kWaitMs))
+            << "the sync is over and the install runs";
+    }
+
+    // The band asks for the rest piece by piece and installs it.
+    void finishInstall(ManualTime &time)
+    {
+        for (int step = 0; bandFirmware() != 13; ++step) {
+            ASSERT_LT(step, 10) << "the install stopped";
+            const int pieces = piecesToBand();
+            time.advance(kPieceDelayMs);
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return piecesToBand() > pieces || bandFirmware() == 13; }, kWaitMs))
+                << "the install stopped after " << pieces << " pieces";
+        }
+    }
 };
 
 } // namespace
@@ -411,4 +452,92 @@ TEST_F(Reminder, RaiseToLightCountsItsConfirmationFromWhenItGetsTheLink)
         time.advance(ProgressHUD::displayDurationMs(QStringLiteral("设置超时")));
         TestEnvironment::processEvents();
     }
+}
+
+// An install runs on the sync's link when the call reminder is turned on or
+// the alarm list opens: each waits behind it (not refused, the link stays the
+// install's and the ring runs to its end), then reaches the band on a link
+// of its own once the install has closed its link.
+TEST_F(Reminder, ASettingOrTheAlarmListDuringAnInstallWaitsForItsEnd)
+{
+    ManualTime time;
+    // Each case starts on a central of its own.
+    const auto central = []() -> BleCentral & { return BleCentral::sharedInstanse(); };
+    const QString reading = QStringLiteral("正在读取信息\n请将手环靠近手机");
+    const struct
+    {
+        const char *name;
+        std::function<void(RemainderViewController *)> act;
+        std::function<void()> waiting;
+        std::function<void()> done;
+    } cases[] = {
+        {"call reminder on", [this](RemainderViewController *page) { tap(page->incomingSwitch()); },
+         [this] { EXPECT_FALSE(rig->fromBand<bool>([](SimBand &b) { return b.callNotify(); })); },
+         [this] {
+             EXPECT_TRUE(TestEnvironment::waitUntil([&] { return rig->fromBand<bool>([](SimBand &b) { return b.callNotify(); }); },
+                                                    kWaitMs));
+         }},
+        {"the alarm list",
+         [this](RemainderViewController *) { push(new AlarmSettingViewController); },
+         [&] {
+             EXPECT_EQ(hud(), reading);
+             EXPECT_EQ(posted.value(NotificationNames::AlarmReadOk), 0);
+         },
+         [&] {
+             EXPECT_TRUE(waitFor(NotificationNames::AlarmReadOk));
+             EXPECT_EQ(central().connectReasonOwner(), top<AlarmSettingViewController>());
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshCentral();
+        posted.clear();
+        clearToasts();
+        defaults().setInteger(0, PreferenceKeys::IncomingDefault);
+        QObject home;
+        startInstall(&home);
+        RemainderViewController *page = open();
+        c.act(page);
+        TestEnvironment::processEvents();
+        EXPECT_FALSE(toasts().contains(BleCentral::kBusyText)) << "not refused";
+        EXPECT_EQ(central().connectReasonOwner(), &home) << "the install keeps the link";
+        EXPECT_EQ(central().busyTask(), BleCentral::Task::Install);
+
+        finishInstall(time);
+        c.waiting();
+        EXPECT_TRUE(bandLinked()) << "the install's link waits for its close";
+        time.advance(FirmwareTransferExchange::DefaultDisconnectDelayMs);
+        c.done();
+        EXPECT_TRUE(complaints().isEmpty()) << complaints().join(' ').toStdString();
+        nav->popToRootViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+    }
+}
+
+// Raise-to-light and the alarm list both waited behind a sync that kept its
+// link open: the screen light goes out on it and is confirmed, and the list,
+// which took the link after it, keeps it: the confirmation closes only the
+// command's own link.
+TEST_F(Reminder, AConfirmedScreenLightLeavesTheLinkToAPageThatTookItSince)
+{
+    holdLink();
+    BleCentral &central = BleCentral::sharedInstanse();
+    QObject home;
+    ASSERT_EQ(central.takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync, BleCentral::Start::Owner),
+              BleCentral::Claim::Taken);
+    RemainderViewController *page = open();
+    tap(page->screenLightSwitch());
+    auto *list = new AlarmSettingViewController;
+    push(list);
+    ASSERT_TRUE(central.isWaiting(list));
+    const int reads = posted.value(NotificationNames::AlarmReadOk);
+
+    central.setSyncFinished(true);
+    ASSERT_TRUE(waitFor(NotificationNames::OpenScreenOK));
+    EXPECT_TRUE(bandScreenLight());
+    ASSERT_TRUE(waitFor(NotificationNames::AlarmReadOk, reads + 1)) << "the list read the band";
+    EXPECT_EQ(central.connectReasonOwner(), list);
+    ASSERT_TRUE(central.bleCommunicator()->sendAlarmConfigWithIndex(1, 1, 8, 0));
+    ASSERT_TRUE(waitFor(NotificationNames::AlarmSetOk)) << "a save reaches the band on the list's link";
+    EXPECT_TRUE(bandLinked());
 }
