@@ -6,7 +6,7 @@
 #include <QAbstractButton>
 #include <QMouseEvent>
 
-ListButtonAction::ListButtonAction(QAbstractButton *button, std::function<void()> action)
+ListButtonAction::ListButtonAction(QAbstractButton *button, std::function<void()> action, Acts acts)
     : QObject(button)
     , m_button(button)
     , m_tap(new TapRecognizer(button, [this, action = std::move(action)](const QPoint &) {
@@ -15,7 +15,8 @@ ListButtonAction::ListButtonAction(QAbstractButton *button, std::function<void()
             action();
     }))
 {
-    m_tap->setHoldMs(kHoldMs);
+    if (acts == OnTapOrHold)
+        m_tap->setHoldMs(kHoldMs);
     button->installEventFilter(this);
 }
 

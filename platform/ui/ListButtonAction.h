@@ -13,13 +13,17 @@ class TapRecognizer;
 // ends as a tap, or once the finger has been held still for kHoldMs; a press
 // that moves on into a drag is the list's: the list follows it, and the
 // button shows itself released and does nothing. A press that stops a
-// moving list only stops it. Owned by the button.
+// moving list only stops it. A button that acts when the finger lifts off
+// it acts on the tap alone (TapOnly): a hold acts only when it ends as a
+// tap. Owned by the button.
 class ListButtonAction : public QObject
 {
 public:
     static constexpr int kHoldMs = 150;
 
-    ListButtonAction(QAbstractButton *button, std::function<void()> action);
+    enum Acts { OnTapOrHold, TapOnly };
+
+    ListButtonAction(QAbstractButton *button, std::function<void()> action, Acts acts = OnTapOrHold);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -6,6 +6,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ListButtonAction.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/PullUpRefreshFooter.h"
@@ -78,22 +79,18 @@ TableViewCell *TrafficRechargeRecordController::cellForRow(TableView *table, con
 {
     if (m_flag == TransitRecordPageOrders) {
         auto *cell = qobject_cast<RechargeRecordCell *>(table->dequeueReusableCell(RechargeRecordCell::kReuseIdentifier));
-        if (!cell)
+        if (!cell) {
             cell = new RechargeRecordCell();
+            // The button acts when the finger lifts off it, so only a tap
+            // acts; a drag from it scrolls the list. It acts on the order
+            // the row shows then: a reused row drops the one it showed.
+            new ListButtonAction(cell->ticketButton(), [this, cell] { ticketTapped(cell); }, ListButtonAction::TapOnly);
+        }
         const FMBusinessOrder &order = m_steps->orders().at(size_t(indexPath.row));
         cell->configureCellWithBusinessOrder(order);
-        // A reused row drops the action of the order it showed before.
-        disconnect(cell->ticketButton(), nullptr, this, nullptr);
-        if (order.invoiceStatus == 0) {
-            connect(cell->ticketButton(), &Button::clicked, this, [this, cell] {
-                handleGetInvoice(m_talbeView->indexPathForCell(cell).row);
-            });
-        } else if (const std::optional<QString> kept = TransitInvoice::keptMessage(order.order)) {
-            // A code taken on this phone is shown again on a tap.
+        // A code taken on this phone is shown again on a tap.
+        if (order.invoiceStatus != 0 && TransitInvoice::keptMessage(order.order))
             cell->setInvoiceCodeKept(true);
-            connect(cell->ticketButton(), &Button::clicked, this,
-                    [this, message = *kept] { showInvoiceCode(view()->window(), message); });
-        }
         return cell;
     }
     auto *cell = qobject_cast<TradeQueryCell *>(table->dequeueReusableCell(TradeQueryCell::kReuseIdentifier));
@@ -120,6 +117,16 @@ void TrafficRechargeRecordController::didSelectRow(TableView *table, const Index
 void TrafficRechargeRecordController::handlePullToLoadMore()
 {
     m_steps->loadMore();
+}
+
+void TrafficRechargeRecordController::ticketTapped(RechargeRecordCell *cell)
+{
+    const FMBusinessOrder &order = cell->businessOrder();
+    if (order.invoiceStatus == 0) {
+        handleGetInvoice(m_talbeView->indexPathForCell(cell).row);
+    } else if (const std::optional<QString> kept = TransitInvoice::keptMessage(order.order)) {
+        showInvoiceCode(view()->window(), *kept);
+    }
 }
 
 void TrafficRechargeRecordController::handleGetInvoice(int row)

@@ -7,6 +7,7 @@
 #include "transit/TransitInvoice.h"
 
 class PullUpRefreshFooter;
+class RechargeRecordCell;
 
 // The list of the user's recharge orders on the card platform, ten at a
 // time, from which the user finishes orders earlier top-ups left open and
@@ -54,6 +55,9 @@ private:
     void initViews();
     void showHud(TrafficRecordSteps::Hud kind, const QString &text);
     void showAlert(const QString &title, const QString &message, const QString &button);
+    // The invoice button of `cell` was tapped: it asks for the code of the
+    // order the row shows, or shows the code this phone kept for it.
+    void ticketTapped(RechargeRecordCell *cell);
     void requestInvoice(int row);
     static void showInvoiceOutcome(QWidget *window, TransitInvoice::Outcome outcome, const QString &text);
     // The alert that gives the user an invoice code; it takes no stray press.

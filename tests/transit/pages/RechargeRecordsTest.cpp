@@ -1,3 +1,4 @@
+#include "tests/support/FingerDrag.h"
 #include "tests/support/ShownWindow.h"
 #include "tests/support/ToastsOnScreen.h"
 #include "tests/transit/CardPlatformRig.h"
@@ -120,10 +121,18 @@ protected:
         TestEnvironment::processEvents();
     }
 
+    // A finger's tap on the invoice button of a row, through the window.
+    void tapTicket(int row)
+    {
+        QWidget *button = orderRow(row)->ticketButton();
+        FingerDrag::tap(button, button->rect().center());
+        TestEnvironment::processEvents();
+    }
+
     // The invoice button of a row, then "确定" on the alert that asks.
     void askInvoice(int row)
     {
-        press(orderRow(row)->ticketButton());
+        tapTicket(row);
         AlertView *ask = alertTitled("提示");
         ASSERT_NE(ask, nullptr);
         press(ask->buttonAtIndex(1));
@@ -234,7 +243,7 @@ TEST_F(RechargeRecords, TheInvoiceAlertGivesTheOrdersLastSixDigitsAndItsToken)
     ASSERT_TRUE(rowsShown(1));
     RechargeRecordCell *row = orderRow(0);
     ASSERT_FALSE(row->ticketButton()->isHidden());
-    row->ticketButton()->click();
+    tapTicket(0);
     AlertView *ask = alertTitled("提示");
     ASSERT_NE(ask, nullptr);
     ask->buttonAtIndex(1)->click();
@@ -251,6 +260,65 @@ TEST_F(RechargeRecords, TheInvoiceAlertGivesTheOrdersLastSixDigitsAndItsToken)
     EXPECT_EQ(shown->message(), TransitInvoice::message(row->businessOrder().order, token));
     EXPECT_TRUE(shown->message().contains(QStringLiteral("订单号（后六位）：<%1>").arg(tail)));
     EXPECT_EQ(shown->buttonTitleAtIndex(0), "好的知道了");
+}
+
+// The invoice button acts when the finger lifts off it: a drag from it is
+// the list's, even when it comes back over the button, and only a tap asks.
+TEST_F(RechargeRecords, ADragFromTheInvoiceButtonScrollsTheListAndOnlyATapAsks)
+{
+    addOrder(3000, SimCardOrders::kSucceeded);
+    addOrder(4000, SimCardOrders::kSucceeded);
+    open(TrafficRechargeRecordController::TransitRecordPageOrders);
+    ASSERT_TRUE(rowsShown(2));
+    const size_t asked = sim.requests().size();
+    {
+        ManualTime time;
+        QWidget *button = orderRow(1)->ticketButton();
+        EXPECT_TRUE(FingerDrag::listFollowsADragFrom(button, page->talbeView(), QPoint(0, -80)));
+        time.advance(3000);
+        TestEnvironment::processEvents();
+        EXPECT_FALSE(alertTitled("提示", 0)) << "a drag asks nothing";
+
+        button = orderRow(1)->ticketButton();
+        FingerDrag::dragAndReturn(button, button->rect().center(), QPoint(0, -80));
+        time.advance(3000);
+        TestEnvironment::processEvents();
+        EXPECT_FALSE(alertTitled("提示", 0)) << "a drag that comes back over the button asks nothing";
+
+        // Held still, it waits for the finger to lift.
+        button = orderRow(1)->ticketButton();
+        FingerDrag::hold(time, button, button->rect().center(), 1000,
+                         [&] { EXPECT_FALSE(alertTitled("提示", 0)) << "held still"; });
+        time.advance(1000);
+    }
+    AlertView *ask = alertTitled("提示");
+    ASSERT_NE(ask, nullptr) << "the hold ended as a tap";
+    ask->dismissWithClickedButtonIndex(0);
+    EXPECT_EQ(sim.requests().size(), asked);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !alertTitled("提示", 0); }));
+
+    tapTicket(1);
+    ASSERT_NE(alertTitled("提示"), nullptr);
+    EXPECT_EQ(page->touchedIndex().row, 1);
+}
+
+// A row scrolled into view on a reused cell asks for its own order's code.
+TEST_F(RechargeRecords, TheInvoiceButtonOfAReusedRowAsksForTheOrderItShowsNow)
+{
+    for (int i = 0; i < 10; ++i)
+        addOrder(1000 + i, SimCardOrders::kSucceeded);
+    open(TrafficRechargeRecordController::TransitRecordPageOrders);
+    ASSERT_TRUE(rowsShown(10));
+    TableView *table = page->talbeView();
+    RechargeRecordCell *first = orderRow(0);
+    table->scrollToRow(IndexPath{0, 9}, TableView::ScrollPositionBottom);
+    TestEnvironment::processEvents();
+    const int shown = table->indexPathForCell(first).row;
+    ASSERT_GT(shown, 0) << "the first row's cell shows a later row";
+
+    tapTicket(shown);
+    ASSERT_NE(alertTitled("提示"), nullptr);
+    EXPECT_EQ(page->touchedIndex().row, shown);
 }
 
 // The platform issues an order's invoice code once. While it is asked for
@@ -275,7 +343,7 @@ TEST_F(RechargeRecords, TheInvoiceCodeIsAskedForOnceAndReachesTheUserAfterThePag
 
         // The button again, and "确定" on whatever it asks.
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !alertTitled("提示", 0); }));
-        press(orderRow(0)->ticketButton());
+        tapTicket(0);
         if (AlertView *again = alertTitled("提示", 0))
             press(again->buttonAtIndex(1));
 
@@ -325,7 +393,7 @@ TEST_F(RechargeRecords, AnIssuedInvoiceCodeIsKeptWithItsOrderAndShownAgainFromIt
 
     const auto showsTheKeptCode = [&] {
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !alertTitled("发票领取申请成功", 0); }));
-        press(orderRow(0)->ticketButton());
+        tapTicket(0);
         AlertView *again = alertTitled("发票领取申请成功");
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(again->message(), message);
