@@ -263,6 +263,7 @@ void MyTrafficCardViewController::handleBtnRecharge(int tag)
         records->setFlag(orders ? TrafficRechargeRecordController::TransitRecordPageOrders
                                 : TrafficRechargeRecordController::TransitRecordPageCardRecords);
         records->setRechargeSeidString(m_flow->savedSeidString());
+        records->setLinkOwner(this);
         if (orders) {
             records->setBalance(m_flow->cardBalance());
             // The pass over earlier orders may still run behind the list:

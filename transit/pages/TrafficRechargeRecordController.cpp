@@ -192,9 +192,13 @@ void TrafficRechargeRecordController::handleTradeBackToHomePage()
     OMGToast::showWithText(QStringLiteral("已断开蓝牙连接"));
     if (NavigationController *nav = navigationController())
         nav->popToRootViewControllerAnimated(true);
+    // Only the card link closes: a sync that took the link after the card
+    // work keeps it. The page itself holds no link.
+    QObject *owner = m_linkOwner ? m_linkOwner.data() : this;
     BleCentral &central = BleCentral::sharedInstanse();
-    central.closeTrafficCardnotification();
-    central.disconnectToPeripheral(central.connectedDevice());
+    if (central.connectReasonOwner() == owner)
+        central.closeTrafficCardnotification();
+    central.releaseLink(owner);
 }
 
 void TrafficRechargeRecordController::showHud(TrafficRecordSteps::Hud kind, const QString &text)

@@ -6,6 +6,8 @@
 #include "transit/TrafficRecordSteps.h"
 #include "transit/TransitInvoice.h"
 
+#include <QPointer>
+
 class PullUpRefreshFooter;
 class RechargeRecordCell;
 
@@ -30,6 +32,10 @@ public:
     void setRechargeSeidString(const QString &seid) { m_steps->setSeid(seid); }
     float balance() const { return m_steps->balance(); }
     void setBalance(float yuan) { m_steps->setBalance(yuan); }
+
+    // Who holds the card link the page works over: the card page that
+    // opened it. Back to home closes that owner's link and no other.
+    void setLinkOwner(QObject *owner) { m_linkOwner = owner; }
 
     TrafficRecordSteps *steps() const { return m_steps; }
     TableView *talbeView() const { return m_talbeView; }
@@ -68,4 +74,5 @@ private:
     TableView *m_talbeView = nullptr;
     PullUpRefreshFooter *m_footer = nullptr;
     IndexPath m_touchedIndex;
+    QPointer<QObject> m_linkOwner;
 };

@@ -343,6 +343,57 @@ TEST_F(TrafficCard, LeavingTheOrderListDuringALoadShowsTheBalanceAfterIt)
     EXPECT_EQ(cardFen(), 20000);
 }
 
+namespace {
+
+// The order list opened from the card page, its first load done.
+TrafficRechargeRecordController *openOrderList(MyTrafficCardViewController *page, NavigationController *nav)
+{
+    tap(page->roundButton(MyTrafficCardViewController::TransitButtonRechargeQuery));
+    auto *records = qobject_cast<TrafficRechargeRecordController *>(nav->topViewController());
+    if (records)
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return !records->steps()->isRunning(); }));
+    return records;
+}
+
+} // namespace
+
+// Bluetooth's going closes the order list and the card page's link with it.
+TEST_F(TrafficCard, TheOrderListClosingForBluetoothClosesTheCardPagesLink)
+{
+    ASSERT_NO_FATAL_FAILURE(openedCard(10000));
+    TrafficRechargeRecordController *records = openOrderList(page, nav);
+    ASSERT_NE(records, nullptr);
+    BleCentral &central = band->central();
+    ASSERT_EQ(central.connectReasonOwner(), page.data());
+    ASSERT_FALSE(central.connectedDevice().isEmpty());
+    records->handleTradeBackToHomePage();
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return central.connectedDevice().isEmpty(); }));
+}
+
+// A sync that took the link after the card work ended keeps it when the
+// order list closes.
+TEST_F(TrafficCard, TheOrderListClosingForBluetoothLeavesASyncThatTookTheLinkItsLink)
+{
+    ASSERT_NO_FATAL_FAILURE(openedCard(10000));
+    QPointer<TrafficRechargeRecordController> records = openOrderList(page, nav);
+    ASSERT_NE(records, nullptr);
+    BleCentral &central = band->central();
+    ASSERT_EQ(central.connectReasonOwner(), page.data());
+    ASSERT_NE(central.busyTask(), BleCentral::Task::Card);
+
+    // A slow sync of many packets, still running when the list closes.
+    band->band->config().packetDelayMs = 150;
+    QObject home;
+    ASSERT_EQ(central.takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band->band->acknowledgedRecords() > 0; })) << "the sync runs";
+    ASSERT_GT(band->band->heldRecords().size(), 2 * band->band->config().recordsPerPacket);
+    records->handleTradeBackToHomePage();
+    TestEnvironment::processEvents();
+    EXPECT_EQ(central.connectReasonOwner(), &home);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central.syncFinished(); }, 10000)) << "the sync was not cut";
+    EXPECT_EQ(band->band->acknowledgedRecords(), band->band->heldRecords().size());
+}
+
 // A paid top-up whose load was cut, and the order list opened while the
 // card page comes up: the list reads the order as failed, then the page's
 // pass loads it behind the list. The list shows it loaded and counts the
