@@ -194,6 +194,11 @@ void BleCentral::releaseLink(QObject *owner)
     // it is theirs to close.
     if (m_reasonOwner != owner)
         return;
+    // A claim that waited alongside it takes the link on as it is.
+    if (m_turnOwner == owner)
+        m_turnOwner = nullptr;
+    if (grantWaiters())
+        return;
     stopScan();
     disconnectToPeripheral(m_connectedDevice);
 }
@@ -218,23 +223,49 @@ void BleCentral::syncEnded()
         QTimer::singleShot(0, this, &BleCentral::grantWaiters);
 }
 
-void BleCentral::grantWaiters()
+bool BleCentral::grantWaiters()
 {
     // A new task took the link meanwhile: they wait for its end. A link the
     // sync asked to close is not handed on half closed: its end grants them.
-    if (m_waiters.empty() || (m_task != Task::None && m_reasonOwner) || m_installing || m_closing)
-        return;
-    std::vector<LinkWaiter> waiters;
-    waiters.swap(m_waiters);
-    for (LinkWaiter &waiter : waiters) {
+    // A waiter granted before is not cut off before its exchange went out.
+    if (m_waiters.empty() || (m_task != Task::None && m_reasonOwner) || m_installing || m_closing || turnRunning())
+        return false;
+    while (!m_waiters.empty()) {
+        LinkWaiter waiter = std::move(m_waiters.front());
+        m_waiters.erase(m_waiters.begin());
         if (waiter.timeout)
             waiter.timeout->deleteLater();
         if (!waiter.owner)
             continue;
+        m_turnOwner = waiter.owner;
+        m_turnSent = false;
         takeLink(waiter.reason, waiter.owner, Task::None, waiter.start);
         if (waiter.settled)
             waiter.settled(Claim::Taken);
+        return true;
     }
+    return false;
+}
+
+bool BleCentral::turnRunning() const
+{
+    return m_turnOwner && m_reasonOwner == m_turnOwner;
+}
+
+void BleCentral::turnSent()
+{
+    if (turnRunning())
+        m_turnSent = true;
+    endTurnOnceSent();
+}
+
+void BleCentral::endTurnOnceSent()
+{
+    if (!turnRunning() || !m_turnSent || !m_queue.empty())
+        return;
+    m_turnOwner = nullptr;
+    if (!m_waiters.empty())
+        QTimer::singleShot(0, this, &BleCentral::grantWaiters);
 }
 
 void BleCentral::reasonOwnerGone()
@@ -251,11 +282,11 @@ void BleCentral::reasonOwnerGone()
         m_task = Task::None;
         m_communicator->cardTunnel().linkClosed();
     }
-    // A sync's mark goes with the owner whose wait would have ended it.
-    if (m_task == Task::Sync) {
+    // A sync's mark goes with the owner whose wait would have ended it; a
+    // claim granted after a sync takes the next waiter's turn with it.
+    if (m_task == Task::Sync)
         m_task = Task::None;
-        syncEnded();
-    }
+    syncEnded();
 }
 
 void BleCentral::setCardTaskRunning(bool running)
@@ -388,6 +419,9 @@ void BleCentral::startScan()
             if (action == LinkAction::CardConnect && m_characteristics.isEmpty())
                 return;
             m_communicator->perform(action);
+            // Whatever the action queued goes out before a waiter after it
+            // takes the link; an action that sends nothing is done at once.
+            turnSent();
             return;
         }
         log(QStringLiteral("connecting to exist : %1").arg(first.name.isEmpty() ? first.id : first.name));
@@ -546,6 +580,9 @@ void BleCentral::onDisconnected(const QString &peripheralId, const QString &erro
 void BleCentral::endLink()
 {
     m_closing = false;
+    // A claim granted after a sync is over with its link: the next waiter's
+    // turn comes once the link is dropped.
+    m_turnOwner = nullptr;
     forgetCharacteristics();
     m_communicator->linkClosed();
     dropLinkLater();
@@ -660,6 +697,8 @@ bool BleCentral::bleSendData(const QByteArray &frame)
     LinkLog::record(QStringLiteral("bingo.. send len = ") + QString::number(frame.size()));
     // Frames queue in order: a new frame never cuts into one being written.
     m_queue.push_back(OutgoingFrame{frame, target});
+    if (turnRunning())
+        m_turnSent = true;
     if (m_queue.size() == 1 && m_inFlight == 0)
         bleSendDataChunk();
     return true;
@@ -702,12 +741,15 @@ void BleCentral::onValueWritten(const QString &peripheralId, const QString &char
     m_attempts = 0;
     m_inFlight = 0;
     bleSendDataChunk();
+    endTurnOnceSent();
 }
 
 void BleCentral::bleSendControlData(const QByteArray &data)
 {
-    if (m_manager && !m_connectedDevice.isEmpty() && m_characteristics.contains(kControlWriteCharacteristic))
+    if (m_manager && !m_connectedDevice.isEmpty() && m_characteristics.contains(kControlWriteCharacteristic)) {
         m_manager->writeValue(m_connectedDevice, kControlWriteCharacteristic, data);
+        turnSent();
+    }
 }
 
 void BleCentral::closenotification()

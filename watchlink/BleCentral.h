@@ -131,15 +131,18 @@ public:
     // sync, or an install, does not refuse it. The claim waits behind it
     // (Waiting) and `settled` runs once: Taken when the sync or install has
     // ended and its link has closed and the link went to `owner` (as takeLink
-    // gives it), Busy when the wait passed `waitMs` first. A card operation refuses at once (Busy,
-    // `settled` not run); the owner going ends its wait with nothing run.
+    // gives it; waiters get it one at a time, in the order they asked, each
+    // once the one before is done with it), Busy when the wait passed
+    // `waitMs` first. A card operation refuses at once (Busy, `settled` not
+    // run); the owner going ends its wait with nothing run.
     Claim takeLinkAfterSync(int reason, QObject *owner, int waitMs, std::function<void(Claim)> settled,
                             Start start = Start::Central);
     // Whether `owner` waits behind a sync.
     bool isWaiting(const QObject *owner) const;
     // `owner` is done with the link (a page left, a read given up): a wait
-    // it still has behind a sync is dropped, a link it holds is closed and
-    // its scan stopped; a link another owner holds is left as it is.
+    // it still has behind a sync is dropped, a link it holds goes on as it
+    // is to the next claim that waited behind the sync, else it is closed
+    // and its scan stopped; a link another owner holds is left as it is.
     void releaseLink(QObject *owner);
     // How long a settings page waits behind a sync before it is refused: a
     // sync that runs longer is stuck.
@@ -188,9 +191,18 @@ private:
     bool heldForAnother(const QObject *owner) const;
     // An install holds the link against `owner`.
     bool installHolds(const QObject *owner) const;
-    // Gives the link to every waiter in turn, unless a task still holds it
-    // or the sync's link is still closing (its end grants them then).
-    void grantWaiters();
+    // Gives the link to the first waiter still there, unless a task still
+    // holds it, the sync's link is still closing (its end grants it then) or
+    // the waiter granted before is not done with it; true when one got it.
+    // The next one's turn comes when that one's exchange has gone out (what
+    // it queued is written, or its action sent nothing), it released the
+    // link, its owner went or the link ended.
+    bool grantWaiters();
+    bool turnRunning() const;
+    // The granted waiter's action went out on the link: its turn ends once
+    // its frames are written.
+    void turnSent();
+    void endTurnOnceSent();
     void waitTimedOut(const Timer *timeout);
     // Drops `owner`'s wait behind a sync; false when it had none.
     bool dropWait(const QObject *owner);
@@ -241,6 +253,8 @@ private:
     int m_attempts = 0;
     QTimer m_retryTimer;
     std::vector<LinkWaiter> m_waiters; // in the order they asked
+    QPointer<QObject> m_turnOwner;     // the waiter granted last, while its exchange runs
+    bool m_turnSent = false;           // its action went out on the link
     bool m_closing = false;            // the app asked the linked band to disconnect; not yet gone
     QSet<QString> m_rejectedHeld; // held links whose MAC was not the bound band's
     QString m_rejectedFor;        // last_watch when they were left

@@ -541,3 +541,63 @@ TEST_F(Reminder, AConfirmedScreenLightLeavesTheLinkToAPageThatTookItSince)
     ASSERT_TRUE(waitFor(NotificationNames::AlarmSetOk)) << "a save reaches the band on the list's link";
     EXPECT_TRUE(bandLinked());
 }
+
+// The call reminder is turned on and the alarm list opened while a sync or
+// an install holds the link: once it is over they get the link one after
+// the other, in the order they asked, so the call-notify write reaches the
+// band and the list then reads the band's alarms (neither takes the link
+// from the other before its exchange went out).
+TEST_F(Reminder, TheCallReminderAndTheAlarmListWaitingTogetherBothReachTheBand)
+{
+    ManualTime time;
+    BleCentral &central = BleCentral::sharedInstanse();
+    const struct
+    {
+        const char *name;
+        std::function<void(QObject *)> start;
+        std::function<void()> end;
+    } cases[] = {
+        {"behind a sync",
+         [&](QObject *home) {
+             outOfReach(); // the sync waits for the band, holding the link
+             ASSERT_EQ(central.takeLink(ConnectReasonSync, home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
+         },
+         [&] {
+             central.setSyncFinished(true);
+             rig->onBand([](SimBand &band) { band.setAdvertising(true); });
+         }},
+        {"behind an install", [&](QObject *home) { startInstall(home); },
+         [&] {
+             finishInstall(time);
+             time.advance(FirmwareTransferExchange::DefaultDisconnectDelayMs);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshCentral();
+        posted.clear();
+        defaults().setInteger(0, PreferenceKeys::IncomingDefault);
+        const QString callNotify = QString::fromLatin1(BleCommunicator::callNotifyFrame().toHex());
+        const auto callNotifies = [&] { return received().count(callNotify); };
+        const qsizetype before = callNotifies();
+        QObject home;
+        c.start(&home);
+        RemainderViewController *page = open();
+        tap(page->incomingSwitch());
+        auto *list = new AlarmSettingViewController;
+        push(list);
+        ASSERT_TRUE(BleCentral::sharedInstanse().isWaiting(list));
+        ASSERT_TRUE(BleCentral::sharedInstanse().isWaiting(ReminderCommand::pending()));
+
+        c.end();
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return callNotifies() > before; }, kWaitMs))
+            << "the call-notify write reached the band";
+        EXPECT_TRUE(rig->fromBand<bool>([](SimBand &b) { return b.callNotify(); }));
+        ASSERT_TRUE(waitFor(NotificationNames::AlarmReadOk)) << "the list read the band";
+        EXPECT_EQ(BleCentral::sharedInstanse().connectReasonOwner(), list) << "the list, which asked last, keeps the link";
+        EXPECT_EQ(defaults().integerForKey(PreferenceKeys::IncomingDefault), 1);
+        EXPECT_TRUE(complaints().isEmpty()) << complaints().join(' ').toStdString();
+        nav->popToRootViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+    }
+}
