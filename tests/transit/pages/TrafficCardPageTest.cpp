@@ -350,8 +350,9 @@ TrafficRechargeRecordController *openOrderList(MyTrafficCardViewController *page
 {
     tap(page->roundButton(MyTrafficCardViewController::TransitButtonRechargeQuery));
     auto *records = qobject_cast<TrafficRechargeRecordController *>(nav->topViewController());
-    if (records)
+    if (records) {
         EXPECT_TRUE(TestEnvironment::waitUntil([&] { return !records->steps()->isRunning(); }));
+    }
     return records;
 }
 
