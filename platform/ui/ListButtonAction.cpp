@@ -22,9 +22,11 @@ ListButtonAction::ListButtonAction(QAbstractButton *button, std::function<void()
 
 bool ListButtonAction::eventFilter(QObject *watched, QEvent *event)
 {
+    // The type comes first: the button is still watched while it is being
+    // destroyed (its focus goes), when it is no button any more to look at.
     const QEvent::Type type = event->type();
-    if (watched != m_button
-        || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
+    if ((type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        || watched != m_button)
         return false;
     // The button keeps the press (its highlight), and the list under it
     // follows the same press, so that a drag from the button scrolls it.

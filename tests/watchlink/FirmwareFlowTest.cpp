@@ -298,12 +298,20 @@ TEST_F(FirmwareFlow, AnInstallHoldsTheLinkUntilItsCloseAndAPageWaitsBehindIt)
     EXPECT_EQ(central.connectReason(), ConnectReasonSync);
 
     const int controls = framesRead("0fa5");
-    // Piece by piece, as the band asks.
+    // Piece by piece, as the band asks. The band starts its pause only once
+    // the piece has reached it, which may be after the app showed it sent:
+    // the pause is moved on again (a few times at most, well within the stall
+    // time) until the next piece goes out.
     while (progressSoFar().last() != 1.0f) {
         const qsizetype pieces = progressSoFar().size();
-        time.advance(kPause);
-        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return progressSoFar().size() > pieces; }, kWaitMs))
-            << "the ring stopped at " << progressSoFar().last();
+        ASSERT_TRUE(TestEnvironment::waitUntil(
+            [&] { return band.band->firmware().piecesReceived() >= pieces; }, kWaitMs));
+        bool nextSent = false;
+        for (int pause = 0; pause < 5 && !nextSent; ++pause) {
+            time.advance(kPause);
+            nextSent = TestEnvironment::waitUntil([&] { return progressSoFar().size() > pieces; }, kWaitMs / 5);
+        }
+        ASSERT_TRUE(nextSent) << "the ring stopped at " << progressSoFar().last();
     }
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->config().firmwareVersion == 13; }, kWaitMs))
         << band.band->complaints().join('\n').toStdString();
@@ -370,6 +378,13 @@ TEST_F(FirmwareFlow, AStalledOrLostInstallLetsTheLinkGoToThePageThatWaited)
             // The link is lost as the second piece arrives: the list waited
             // behind the install, or came after its end.
             ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !settled.isEmpty() || claim == BleCentral::Claim::Taken; }, kWaitMs));
+            // The list scans again once a new central manager is on. A take
+            // that came while the lost link's manager was being dropped
+            // started that one; the page's next scan starts the new one.
+            const auto poweredOn = [&] { return band.posted.value(NotificationNames::BlePoweredOn) > powered; };
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return poweredOn() || !central.centralManager(); }, kWaitMs));
+            if (!poweredOn())
+                central.startScan();
             ASSERT_TRUE(band.waitFor(NotificationNames::BlePoweredOn, powered + 1, kWaitMs));
             central.startScan();
         }

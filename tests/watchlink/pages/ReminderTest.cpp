@@ -550,7 +550,7 @@ TEST_F(Reminder, AConfirmedScreenLightLeavesTheLinkToAPageThatTookItSince)
 TEST_F(Reminder, TheCallReminderAndTheAlarmListWaitingTogetherBothReachTheBand)
 {
     ManualTime time;
-    BleCentral &central = BleCentral::sharedInstanse();
+    // Each case makes a fresh central: the lambdas look it up when they run.
     const struct
     {
         const char *name;
@@ -560,10 +560,10 @@ TEST_F(Reminder, TheCallReminderAndTheAlarmListWaitingTogetherBothReachTheBand)
         {"behind a sync",
          [&](QObject *home) {
              outOfReach(); // the sync waits for the band, holding the link
-             ASSERT_EQ(central.takeLink(ConnectReasonSync, home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
+             ASSERT_EQ(BleCentral::sharedInstanse().takeLink(ConnectReasonSync, home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
          },
          [&] {
-             central.setSyncFinished(true);
+             BleCentral::sharedInstanse().setSyncFinished(true);
              rig->onBand([](SimBand &band) { band.setAdvertising(true); });
          }},
         {"behind an install", [&](QObject *home) { startInstall(home); },
