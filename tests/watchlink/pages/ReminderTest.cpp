@@ -52,6 +52,17 @@ protected:
     }
 
     bool bandScreenLight() { return rig->fromBand<bool>([](SimBand &b) { return b.screenLight(); }); }
+
+    // The band comes back in reach: raise-to-light, which waited, turns on.
+    void screenLightGoesOnOnceTheBandIsBack()
+    {
+        rig->onBand([](SimBand &band) { band.setAdvertising(true); });
+        ASSERT_TRUE(waitFor(NotificationNames::OpenScreenOK));
+        EXPECT_EQ(hud(), QStringLiteral("打开成功"));
+        EXPECT_TRUE(waitUntilUnlinked());
+        EXPECT_EQ(received().last(), kScreenOn);
+        EXPECT_TRUE(bandScreenLight());
+    }
     qsizetype framesToBand() { return received().size(); }
 
     static bool stored(const QString &key) { return defaults().boolForKey(key); }
@@ -345,12 +356,7 @@ TEST_F(Reminder, ASettingDuringASyncWaitsForItsEndAndThenReachesTheBand)
     EXPECT_EQ(central.connectReasonOwner(), &home) << "the sync keeps the link";
 
     central.setSyncFinished(true);
-    rig->onBand([](SimBand &band) { band.setAdvertising(true); });
-    ASSERT_TRUE(waitFor(NotificationNames::OpenScreenOK));
-    EXPECT_EQ(hud(), QStringLiteral("打开成功"));
-    EXPECT_TRUE(waitUntilUnlinked());
-    EXPECT_EQ(received().last(), kScreenOn);
-    EXPECT_TRUE(bandScreenLight());
+    screenLightGoesOnOnceTheBandIsBack();
 }
 
 // The page is left while raise-to-light waits for a band out of reach: the
@@ -432,12 +438,7 @@ TEST_F(Reminder, RaiseToLightCountsItsConfirmationFromWhenItGetsTheLink)
 
         central.setSyncFinished(true);
         if (inReach) {
-            rig->onBand([](SimBand &band) { band.setAdvertising(true); });
-            ASSERT_TRUE(waitFor(NotificationNames::OpenScreenOK));
-            EXPECT_EQ(hud(), QStringLiteral("打开成功"));
-            EXPECT_TRUE(waitUntilUnlinked());
-            EXPECT_EQ(received().last(), kScreenOn);
-            EXPECT_TRUE(bandScreenLight());
+            screenLightGoesOnOnceTheBandIsBack();
         } else {
             ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central.connectReasonOwner() != &home; }, kWaitMs));
             time.advance(RemainderViewController::kOpenScreenTimeoutMs - 1);
