@@ -167,6 +167,10 @@ CircleHeaderCell *SocialCircleController::makeHeaderCell()
     connect(cell, &CircleHeaderCell::avatarTapped, this, [this] { handlePushMyHomePage({HeaderSection, 0}); });
     new ListButtonAction(cell->messageBtn(), [this] { handlePushMessageVC(); });
     connect(cell, &CircleHeaderCell::pressEnded, this, [this] {
+        // A new press may have landed on the row before this lift's turn:
+        // the rebuild waits for that press's own lift.
+        if (m_headercell && m_headercell->isPressed())
+            return;
         if (!std::exchange(m_headerRebuildOwed, false))
             return;
         m_myTableView->reloadRows({{HeaderSection, 0}});

@@ -13,6 +13,10 @@
 class DragTracker
 {
 public:
+    // How long a finger held still before it lets go has stopped what it
+    // dragged: the lists and the paging view flick nothing after it.
+    static constexpr qint64 kStillFingerMs = 100;
+
     explicit DragTracker(Qt::Orientation axis = Qt::Vertical, qreal threshold = 0);
 
     // How far along the axis a press moves before it drags.

@@ -28,7 +28,7 @@ public:
     // Points per millisecond past which a release goes on to the next page.
     static constexpr qreal kFlickVelocity = 0.5;
     // A finger held still this long before it lets go flicks nothing.
-    static constexpr qint64 kFlickHoldMs = 100;
+    static constexpr qint64 kFlickHoldMs = DragTracker::kStillFingerMs;
 
     explicit PagingScrollView(const QRect &frame, QWidget *parent = nullptr);
     ~PagingScrollView() override;

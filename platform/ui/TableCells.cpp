@@ -2,6 +2,9 @@
 
 #include "platform/ui/TableViewCell.h"
 
+#include <algorithm>
+#include <utility>
+
 void TableCells::place(TableViewCell *cell, QWidget *table, const QRect &frame, const Separators &separators,
                        bool selected)
 {
@@ -30,7 +33,7 @@ void TableCells::show(const QList<IndexPath> &needed, const Maker &make, const P
         if (TableViewCell *cell = m_shown.take(path))
             next.insert(path, cell);
     }
-    const QList<TableViewCell *> leaving = m_shown.values();
+    const QList<TableViewCell *> leaving = m_shown.values() + std::exchange(m_dropped, {});
     m_shown = next;
     // A row that leaves is queued while still shown and hidden only if no
     // row that comes takes it: hiding and showing again a cell with all its
@@ -43,7 +46,9 @@ void TableCells::show(const QList<IndexPath> &needed, const Maker &make, const P
             continue;
         }
         TableViewCell *cell = make(path);
-        if (!cell)
+        // A cell already let go is on its way out: the row waits for a
+        // cell of its own.
+        if (!cell || isFreed(cell))
             continue;
         // A cell handed out again must not stay queued.
         if (!cell->reuseIdentifier().isEmpty())
@@ -54,16 +59,14 @@ void TableCells::show(const QList<IndexPath> &needed, const Maker &make, const P
     const QList<TableViewCell *> shown = m_shown.values();
     for (TableViewCell *cell : leaving) {
         if (!shown.contains(cell))
-            cell->hide();
+            letGo(cell);
     }
 }
 
 void TableCells::drop(const IndexPath &path)
 {
-    if (TableViewCell *cell = m_shown.take(path)) {
-        cell->hide();
-        recycle(cell);
-    }
+    if (TableViewCell *cell = m_shown.take(path))
+        m_dropped.append(cell);
 }
 
 void TableCells::shift(int section, int row, int by)
@@ -93,22 +96,32 @@ void TableCells::finishReload(const QList<TableViewCell *> &stale)
 {
     const QList<TableViewCell *> shown = m_shown.values();
     for (TableViewCell *cell : stale) {
-        if (shown.contains(cell))
-            continue;
-        cell->hide();
-        if (cell->reuseIdentifier().isEmpty())
-            cell->deleteLater();
+        if (!shown.contains(cell))
+            letGo(cell);
     }
 }
 
 void TableCells::recycle(TableViewCell *cell)
 {
-    // The caller hides the cell: at once, or once it knows no row takes it.
+    // Hidden later, at once or once no row took it back.
     cell->setHighlighted(false);
-    if (cell->reuseIdentifier().isEmpty())
-        cell->deleteLater();
-    else
+    if (!cell->reuseIdentifier().isEmpty())
         m_queues[cell->reuseIdentifier()].append(cell);
+}
+
+void TableCells::letGo(TableViewCell *cell)
+{
+    cell->hide();
+    if (!cell->reuseIdentifier().isEmpty())
+        return;
+    m_freed.removeIf([](const QPointer<TableViewCell> &freed) { return freed.isNull(); });
+    m_freed.append(cell);
+    cell->deleteLater();
+}
+
+bool TableCells::isFreed(const TableViewCell *cell) const
+{
+    return std::any_of(m_freed.cbegin(), m_freed.cend(), [cell](const auto &freed) { return freed == cell; });
 }
 
 TableViewCell *TableCells::dequeue(const QString &identifier)

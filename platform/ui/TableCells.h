@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -16,8 +17,10 @@ class TableViewCell;
 // The cells of a table: those shown, by the row they show, and those waiting
 // to be handed out again, by reuse identifier. Only rows on screen have
 // cells; a cell that leaves the screen goes back to its queue (with a reuse
-// identifier) or is freed. The table decides which rows are on screen and
-// where each cell goes.
+// identifier) or is freed once no row of that pass took it back. A cell
+// once let go to be freed is never shown again, whatever a data source
+// hands back while it waits to go. The table decides which rows are on
+// screen and where each cell goes.
 class TableCells
 {
 public:
@@ -46,7 +49,8 @@ public:
     // of rows that left go back to the queue before new rows ask for cells,
     // so they can be handed out again.
     void show(const QList<IndexPath> &needed, const Maker &make, const Placer &place);
-    // Takes a row's cell off the screen into its queue.
+    // Takes a row's cell off the screen: into its queue at once, and hidden
+    // (or freed) by the next show unless a row takes it back then.
     void drop(const IndexPath &path);
     // Moves the shown cells of `section` at and after `row` by `by` rows.
     void shift(int section, int row, int by);
@@ -65,8 +69,15 @@ public:
 
 private:
     void recycle(TableViewCell *cell);
+    // Lets go of a cell no row shows: hidden, and freed without an identifier.
+    void letGo(TableViewCell *cell);
+    bool isFreed(const TableViewCell *cell) const;
 
     QMap<IndexPath, TableViewCell *> m_shown;
+    // Taken off their rows by drop, until the next show.
+    QList<TableViewCell *> m_dropped;
+    // Let go to be freed, until they are.
+    QList<QPointer<TableViewCell>> m_freed;
     QHash<QString, QList<TableViewCell *>> m_queues;
     QHash<QString, std::function<TableViewCell *()>> m_makers;
 };

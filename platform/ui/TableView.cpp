@@ -43,6 +43,8 @@ TableView::TableView(Style style, QWidget *parent)
     , m_indicator(new ScrollIndicator(this, [this] { return m_dragging || m_offsetAnimation; }))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A finger that stopped before it lifted leaves the list where it is.
+    m_drag.setFlickHoldMs(DragTracker::kStillFingerMs);
 }
 
 TableView::TableView(const QRect &frame, Style style, QWidget *parent)

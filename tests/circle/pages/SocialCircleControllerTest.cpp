@@ -692,6 +692,49 @@ TEST_F(SocialCircleControllerPage, TheHeaderRowUnderAFingerIsRebuiltOnlyWhenTheF
     EXPECT_EQ(page->headercell()->messageBtn()->backgroundImage(), "HasMessageD_icon") << "then it shows what it missed";
 }
 
+TEST_F(SocialCircleControllerPage, ADoubleTapOnTheHeaderWhileItOwesARebuildKeepsALiveRowOnScreen)
+{
+    postMoments(3);
+    showPage();
+    CircleHeaderCell *header = page->headercell();
+    ASSERT_NE(header, nullptr);
+    TableView *table = page->myTableView();
+    QSet<QObject *> freed;
+    QObject::connect(header, &QObject::destroyed, [&freed](QObject *cell) { freed.insert(cell); });
+    QWindow *handle = window->windowHandle();
+    // The banner's background, away from the avatar, the name and the button.
+    const QPoint at = handle->mapFromGlobal(header->mapToGlobal(QPoint(30, 40)));
+    QTest::mousePress(handle, Qt::LeftButton, {}, at);
+    moments().unread.insert(kOwnId, 2);
+    pullDown();
+    ASSERT_EQ(page->headercell(), header) << "the row under the finger owes its rebuild";
+
+    // The lift and the next press reach the window in one batch, as from a
+    // busy GUI thread: the lift's rebuild comes when the row is pressed again.
+    const auto post = [&](QEvent::Type type, Qt::MouseButtons buttons, ulong timestamp) {
+        auto *event = new QMouseEvent(type, at, handle->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, {});
+        event->setTimestamp(timestamp);
+        QCoreApplication::postEvent(handle, event);
+    };
+    QSignalSpy lifted(header, &CircleHeaderCell::pressEnded);
+    post(QEvent::MouseButtonRelease, Qt::NoButton, 100000);
+    post(QEvent::MouseButtonPress, Qt::LeftButton, 100040);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return lifted.size() == 1; }));
+    TestEnvironment::processEvents();
+    TableViewCell *shown = table->cellForRow({SocialCircleController::HeaderSection, 0});
+    ASSERT_NE(shown, nullptr);
+    ASSERT_FALSE(freed.contains(shown)) << "the table shows a freed row";
+    EXPECT_EQ(shown, header) << "the row under the finger stays";
+    EXPECT_TRUE(header->isPressed());
+
+    post(QEvent::MouseButtonRelease, Qt::NoButton, 100080);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->headercell() && page->headercell() != header; }));
+    EXPECT_EQ(page->headercell()->messageBtn()->backgroundImage(), "HasMessageD_icon") << "then it shows what it missed";
+    FingerDrag::dragBy(table, QPoint(100, 400), QPoint(0, -200));
+    EXPECT_GT(table->contentOffset().y(), 0);
+    EXPECT_EQ(topPage(), page);
+}
+
 TEST_F(SocialCircleControllerPage, ADragFromAMomentsTextOrPictureScrollsTheFeedAndTapsNothing)
 {
     postMoments(10);

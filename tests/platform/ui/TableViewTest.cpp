@@ -28,6 +28,8 @@ public:
     int asked = 0;
     QList<IndexPath> selected;
     QSet<TableViewCell *> made;
+    // When it gives a cell, the row gets that one (a page keeping a row).
+    std::function<TableViewCell *(const IndexPath &)> handOut;
 
     int numberOfSections(TableView *) override { return int(counts.size()); }
     int numberOfRows(TableView *, int section) override
@@ -41,6 +43,8 @@ public:
     TableViewCell *cellForRow(TableView *table, const IndexPath &path) override
     {
         ++asked;
+        if (TableViewCell *kept = handOut ? handOut(path) : nullptr)
+            return kept;
         TableViewCell *cell = reuseIdentifier.isEmpty() ? nullptr : table->dequeueReusableCell(reuseIdentifier);
         if (!cell) {
             cell = new TableViewCell(TableViewCell::StyleValue1, reuseIdentifier);
@@ -158,6 +162,35 @@ TEST_F(TableViewTest, CellsWithoutAReuseIdentifierAreFreedWhenTheyLeaveAndOnRelo
     TestEnvironment::processEvents();
     EXPECT_TRUE(shown.isNull()) << "a reload asks for new cells and frees the old ones";
     EXPECT_FALSE(table->visibleCells().isEmpty());
+}
+
+TEST_F(TableViewTest, ACellHandedBackToItsRowStaysAndACellLetGoIsNeverShownAgain)
+{
+    rows.counts = {60};
+    rows.reuseIdentifier.clear();
+    showTable();
+    QPointer<TableViewCell> kept = table->cellForRow({0, 0});
+    ASSERT_TRUE(kept);
+    rows.handOut = [&kept](const IndexPath &path) { return path == IndexPath{0, 0} ? kept.data() : nullptr; };
+
+    // A reload of the row, the page handing back the cell it shows.
+    table->reloadRows({{0, 0}});
+    TestEnvironment::processEvents();
+    ASSERT_TRUE(kept) << "a cell its row took back is not freed";
+    EXPECT_EQ(table->cellForRow({0, 0}), kept.data());
+    EXPECT_TRUE(kept->isVisible());
+
+    // Scrolled off, the cell is let go; back on screen before it is freed,
+    // the page hands it out again and the row does without it.
+    table->setContentOffset(QPointF(0, 44 * 30));
+    ASSERT_TRUE(kept);
+    table->setContentOffset(QPointF(0, -64));
+    EXPECT_NE(table->cellForRow({0, 0}), kept.data());
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(kept.isNull());
+    table->setContentOffset(QPointF(0, -63));
+    ASSERT_NE(table->cellForRow({0, 0}), nullptr) << "the row gets a cell of its own on the next pass";
+    EXPECT_EQ(table->cellForRow({0, 0})->textLabel()->text(), "0.0");
 }
 
 TEST_F(TableViewTest, AReloadHandsTheShownCellsOutAgain)
@@ -304,4 +337,32 @@ TEST_F(TableViewTest, DraggingPastTheTopStretchesHalfAsFarAndBouncesBack)
     QTest::mouseRelease(table, Qt::LeftButton, {}, start + QPoint(0, 110));
     time.advance(300);
     EXPECT_EQ(table->contentOffset().y(), -64);
+}
+
+TEST_F(TableViewTest, AFingerHeldStillBeforeItLiftsLeavesTheListWhereItIs)
+{
+    ViewController::setAnimationsEnabled(true);
+    rows.counts = {60};
+    showTable();
+    const struct
+    {
+        int heldMs;
+        bool flings;
+    } cases[] = {{1, true}, {int(DragTracker::kStillFingerMs) + 1, false}, {500, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.heldMs);
+        table->setContentOffset(QPointF(0, 500));
+        // A quick 100-point drag up, then the finger rests (the events' own
+        // times say how long) before it lifts.
+        const QPoint start(100, 400);
+        QTest::mousePress(table, Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(table, start - QPoint(0, 25 * step), 5);
+        const qreal lifted = table->contentOffset().y();
+        EXPECT_EQ(lifted, 600);
+        QTest::mouseRelease(table, Qt::LeftButton, {}, start - QPoint(0, 100), c.heldMs);
+        time.advance(1000);
+        EXPECT_EQ(table->contentOffset().y() > lifted, c.flings);
+        EXPECT_FALSE(table->isDecelerating());
+    }
 }
