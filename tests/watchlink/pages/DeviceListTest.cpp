@@ -16,6 +16,7 @@
 #include "watchlink/pages/SearchAndBindViewController.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -274,4 +275,29 @@ TEST_F(DeviceList, ADragFromTheUnbindButtonScrollsTheListAndATapOrAHoldAsks)
     EXPECT_EQ(nav->topViewController(), page);
     EXPECT_TRUE(host.requestsTo("register.do", "appunbind").isEmpty());
     EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), kBand.toUpper());
+}
+
+TEST_F(DeviceList, TheUnbindButtonAsksOnItsOwnActivationFromTheKeyboardOrAClick)
+{
+    open({record(kBand, "VT9"), record(kWatch, "W1")}, kBand.toUpper());
+    QAbstractButton *button = row(1)->ButtonUnBind;
+    QWindow *handle = window->windowHandle();
+    // Tab goes from widget to widget until it reaches the button.
+    for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != button; ++tabs)
+        QTest::keyClick(handle, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), button);
+    QTest::keyClick(handle, Qt::Key_Space);
+    ASSERT_TRUE(page->unbindAlert()) << "Space asks";
+    EXPECT_EQ(page->unbindAlert()->title(), Localized::text("unbind_tip"));
+    time.advance(1000);
+    QTest::mouseClick(page->unbindAlert()->buttonAtIndex(0), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !page->unbindAlert(); }));
+
+    row(1)->ButtonUnBind->click();
+    ASSERT_TRUE(page->unbindAlert()) << "so does a click";
+    time.advance(1000);
+    QTest::mouseClick(page->unbindAlert()->buttonAtIndex(0), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !page->unbindAlert(); }));
+    EXPECT_TRUE(host.requestsTo("register.do", "appunbind").isEmpty());
+    EXPECT_EQ(storedDevices().size(), 2);
 }
