@@ -1,6 +1,8 @@
 #include "account/AlbumPhotoUpload.h"
 
+#include "app/NotificationNames.h"
 #include "platform/core/BackgroundQueue.h"
+#include "platform/core/NotificationCenter.h"
 #include "service/CloudUploadToken.h"
 #include "service/ServiceRequest.h"
 
@@ -52,6 +54,9 @@ void AlbumPhotoUpload::send(const QByteArray &jpegData)
 void AlbumPhotoUpload::end(State state)
 {
     m_state = state;
+    // A page that loaded the album before the host had the photo asks again.
+    if (state == State::Added)
+        NotificationCenter::defaultCenter().post(NotificationNames::AlbumChanged);
     emit ended(state);
     deleteLater();
 }

@@ -2,9 +2,11 @@
 
 #include "account/AccountRequests.h"
 #include "account/ProfileReply.h"
+#include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
 #include "platform/core/BackgroundQueue.h"
 #include "platform/core/Clock.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Timer.h"
 #include "platform/core/UserDefaults.h"
@@ -110,6 +112,8 @@ void AvatarUpload::uploadImageWithImage(QPointer<AvatarUpload> self, quint64 upl
             UserDefaults &defaults = UserDefaults::standardUserDefaults();
             defaults.setObject(AccountRequests::avatarAddress(fileName).toString(), PreferenceKeys::HeadImgUrl);
             defaults.synchronize();
+            // The pages that show the avatar redraw, whichever is in front.
+            NotificationCenter::defaultCenter().post(NotificationNames::ChangeMyInfo);
             if (!self)
                 return;
             self->m_stored = upload;

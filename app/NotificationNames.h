@@ -46,6 +46,9 @@ inline const QString StepsUploaded = QStringLiteral("stepsUploaded");
 inline const QString ChangeMyInfo = QStringLiteral("changeMyInfo");
 inline const QString RefreshCircle = QStringLiteral("refreshCircle");
 inline const QString DeviceListRefresh = QStringLiteral("deviceListRefresh");
+// The host took a new photo of the user's album (main thread, no object):
+// the own home page asks for the profile, and so the album, again.
+inline const QString AlbumChanged = QStringLiteral("albumChanged");
 
 // The device list made another bound band current (main thread, no object):
 // Home syncs it.

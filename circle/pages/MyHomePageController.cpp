@@ -72,6 +72,10 @@ void MyHomePageController::viewDidLoad()
     if (m_isMyHomePage) {
         NotificationCenter::defaultCenter().addMainThreadObserver(
             this, NotificationNames::ChangeMyInfo, [this](const Notification &) { m_tableView->reloadData(); });
+        // The album is the host's: a photo added after the page loaded it
+        // comes with the profile asked again.
+        NotificationCenter::defaultCenter().addMainThreadObserver(
+            this, NotificationNames::AlbumChanged, [this](const Notification &) { m_data->requestPersonInfoData(); });
         setTitle(QStringLiteral("我的主页"));
     } else {
         setTitle(QStringLiteral("TA的主页"));

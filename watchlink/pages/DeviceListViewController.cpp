@@ -15,6 +15,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "store/WatchDataManager.h"
+#include "ui/LossQuestion.h"
 #include "watchlink/CurrentDevice.h"
 #include "watchlink/DeviceUnbind.h"
 #include "watchlink/WatchlinkRequests.h"
@@ -33,8 +34,10 @@ const QString kReuse = QStringLiteral("reuse");
 
 DeviceListViewController::DeviceListViewController(QWidget *parent)
     : ViewController(parent)
+    , m_unsentCheck(new UnsentStepsCheck(this))
 {
     connect(&DeviceUnbind::shared(), &DeviceUnbind::finished, this, &DeviceListViewController::unbindReplied);
+    connect(m_unsentCheck, &UnsentStepsCheck::stateChanged, this, &DeviceListViewController::unsentChecked);
 }
 
 DeviceListViewController::~DeviceListViewController()
@@ -152,9 +155,27 @@ void DeviceListViewController::unbindAnswered(int index)
     const QString lastWatch = UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch);
     if (index == 0)
         return;
-    // The application's unbinder applies the answer even when the page has
-    // gone by then; the page only shows it.
-    DeviceUnbind::shared().send(m_currentCellMac, lastWatch);
+    m_unbindMac = m_currentCellMac;
+    m_unbindLastWatch = lastWatch;
+    // The unbind deletes the band's records: those the host has not got go
+    // up first, or the user is asked.
+    m_unsentCheck->checkBeforeUnbind(m_unbindMac);
+}
+
+void DeviceListViewController::unsentChecked(UnsentStepsCheck::State state)
+{
+    LossQuestion::followSending(state == UnsentStepsCheck::State::Uploading, UnsentStepsCheck::uploadingText());
+    if (state == UnsentStepsCheck::State::Asking) {
+        if (m_alert)
+            m_alert->deleteLater();
+        m_alert = LossQuestion::ask(this, m_unsentCheck->questionTitle(), m_unsentCheck->questionMessage(),
+                                    UnsentStepsCheck::keepTitle(), m_unsentCheck->goOnTitle(),
+                                    [check = m_unsentCheck](bool goOn) { check->answer(goOn); });
+    } else if (state == UnsentStepsCheck::State::Cleared) {
+        // The application's unbinder applies the answer even when the page
+        // has gone by then; the page only shows it.
+        DeviceUnbind::shared().send(m_unbindMac, m_unbindLastWatch);
+    }
 }
 
 void DeviceListViewController::unbindReplied(const QString &mac, CurrentDevice::UnbindResult result)

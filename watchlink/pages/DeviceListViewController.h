@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/TableView.h"
+#include "activity/UnsentStepsCheck.h"
 #include "platform/ui/ViewController.h"
 #include "store/Device_Data.h"
 #include "watchlink/CurrentDevice.h"
@@ -25,6 +26,8 @@ public:
     QList<Device_Data> deviceModelArr() const { return m_devices; }
     // The unbind question while it shows.
     AlertView *unbindAlert() const { return m_alert; }
+    // Whether the records of the band to unbind have gone up, or are to be lost.
+    UnsentStepsCheck *unsentCheck() const { return m_unsentCheck; }
 
     void handleUnbind(int row);
 
@@ -42,6 +45,9 @@ private:
     void reload();
     void changeCurrentDeviceWithIndexPath(int row);
     void unbindAnswered(int index);
+    // The unbind goes to the host once no record of the band is left unsent,
+    // or the user chose to lose them.
+    void unsentChecked(UnsentStepsCheck::State state);
     // The application's unbinder applied the host's answer for `mac`.
     void unbindReplied(const QString &mac, CurrentDevice::UnbindResult result);
 
@@ -49,4 +55,8 @@ private:
     QList<Device_Data> m_devices;
     QString m_currentCellMac;
     QPointer<AlertView> m_alert;
+    UnsentStepsCheck *m_unsentCheck;
+    // The band the user confirmed to unbind, and the current band then.
+    QString m_unbindMac;
+    QString m_unbindLastWatch;
 };

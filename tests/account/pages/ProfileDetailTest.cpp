@@ -2,6 +2,8 @@
 #include "account/pages/GenderSettingViewController.h"
 #include "account/pages/LogoutAction.h"
 #include "account/pages/MyDetailViewController.h"
+#include "account/pages/MyViewController.h"
+#include "account/pages/NewHeaderCell.h"
 #include "account/pages/ProvinceViewController.h"
 #include "account/pages/WBViewController.h"
 #include "ranking/GameCache.h"
@@ -17,9 +19,14 @@
 #include "platform/ui/DesktopPhotoPicker.h"
 #include "platform/ui/InjectedPhotoPicker.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
 #include "service/ServiceRequest.h"
+#include "store/WatchDataManager.h"
+#include "store/Watch_Data.h"
 #include "tests/account/pages/MyTabFixture.h"
 #include "tests/account/pages/TableTaps.h"
+#include "tests/support/ShownAlert.h"
+#include "tests/support/UnsentStepRecords.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -56,6 +63,24 @@ protected:
             QTest::mouseClick(sheet->buttonAtIndex(sheet->firstOtherButtonIndex() + 1), Qt::LeftButton);
         EXPECT_TRUE(TestEnvironment::waitUntil([&] { return !picker->requests().isEmpty(); }));
         return picker;
+    }
+    static int storedSteps()
+    {
+        return int(WatchDataManager::sharedInstanse().qureStepDataWithPredicate(WatchDataCondition()).size());
+    }
+    // 退出登录, then 退出 in its confirmation.
+    void tapLogout()
+    {
+        tapRow(page->myTableView(), 1, 0);
+        AlertView *confirm = shownAlert(QStringLiteral("您要注销登录"));
+        ASSERT_NE(confirm, nullptr);
+        QTest::mouseClick(confirm->buttonAtIndex(1), Qt::LeftButton);
+    }
+    bool welcomeShown() const { return qobject_cast<NavigationController *>(page->presentedViewController()); }
+    static QString hud()
+    {
+        ProgressHUD *current = ProgressHUD::current();
+        return current && !current->isDismissing() ? current->status() : QString();
     }
     MyDetailViewController *page = nullptr;
 };
@@ -160,6 +185,34 @@ TEST_F(ProfileDetail, APickedAvatarIsUploadedWhenThePageIsLeftAtOnce)
     EXPECT_EQ(host.requestsTo(QStringLiteral("FileUpload.action.do")).size(), 1);
 }
 
+// The My tab under the profile page was shown again before the host took the
+// new avatar: it shows the new one once the host has it.
+TEST_F(ProfileDetail, MyShowsANewAvatarTheHostTookAfterTheProfilePageWasLeft)
+{
+    ManualTime time;
+    logIn();
+    defaults().setObject(QStringLiteral("http://old/a.jpg"), PreferenceKeys::HeadImgUrl);
+    MyViewController *my = push(new MyViewController);
+    const auto shownAvatar = [my] {
+        my->myTableView()->scrollToRow(IndexPath{0, 0}, TableView::ScrollPositionTop);
+        auto *header = qobject_cast<NewHeaderCell *>(my->myTableView()->cellForRow(IndexPath{0, 0}));
+        return header ? header->headerImageView()->imageURL() : QUrl();
+    };
+    EXPECT_EQ(shownAvatar(), QUrl("http://old/a.jpg"));
+    open();
+    chooseAvatarFromAlbum();
+    TestEnvironment::processEvents();
+    nav->popViewControllerAnimated(false);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return nav->topViewController() == my; }));
+    EXPECT_EQ(shownAvatar(), QUrl("http://old/a.jpg"));
+
+    time.advance(AvatarUpload::kSaveDelayMs);
+    ASSERT_TRUE(TestEnvironment::waitUntil(
+        [] { return defaults().stringForKey(PreferenceKeys::HeadImgUrl) != QStringLiteral("http://old/a.jpg"); }));
+    const QUrl stored(defaults().stringForKey(PreferenceKeys::HeadImgUrl));
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return shownAvatar() == stored; }));
+}
+
 TEST_F(ProfileDetail, AStillFromTheCameraBecomesTheAvatarAndNoCameraTakesNone)
 {
     ManualTime time;
@@ -255,6 +308,67 @@ TEST_F(ProfileDetail, LogoutShowsTheWelcomePageAndLeavesOnlyTheMoments)
     provinces->loadViewIfNeeded();
     EXPECT_EQ(provinces->names().size(), 34);
     delete provinces;
+}
+
+// Records synced while the host was away go up under their HUD before the
+// store is emptied; the welcome page comes once the host has them.
+TEST_F(ProfileDetail, LogoutFirstSendsTheRecordsTheHostHasNotGot)
+{
+    logIn();
+    addUnsentSteps(QStringLiteral("F4A1B2C3D4E5"), 3);
+    SimReply::Responder answer;
+    host.preload("appsubmit.do", "submitstep", SimReply::later([&](SimReply::Responder r) { answer = std::move(r); }));
+    open();
+    tapLogout();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
+    EXPECT_EQ(hud(), "正在上传运动记录...");
+    EXPECT_FALSE(welcomeShown());
+    EXPECT_TRUE(defaults().contains(PreferenceKeys::UserId));
+
+    answer(host.handler("appsubmit.do", "submitstep")(host.requestsTo("appsubmit.do", "submitstep").first()));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return welcomeShown(); }));
+    EXPECT_EQ(host.state().steps.recordCount(), 3) << "every walked record reached the host";
+    EXPECT_EQ(storedSteps(), 0);
+    EXPECT_FALSE(defaults().contains(PreferenceKeys::UserId));
+}
+
+// With the host away the upload ends at its time-out and the question says
+// how many records would be lost: 取消 keeps the login and the records,
+// going on knowingly logs out and deletes them.
+TEST_F(ProfileDetail, WithTheHostAwayTheUserChoosesToKeepOrLoseTheUnsentRecords)
+{
+    ManualTime time;
+    logIn();
+    addUnsentSteps(QStringLiteral("F4A1B2C3D4E5"), 3);
+    addUnsentSteps(QStringLiteral("F4A1B2C3D4F6"), 2);
+    host.preload("appsubmit.do", "submitstep", SimReply::hanging());
+    shortenTimeouts(300);
+    const QString question = QStringLiteral("还有5条运动记录没有上传到服务器");
+    open();
+
+    tapLogout();
+    AlertView *alert = awaitAlert(question);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "现在退出登录，这些记录将会丢失");
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "取消");
+    EXPECT_EQ(alert->buttonTitleAtIndex(1), "仍然退出");
+    time.advance(PopupOverlay::kStrayPressMs);
+    QTest::mouseClick(alert->buttonAtIndex(0), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !shownAlert(question); }));
+    TestEnvironment::processEvents();
+    EXPECT_FALSE(welcomeShown());
+    EXPECT_TRUE(defaults().contains(PreferenceKeys::UserId));
+    EXPECT_EQ(storedSteps(), 5);
+
+    tapLogout();
+    alert = awaitAlert(question);
+    ASSERT_TRUE(alert);
+    time.advance(PopupOverlay::kStrayPressMs);
+    QTest::mouseClick(alert->buttonAtIndex(1), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return welcomeShown(); }));
+    EXPECT_FALSE(defaults().contains(PreferenceKeys::UserId));
+    EXPECT_EQ(storedSteps(), 0);
+    EXPECT_EQ(host.state().steps.recordCount(), 0);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 #include "account/pages/EditMyInfoController.h"
 #include "account/pages/EditSignTextController.h"
 #include "app/PreferenceKeys.h"
+#include "circle/pages/MyHomePageController.h"
+#include "circle/pages/MyHomePageHeaderCell.h"
+#include "circle/pages/WBStatusPhotosView.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
@@ -259,6 +262,40 @@ TEST_F(ProfileEditor, LeavingThePageDuringAnUploadStillTakesTheHudAway)
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !host.requestsTo("cloud").isEmpty(); }));
     await(ServiceRequest::get("app.do", "noop"));
     EXPECT_TRUE(ProgressHUD::current() == nullptr || ProgressHUD::current()->isDismissing());
+}
+
+// 我的主页 loaded again when the user came back from the editor, before the
+// photo's upload ended: the photo joins it once the host has it.
+TEST_F(ProfileEditor, MyHomePageShowsAPhotoWhoseUploadEndedAfterItLoaded)
+{
+    auto *home = new MyHomePageController;
+    home->setUserID(QStringLiteral("10001"));
+    home->setIsMyHomePage(true);
+    push(home);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return home->personInfo().has_value() && home->headerCell(); }));
+    SimReply::Responder answer;
+    host.preload("cloud", QString(), SimReply::later([&](SimReply::Responder r) { answer = std::move(r); }));
+    QImage photo(60, 40, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    picker->setImages({photo});
+    open(album(0));
+    tapTile(0);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
+
+    const int asked = int(host.requestsTo("register.do", "appgetotheruserinfo").size());
+    nav->popViewControllerAnimated(false);
+    ASSERT_TRUE(TestEnvironment::waitUntil(
+        [&] { return host.requestsTo("register.do", "appgetotheruserinfo").size() > asked; }));
+    await(ServiceRequest::get("app.do", "noop"));
+    ASSERT_TRUE(home->headerCell());
+    EXPECT_TRUE(home->headerCell()->wbStatusPhotoView()->picUrls().isEmpty()) << "the host has no photo yet";
+
+    answer(host.handler("cloud", QString())(host.requestsTo("cloud").first()));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return account(10001).album.size() == 1; }));
+    const QString picUrl = account(10001).album.first().toObject().value("PicUrl").toString();
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] {
+        return home->headerCell() && home->headerCell()->wbStatusPhotoView()->picUrls() == QStringList{picUrl};
+    }));
 }
 
 TEST_F(ProfileEditor, APhotoWithoutAUsableIdIsNeverAskedToBeDeleted)

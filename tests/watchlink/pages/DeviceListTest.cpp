@@ -9,6 +9,8 @@
 #include "store/DeviceRecord.h"
 #include "store/Watch_Data.h"
 #include "tests/support/FingerDrag.h"
+#include "tests/support/ShownAlert.h"
+#include "tests/support/UnsentStepRecords.h"
 #include "tests/watchlink/pages/BindPageFixture.h"
 #include "watchlink/pages/BindNewDeviceTableViewCell.h"
 #include "watchlink/pages/DeviceListViewController.h"
@@ -74,6 +76,20 @@ protected:
         record.step_type = 1;
         record.device_mac = mac;
         ASSERT_TRUE(WatchDataManager::sharedInstanse().insertCoreData({record}));
+    }
+
+    static int storedSteps(const QString &mac)
+    {
+        return int(WatchDataManager::sharedInstanse().selectDataWithStartTime(0, 1800000000000, mac).size());
+    }
+    // Where the host's requests to an endpoint stand among all it got.
+    int arrival(const QString &path, const QString &method) const
+    {
+        const QList<SimRequest> all = host.requests();
+        for (int i = 0; i < all.size(); ++i)
+            if (all.at(i).path == path && all.at(i).param(QStringLiteral("method")) == method)
+                return i;
+        return -1;
     }
 
     QPointer<DeviceListViewController> page;
@@ -237,6 +253,77 @@ TEST_F(DeviceList, AnUnbindAnsweredAfterThePageWentIsAppliedAllTheSame)
     EXPECT_FALSE(defaults().contains(PreferenceKeys::LastWatch));
     EXPECT_FALSE(defaults().contains(PreferenceKeys::CurrentDeviceInfo));
     EXPECT_EQ(refreshes, 1) << "Home shows the day without the band's records";
+}
+
+// Records a sync stored while the host was away go up, under their HUD,
+// before the band is unbound and its records deleted.
+TEST_F(DeviceList, UnsentRecordsReachTheHostBeforeTheUnbind)
+{
+    SimReply::Responder answer;
+    host.preload("appsubmit.do", "submitstep", SimReply::later([&](SimReply::Responder r) { answer = std::move(r); }));
+    host.preloadJson("register.do", "appunbind", {{"RetCode", 0}});
+    open({record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper());
+    addUnsentSteps(kBand, 3);
+    unbind(0, 1);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
+    EXPECT_EQ(hud(), "正在上传运动记录...");
+    EXPECT_TRUE(ProgressHUD::current()->isBlockingTouches());
+    EXPECT_TRUE(host.requestsTo("register.do", "appunbind").isEmpty()) << "nothing is unbound before the upload ends";
+
+    const SimRequest upload = host.requestsTo("appsubmit.do", "submitstep").first();
+    EXPECT_EQ(upload.queryValue("devicemac"), kBand.toUpper());
+    answer(host.handler("appsubmit.do", "submitstep")(upload));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("register.do", "appunbind").size() == 1; }));
+    EXPECT_LT(arrival("appsubmit.do", "submitstep"), arrival("register.do", "appunbind"));
+    EXPECT_EQ(host.state().steps.recordCount(), 3) << "the host holds every walked record";
+    ASSERT_TRUE(hudShows(Localized::text("unbindSuccess")));
+    EXPECT_EQ(storedSteps(kBand), 0);
+    EXPECT_EQ(storedDevices().size(), 1);
+}
+
+// With the host away the upload ends at its time-out; the question says how
+// many records would be lost. 取消 keeps records, band and binding; going on
+// knowingly unbinds and deletes them.
+TEST_F(DeviceList, WithTheHostAwayTheUserChoosesToKeepOrLoseTheUnsentRecords)
+{
+    host.preload("appsubmit.do", "submitstep", SimReply::hanging());
+    shortenTimeouts(300);
+    host.preloadJson("register.do", "appunbind", {{"RetCode", 0}});
+    open({record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper());
+    addUnsentSteps(kBand, 3);
+    addUnsentSteps(kWatch, 2); // another band's: not the unbound band's loss
+    const QString question = QStringLiteral("还有3条运动记录没有上传到服务器");
+
+    unbind(0, 1);
+    EXPECT_TRUE(hudShows("正在上传运动记录..."));
+    AlertView *alert = awaitAlert(question);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "现在解绑，这些记录将会丢失");
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "取消");
+    EXPECT_EQ(alert->buttonTitleAtIndex(1), "仍然解绑");
+    EXPECT_TRUE(hud().isEmpty());
+    time.advance(PopupOverlay::kStrayPressMs);
+    QTest::mouseClick(alert->buttonAtIndex(0), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !shownAlert(question); }));
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(host.requestsTo("register.do", "appunbind").isEmpty());
+    EXPECT_EQ(storedSteps(kBand), 3);
+    EXPECT_EQ(storedDevices().size(), 2);
+    EXPECT_EQ(page->deviceModelArr().size(), 2);
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), kBand.toUpper());
+
+    unbind(0, 1);
+    alert = awaitAlert(question);
+    ASSERT_TRUE(alert);
+    time.advance(PopupOverlay::kStrayPressMs);
+    QTest::mouseClick(alert->buttonAtIndex(1), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("register.do", "appunbind").size() == 1; }));
+    EXPECT_EQ(host.requestsTo("register.do", "appunbind").first().queryValue("devicemac"), kBand);
+    ASSERT_TRUE(hudShows(Localized::text("unbindSuccess")));
+    EXPECT_EQ(storedSteps(kBand), 0);
+    EXPECT_EQ(storedSteps(kWatch), 2);
+    EXPECT_FALSE(defaults().contains(PreferenceKeys::LastWatch));
+    EXPECT_EQ(host.state().steps.recordCount(), 0);
 }
 
 TEST_F(DeviceList, TheUnbindButtonAsksAndCancelChangesNothing)
