@@ -232,6 +232,8 @@ TEST_F(TrafficCard, APageLeftAfterASyncRefusedItLeavesTheSyncItsLink)
 {
     SimBand::Config config = bandConfig();
     config.packetDelayMs = 150;
+    // Several packets at any time of day: three whole days besides today's start.
+    config.days = 4;
     band = std::make_unique<BandFixture>(config);
     band->bindTo(config.mac);
     band->powerUp();
@@ -384,6 +386,7 @@ TEST_F(TrafficCard, TheOrderListClosingForBluetoothLeavesASyncThatTookTheLinkIts
 
     // A slow sync of many packets, still running when the list closes.
     band->band->config().packetDelayMs = 150;
+    band->band->config().days = 4; // several packets at any time of day
     QObject home;
     ASSERT_EQ(central.takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band->band->acknowledgedRecords() > 0; })) << "the sync runs";

@@ -560,7 +560,11 @@ TEST_F(AlarmPage, TheListOpenedDuringARealSyncReadsOnceItsLinkHasClosed)
 TEST_F(AlarmPage, BackWhileTheListWaitsBehindASyncLeavesTheSyncItsLink)
 {
     BleCentral &central = BleCentral::sharedInstanse();
-    rig->onBand([](SimBand &band) { band.config().packetDelayMs = 150; });
+    rig->onBand([](SimBand &band) {
+        band.config().packetDelayMs = 150;
+        // Several packets at any time of day: three whole days besides today's start.
+        band.config().days = 4;
+    });
     QObject home;
     ASSERT_EQ(central.takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
     auto *page = new AlarmSettingViewController;
