@@ -528,10 +528,10 @@ namespace {
 
 // Sends `signal` to a running app: it ends as closing its window does. The
 // event loop quits and the work done at quit runs, down to the data folder's
-// lock being let go, and the process ends normally. (That the quit writes
-// the user log's held lines and the preferences' waiting writes is seen in
-// fresh starts of their own tests, where those are held on purpose: here
-// the preferences hold what the run wrote.)
+// lock being let go, the preferences hold what the run wrote, and the
+// process ends normally. (That the quit writes the user log's held lines is
+// seen in a start of its own, WBLogSingletonQuit, where lines are held on
+// purpose.)
 void expectTheAppToQuitInOrderOn(int signal)
 {
     QTemporaryDir home;
