@@ -1,9 +1,9 @@
 #include "activity/StepExchange.h"
 
+#include "activity/StepUploadMark.h"
 #include "app/PreferenceKeys.h"
 #include "app/WBLogSingleton.h"
 #include "platform/core/UserDefaults.h"
-#include "ranking/StepUploadMark.h"
 #include "service/ServiceRequest.h"
 #include "service/ServiceResult.h"
 #include "store/Step_Picture.h"

@@ -41,12 +41,13 @@ public:
 
     // A line of how much longer the first benchmark runs than the second,
     // per item of `items` (say, per message), in the benchmarks' own time
-    // unit, which `unit` names.
+    // unit, which `unit` names; against `target` in that unit where there
+    // is one.
     void addDifferencePerItem(std::string numerator, std::string denominator, std::string label, int items,
-                              std::string unit)
+                              std::string unit, std::optional<double> target = std::nullopt)
     {
         m_differences.push_back(Difference{std::move(numerator), std::move(denominator), std::move(label), items,
-                                           std::move(unit)});
+                                           std::move(unit), target});
     }
 
     void ReportRuns(const std::vector<Run> &runs) override
@@ -80,7 +81,12 @@ public:
             const auto bottom = m_realTime.find(d.denominator);
             if (top == m_realTime.end() || bottom == m_realTime.end() || d.items <= 0)
                 continue;
-            std::printf("%s: %.1f %s\n", d.label.c_str(), (top->second - bottom->second) / d.items, d.unit.c_str());
+            const double difference = (top->second - bottom->second) / d.items;
+            if (!d.target)
+                std::printf("%s: %.1f %s\n", d.label.c_str(), difference, d.unit.c_str());
+            else
+                std::printf("%s: %.1f %s (target <= %.0f %s)%s\n", d.label.c_str(), difference, d.unit.c_str(),
+                            *d.target, d.unit.c_str(), difference <= *d.target ? "" : "  ABOVE TARGET");
         }
     }
 
@@ -100,6 +106,7 @@ private:
         std::string label;
         int items;
         std::string unit;
+        std::optional<double> target;
     };
 
     std::vector<Ratio> m_ratios;

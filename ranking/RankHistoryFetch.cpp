@@ -29,9 +29,9 @@ void RankHistoryFetch::fetchWeek()
     m_week->fetch();
 }
 
-void RankHistoryFetch::askAgainAfterUpload()
+void RankHistoryFetch::askAgainAfterUpload(const QDateTime &lastUpload)
 {
-    m_week->askAgainAfterUpload();
+    m_week->askAgainAfterUpload(lastUpload);
 }
 
 void RankHistoryFetch::fetchProvinces()

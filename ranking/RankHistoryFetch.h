@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 
 class UserDayRankFetch;
@@ -27,9 +28,9 @@ public:
     void fetchMissing();
     void fetchWeek();
     void fetchProvinces();
-    // The week asked before the host took the last sync's records is asked
-    // again (UserDayRankFetch::askAgainAfterUpload).
-    void askAgainAfterUpload();
+    // The week asked before `lastUpload`, when the host took the last sync's
+    // records, is asked again (UserDayRankFetch::askAgainAfterUpload).
+    void askAgainAfterUpload(const QDateTime &lastUpload);
 
 signals:
     // An accepted reply of `part` was stored.

@@ -26,6 +26,11 @@ QString RankTabRules::weekTip(int behind)
     return QStringLiteral("本周%1天落后了，加油运动哦，亲!").arg(behind);
 }
 
+bool RankTabRules::askedBeforeUpload(const QDateTime &askedAt, const QDateTime &lastUpload)
+{
+    return askedAt.isValid() && lastUpload.isValid() && askedAt < lastUpload;
+}
+
 QList<UserDayRank> RankTabRules::weekRankList(const QDate &today, const QList<Day_Rank> &weekRows,
                                               const TodayRankSnapshot &snapshot)
 {

@@ -8,6 +8,7 @@
 #include "ranking/UserDayRank.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,10 @@ public:
     static int behindDays(const QList<Day_Rank> &weekRows);
     static bool weekNeedsRequest(const QList<Day_Rank> &weekRows);
     static QString weekTip(int behind);
+    // Whether a rank asked at `askedAt` was asked before `lastUpload`, when
+    // the host last took a sync's records: the host ranked without them.
+    // Invalid times never are.
+    static bool askedBeforeUpload(const QDateTime &askedAt, const QDateTime &lastUpload);
 
     // Today and the six days before, newest first, each `rankTime` its day's
     // local midnight in ms; today's place comes from the snapshot when it is

@@ -1,20 +1,20 @@
 #include "ranking/TodayRankFetch.h"
 
 #include "platform/core/Clock.h"
+#include "ranking/RankTabRules.h"
 #include "ranking/RankingReply.h"
 #include "ranking/RankingRequests.h"
-#include "ranking/StepUploadMark.h"
 #include "ranking/TodayRankSnapshot.h"
 #include "service/ServiceRequest.h"
 
 namespace {
 
-bool throttled(const QDateTime &now)
+bool throttled(const QDateTime &now, const QDateTime &lastUpload)
 {
     const QDateTime last = TodayRankSnapshot::read().ranktime;
     // A snapshot asked before the host had the last sync's records ranks
     // without them: it holds nothing back.
-    if (!last.isValid() || StepUploadMark::predatesLastUpload(last))
+    if (!last.isValid() || RankTabRules::askedBeforeUpload(last, lastUpload))
         return false;
     const qint64 elapsed = now.toSecsSinceEpoch() - last.toSecsSinceEpoch();
     // A snapshot dated after now (the clock was set back) is stale, not fresh.
@@ -28,9 +28,9 @@ TodayRankFetch::TodayRankFetch(QObject *parent)
 {
 }
 
-bool TodayRankFetch::downloadtodayrank()
+bool TodayRankFetch::downloadtodayrank(const QDateTime &lastUpload)
 {
-    if (throttled(Clock::now()))
+    if (throttled(Clock::now(), lastUpload))
         return false;
     send(true);
     return true;

@@ -23,7 +23,9 @@ public:
     explicit TodayRankFetch(QObject *parent = nullptr);
 
     // The throttled fetch; false when the throttle held it back.
-    bool downloadtodayrank();
+    // `lastUpload` is when the host last took a sync's records (invalid when
+    // never): a snapshot asked before then holds nothing back.
+    bool downloadtodayrank(const QDateTime &lastUpload);
     // The list page's fetch.
     void downloadWithoutSnapshot();
 

@@ -1,10 +1,10 @@
 #include "ranking/UserDayRankFetch.h"
 
 #include "platform/core/Clock.h"
+#include "ranking/RankTabRules.h"
 #include "ranking/RankTable.h"
 #include "ranking/RankingReply.h"
 #include "ranking/RankingRequests.h"
-#include "ranking/StepUploadMark.h"
 #include "service/ServiceRequest.h"
 
 #include <utility>
@@ -37,18 +37,18 @@ bool UserDayRankFetch::fetch()
     return true;
 }
 
-void UserDayRankFetch::askAgainAfterUpload()
+void UserDayRankFetch::askAgainAfterUpload(const QDateTime &lastUpload)
 {
-    if (!StepUploadMark::predatesLastUpload(m_askedAt))
+    if (!RankTabRules::askedBeforeUpload(m_askedAt, lastUpload))
         return;
     if (m_fetching)
-        m_askAgain = true;
+        m_askAgainAfter = lastUpload;
     else
         fetch();
 }
 
 void UserDayRankFetch::answered()
 {
-    if (std::exchange(m_askAgain, false))
-        askAgainAfterUpload();
+    if (const std::optional<QDateTime> upload = std::exchange(m_askAgainAfter, std::nullopt))
+        askAgainAfterUpload(*upload);
 }

@@ -10,8 +10,18 @@
 
 namespace {
 
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 // [0] is written by the handler, [1] read on the main thread.
 int wakeSockets[2] = {-1, -1};
+
+// A signal the app was started with ignored (nohup, a background job of a
+// script) stays ignored: whoever started it chose so.
+bool ignoredAtStart(int signal)
+{
+    struct sigaction current = {};
+    return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
 
 } // namespace
 
@@ -24,7 +34,10 @@ TerminationSignal::~TerminationSignal()
 {
     if (!m_notifier)
         return;
-    std::signal(SIGTERM, SIG_DFL);
+    for (const int signal : kSignals) {
+        if (!ignoredAtStart(signal))
+            std::signal(signal, SIG_DFL);
+    }
     delete m_notifier; // before the socket it watches goes
     ::close(wakeSockets[0]);
     ::close(wakeSockets[1]);
@@ -35,7 +48,10 @@ bool TerminationSignal::install()
 {
     if (m_notifier)
         return true;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, wakeSockets) != 0)
+    // Non-blocking: a burst of signals that fills the socket must not stop
+    // the handler (and with it the thread it interrupted) in its write; one
+    // byte waiting is enough to quit.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, wakeSockets) != 0)
         return false;
     m_notifier = new QSocketNotifier(wakeSockets[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignal::received);
@@ -43,7 +59,12 @@ bool TerminationSignal::install()
     action.sa_handler = &TerminationSignal::handle;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGTERM, &action, nullptr) == 0;
+    bool caught = true;
+    for (const int signal : kSignals) {
+        if (!ignoredAtStart(signal))
+            caught = ::sigaction(signal, &action, nullptr) == 0 && caught;
+    }
+    return caught;
 }
 
 void TerminationSignal::handle(int)
@@ -57,7 +78,8 @@ void TerminationSignal::handle(int)
 
 void TerminationSignal::received()
 {
-    char byte = 0;
-    [[maybe_unused]] const auto read = ::read(wakeSockets[1], &byte, 1);
+    char bytes[64];
+    while (::read(wakeSockets[1], bytes, sizeof bytes) > 0) {
+    }
     QCoreApplication::quit();
 }

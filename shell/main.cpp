@@ -30,11 +30,11 @@ int main(int argc, char *argv[])
     std::signal(SIGPIPE, SIG_IGN);
 
     QApplication application(argc, argv);
-    // From here SIGTERM quits as a closed window does (once the event loop
-    // runs), so that what is written at quit is written.
+    // From here SIGTERM, SIGINT and SIGHUP quit as a closed window does
+    // (once the event loop runs), so that what is written at quit is written.
     TerminationSignal termination;
     if (!termination.install())
-        std::fprintf(stderr, "pacelet: SIGTERM will end the app without its work at quit\n");
+        std::fprintf(stderr, "pacelet: SIGTERM, SIGINT and SIGHUP will end the app without its work at quit\n");
     QApplication::setApplicationName(QStringLiteral("Pacelet"));
     QApplication::setOrganizationName(QStringLiteral("Pacelet"));
     QApplication::setApplicationVersion(QStringLiteral(PACELET_VERSION));

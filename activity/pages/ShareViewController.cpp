@@ -1,5 +1,6 @@
 #include "activity/pages/ShareViewController.h"
 
+#include "activity/StepUploadMark.h"
 #include "activity/pages/HomeRowStyle.h"
 #include "app/PreferenceKeys.h"
 #include "platform/core/Clock.h"
@@ -151,7 +152,7 @@ void ShareViewController::viewWillAppear(bool animated)
         tabs->tabBar()->hide();
     // Its reply redraws the percentage.
     if (!m_fetchOut)
-        m_fetchOut = m_fetch->downloadtodayrank();
+        m_fetchOut = m_fetch->downloadtodayrank(StepUploadMark::lastUpload());
 }
 
 void ShareViewController::viewWillDisappear(bool animated)

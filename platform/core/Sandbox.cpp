@@ -72,10 +72,12 @@ bool Sandbox::openPrivateFile(QFileDevice &file, QIODevice::OpenMode mode)
 bool Sandbox::makePrivate(const QString &path)
 {
     const QFileInfo top(path);
-    if (!top.exists())
+    // A link's target is not the app's to change, and a mode set through
+    // the link would land on it.
+    if (top.isSymLink() || !top.exists())
         return false;
     bool narrowed = QFile::setPermissions(path, top.isDir() ? kOwnerOnlyFolder : kOwnerOnlyFile);
-    if (!top.isDir() || top.isSymLink())
+    if (!top.isDir())
         return narrowed;
     QDirIterator entries(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                          QDirIterator::Subdirectories);

@@ -39,7 +39,9 @@ public:
     // narrowed. False when it cannot be opened or narrowed.
     static bool openPrivateFile(QFileDevice &file, QIODevice::OpenMode mode = QIODevice::WriteOnly);
     // Narrows what a library made with the umask's modes: `path` itself, and
-    // when it is a folder everything under it. False when one could not be.
+    // when it is a folder everything under it. A symbolic link is never
+    // followed: false for `path` being one, and one inside is left alone.
+    // False when one could not be narrowed.
     static bool makePrivate(const QString &path);
 
 private:

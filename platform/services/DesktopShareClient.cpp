@@ -33,7 +33,9 @@ bool DesktopShareClient::handleOpenUrl(const QUrl &url)
 QString DesktopShareClient::sharedFilePath(Scene scene)
 {
     const QString folder = Sandbox::tmp() + QStringLiteral("/shared");
+    // Also a folder an older start left open to others, with its copies.
     Sandbox::makePrivateFolder(folder);
+    Sandbox::makePrivate(folder);
     const QString name = QStringLiteral("%1-%2.png")
                              .arg(scene == Scene::ChatFriend ? QStringLiteral("friend") : QStringLiteral("timeline"))
                              .arg(Clock::nowMs());

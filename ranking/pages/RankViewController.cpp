@@ -1,5 +1,6 @@
 #include "ranking/pages/RankViewController.h"
 
+#include "activity/StepUploadMark.h"
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
 #include "platform/core/NotificationCenter.h"
@@ -104,8 +105,9 @@ void RankViewController::stepsUploaded()
     if (!m_userDayRankView)
         return;
     // A snapshot asked before the upload no longer holds the fetch back.
-    m_fetch->downloadtodayrank();
-    m_history->askAgainAfterUpload();
+    const QDateTime upload = StepUploadMark::lastUpload();
+    m_fetch->downloadtodayrank(upload);
+    m_history->askAgainAfterUpload(upload);
 }
 
 void RankViewController::viewDidLoad()
@@ -114,7 +116,7 @@ void RankViewController::viewDidLoad()
     setTitle(QStringLiteral("排行榜"));
     setBackgroundColor(kPageGrey);
     styleNavigationBar();
-    m_fetch->downloadtodayrank();
+    m_fetch->downloadtodayrank(StepUploadMark::lastUpload());
     initprovince();
     initSubViews();
 }

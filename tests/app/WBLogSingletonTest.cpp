@@ -8,9 +8,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 #include <vector>
@@ -206,12 +210,39 @@ TEST_F(WBLogSingletonTest, APreferencesReportDuringABufferedLineLandsInTheLog)
 // Lines held for a sync are written when the application quits, as soon as
 // its event loop ends (a closed window, SIGTERM): not only when the
 // application object goes, which a process that ends early never reaches.
-TEST_F(WBLogSingletonTest, HeldLinesAreWrittenWhenTheApplicationIsAboutToQuit)
+// The event loop runs and quits in a fresh start of this program: a quit
+// runs every slot of the program's objects, which the other tests still use.
+// (The test's own listeners are silent there, so it makes its own sandbox.)
+TEST(WBLogSingletonQuit, HeldLinesAreWrittenWhenTheApplicationIsAboutToQuit)
 {
-    log.writeLogBuffered(QStringLiteral(" record 1 \n"));
-    log.writeLogBuffered(QStringLiteral(" record 2 \n"));
-    ASSERT_TRUE(logContents().isEmpty());
-    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
-    EXPECT_EQ(logContents(), QByteArray("2015-06-01 12:00:05 +0000  record 1 \n"
-                                        "2015-06-01 12:00:05 +0000  record 2 \n"));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTemporaryDir home;
+            Sandbox::setHome(home.path());
+            UserDefaults::resetStandardUserDefaults();
+            const ShanghaiTime zone;
+            Clock::setFixed(kNoonInShanghai);
+            UserDefaults::standardUserDefaults().setInteger(12345, PreferenceKeys::UserId);
+            WBLogSingleton &log = WBLogSingleton::sharedSingleTon();
+            const auto written = [] {
+                QFile file(WBLogSingleton::logFilePath());
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            };
+            log.writeLogBuffered(QStringLiteral(" record 1 \n"));
+            log.writeLogBuffered(QStringLiteral(" record 2 \n"));
+            const bool held = written().isEmpty();
+            QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+            QCoreApplication::exec();
+            const QByteArray atQuit = written();
+            std::fprintf(stderr, "held before the quit: %d; written once the event loop ended: \"%s\"\n", held,
+                         atQuit.constData());
+            std::fflush(stderr);
+            home.remove();
+            std::_Exit(held && atQuit == "2015-06-01 12:00:05 +0000  record 1 \n"
+                                         "2015-06-01 12:00:05 +0000  record 2 \n"
+                           ? 0
+                           : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }

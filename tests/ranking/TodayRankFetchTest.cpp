@@ -19,6 +19,8 @@ using namespace RankingFixtures;
 namespace {
 
 constexpr qint64 kOwnId = 10001;
+// No sync's records ever reached the host.
+const QDateTime kNeverUploaded;
 
 QJsonObject entry(qint64 id, qint64 steps)
 {
@@ -73,15 +75,11 @@ TEST_F(TodayRankFetchTest, ThrottleMeasuresWholeSecondsFromTheLastSnapshotTakenA
         {"300 s, asked before the last upload", 300, 200, true},
         {"300 s, asked after the last upload", 300, 400, false},
     };
-    UserDefaults &defaults = UserDefaults::standardUserDefaults();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         writeSnapshot(1, 1, 0, kNow.addSecs(-c.snapshotAgeS));
-        if (c.uploadAgeS < 0)
-            defaults.removeObjectForKey(PreferenceKeys::StepsUploadedTime);
-        else
-            defaults.setInteger(kNow.addSecs(-c.uploadAgeS).toMSecsSinceEpoch(), PreferenceKeys::StepsUploadedTime);
-        EXPECT_EQ(fetch.downloadtodayrank(), c.sends);
+        const QDateTime lastUpload = c.uploadAgeS < 0 ? QDateTime() : kNow.addSecs(-c.uploadAgeS);
+        EXPECT_EQ(fetch.downloadtodayrank(lastUpload), c.sends);
     }
     EXPECT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("register.do", "apprank").size() == 3; }));
 }
@@ -94,13 +92,13 @@ TEST_F(TodayRankFetchTest, AnEarlierRequestAnsweredLastKeepsTheLaterSnapshot)
     host.preload("register.do", "apprank", SimReply::later([&](SimReply::Responder r) { first = std::move(r); }));
     TodayRankFetch earlier;
     QSignalSpy earlierDone(&earlier, &TodayRankFetch::completed);
-    ASSERT_TRUE(earlier.downloadtodayrank());
+    ASSERT_TRUE(earlier.downloadtodayrank(kNeverUploaded));
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(first); }));
 
     fixClock(kNow.addSecs(5));
     reply(ranking(4, 0));
     QSignalSpy done(&fetch, &TodayRankFetch::completed);
-    ASSERT_TRUE(fetch.downloadtodayrank());
+    ASSERT_TRUE(fetch.downloadtodayrank(kNeverUploaded));
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return done.count() == 1; }));
     ASSERT_EQ(TodayRankSnapshot::read().rank, 1);
 
@@ -115,7 +113,7 @@ TEST_F(TodayRankFetchTest, AsksForTodaysBoundsInOrder)
 {
     reply({});
     QSignalSpy done(&fetch, &TodayRankFetch::completed);
-    ASSERT_TRUE(fetch.downloadtodayrank());
+    ASSERT_TRUE(fetch.downloadtodayrank(kNeverUploaded));
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return done.count() == 1; }));
     const QList<SimRequest> sent = host.requestsTo("register.do", "apprank");
     ASSERT_EQ(sent.size(), 1);
@@ -143,7 +141,7 @@ TEST_F(TodayRankFetchTest, KeepsTheOwnPlaceOnlyWhenTheReplyListsTheOwnUser)
         UserDefaults::standardUserDefaults().removeObjectForKey(PreferenceKeys::Ranktime);
         reply(c.data);
         QSignalSpy done(&fetch, &TodayRankFetch::completed);
-        ASSERT_TRUE(fetch.downloadtodayrank());
+        ASSERT_TRUE(fetch.downloadtodayrank(kNeverUploaded));
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return done.count() == 1; }));
         const TodayRankSnapshot snapshot = TodayRankSnapshot::read();
         EXPECT_EQ(snapshot.ranktime, kNow);
@@ -161,7 +159,7 @@ TEST_F(TodayRankFetchTest, AReplyWithoutTheOwnUserOrDataKeepsTheSnapshotAndStill
         writeSnapshot(4, 9, 120, earlier);
         reply(data);
         QSignalSpy done(&fetch, &TodayRankFetch::completed);
-        ASSERT_TRUE(fetch.downloadtodayrank());
+        ASSERT_TRUE(fetch.downloadtodayrank(kNeverUploaded));
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return done.count() == 1; }));
         const TodayRankSnapshot snapshot = TodayRankSnapshot::read();
         EXPECT_EQ(snapshot.ranktime, earlier);
@@ -174,7 +172,7 @@ TEST_F(TodayRankFetchTest, AFailedReplyNeitherWritesNorCompletes)
 {
     reply(ranking(3, 0), 1);
     QSignalSpy done(&fetch, &TodayRankFetch::completed);
-    ASSERT_TRUE(fetch.downloadtodayrank());
+    ASSERT_TRUE(fetch.downloadtodayrank(kNeverUploaded));
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("register.do", "apprank").size() == 1; }));
     // A later, successful fetch completes once: the failed one did not.
     host.clearPreloads();
@@ -218,7 +216,7 @@ TEST_F(TodayRankFetchTest, IdsAround2To53And2To63SurviveReadersStoreAndOwnUserMa
                                     .toUtf8();
         host.preload("register.do", "apprank", SimReply::text(body));
         QSignalSpy done(&fetch, &TodayRankFetch::completed);
-        ASSERT_TRUE(fetch.downloadtodayrank());
+        ASSERT_TRUE(fetch.downloadtodayrank(kNeverUploaded));
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return done.count() == 1; }));
         const QList<QZUser> users = done.first().first().value<QList<QZUser>>();
         ASSERT_EQ(users.size(), 2);

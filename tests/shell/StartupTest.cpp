@@ -37,8 +37,8 @@
 #include "platform/core/Configuration.h"
 #include "platform/core/FirstFrameGate.h"
 #include "platform/core/Sandbox.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/services/DesktopShareClient.h"
-#include "platform/ui/ImageLoader.h"
 #include "ranking/GameCache.h"
 #include "shell/InstanceLock.h"
 #include "shell/OpenUrlChannel.h"
@@ -49,12 +49,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstring>
+
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -394,51 +400,6 @@ TEST(StartupDeathTest, AnUncaughtExceptionPrintsItsMessageThenAborts)
         "the band answered nonsense");
 }
 
-// Like a phone's sandbox, the app's data is its user's alone: the folders
-// owner-only, and the store, the preferences (the QQ token among them) and
-// the user log readable by no other local user, whatever the umask.
-TEST(Startup, TheDataFolderAndTheUsersFilesAreOwnerOnly)
-{
-    QTemporaryDir dir;
-    const QString home = dir.filePath(QStringLiteral("data/Pacelet"));
-    const QString testHome = Sandbox::home();
-    Sandbox::setHome(home);
-    UserDefaults::resetStandardUserDefaults();
-    WatchDataManager::resetForTesting();
-    ASSERT_TRUE(AppDelegate::prepareToLaunch().isEmpty());
-    defaults().setInteger(10001, PreferenceKeys::UserId);
-    defaults().setObject(QStringLiteral("QQTOKEN"), PreferenceKeys::QQAcessToken);
-    ASSERT_TRUE(defaults().synchronize());
-    WBLogSingleton::sharedSingleTon().writeLog(QStringLiteral(" launched \n"));
-    WBLogSingleton::sharedSingleTon().flush();
-    WatchDataManager::sharedInstanse().getTotoalDays(); // opens the store
-
-    const QFileDevice::Permissions folder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-    const QFileDevice::Permissions file = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    // Qt reports the owner's bits twice (as "owner" and as "user").
-    const auto mode = [](const QString &path) {
-        return QFileInfo(path).permissions()
-               & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
-    };
-    const std::pair<QString, QFileDevice::Permissions> expected[] = {
-        {home, folder},
-        {Sandbox::documents(), folder},
-        {Sandbox::library(), folder},
-        {Sandbox::tmp(), folder},
-        {WatchDataManager::storePath(), file},
-        {Sandbox::library() + QStringLiteral("/Preferences/net.pacelet.Pacelet.json"), file},
-        {WBLogSingleton::logFilePath(10001), file},
-    };
-    for (const auto &[path, permissions] : expected) {
-        SCOPED_TRACE(path.toStdString());
-        ASSERT_TRUE(QFileInfo::exists(path));
-        EXPECT_EQ(mode(path), permissions);
-    }
-    WatchDataManager::resetForTesting();
-    UserDefaults::resetStandardUserDefaults();
-    Sandbox::setHome(testHome);
-}
-
 namespace {
 
 // The process's umask for as long as it lives.
@@ -455,39 +416,74 @@ private:
     mode_t m_previous;
 };
 
-// Every entry under `root` whose mode is not owner-only, as "path mode".
+// The data folder at `home` (made by whoever uses it first) for as long as
+// it lives, every service started afresh on it; the test's own after.
+class OtherHome
+{
+public:
+    explicit OtherHome(const QString &home)
+        : m_previous(Sandbox::home())
+    {
+        Sandbox::setHome(home);
+        restart();
+    }
+    ~OtherHome()
+    {
+        restart();
+        Sandbox::setHome(m_previous);
+    }
+
+private:
+    static void restart()
+    {
+        ServiceRegistry::resetAll();
+        UserDefaults::resetStandardUserDefaults();
+    }
+
+    QString m_previous;
+};
+
+// Every entry under `root`, and `root` itself, whose mode is not owner-only,
+// as "path mode".
 QStringList openToOthers(const QString &root)
 {
     QStringList open;
-    QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                         QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QFileInfo entry = entries.nextFileInfo();
+    const auto look = [&](const QString &path) {
         struct stat status {};
-        if (::lstat(QFile::encodeName(entry.filePath()).constData(), &status) != 0)
-            continue;
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            return;
         const mode_t mode = status.st_mode & 07777;
         if (mode != (S_ISDIR(status.st_mode) ? 0700 : 0600))
-            open << QStringLiteral("%1 %2").arg(QDir(root).relativeFilePath(entry.filePath())).arg(mode, 4, 8, QLatin1Char('0'));
-    }
+            open << QStringLiteral("%1 %2").arg(QDir(root).relativeFilePath(path)).arg(mode, 4, 8, QLatin1Char('0'));
+    };
+    look(root);
+    QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        look(entries.next());
     return open;
 }
 
 } // namespace
 
-// Every file the app writes in its data folder is its user's alone (0600),
-// and every folder too (0700), under a desktop's usual umask: the instance
-// lock, the preferences, the log, the store, the competition's cache, the
-// share card and the sharing client's copy of it, and the picture cache
-// with the folders it lays out.
+// Like a phone's sandbox, the app's data is its user's alone: every file it
+// writes in its data folder is owner-only (0600), and every folder too
+// (0700), the data folder and the ones it makes above it among them, under
+// a desktop's usual umask: the instance lock, the preferences (the QQ token
+// among them), the log, the store, the competition's cache, the share card
+// and the sharing client's copy of it, and the picture cache with the
+// folders it lays out.
 TEST(Startup, EveryFileAndFolderTheAppWritesInItsDataFolderIsOwnerOnly)
 {
     const Umask desktops(022);
-    const QString home = Sandbox::home();
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("data/Pacelet"));
+    const OtherHome other(home);
     InstanceLock lock(home);
     ASSERT_EQ(lock.take(), InstanceLock::Outcome::Held);
     ASSERT_TRUE(AppDelegate::prepareToLaunch().isEmpty());
     defaults().setInteger(10001, PreferenceKeys::UserId);
+    defaults().setObject(QStringLiteral("QQTOKEN"), PreferenceKeys::QQAcessToken);
     ASSERT_TRUE(defaults().synchronize());
     WBLogSingleton::sharedSingleTon().writeLog(QStringLiteral(" launched \n"));
     WBLogSingleton::sharedSingleTon().flush();
@@ -515,27 +511,39 @@ TEST(Startup, EveryFileAndFolderTheAppWritesInItsDataFolderIsOwnerOnly)
     QDirIterator files(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext())
         written << QDir(home).relativeFilePath(files.next());
+    const QString preferences = QStringLiteral("Library/Preferences/net.pacelet.Pacelet.json");
     for (const QString &name : {InstanceLock::kFileName, "Documents/" + GameCache::kGameFile,
-                                "Documents/" + GameCache::kAwardFile, "Documents/" + ShareViewController::kCaptureName})
+                                "Documents/" + GameCache::kAwardFile, "Documents/" + ShareViewController::kCaptureName,
+                                QDir(home).relativeFilePath(WatchDataManager::storePath()), preferences,
+                                QDir(home).relativeFilePath(WBLogSingleton::logFilePath(10001))})
         EXPECT_TRUE(written.contains(name)) << name.toStdString();
     EXPECT_EQ(written.filter(QStringLiteral("tmp/shared/friend-")).size(), 1) << "the sharing client's copy";
     EXPECT_FALSE(written.filter(QStringLiteral("Library/Caches/images/")).isEmpty()) << "the cached picture";
-    const QStringList open = openToOthers(home);
+    // The folder made above the data folder, the data folder and all in it.
+    const QStringList open = openToOthers(dir.filePath(QStringLiteral("data")));
     EXPECT_TRUE(open.isEmpty()) << open.join(QLatin1Char('\n')).toStdString();
-    ImageLoader::resetForTesting();
-    WatchDataManager::resetForTesting();
 }
 
-// SIGTERM (a session that ends, a service manager) ends the app as closing
-// its window does: the event loop quits and the work done at quit runs (the
-// user log's held lines, the preferences), down to the data folder's lock
-// being let go, and the process ends normally.
-TEST(Startup, SigtermQuitsTheAppInOrder)
+namespace {
+
+// Sends `signal` to a running app: it ends as closing its window does. The
+// event loop quits and the work done at quit runs, down to the data folder's
+// lock being let go, the preferences hold what the run wrote, and the
+// process ends normally. (That the quit writes the user log's held lines is
+// seen in a start of its own, WBLogSingletonQuit, where lines are held on
+// purpose.)
+void expectTheAppToQuitInOrderOn(int signal)
 {
     QTemporaryDir home;
     const QString ownHome = Sandbox::home();
     Sandbox::setHome(home.path());
     QProcess app;
+    // Whatever this test's runner ignores, the app starts with every ending
+    // signal at its default, as from a desktop or a terminal.
+    app.setChildProcessModifier([] {
+        for (const int ending : {SIGTERM, SIGINT, SIGHUP})
+            std::signal(ending, SIG_DFL);
+    });
     startApp(app, home.path());
     // The app listens once its first frame shows: it runs its event loop.
     QString why;
@@ -546,7 +554,7 @@ TEST(Startup, SigtermQuitsTheAppInOrder)
     ASSERT_TRUE(running && app.state() == QProcess::Running) << why.toStdString();
     ASSERT_TRUE(QFileInfo::exists(QDir(home.path()).filePath(InstanceLock::kFileName)));
 
-    app.terminate();
+    ASSERT_EQ(::kill(pid_t(app.processId()), signal), 0);
     const bool ended = app.waitForFinished(30000);
     if (!ended)
         app.kill();
@@ -554,6 +562,29 @@ TEST(Startup, SigtermQuitsTheAppInOrder)
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
     EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().constData();
     EXPECT_FALSE(QFileInfo::exists(QDir(home.path()).filePath(InstanceLock::kFileName)));
+    QFile preferences(QDir(home.path()).filePath(QStringLiteral("Library/Preferences/net.pacelet.Pacelet.json")));
+    ASSERT_TRUE(preferences.open(QIODevice::ReadOnly));
+    const QJsonObject saved = QJsonDocument::fromJson(preferences.readAll()).object();
+    EXPECT_EQ(saved.value(PreferenceKeys::Height).toObject().value(QStringLiteral("v")).toString(), QStringLiteral("170"))
+        << "the first launch's body values";
+}
+
+} // namespace
+
+// SIGTERM: a session that ends, a service manager that stops the app.
+TEST(Startup, SigtermQuitsTheAppInOrder)
+{
+    expectTheAppToQuitInOrderOn(SIGTERM);
+}
+
+// SIGINT (Ctrl+C in the app's terminal) and SIGHUP (that terminal closed)
+// end the app as SIGTERM does.
+TEST(Startup, SigintAndSighupQuitTheAppAsSigtermDoes)
+{
+    for (const int signal : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        expectTheAppToQuitInOrderOn(signal);
+    }
 }
 
 // What the first page does not need waits for the first frame: the region
@@ -597,22 +628,35 @@ TEST(Startup, TheShellsFirstFrameWaitsForNoRegionTableAndNoCamera)
 
 // The network's module (and Qt Network with it) is not loaded for the first
 // frame: the Home page's ask for the week's ranks goes out once the frame is
-// shown. A suite of its own, so that its process has used no network before.
+// shown. Looked at in a fresh start of this program: a module stays loaded
+// for its process, and an earlier test may have used the network.
 TEST(StartupNetwork, TheFirstFrameIsShownBeforeTheNetworkIsLoaded)
 {
-    const QString module = QStringLiteral("pacelet_net_qt");
-    if (isLibraryLoaded(module))
-        GTEST_SKIP() << "an earlier test of this process used the network";
-    // A returning user with a band: Home stays, and asks for the ranks.
-    defaults().setInteger(10001, PreferenceKeys::UserId);
-    defaults().setObject(QStringLiteral("F4:A1:B2:C3:D4:E5"), PreferenceKeys::LastWatch);
-    OutsideServiceFakes fakes;
-    AppDelegate delegate;
-    ASSERT_TRUE(delegate.applicationDidFinishLaunching());
-    std::optional<bool> loadedAtTheFrame;
-    QObject::connect(delegate.window(), &AppWindow::firstFramePainted, &delegate,
-                     [&] { loadedAtTheFrame = isLibraryLoaded(module); }, Qt::SingleShotConnection);
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return loadedAtTheFrame.has_value(); }));
-    EXPECT_FALSE(*loadedAtTheFrame);
-    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return isLibraryLoaded(module); }));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The test's own listeners are silent here: a sandbox of its own.
+            QTemporaryDir home;
+            Sandbox::setHome(home.path());
+            UserDefaults::resetStandardUserDefaults();
+            const QString module = QStringLiteral("pacelet_net_qt");
+            const bool loadedAtStart = isLibraryLoaded(module);
+            // A returning user with a band: Home stays, and asks for the ranks.
+            defaults().setInteger(10001, PreferenceKeys::UserId);
+            defaults().setObject(QStringLiteral("F4:A1:B2:C3:D4:E5"), PreferenceKeys::LastWatch);
+            OutsideServiceFakes fakes;
+            AppDelegate delegate;
+            const bool launched = delegate.applicationDidFinishLaunching();
+            std::optional<bool> loadedAtTheFrame;
+            QObject::connect(delegate.window(), &AppWindow::firstFramePainted, &delegate,
+                             [&] { loadedAtTheFrame = isLibraryLoaded(module); }, Qt::SingleShotConnection);
+            const bool framed = TestEnvironment::waitUntil([&] { return loadedAtTheFrame.has_value(); });
+            const bool loadedAfter = TestEnvironment::waitUntil([&] { return isLibraryLoaded(module); });
+            std::fprintf(stderr, "loaded at the start: %d; launched: %d; loaded at the first frame: %s; after it: %d\n",
+                         loadedAtStart, launched, framed ? (*loadedAtTheFrame ? "1" : "0") : "no frame", loadedAfter);
+            std::fflush(stderr);
+            home.remove();
+            std::_Exit(!loadedAtStart && launched && framed && !*loadedAtTheFrame && loadedAfter ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }

@@ -1,4 +1,4 @@
-#include "ranking/StepUploadMark.h"
+#include "activity/StepUploadMark.h"
 
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
@@ -22,10 +22,4 @@ QDateTime StepUploadMark::lastUpload()
         return {};
     return QDateTime::fromMSecsSinceEpoch(defaults.integerForKey(PreferenceKeys::StepsUploadedTime),
                                           Clock::now().timeZone());
-}
-
-bool StepUploadMark::predatesLastUpload(const QDateTime &askedAt)
-{
-    const QDateTime upload = lastUpload();
-    return askedAt.isValid() && upload.isValid() && askedAt < upload;
 }
