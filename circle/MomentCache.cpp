@@ -4,9 +4,9 @@
 #include "app/PreferenceKeys.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "store/StoreQuery.h"
 #include "store/WatchDataManager.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -21,24 +21,16 @@ QVariant textOrNull(const QString &text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-bool run(QSqlDatabase &db, const QString &sql, const QVariantList &values)
+constexpr char kOwner[] = "MomentCache";
+
+bool run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query(db);
-    if (!query.prepare(sql)) {
-        qWarning("MomentCache: cannot prepare \"%s\": %s", qPrintable(sql), qPrintable(query.lastError().text()));
-        return false;
-    }
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (query.exec())
-        return true;
-    qWarning("MomentCache: \"%s\" failed: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-    return false;
+    return StoreQuery(db, kOwner).run(sql, values);
 }
 
 bool write(const QString &sql, const QVariantList &values)
 {
-    return store().writeTables([&](QSqlDatabase &db) { return run(db, sql, values); });
+    return StoreQuery::write(kOwner, sql, values);
 }
 
 // Ties in create_time fall back to the later insert, the same way in the
@@ -49,7 +41,7 @@ const QString kNewest = QStringLiteral("ORDER BY create_time DESC, rowid DESC LI
 
 bool MomentCache::insertMomentDataAfterDownLoad(const QList<WFMessageBody> &moments)
 {
-    const bool stored = store().writeTables([&](QSqlDatabase &db) {
+    const bool stored = StoreQuery::inTransaction([&](const QSqlDatabase &db) {
         for (const WFMessageBody &moment : moments) {
             if (!run(db,
                      QStringLiteral("INSERT OR IGNORE INTO Moment (moments_id, qz_user_id, text_content, nick_name,"
@@ -92,7 +84,7 @@ QList<Moment> MomentCache::getMomentData()
             count = query.value(0).toLongLong();
     });
     if (count > MomentCacheSize) {
-        store().writeTables([](QSqlDatabase &db) {
+        StoreQuery::inTransaction([](const QSqlDatabase &db) {
             const QString kept = QStringLiteral("SELECT rowid FROM Moment ") + kNewest;
             return run(db, QStringLiteral("DELETE FROM Moment_Pic WHERE moments_id NOT IN (SELECT moments_id FROM Moment"
                                           " WHERE rowid IN (%1))").arg(kept), {})
@@ -115,7 +107,7 @@ bool MomentCache::updateZanStatusWithMomentID(qint64 momentId, bool isFavour)
 
 bool MomentCache::deleteMomentdataWithMomentID(qint64 momentId)
 {
-    return store().writeTables([&](QSqlDatabase &db) {
+    return StoreQuery::inTransaction([&](const QSqlDatabase &db) {
         return run(db, QStringLiteral("DELETE FROM Moment_Pic WHERE moments_id = ?"), {momentId})
             && run(db, QStringLiteral("DELETE FROM Moment WHERE moments_id = ?"), {momentId});
     });
@@ -129,18 +121,9 @@ bool MomentCache::insertPicUrlDataWithPicUrl(const QString &picUrl, qint64 momen
 
 QStringList MomentCache::getPicUrlArrWithMomentID(qint64 momentId)
 {
-    QStringList urls;
-    store().readTables([&](QSqlDatabase &db) {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        query.prepare(QStringLiteral("SELECT pic_url FROM Moment_Pic WHERE moments_id = ? ORDER BY pic_index, rowid"));
-        query.addBindValue(momentId);
-        if (query.exec()) {
-            while (query.next())
-                urls.append(query.value(0).toString());
-        }
-    });
-    return urls;
+    return StoreQuery::select(kOwner,
+                              QStringLiteral("SELECT pic_url FROM Moment_Pic WHERE moments_id = ? ORDER BY pic_index, rowid"),
+                              {momentId}, +[](const QSqlQuery &query) { return query.value(0).toString(); });
 }
 
 QList<WFMessageBody> MomentCache::cachedMessageBodies()

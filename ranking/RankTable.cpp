@@ -4,12 +4,10 @@
 #include "platform/core/NotificationCenter.h"
 #include "ranking/Utils.h"
 #include "store/WatchDataCondition.h"
+#include "store/StoreQuery.h"
 #include "store/WatchDataManager.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
-
-#include <algorithm>
 
 namespace {
 
@@ -55,59 +53,15 @@ QVariant textOrNull(const QString &text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-bool prepare(QSqlQuery &query, const QString &sql)
-{
-    if (query.prepare(sql))
-        return true;
-    qWarning("RankTable: cannot prepare \"%s\": %s", qPrintable(sql), qPrintable(query.lastError().text()));
-    return false;
-}
-
-bool run(QSqlQuery &query, const QVariantList &values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (query.exec())
-        return true;
-    qWarning("RankTable: \"%s\" failed: %s", qPrintable(query.lastQuery()), qPrintable(query.lastError().text()));
-    return false;
-}
+constexpr char kOwner[] = "RankTable";
 
 qint64 dayRankChangeCount = 0;
-
-// Runs `sql` once per row in one transaction of the store, adding the rows
-// it changed to `changed` when given.
-template <typename Row>
-bool insertEach(const QString &sql, const QList<Row> &rows, QVariantList (*values)(const Row &),
-                qint64 *changed = nullptr)
-{
-    return store().writeTables([&](QSqlDatabase &db) {
-        QSqlQuery query(db);
-        if (!prepare(query, sql))
-            return false;
-        for (const Row &row : rows) {
-            if (!run(query, values(row)))
-                return false;
-            if (changed)
-                *changed += std::max(0, query.numRowsAffected());
-        }
-        return true;
-    });
-}
 
 template <typename Row>
 QList<Row> select(const QString &sql, const QVariantList &values, Row (*read)(const QSqlQuery &))
 {
-    QList<Row> rows;
-    store().readTables([&](QSqlDatabase &db) {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        if (!prepare(query, sql) || !run(query, values))
-            return;
-        while (query.next())
-            rows.append(read(query));
-    });
-    return rows;
+    RankTable::registerTables();
+    return StoreQuery::select(kOwner, sql, values, read);
 }
 
 Day_Rank readDayRank(const QSqlQuery &query)
@@ -167,24 +121,32 @@ bool RankTable::checkUserRankExist(qint64 rankTime)
 
 bool RankTable::insertUserRankListData(const QList<UserDayRank> &ranks)
 {
-    // A day ranked at 0 steps (asked before its records reached the host)
-    // gives way to a later rank with steps. The replacement may take the
-    // row id and day of the row it replaces, so readers learn of it from the
-    // change count, not from the table's shape.
-    QList<UserDayRank> withSteps;
+    // The host ranks a day by the steps it holds when asked: a later answer
+    // for a day (asked after more of its records reached the host) replaces
+    // the stored rank, and one that says the same changes nothing. Within
+    // one answer the first rank of a day counts. The replacement may take
+    // the row id and day of the row it replaces, so readers learn of it from
+    // the change count, not from the table's shape.
+    QList<QVariantList> replaced;
+    QList<QVariantList> added;
     for (const UserDayRank &rank : ranks) {
-        if (rank.steps > 0)
-            withSteps.append(rank);
+        replaced.append({rank.rankTime, rank.qzUserId, rank.rank, rank.steps, rank.total});
+        added.append(dayRankValues(rank));
     }
+    store();
     qint64 changed = 0;
-    const bool written =
-        insertEach(QStringLiteral("DELETE FROM Day_Rank WHERE rank_time = ? AND steps = 0"), withSteps,
-                   +[](const UserDayRank &rank) { return QVariantList{rank.rankTime}; }, &changed)
-        && insertEach(QStringLiteral("INSERT OR IGNORE INTO Day_Rank (qz_user_id, rank, steps, total, create_time,"
-                                     " rank_time) VALUES (?, ?, ?, ?, ?, ?)"),
-                      ranks, dayRankValues, &changed);
-    // Counted even when the insert failed: the deleted rows are gone.
-    if (changed > 0) {
+    const bool written = StoreQuery::inTransaction([&](const QSqlDatabase &db) {
+        StoreQuery replace(db, kOwner);
+        StoreQuery insert(db, kOwner);
+        return replace.prepare(QStringLiteral("DELETE FROM Day_Rank WHERE rank_time = ? AND NOT (qz_user_id IS ?"
+                                              " AND rank IS ? AND steps IS ? AND total IS ?)"))
+            && replace.runEach(replaced, &changed)
+            && insert.prepare(QStringLiteral("INSERT OR IGNORE INTO Day_Rank (qz_user_id, rank, steps, total,"
+                                             " create_time, rank_time) VALUES (?, ?, ?, ?, ?, ?)"))
+            && insert.runEach(added, &changed);
+    });
+    // A rolled-back answer changed nothing.
+    if (written && changed > 0) {
         ++dayRankChangeCount;
         NotificationCenter::defaultCenter().post(NotificationNames::DayRanksChanged);
     }
@@ -219,11 +181,15 @@ QList<Day_Rank> RankTable::selectUserDayRankList(qint64 startTime, qint64 endTim
 bool RankTable::insertProvinceRankListData(const QList<ProvinceDayRank> &ranks)
 {
     // A province keeps one row per day: a day asked for again adds nothing.
-    return insertEach(QStringLiteral("INSERT INTO Province_Rank (province_id, province_name, active_level,"
+    QList<QVariantList> rows;
+    for (const ProvinceDayRank &rank : ranks)
+        rows.append(provinceValues(rank));
+    store();
+    return StoreQuery::writeEach(kOwner, QStringLiteral("INSERT INTO Province_Rank (province_id, province_name, active_level,"
                                      " rank_time, rank, like_num, create_time) SELECT ?, ?, ?, ?, ?, ?, ?"
                                      " WHERE NOT EXISTS (SELECT 1 FROM Province_Rank WHERE province_id = ?"
                                      " AND province_name IS ? AND rank_time = ?)"),
-                      ranks, provinceValues);
+                                 rows);
 }
 
 QList<Province_Rank> RankTable::selectProvinceDayRankList(qint64 startTime, qint64 endTime)

@@ -27,9 +27,10 @@ public:
     // rows and all). Every call below registers them first.
     static void registerTables();
 
-    // Day ranks (the first that arrives for a day is kept, unless it has 0
-    // steps and a later one has some) and the province
-    // ranking (one row per province and day, the first kept). Selections
+    // Day ranks (one per day: the host's latest answer for a day replaces
+    // the stored rank, the host ranking a day by the records it holds when
+    // asked; within one answer the first rank of a day counts) and the
+    // province ranking (one row per province and day, the first kept). Selections
     // are strictly inside the range; provinces with activity 0 are left
     // out, names descending.
     static bool checkUserRankExist(qint64 rankTime);

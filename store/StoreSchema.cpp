@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 // SQLite's result codes for a damaged file and for one that is no database.
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteNotADatabase = 26;
@@ -73,7 +73,7 @@ QString runInOneTransaction(const QSqlDatabase &db, const QList<QString> &statem
 
 int StoreSchema::currentVersion() { return kSchemaVersion; }
 
-QList<StoreSchema::Migration> StoreSchema::migrations()
+QList<StoreSchema::Migration> StoreSchema::migrations(qint64 loggedInUser)
 {
     // Each change of the tables raises kSchemaVersion and adds its step here.
     return {
@@ -96,12 +96,25 @@ QList<StoreSchema::Migration> StoreSchema::migrations()
          {QStringLiteral("DROP INDEX IF EXISTS Watch_Data_times"),
           QStringLiteral("CREATE UNIQUE INDEX Watch_Data_device_times ON Watch_Data"
                          " (IFNULL(device_mac, '') COLLATE NOCASE, start_time, end_time)")}},
+        // An invoice code is its user's and outlives a logout: the transit
+        // table (made by the transit subsystem itself, so perhaps missing
+        // here) is keyed by user and order. A logout emptied it until now,
+        // so every code it holds is the logged-in user's.
+        {3,
+         {QStringLiteral("CREATE TABLE IF NOT EXISTS Transit_Invoice (order_no TEXT PRIMARY KEY, code TEXT NOT NULL)"),
+          QStringLiteral("CREATE TABLE Transit_Invoice_v2 (qz_user_id INTEGER, order_no TEXT NOT NULL,"
+                         " code TEXT NOT NULL, PRIMARY KEY (qz_user_id, order_no))"),
+          QStringLiteral("INSERT INTO Transit_Invoice_v2 (qz_user_id, order_no, code)"
+                         " SELECT %1, order_no, code FROM Transit_Invoice")
+              .arg(loggedInUser),
+          QStringLiteral("DROP TABLE Transit_Invoice"),
+          QStringLiteral("ALTER TABLE Transit_Invoice_v2 RENAME TO Transit_Invoice")}},
     };
 }
 
-StoreSchema::Result StoreSchema::prepare(const QSqlDatabase &db)
+StoreSchema::Result StoreSchema::prepare(const QSqlDatabase &db, qint64 loggedInUser)
 {
-    return prepare(db, currentVersion(), migrations());
+    return prepare(db, currentVersion(), migrations(loggedInUser));
 }
 
 StoreSchema::Result StoreSchema::prepare(const QSqlDatabase &db, int targetVersion, const QList<Migration> &steps)

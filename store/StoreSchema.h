@@ -26,14 +26,16 @@ public:
 
     // The schema this build writes, and the steps that lead to it.
     static int currentVersion();
-    static QList<Migration> migrations();
+    // `loggedInUser` (UserId, 0 for nobody) owns the rows of a table that
+    // had no owner before.
+    static QList<Migration> migrations(qint64 loggedInUser = 0);
 
     // Reads the version without writing (a file that is no database fails
     // there and is left untouched), sets the journal, then makes the tables
     // of a new file or upgrades an older one in place, each in one
     // transaction that keeps every row or changes nothing. A newer version
     // is left as it is.
-    static Result prepare(const QSqlDatabase &db);
+    static Result prepare(const QSqlDatabase &db, qint64 loggedInUser = 0);
     static Result prepare(const QSqlDatabase &db, int targetVersion, const QList<Migration> &steps);
 
     // `PRAGMA quick_check`: empty when the file is sound or the check could

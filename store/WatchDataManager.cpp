@@ -6,6 +6,7 @@
 #include "store/AppStoreHost.h"
 #include "store/DeviceRecord.h"
 #include "store/ReadOnlyStoreConnection.h"
+#include "store/StoreQuery.h"
 #include "store/StoreSchema.h"
 
 #include <QCoreApplication>
@@ -48,7 +49,9 @@ const QString kStoreFileName = QStringLiteral("WatchData.sqlite");
 
 // Logout empties every other table; the moments cache stays, but without
 // the likes of the user who leaves (the next user's refresh brings theirs).
-const char *const kTablesKeptAtLogout[] = {"Moment", "Moment_Pic", "Moment_Like", "Momet_Comment"};
+// Invoice codes stay too: each is its user's (Transit_Invoice keeps the
+// user), and the platform never issues one twice.
+const char *const kTablesKeptAtLogout[] = {"Moment", "Moment_Pic", "Moment_Like", "Momet_Comment", "Transit_Invoice"};
 const QString kForgetLikesAtLogout = QStringLiteral("UPDATE Moment SET liked = 0");
 
 bool keptAtLogout(const QString &table)
@@ -125,31 +128,7 @@ Step_Picture readPicture(const QSqlQuery &query)
     return row;
 }
 
-bool prepare(QSqlQuery &query, const QString &sql)
-{
-    if (query.prepare(sql))
-        return true;
-    qWarning("WatchDataManager: cannot prepare \"%s\": %s", qPrintable(sql), qPrintable(query.lastError().text()));
-    return false;
-}
-
-bool run(QSqlQuery &query)
-{
-    if (query.exec())
-        return true;
-    qWarning("WatchDataManager: \"%s\" failed: %s", qPrintable(query.lastQuery()),
-             qPrintable(query.lastError().text()));
-    return false;
-}
-
-bool prepareAndRun(QSqlQuery &query, const QString &sql, const QVariantList &values)
-{
-    if (!prepare(query, sql))
-        return false;
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    return run(query);
-}
+constexpr char kOwner[] = "WatchDataManager";
 
 // Runs one prepared statement once per item that `bind` accepts; the batch
 // stops at the first failure. The rows it changed are added to `changed`
@@ -158,16 +137,16 @@ template <typename Item, typename Bind>
 bool runForEach(const QSqlDatabase &db, const QString &sql, const QList<Item> &items, Bind bind,
                 int *changed = nullptr)
 {
-    QSqlQuery query(db);
-    if (!prepare(query, sql))
+    StoreQuery query(db, kOwner);
+    if (!query.prepare(sql))
         return false;
     for (const Item &item : items) {
-        if (!bind(query, item))
+        if (!bind(query.query(), item))
             continue;
-        if (!run(query))
+        if (!query.run())
             return false;
         if (changed)
-            *changed += std::max(0, query.numRowsAffected());
+            *changed += query.rowsChanged();
     }
     return true;
 }
@@ -205,12 +184,13 @@ bool insertStepRows(const QSqlDatabase &db, QHash<int, QSqlQuery> &statements, c
         const int rows = int(std::min<qsizetype>(kStepRowsPerStatement, kept.size() - first));
         auto found = statements.find(rows);
         if (found == statements.end()) {
-            QSqlQuery prepared(db);
-            if (!prepare(prepared, stepInsertSql(rows)))
+            StoreQuery prepared(db, kOwner);
+            if (!prepared.prepare(stepInsertSql(rows)))
                 return false;
-            found = statements.insert(rows, prepared);
+            found = statements.insert(rows, prepared.query());
         }
-        QSqlQuery &query = found.value();
+        StoreQuery statement(found.value(), kOwner);
+        QSqlQuery &query = statement.query();
         for (int row = 0; row < rows; ++row) {
             const Watch_Data &record = *kept[first + row];
             const int column = row * kStepColumns;
@@ -221,10 +201,10 @@ bool insertStepRows(const QSqlDatabase &db, QHash<int, QSqlQuery> &statements, c
             query.bindValue(column + 4, record.server_id);
             query.bindValue(column + 5, textOrNull(deviceMac.value_or(record.device_mac)));
         }
-        if (!run(query))
+        if (!statement.run())
             return false;
         if (added)
-            *added += query.numRowsAffected();
+            *added += statement.rowsChanged();
     }
     return true;
 }
@@ -439,7 +419,7 @@ StoreSchema::Result WatchDataManager::openAt(const QString &path)
         if (!db.open()) {
             result.cause = db.lastError().text();
         } else {
-            result = StoreSchema::prepare(db);
+            result = StoreSchema::prepare(db, host()->userId());
         }
         if (result.outcome == StoreSchema::Outcome::Ready) {
             m_db = db;
@@ -473,8 +453,7 @@ void WatchDataManager::close()
 
 bool WatchDataManager::exec(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query(m_db);
-    return prepareAndRun(query, sql, values);
+    return StoreQuery(m_db, kOwner).run(sql, values);
 }
 
 bool WatchDataManager::write(const std::function<bool()> &body)
@@ -501,12 +480,12 @@ QList<Row> WatchDataManager::select(const QString &sql, const QVariantList &valu
     QList<Row> rows;
     if (!ensureOpen())
         return rows;
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    if (!prepareAndRun(query, sql, values))
+    StoreQuery statement(m_db, kOwner);
+    statement.query().setForwardOnly(true);
+    if (!statement.run(sql, values))
         return rows;
-    while (query.next())
-        rows.append(read(query));
+    while (statement.query().next())
+        rows.append(read(statement.query()));
     return rows;
 }
 
@@ -715,13 +694,12 @@ bool WatchDataManager::updateWatchDtaWithStartTime(qint64 startTime, const QStri
 {
     const qint64 userId = host()->userId();
     const bool stored = write([&] {
-        QSqlQuery query(m_db);
-        if (!prepareAndRun(query,
-                           QStringLiteral("UPDATE Step_Picture SET picture_url = ? WHERE start_time = ?"
-                                          " AND device_mac IS ?"),
-                           {textOrNull(picUrl), startTime, textOrNull(deviceMac)}))
+        StoreQuery update(m_db, kOwner);
+        if (!update.run(QStringLiteral("UPDATE Step_Picture SET picture_url = ? WHERE start_time = ?"
+                                       " AND device_mac IS ?"),
+                        {textOrNull(picUrl), startTime, textOrNull(deviceMac)}))
             return false;
-        if (query.numRowsAffected() > 0)
+        if (update.rowsChanged() > 0)
             return true;
         return exec(QStringLiteral("INSERT INTO Step_Picture (device_mac, start_time, picture_url, qz_user_id)"
                                    " VALUES (?, ?, ?, ?)"),
@@ -801,13 +779,13 @@ bool WatchDataManager::deleteAllData()
     return write([&] {
         // Every table of the file, so that a subsystem's rows go even in a
         // run that has not used (and registered) its tables yet.
-        QSqlQuery query(m_db);
-        if (!prepareAndRun(query, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"
-                                                 " AND name NOT LIKE 'sqlite_%'"), {}))
+        StoreQuery names(m_db, kOwner);
+        if (!names.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"
+                                      " AND name NOT LIKE 'sqlite_%'"), {}))
             return false;
         QStringList tables;
-        while (query.next())
-            tables.append(query.value(0).toString());
+        while (names.query().next())
+            tables.append(names.query().value(0).toString());
         if (tables.contains(QStringLiteral("Moment")) && !exec(kForgetLikesAtLogout))
             return false;
         for (const QString &table : tables) {

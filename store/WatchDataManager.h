@@ -155,7 +155,8 @@ public:
     // the app registers must not outlive the test that registered it).
     static void unregisterTablesForTesting(const QStringList &statements);
 
-    // Logout: empties every table in the file but the moments cache, the
+    // Logout: empties every table in the file but the moments cache and the
+    // invoice codes (each kept under its user), the
     // tables of a subsystem not used yet in this run included; the cached
     // moments keep no like of the user who leaves.
     bool deleteAllData();

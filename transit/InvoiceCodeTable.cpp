@@ -1,40 +1,36 @@
 #include "transit/InvoiceCodeTable.h"
 
+#include "app/PreferenceKeys.h"
+#include "platform/core/UserDefaults.h"
+#include "store/StoreQuery.h"
 #include "store/WatchDataManager.h"
 #include "transit/TransitCardTools.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
 
-// One row per order, keyed by the order number as lower-case hex.
-const QString kCreate = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS Transit_Invoice (order_no TEXT PRIMARY KEY, code TEXT NOT NULL)");
+constexpr char kOwner[] = "InvoiceCodeTable";
 
-WatchDataManager &store()
-{
-    InvoiceCodeTable::registerTables();
-    return WatchDataManager::sharedInstanse();
-}
-
-bool run(QSqlQuery &query, const QString &sql, const QVariantList &values)
-{
-    if (!query.prepare(sql)) {
-        qWarning("InvoiceCodeTable: cannot prepare \"%s\": %s", qPrintable(sql), qPrintable(query.lastError().text()));
-        return false;
-    }
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (query.exec())
-        return true;
-    qWarning("InvoiceCodeTable: \"%s\" failed: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-    return false;
-}
+// One row per user and order, the order number as lower-case hex. A file
+// of an earlier app had one row per order; the store's schema gave those
+// rows the user logged in then (StoreSchema, version 4).
+const QString kCreate = QStringLiteral("CREATE TABLE IF NOT EXISTS Transit_Invoice (qz_user_id INTEGER,"
+                                       " order_no TEXT NOT NULL, code TEXT NOT NULL, PRIMARY KEY (qz_user_id, order_no))");
 
 QString key(const FMData &order)
 {
     return TransitCardTools::dataTohexString(order);
+}
+
+QList<QString> codesOf(const FMData &order, const char *columns)
+{
+    InvoiceCodeTable::registerTables();
+    return StoreQuery::select(kOwner,
+                              QStringLiteral("SELECT %1 FROM Transit_Invoice WHERE qz_user_id = ? AND order_no = ?")
+                                  .arg(QLatin1String(columns)),
+                              {InvoiceCodeTable::currentUser(), key(order)},
+                              +[](const QSqlQuery &query) { return query.value(0).toString(); });
 }
 
 } // namespace
@@ -48,24 +44,29 @@ void InvoiceCodeTable::registerTables()
     Q_UNUSED(registered)
 }
 
-bool InvoiceCodeTable::keep(const FMData &order, const std::string &code)
+bool InvoiceCodeTable::keep(qint64 userId, const FMData &order, const std::string &code)
 {
-    return store().writeTables([&](QSqlDatabase &db) {
-        QSqlQuery query(db);
-        return run(query, QStringLiteral("INSERT OR REPLACE INTO Transit_Invoice (order_no, code) VALUES (?, ?)"),
-                   {key(order), QString::fromStdString(code)});
-    });
+    registerTables();
+    return StoreQuery::write(kOwner,
+                             QStringLiteral("INSERT OR REPLACE INTO Transit_Invoice (qz_user_id, order_no, code)"
+                                            " VALUES (?, ?, ?)"),
+                             {userId, key(order), QString::fromStdString(code)});
 }
 
 std::optional<std::string> InvoiceCodeTable::codeOf(const FMData &order)
 {
-    std::optional<std::string> code;
-    store().readTables([&](QSqlDatabase &db) {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        if (run(query, QStringLiteral("SELECT code FROM Transit_Invoice WHERE order_no = ?"), {key(order)})
-            && query.next())
-            code = query.value(0).toString().toStdString();
-    });
-    return code;
+    const QList<QString> codes = codesOf(order, "code");
+    if (codes.isEmpty())
+        return std::nullopt;
+    return codes.first().toStdString();
+}
+
+bool InvoiceCodeTable::isKept(const FMData &order)
+{
+    return !codesOf(order, "1").isEmpty();
+}
+
+qint64 InvoiceCodeTable::currentUser()
+{
+    return UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::UserId);
 }

@@ -2,15 +2,19 @@
 
 #include "cardclient/FMData.h"
 
+#include <QtGlobal>
+
 #include <optional>
 #include <string>
 
-// The invoice codes the card platform issued, one per order, in the
-// transit subsystem's own table of the local store, over the store's one
-// connection (main thread only). The platform issues an order's code once
-// and refuses every later request, so the code is kept here to be shown
-// again. The store's file lives in the data folder, open to the app alone,
-// and a logout empties the table with the rest of the user's data.
+// The invoice codes the card platform issued, one per user and order, in
+// the transit subsystem's own table of the local store, over the store's
+// one connection (main thread only). The platform issues an order's code
+// once and refuses every later request, so the code is kept here to be
+// shown again. A code is the user's who asked for it: it outlives that
+// user's logout (the store keeps this table then) and is never shown to
+// another user of the phone. The store's file lives in the data folder,
+// open to the app alone.
 class InvoiceCodeTable
 {
 public:
@@ -18,9 +22,13 @@ public:
     // whenever it opens. Every call below registers it first.
     static void registerTables();
 
-    // Keeps `code` as the invoice code of `order` (an order number); a code
-    // kept before for the order gives way to it.
-    static bool keep(const FMData &order, const std::string &code);
-    // The code kept for `order`, if any.
+    // Keeps `code` as the invoice code of `order` (an order number) for the
+    // user `userId`; a code that user kept before for the order gives way.
+    static bool keep(qint64 userId, const FMData &order, const std::string &code);
+    // The code the logged-in user keeps for `order`, if any.
     static std::optional<std::string> codeOf(const FMData &order);
+    // Whether the logged-in user keeps a code for `order`.
+    static bool isKept(const FMData &order);
+    // The logged-in user (UserId), whose codes the two above read.
+    static qint64 currentUser();
 };

@@ -63,7 +63,8 @@ bool TransitInvoice::request(const FMBusinessOrder &order)
             }
             return answer;
         },
-        [this, orderNumber = order.order](const Answer &answer) {
+        // The code is the user's who asked, whoever is logged in when it comes.
+        [this, orderNumber = order.order, userId = InvoiceCodeTable::currentUser()](const Answer &answer) {
             m_pending = false;
             // Every raised error, the platform's refusal or the card client's
             // own (a code left out or too long: a negative id).
@@ -77,7 +78,7 @@ bool TransitInvoice::request(const FMBusinessOrder &order)
             if (answer.token.empty())
                 return emit finished(Outcome::NoToken, QStringLiteral("获取发票信息出错"));
             // Kept before it is shown: the platform will not issue it again.
-            InvoiceCodeTable::keep(orderNumber, answer.token);
+            InvoiceCodeTable::keep(userId, orderNumber, answer.token);
             emit issued(orderNumber);
             emit finished(Outcome::Issued, message(orderNumber, answer.token));
         });

@@ -80,11 +80,11 @@ TEST(RankTable, AStoreWrittenByTheEarlierAppKeepsItsRanksAndTheirRules)
     EXPECT_TRUE(RankTable::yesterdayProvincesStored());
     EXPECT_EQ(RankTable::dayRankStamp().rows, 2);
 
-    // The earlier file's unique day keeps the first rank; a new day is added.
+    // The earlier file's day takes the host's later rank; a new day is added.
     ASSERT_TRUE(RankTable::insertUserRankListData({dayRank(midnight(1), 99), dayRank(midnight(2), 5)}));
     const QList<Day_Rank> after = RankTable::weekRows();
     ASSERT_EQ(after.size(), 3);
-    EXPECT_EQ(after[2].rank, 7);
+    EXPECT_EQ(after[2].rank, 99);
     EXPECT_EQ(after[1].rank, 5);
     EXPECT_EQ(WatchDataManager::sharedInstanse().selectDataWithStartTime(0, 1800000000000, "AABBCCDDEEFF").size(), 1)
         << "the store's own rows stay beside the ranks";
@@ -102,7 +102,10 @@ TEST(RankTableFirstUse, TheTablesAreMadeWhenTheStoreIsAlreadyOpenAndAfterARestar
     EXPECT_EQ(RankTable::selectUserDayRankList(kStart - 1, kStart + 1).size(), 1);
 }
 
-TEST(RankTable, KeepsTheFirstRankOfADayAndSelectsStrictlyInsideTheRange)
+// The host ranks a day by the records it holds when asked: its later answer
+// for a day replaces the stored rank, and an answer that says the same
+// changes nothing (no redraw is owed).
+TEST(RankTable, AnAnswerReplacesTheRanksOfItsDaysAndSelectsStrictlyInsideTheRange)
 {
     const qint64 day0 = kStart;
     ASSERT_FALSE(RankTable::checkUserRankExist(day0));
@@ -112,8 +115,19 @@ TEST(RankTable, KeepsTheFirstRankOfADayAndSelectsStrictlyInsideTheRange)
     EXPECT_TRUE(RankTable::checkUserRankExist(day0));
     const QList<Day_Rank> week = RankTable::selectUserDayRankList(day0 - 1, day0 + 2 * kDayMs);
     ASSERT_EQ(week.size(), 2);
-    EXPECT_EQ(week[0], (Day_Rank{4242, 3, 9000, day0, 1700000000, 120}));
+    EXPECT_EQ(week[0], (Day_Rank{4242, 1, 9000, day0, 1700000000, 120}));
     EXPECT_EQ(week[1].rank, 5);
+
+    const qint64 changes = RankTable::dayRankChanges();
+    ASSERT_TRUE(RankTable::insertUserRankListData({dayRank(day0, 1), dayRank(day0 + kDayMs, 5)}));
+    EXPECT_EQ(RankTable::dayRankChanges(), changes) << "the same ranks again";
+
+    // Within one answer the first rank of a day counts.
+    ASSERT_TRUE(RankTable::insertUserRankListData({dayRank(day0, 8), dayRank(day0, 9)}));
+    const QList<Day_Rank> again = RankTable::selectUserDayRankList(day0 - 1, day0 + 1);
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again[0].rank, 8);
+    EXPECT_GT(RankTable::dayRankChanges(), changes);
 }
 
 TEST(RankTable, ProvinceRankingKeepsOneRowPerProvinceAndDayAndLeavesOutInactiveProvinces)

@@ -11,6 +11,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/PullUpRefreshFooter.h"
 #include "platform/ui/Screen.h"
+#include "transit/InvoiceCodeTable.h"
 #include "transit/TransitInvoice.h"
 #include "transit/pages/RechargeRecordCell.h"
 #include "transit/pages/TradeQueryCell.h"
@@ -89,7 +90,7 @@ TableViewCell *TrafficRechargeRecordController::cellForRow(TableView *table, con
         const FMBusinessOrder &order = m_steps->orders().at(size_t(indexPath.row));
         cell->configureCellWithBusinessOrder(order);
         // A code taken on this phone is shown again on a tap.
-        if (order.invoiceStatus != 0 && TransitInvoice::keptMessage(order.order))
+        if (order.invoiceStatus != 0 && InvoiceCodeTable::isKept(order.order))
             cell->setInvoiceCodeKept(true);
         return cell;
     }

@@ -176,8 +176,8 @@ TEST_F(HomePage, ADayRankedAtZeroThoughItsStepsAreStoredIsAskedForAgain)
     host.preloadJson("rank.do", "getuserdayrank", QJsonObject{{"RetCode", 0}, {"data", days}});
     show();
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("rank.do", "getuserdayrank").size() == 1; }));
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return header(0)->averageStepLabel()->text() == "1833"; }))
-        << "(5000 + 5 × 1200) / 6: the walked day's rank was replaced, the others kept";
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return header(0)->averageStepLabel()->text() == "9165"; }))
+        << "(5000 + 5 × 9999) / 6: the host's answer replaced the ranks of its days";
     const QList<Day_Rank> stored = RankTable::weekRows();
     ASSERT_EQ(stored.size(), 6);
     EXPECT_FALSE(RankTable::ranksMissWalkedDays(stored));

@@ -359,6 +359,83 @@ TEST_F(HomeSync, TheRankingTabOpenedDuringTheFirstUploadEndsWithTheRanksOfTheDay
     EXPECT_EQ(tab->userDayRankView()->dayStrList()[0].percent, "50%");
 }
 
+// A day whose records go up in two batches, the Ranking tab opened while
+// the host holds the second: the host ranks the day by the half it has.
+// Once the upload is in, the host's later rank of the day replaces the
+// partial one on both tabs, without a restart.
+TEST_F(HomeSync, ADayRankedBetweenTwoUploadBatchesTakesTheHostsLaterRank)
+{
+    // 150 hourly records up to 11:00 today, two batches; two days back is
+    // walked at 2:00 (3000 steps) and 19:00 (7000), one hour in each batch.
+    const qint64 end = at(0, QTime(11, 0)) / 1000;
+    const qint64 walkedDay = at(2, QTime(0, 0));
+    QList<BandRecord> records;
+    for (qint64 hour = 149; hour >= 0; --hour) {
+        const qint64 recordEnd = end - hour * 3600;
+        const qint64 start = (recordEnd - 3600) * 1000;
+        const qint64 steps = start == walkedDay + 2 * 3600000 ? 3000 : start == walkedDay + 19 * 3600000 ? 7000 : 0;
+        records.append(BandRecord{recordEnd, int(steps), steps > 0 ? 1 : 2});
+    }
+    records.first().startTime = end - 150 * 3600;
+    band.band->setRecords(records);
+    ASSERT_GT(records.size(), StepExchange::kBatchSize);
+    // The host ranks a day 1 of 2 once it holds the whole walk, else 2 of 2.
+    host.addHandler("rank.do", "getuserdayrank", [this](const SimRequest &) {
+        QJsonArray days;
+        for (int back = 1; back <= 7; ++back) {
+            const qint64 steps = hostSteps(at(back, QTime(0, 0)), at(back - 1, QTime(0, 0)));
+            days.append(QJsonObject{{"UserId", 10001}, {"Rank", steps >= 10000 ? 1 : 2}, {"Steps", steps},
+                                    {"Total", 2}, {"RankTime", at(back, QTime(0, 0))}});
+        }
+        return SimReply::json(QJsonObject{{"RetCode", 0}, {"data", days}});
+    });
+    // The first batch is taken at once, the second held until the tab has asked.
+    const ServiceHostSim::Handler submit = host.handler("appsubmit.do", "submitstep");
+    QList<QPair<SimRequest, SimReply::Responder>> held;
+    int batches = 0;
+    host.addHandler("appsubmit.do", "submitstep", [&](const SimRequest &request) {
+        if (++batches == 1)
+            return submit(request);
+        return SimReply::later([&, request](SimReply::Responder r) { held.append({request, std::move(r)}); });
+    });
+    show();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return held.size() == 1; }, 10000));
+    const qint64 partial = hostSteps(walkedDay, at(1, QTime(0, 0)));
+    ASSERT_TRUE(partial == 3000 || partial == 7000) << partial;
+
+    auto *tab = new RankViewController;
+    AppWindow tabWindow;
+    tabWindow.setRootViewController(new NavigationController(tab));
+    ASSERT_TRUE(showUntilAppeared(&tabWindow));
+    const auto walkedRankSteps = [&] {
+        for (const Day_Rank &row : RankTable::weekRows()) {
+            if (row.rank_time == walkedDay)
+                return row.steps;
+        }
+        return qint64(-1);
+    };
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return walkedRankSteps() == partial; }));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+        const QList<DayText> days = tab->userDayRankView()->dayStrList();
+        return days.size() == 7 && days[2].percent == "0%";
+    })) << "2 of 2 beats nobody";
+
+    time.advance(1000);
+    for (auto &[request, respond] : held)
+        ASSERT_TRUE(respond(submit(request)));
+    held.clear();
+
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return walkedRankSteps() == 10000; }))
+        << "the host's later rank of the day replaced the partial one: " << walkedRankSteps();
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] {
+        const QList<DayText> days = tab->userDayRankView()->dayStrList();
+        return days.size() == 7 && days[2].percent == "50%";
+    })) << "the week chart redraws the day";
+    // 10000 / 6: the walked day as the host holds it now.
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return header(0)->averageStepLabel()->text() == "1666"; }))
+        << header(0)->averageStepLabel()->text().toStdString();
+}
+
 class HomeSyncSilent : public HomeSync
 {
 protected:

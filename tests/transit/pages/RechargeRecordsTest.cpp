@@ -420,6 +420,62 @@ TEST_F(RechargeRecords, AnIssuedInvoiceCodeIsKeptWithItsOrderAndShownAgainFromIt
     EXPECT_FALSE(orderRow(1)->ticketButton()->isEnabled());
 }
 
+// A kept code is its user's: it outlives that user's logout and comes back
+// at their next login, and another user on the same phone never sees it.
+TEST_F(RechargeRecords, KeptInvoiceCodesOutliveTheirUsersLogoutAndStayHidFromAnotherUser)
+{
+    constexpr int kOrders = 5;
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.setInteger(10001, PreferenceKeys::UserId);
+    for (int i = 0; i < kOrders; ++i)
+        addOrder(1000 + i, SimCardOrders::kSucceeded);
+    open(TrafficRechargeRecordController::TransitRecordPageOrders);
+    ASSERT_TRUE(rowsShown(kOrders));
+    QStringList messages;
+    for (int row = 0; row < kOrders; ++row) {
+        ASSERT_NO_FATAL_FAILURE(askInvoice(row));
+        AlertView *shown = alertTitled("发票领取申请成功");
+        ASSERT_NE(shown, nullptr);
+        messages.append(shown->message());
+        shown->dismissWithClickedButtonIndex(0);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !alertTitled("发票领取申请成功", 0); }));
+    }
+    const auto listShows = [&](bool codesShown) {
+        open(TrafficRechargeRecordController::TransitRecordPageOrders);
+        ASSERT_TRUE(rowsShown(kOrders));
+        for (int row = 0; row < kOrders; ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(orderRow(row)->ticketButton()->text(), "(发票已领取)");
+            EXPECT_EQ(orderRow(row)->ticketButton()->isEnabled(), codesShown);
+            EXPECT_EQ(TransitInvoice::keptMessage(page->steps()->orders().at(size_t(row)).order).has_value(),
+                      codesShown);
+        }
+    };
+    // The logout empties the user's store and preferences, as LogoutAction does.
+    const auto logOutAndIn = [&](qint64 userId) {
+        delete page;
+        ASSERT_TRUE(WatchDataManager::sharedInstanse().deleteAllData());
+        defaults.removePersistentDomain();
+        WatchDataManager::resetForTesting();
+        defaults.setInteger(userId, PreferenceKeys::UserId);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(logOutAndIn(10001));
+    ASSERT_NO_FATAL_FAILURE(listShows(true));
+    tapTicket(3);
+    AlertView *again = alertTitled("发票领取申请成功");
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(messages.contains(again->message())) << again->message().toStdString();
+    again->dismissWithClickedButtonIndex(0);
+
+    ASSERT_NO_FATAL_FAILURE(logOutAndIn(10002));
+    ASSERT_NO_FATAL_FAILURE(listShows(false));
+
+    ASSERT_NO_FATAL_FAILURE(logOutAndIn(10001));
+    ASSERT_NO_FATAL_FAILURE(listShows(true));
+    EXPECT_EQ(requestsOf(FM_MSG_INVOICE_TOKEN_3062), kOrders) << "each code was asked for once";
+}
+
 // An order the list shows as failed was loaded meanwhile by other work (the
 // card page's pass): a tap finds it loaded, and the list shows it so, with
 // the card's balance read again; nothing is loaded twice and no new top-up
