@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <utility>
 
 #include <QMutex>
 #include <QPointer>
@@ -133,6 +134,8 @@ BleCentral::Claim BleCentral::takeLink(int reason, QObject *owner, Task task, St
     if (task != Task::None)
         m_task = task;
     setConnectReason(reason, owner);
+    m_actionOwner = owner;
+    m_actionSent = false;
     if (start == Start::Central)
         startScan();
     return Claim::Taken;
@@ -143,6 +146,21 @@ BleCentral::Claim BleCentral::takeLinkAfterSync(int reason, QObject *owner, int 
 {
     if (!owner || !heldForAnother(owner))
         return takeLink(reason, owner, Task::None, start);
+    return waitForTheLink(reason, owner, waitMs, std::move(settled), start);
+}
+
+BleCentral::Claim BleCentral::takeLinkAfterInstall(int reason, QObject *owner, int waitMs,
+                                                   std::function<void(Claim)> settled)
+{
+    const bool otherTask = m_task != Task::None && m_reasonOwner && m_reasonOwner != owner;
+    if (!owner || otherTask || !installHolds(owner))
+        return takeLink(reason, owner);
+    return waitForTheLink(reason, owner, waitMs, std::move(settled), Start::Central);
+}
+
+BleCentral::Claim BleCentral::waitForTheLink(int reason, QObject *owner, int waitMs,
+                                             std::function<void(Claim)> settled, Start start)
+{
     // One wait per owner: asking again replaces the earlier wait.
     dropWait(owner);
     log(QStringLiteral("link busy with task %1: reason %2 waits its turn").arg(int(busyTask())).arg(reason));
@@ -228,7 +246,10 @@ bool BleCentral::grantWaiters()
     // A new task took the link meanwhile: they wait for its end. A link the
     // sync asked to close is not handed on half closed: its end grants them.
     // A waiter granted before is not cut off before its exchange went out.
-    if (m_waiters.empty() || (m_task != Task::None && m_reasonOwner) || m_installing || m_closing || turnRunning())
+    // Nor is a link whose manager is about to be dropped: a scan started on
+    // it would go with it, and nothing would start the next one.
+    if (m_waiters.empty() || (m_task != Task::None && m_reasonOwner) || m_installing || m_closing || m_dropping
+        || turnRunning())
         return false;
     while (!m_waiters.empty()) {
         LinkWaiter waiter = std::move(m_waiters.front());
@@ -254,6 +275,8 @@ bool BleCentral::turnRunning() const
 
 void BleCentral::turnSent()
 {
+    if (m_actionOwner && m_actionOwner == m_reasonOwner)
+        m_actionSent = true;
     if (turnRunning())
         m_turnSent = true;
     endTurnOnceSent();
@@ -261,7 +284,14 @@ void BleCentral::turnSent()
 
 void BleCentral::endTurnOnceSent()
 {
-    if (!turnRunning() || !m_turnSent || !m_queue.empty())
+    if (!m_queue.empty())
+        return;
+    if (m_actionSent) {
+        m_actionSent = false;
+        if (QObject *owner = std::exchange(m_actionOwner, nullptr))
+            emit actionDelivered(owner);
+    }
+    if (!turnRunning() || !m_turnSent)
         return;
     m_turnOwner = nullptr;
     if (!m_waiters.empty())
@@ -339,6 +369,7 @@ WatchLink BleCentral::makeLink()
     };
     link.markSyncFinished = [this] { setSyncFinished(true); };
     link.markInstallRunning = [this](bool running) { setInstallRunning(running); };
+    link.markActionSent = [this] { turnSent(); };
     return link;
 }
 
@@ -418,6 +449,12 @@ void BleCentral::startScan()
             // discovery posts the card's connect once the card's is known.
             if (action == LinkAction::CardConnect && m_characteristics.isEmpty())
                 return;
+            // The call notify is a control write, as after discovery: as a
+            // frame, a reason that writes no frames would drop it.
+            if (action == LinkAction::CallNotify) {
+                sendnotificationopen();
+                return;
+            }
             m_communicator->perform(action);
             // Whatever the action queued goes out before a waiter after it
             // takes the link; an action that sends nothing is done at once.
@@ -607,7 +644,9 @@ void BleCentral::dropLinkLater()
     // event has run; no caller ever sees half of it. Only the manager whose
     // link ended is dropped: one that an observer made in the meantime (a
     // page starting again) is left to report its state.
+    m_dropping = true;
     QTimer::singleShot(0, this, [this, ended = QPointer<BleBackend>(m_manager.get())] {
+        m_dropping = false;
         if (m_manager.get() == ended.data())
             dropCentralManager();
         // Claims that waited for a sync whose link was closing go on now.
@@ -697,8 +736,6 @@ bool BleCentral::bleSendData(const QByteArray &frame)
     LinkLog::record(QStringLiteral("bingo.. send len = ") + QString::number(frame.size()));
     // Frames queue in order: a new frame never cuts into one being written.
     m_queue.push_back(OutgoingFrame{frame, target});
-    if (turnRunning())
-        m_turnSent = true;
     if (m_queue.size() == 1 && m_inFlight == 0)
         bleSendDataChunk();
     return true;

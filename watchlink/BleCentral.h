@@ -137,7 +137,11 @@ public:
     // run); the owner going ends its wait with nothing run.
     Claim takeLinkAfterSync(int reason, QObject *owner, int waitMs, std::function<void(Claim)> settled,
                             Start start = Start::Central);
-    // Whether `owner` waits behind a sync.
+    // A card page: as takeLink, but an install (not another owner's sync or
+    // card operation, which refuse it) makes the claim wait for its end as
+    // takeLinkAfterSync does.
+    Claim takeLinkAfterInstall(int reason, QObject *owner, int waitMs, std::function<void(Claim)> settled);
+    // Whether `owner` waits behind a sync or an install.
     bool isWaiting(const QObject *owner) const;
     // `owner` is done with the link (a page left, a read given up): a wait
     // it still has behind a sync is dropped, a link it holds goes on as it
@@ -160,6 +164,12 @@ public:
     bool hasCardCharacteristic() const { return m_characteristics.contains(kCardCharacteristic); }
     BleCommunicator *bleCommunicator() const { return m_communicator.get(); }
 
+signals:
+    // What the link's reason does for `owner` (its command, its read) went
+    // out and was written to the band; answers are the owner's to wait for.
+    void actionDelivered(QObject *owner);
+
+public:
     // Tests shorten the wait before a failed write is tried again.
     void setWriteRetryDelayMs(int ms) { m_retryTimer.setInterval(ms); }
 
@@ -187,6 +197,8 @@ private:
     // The sync or install that held the link is over: the waiters get the
     // link on the next turn of the loop, once its own close has been asked.
     void syncEnded();
+    // Queues `owner` behind the sync or install that holds the link.
+    Claim waitForTheLink(int reason, QObject *owner, int waitMs, std::function<void(Claim)> settled, Start start);
     // Another owner's sync, or an install, holds the link for `owner`.
     bool heldForAnother(const QObject *owner) const;
     // An install holds the link against `owner`.
@@ -194,13 +206,15 @@ private:
     // Gives the link to the first waiter still there, unless a task still
     // holds it, the sync's link is still closing (its end grants it then) or
     // the waiter granted before is not done with it; true when one got it.
-    // The next one's turn comes when that one's exchange has gone out (what
-    // it queued is written, or its action sent nothing), it released the
-    // link, its owner went or the link ended.
+    // The next one's turn comes when that one's own command has gone out
+    // (the action its reason performs on the held or new link is written,
+    // or sent nothing; a new link's handshake answers are not its command),
+    // it released the link, its owner went or the link ended.
     bool grantWaiters();
     bool turnRunning() const;
-    // The granted waiter's action went out on the link: its turn ends once
-    // its frames are written.
+    // The reason's own action went out on the link: the owner hears it
+    // (actionDelivered) and a granted waiter's turn ends once its frames
+    // are written.
     void turnSent();
     void endTurnOnceSent();
     void waitTimedOut(const Timer *timeout);
@@ -255,7 +269,10 @@ private:
     std::vector<LinkWaiter> m_waiters; // in the order they asked
     QPointer<QObject> m_turnOwner;     // the waiter granted last, while its exchange runs
     bool m_turnSent = false;           // its action went out on the link
+    QPointer<QObject> m_actionOwner;   // the owner whose reason's action has not yet gone out
+    bool m_actionSent = false;         // that action was performed; its frames may still be queued
     bool m_closing = false;            // the app asked the linked band to disconnect; not yet gone
+    bool m_dropping = false;           // the ended link's manager goes on the next turn of the loop
     QSet<QString> m_rejectedHeld; // held links whose MAC was not the bound band's
     QString m_rejectedFor;        // last_watch when they were left
 };

@@ -171,6 +171,8 @@ void BleCommunicator::attachLinkReady()
 {
     m_dispatcher.on(WatchCmdDataRequest, WatchDataLinkReady, [this](const WatchFrame &) {
         perform(ConnectReasonTable::row(m_link.connectReason ? m_link.connectReason() : 0).linkReady);
+        if (m_link.markActionSent)
+            m_link.markActionSent();
     });
 }
 

@@ -42,9 +42,21 @@ void FirmwareTransferExchange::stalled()
 {
     if (!updaterom())
         return;
+    const bool started = m_phase == RomUpdateSending;
     LinkLog::write(QStringLiteral("firmware transfer ended: no piece asked for %1 s").arg(StallTimeoutMs / 1000));
+    // Once the update is said to have stopped, a piece asked later is not
+    // served: the update does not go on unseen. The next link offers again.
+    release();
+    m_phase = RomUpdateIdle;
     holdLink(false);
-    emit failed();
+    if (started) {
+        emit failed();
+        return;
+    }
+    // A band that never took the offer up is not offered it on every link:
+    // the next version report asks the service first.
+    LinkLog::write(QStringLiteral("firmware offer not taken up by the band"));
+    m_communicator.preferences().resetServerFirmware();
 }
 
 void FirmwareTransferExchange::attach(WatchDispatcher &dispatcher)
@@ -108,13 +120,20 @@ bool FirmwareTransferExchange::sendRomNotification(const QString &fileName, quin
         break;
     }
     LinkLog::write(QStringLiteral("file size = %1, rom data len = %2").arg(image.size).arg(image.bytes.size()));
+    const QByteArray frame = WatchFrameBuilder::romOffer(sequence, image.bytes);
+    // The install holds the link only once its offer is on its way: an offer
+    // that could not be sent never reached the band.
+    if (!m_communicator.sendFrame(frame)) {
+        LinkLog::write(QStringLiteral("firmware offer not sent: the link writes no frames"));
+        m_phase = RomUpdateIdle;
+        holdLink(false);
+        return false;
+    }
+    LinkLog::write(QStringLiteral("BluetoothLeService write rom notification to watch : %1").arg(QString::fromLatin1(frame.toHex())));
     m_image = image.bytes;
     m_phase = RomUpdateOffered;
     holdLink(true);
     m_stall.start();
-    const QByteArray frame = WatchFrameBuilder::romOffer(sequence, m_image);
-    if (m_communicator.sendFrame(frame))
-        LinkLog::write(QStringLiteral("BluetoothLeService write rom notification to watch : %1").arg(QString::fromLatin1(frame.toHex())));
     return true;
 }
 

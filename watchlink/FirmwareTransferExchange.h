@@ -30,9 +30,10 @@ enum RomUpdatePhase {
 // runs on it then (the sync's end closes it) or a page or a bind has taken it
 // for its own exchange (its owner closes it); a link lost before that ends
 // the transfer (failed). A band that asks for no piece for StallTimeoutMs
-// with the link up is cut off too (failed) and lets the link go, but keeps
-// its offer: a request that comes after all is still served, unless a page
-// or a bind took the link meanwhile.
+// with the link up is cut off too and lets the link go: a transfer under way
+// has failed, and an offer never taken up ends silently and is not made
+// again before the next firmware check. Either way the offer is dropped: a
+// request that comes after all is not served (the next link offers again).
 class FirmwareTransferExchange : public QObject, public WatchExchange
 {
     Q_OBJECT
@@ -51,8 +52,9 @@ public:
     // serverwatchversion. False when no offer could be made; both server
     // preferences then read "0" (the caller acknowledges the report).
     bool offer(quint16 sequence, const QString &model);
-    // Offers the image in `fileName`; true when the offer was built (and
-    // written, when linked).
+    // Offers the image in `fileName`; true when the offer was built and
+    // handed to the link (false, holding nothing, when the link writes no
+    // frames).
     bool sendRomNotification(const QString &fileName, quint16 sequence);
     // Serves `size` bytes from `offset` of the offered image; true when a
     // piece was built (and written, when linked).

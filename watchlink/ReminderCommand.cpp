@@ -6,14 +6,19 @@
 #include "platform/core/UserDefaults.h"
 #include "watchlink/ConnectReason.h"
 
+#include <QHash>
 #include <QPointer>
 
 namespace {
 
-QPointer<ReminderCommand> &pendingSlot()
+QString keyFor(int reason);
+
+// One command per setting: the call reminder (on, or its pairing switched
+// off) and raise-to-light wait side by side.
+QPointer<ReminderCommand> &pendingSlot(int reason)
 {
-    static QPointer<ReminderCommand> pending;
-    return pending;
+    static QHash<QString, QPointer<ReminderCommand>> pending;
+    return pending[keyFor(reason)];
 }
 
 UserDefaults &defaults()
@@ -31,13 +36,10 @@ QString keyFor(int reason)
 bool ReminderCommand::send(int reason, bool on)
 {
     BleCentral &central = BleCentral::sharedInstanse();
-    // A second raise-to-light change before the first was confirmed keeps
-    // the value from before both, to be put back if neither is.
-    ReminderCommand *earlier = pending();
-    const bool before = earlier && earlier->m_reason == reason
-            && (earlier->awaitsConfirmation() || earlier->waitsForTheLink())
-        ? earlier->m_before
-        : defaults().boolForKey(keyFor(reason));
+    // A second change of a setting before the first reached the band keeps
+    // the value from before both, to be put back if neither does.
+    ReminderCommand *earlier = pending(reason);
+    const bool before = earlier && !earlier->reachedTheBand() ? earlier->m_before : defaults().boolForKey(keyFor(reason));
     // A child of the central, so it goes with it.
     auto *command = new ReminderCommand(reason, before);
     command->setParent(&central);
@@ -58,17 +60,18 @@ bool ReminderCommand::send(int reason, bool on)
         command->linkTaken();
         central.startScan();
     }
-    // The newer setting owns the link now: the earlier one just goes.
+    // The newer change of the same setting replaces the earlier one; a
+    // command for the other setting goes on.
     if (earlier != command)
         delete earlier;
-    pendingSlot() = command;
+    pendingSlot(reason) = command;
     command->store(on);
     return true;
 }
 
-ReminderCommand *ReminderCommand::pending()
+ReminderCommand *ReminderCommand::pending(int reason)
 {
-    return pendingSlot().data();
+    return pendingSlot(reason).data();
 }
 
 ReminderCommand::ReminderCommand(int reason, bool before)
@@ -77,16 +80,20 @@ ReminderCommand::ReminderCommand(int reason, bool before)
 {
     m_hold.setSingleShot(true);
     m_hold.setInterval(kHoldMs);
-    connect(&m_hold, &Timer::timeout, this, &QObject::deleteLater);
+    connect(&m_hold, &Timer::timeout, this, &ReminderCommand::holdEnded);
     m_confirm.setSingleShot(true);
     m_confirm.setInterval(kConfirmMs);
     connect(&m_confirm, &Timer::timeout, this, &ReminderCommand::confirmTimedOut);
+    connect(&BleCentral::sharedInstanse(), &BleCentral::actionDelivered, this, [this](QObject *owner) {
+        if (owner == this)
+            m_delivered = true;
+    });
     NotificationCenter &centre = NotificationCenter::defaultCenter();
     // A start that only made a new central manager scans once it is on, as
     // the page would have while it was there.
     centre.addMainThreadObserver(this, NotificationNames::BlePoweredOn, [this](const Notification &) {
         BleCentral &central = BleCentral::sharedInstanse();
-        if (central.connectReason() != m_reason || pending() != this)
+        if (central.connectReasonOwner() != this)
             return;
         central.stopScan();
         central.startScan();
@@ -175,5 +182,22 @@ void ReminderCommand::confirmTimedOut()
 {
     // The attempt goes on: should the band come later, it gets this value.
     store(m_before);
-    emit screenLightTimedOut();
+    emit timedOut();
+}
+
+bool ReminderCommand::reachedTheBand() const
+{
+    return m_delivered || m_confirmed;
+}
+
+void ReminderCommand::holdEnded()
+{
+    // A setting whose command never went out is not left on the switch:
+    // the band still has the value from before. Raise-to-light has said so
+    // at its own time-out already.
+    if (!reachedTheBand() && m_reason != ConnectReasonScreenLight) {
+        store(m_before);
+        emit timedOut();
+    }
+    deleteLater();
 }

@@ -20,9 +20,11 @@
 // change drops its link; one another owner took since is left to it. Whether or not the page is still there, the
 // command does this; the page only shows it.
 //
-// It lets go once the band was sent the screen light, when a newer setting
-// replaces it, when a wait behind a sync is refused, or kHoldMs after it
-// took the link (a wait behind a sync has its own limit).
+// It lets go once the band was sent the screen light, when a newer change
+// of the same setting replaces it, when a wait behind a sync is refused, or
+// kHoldMs after it took the link (a wait behind a sync has its own limit);
+// a call reminder whose write never went out by then is put back as
+// raise-to-light is at its time-out.
 class ReminderCommand : public QObject
 {
     Q_OBJECT
@@ -34,8 +36,9 @@ public:
     // stores `on` in the setting's preference; false, with nothing stored or
     // sent, while a card operation holds the link.
     static bool send(int reason, bool on);
-    // The setting still waiting for the band, if any.
-    static ReminderCommand *pending();
+    // The command of the setting `reason` changes (the call reminder's
+    // pairing is the call reminder's setting), if one still runs.
+    static ReminderCommand *pending(int reason);
 
     ~ReminderCommand() override;
 
@@ -46,8 +49,10 @@ public:
     bool waitsForTheLink() const;
 
 signals:
-    // No confirmation came in time: the earlier value is stored again.
-    void screenLightTimedOut();
+    // The setting did not reach the band in time (raise-to-light: no
+    // confirmation; the call reminder: no write by the end of its hold):
+    // the earlier value is stored again.
+    void timedOut();
     // The wait behind a sync passed its limit: the earlier value is stored
     // again and nothing was sent.
     void refused();
@@ -63,10 +68,13 @@ private:
     void linkTaken();
     void screenLightConfirmed();
     void confirmTimedOut();
+    bool reachedTheBand() const;
+    void holdEnded();
 
     int m_reason;
     bool m_before; // the setting's value before the change (before the first of several unconfirmed)
     bool m_confirmed = false;
+    bool m_delivered = false; // the link wrote the command to the band
     Timer m_hold;
     Timer m_confirm;
 };

@@ -18,4 +18,7 @@ struct WatchLink
     std::function<void()> markSyncFinished;
     // Marks a firmware install as holding the central's link, or as done with it.
     std::function<void(bool running)> markInstallRunning;
+    // The connect reason's own action went out on the link (not the
+    // handshake's answers): the claim that took the link for it is served.
+    std::function<void()> markActionSent;
 };

@@ -1,5 +1,7 @@
 #include "sim/band/SimBand.h"
 
+#include <utility>
+
 #include "platform/core/Clock.h"
 #include "platform/core/Timer.h"
 #include "sim/band/BandActivityGenerator.h"
@@ -105,6 +107,7 @@ void SimBand::onDisconnected()
 {
     // What was sent and not acknowledged stays with the band for next time.
     m_phase = Phase::Idle;
+    m_packetHeld = false;
     m_incoming.clear();
     m_cardIncoming.clear();
     m_cardOpen = false;
@@ -278,6 +281,10 @@ void SimBand::handleData(const BandFrames::Head &head, const QByteArray &body)
             dropLink();
             return;
         }
+        if (m_config.holdPackets) {
+            m_packetHeld = true;
+            return;
+        }
         if (m_config.packetDelayMs > 0)
             QTimer::singleShot(m_config.packetDelayMs, this, &SimBand::sendNextPacket);
         else
@@ -286,6 +293,13 @@ void SimBand::handleData(const BandFrames::Head &head, const QByteArray &body)
     }
     if (m_phase == Phase::AwaitDoneAck && type == BandFrames::SyncDone)
         m_phase = Phase::Ready;
+}
+
+void SimBand::releasePackets()
+{
+    m_config.holdPackets = false;
+    if (std::exchange(m_packetHeld, false) && m_phase == Phase::Syncing)
+        sendNextPacket();
 }
 
 void SimBand::startSync(const QByteArray &body)

@@ -37,6 +37,8 @@ public:
         bool useV1Records = false;   // send type 5 packets instead of type 13
         int notifyChunk = 20;        // bytes per notification; 0 sends each frame whole
         int packetDelayMs = 0;       // pause before each record packet
+        bool holdPackets = false;    // the record packet after an acknowledged one waits for
+                                     // releasePackets() (a sync caught mid-run)
         int bindAnswer = 1;          // the key press: 0 refused, 1 accepted, 2 timed out, -1 none
         int keyPressDelayMs = 0;     // how long after the bind request the answer comes
         // Faults.
@@ -95,6 +97,9 @@ public:
     int packetsSent() const { return m_packetsSent; }
     // Sends a frame as it is (tests inject hostile or odd bytes).
     void sendRaw(const QByteArray &bytes);
+    // Whether a record packet waits for releasePackets(); the release sends it.
+    bool packetHeld() const { return m_packetHeld; }
+    void releasePackets();
 
     QString onWrite(const QString &characteristic, const QByteArray &value) override;
     QByteArray onRead(const QString &characteristic) override;
@@ -150,4 +155,5 @@ private:
     int m_phoneZone = 0;
     SimFirmwareReceiver m_firmware;
     int m_piecesThisTransfer = 0;
+    bool m_packetHeld = false;
 };

@@ -54,6 +54,8 @@ void SimFirmwareReceiver::offer(const QByteArray &body)
     ++m_offers;
     // A new offer ends any transfer before it; a bad one leaves none running.
     linkLost();
+    if (m_options.ignoreOffer)
+        return;
     if (body.size() < kOfferBodySize) {
         complain(QStringLiteral("short firmware offer of %1 bytes").arg(body.size()));
         return;

@@ -21,6 +21,7 @@ public:
         bool shuffle = false;    // ask the pieces out of order (the one at the end still last)
         bool askPastEnd = false; // after the first piece, one request starting at the image's end
         int requestDelayMs = 0;  // pause before each request after the first (a band that writes slowly)
+        bool ignoreOffer = false; // counts an offer but asks for no piece of it
     };
     using Send = std::function<void(const QByteArray &frame)>;
     using Sequence = std::function<quint16()>;

@@ -30,7 +30,8 @@ struct LaunchedApp
 {
     OutsideServiceFakes fakes;
     AppDelegate delegate;
-    BleCommunicator communicator{WatchLink{}};
+    // A link that takes every frame: an offer holds the install only once it went out.
+    BleCommunicator communicator{WatchLink{[](const QByteArray &) { return true; }, {}, {}, {}, {}, {}}};
     LaunchedApp()
     {
         EXPECT_TRUE(delegate.applicationDidFinishLaunching());
@@ -135,7 +136,7 @@ TEST_F(FirmwareShellWiring, AVersionReportAsksTheServiceAndAnImageThatFailsItsCh
                                                written << QString::fromLatin1(frame.toHex());
                                                return true;
                                            },
-                                           [] { return 0; }, [] {}, [] {}, {}},
+                                           [] { return 0; }, [] {}, [] {}, {}, {}},
                                  BleCentral::collaborators());
     // The wearable's version report: firmware 12, model VT9.
     communicator.receivedDataHandler(QByteArray::fromHex("fe01000f271200030001000c565439"));

@@ -36,6 +36,7 @@ struct DirectLink
     int reason = ConnectReasonSync;
     int closed = 0;
     bool syncFinished = false;
+    bool installHeld = false; // the transfer marks the link as held by an install
     std::shared_ptr<MemorySink> sink = std::make_shared<MemorySink>();
     QObject observer;
     QStringList posted;
@@ -50,6 +51,7 @@ struct DirectLink
         [this] { return reason; },
         [this] { ++closed; },
         [this] { syncFinished = true; },
+        [this](bool running) { installHeld = running; },
         {},
     }, LinkCollaborators{sink, {}, {}, {}}};
 

@@ -339,10 +339,44 @@ TEST_F(FirmwareFlow, AnInstallHoldsTheLinkUntilItsCloseAndAPageWaitsBehindIt)
     ASSERT_TRUE(band.waitFor(NotificationNames::AlarmSetOk, 1, kWaitMs));
 }
 
-// An install that stops lets the link go at once: the band asking for no
-// piece for the stall time (the link stays up, and the list that waited reads
-// on it; a request the band sends after all is not served on the list's
-// link), or the link lost mid-transfer (the list reads on a link of its own).
+// A band that asks for no piece after the offer: the list that waited gets
+// the link after the stall time, nobody is told an update stopped (none
+// started), and the next sync's link makes no offer: the service is asked
+// again first.
+TEST_F(FirmwareFlow, AnOfferTheBandNeverTakesUpEndsQuietlyAndIsNotMadeOnEveryLink)
+{
+    ManualTime time;
+    downloaded(SimFirmwareState::image(13, 3001));
+    band.band->config().firmware.ignoreOffer = true;
+    int stopped = 0;
+    QObject::connect(&band.central().bleCommunicator()->firmwareTransfer(), &FirmwareTransferExchange::failed, &observer,
+                     [&] { ++stopped; });
+    sync(1);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->firmware().offers() == 1; }, kWaitMs));
+    BleCentral &central = band.central();
+    QObject alarmList;
+    QList<BleCentral::Claim> settled;
+    ASSERT_EQ(central.takeLinkAfterSync(ConnectReasonReadAlarms, &alarmList, BleCentral::kSyncWaitMs,
+                                        [&](BleCentral::Claim got) { settled << got; }),
+              BleCentral::Claim::Waiting);
+    time.advance(FirmwareTransferExchange::StallTimeoutMs);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !settled.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(settled, QList<BleCentral::Claim>{BleCentral::Claim::Taken});
+    ASSERT_TRUE(band.waitFor(NotificationNames::AlarmReadOk, 1, kWaitMs)) << "the list read the band";
+    TestEnvironment::processEvents();
+    EXPECT_EQ(stopped, 0) << "no update was said to have stopped";
+
+    central.disconnectToPeripheral(central.connectedDevice());
+    sync(2);
+    ASSERT_TRUE(band.waitFor(SyncSignals::Done, 2, kWaitMs));
+    EXPECT_EQ(band.band->firmware().offers(), 1) << "not offered again on the next link";
+}
+
+// An install that stops lets the link go at once to the list that waited
+// behind it: the band asking for no piece for the stall time (the link stays
+// up, and the list reads on it; a request the band sends after all is not
+// served on the list's link), or the link lost while the band pauses before
+// its next piece (the list reads on a link of its own).
 TEST_F(FirmwareFlow, AStalledOrLostInstallLetsTheLinkGoToThePageThatWaited)
 {
     ManualTime time;
@@ -357,8 +391,9 @@ TEST_F(FirmwareFlow, AStalledOrLostInstallLetsTheLinkGoToThePageThatWaited)
         downloaded(SimFirmwareState::image(13, 3001));
         band.band->config().firmwareVersion = 12;
         band.band->config().firmware.chunk = 500;
-        band.band->config().firmware.requestDelayMs = c.stalls ? 2 * FirmwareTransferExchange::StallTimeoutMs : 0;
-        band.band->config().dropAfterPieces = c.stalls ? -1 : 2;
+        // The band pauses after the first piece: past the stall time, or
+        // until the test drops the link.
+        band.band->config().firmware.requestDelayMs = 2 * FirmwareTransferExchange::StallTimeoutMs;
         const int pieces = band.band->firmware().piecesReceived();
         const int reads = band.posted.value(NotificationNames::AlarmReadOk);
         sync(++visit);
@@ -367,29 +402,25 @@ TEST_F(FirmwareFlow, AStalledOrLostInstallLetsTheLinkGoToThePageThatWaited)
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->firmware().piecesReceived() > pieces; }, kWaitMs));
         QObject alarmList;
         QList<BleCentral::Claim> settled;
-        const BleCentral::Claim claim = central.takeLinkAfterSync(
-            ConnectReasonReadAlarms, &alarmList, BleCentral::kSyncWaitMs, [&](BleCentral::Claim got) { settled << got; });
+        ASSERT_EQ(central.takeLinkAfterSync(ConnectReasonReadAlarms, &alarmList, BleCentral::kSyncWaitMs,
+                                            [&](BleCentral::Claim got) { settled << got; }),
+                  BleCentral::Claim::Waiting)
+            << "the install holds the link";
         if (c.stalls) {
-            EXPECT_EQ(claim, BleCentral::Claim::Waiting);
             time.advance(FirmwareTransferExchange::StallTimeoutMs);
             ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !settled.isEmpty(); }, kWaitMs));
             EXPECT_TRUE(band.band->isConnected()) << "the stall leaves the link up";
         } else {
-            // The link is lost as the second piece arrives: the list waited
-            // behind the install, or came after its end.
-            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !settled.isEmpty() || claim == BleCentral::Claim::Taken; }, kWaitMs));
-            // The list scans again once a new central manager is on. A take
-            // that came while the lost link's manager was being dropped
-            // started that one; the page's next scan starts the new one.
-            const auto poweredOn = [&] { return band.posted.value(NotificationNames::BlePoweredOn) > powered; };
-            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return poweredOn() || !central.centralManager(); }, kWaitMs));
-            if (!poweredOn())
-                central.startScan();
+            TestEnvironment::processEvents();
+            EXPECT_TRUE(settled.isEmpty()) << "the list waits while the install runs";
+            band.band->dropLink();
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !settled.isEmpty(); }, kWaitMs));
+            // The list scans again once the new central manager is on.
             ASSERT_TRUE(band.waitFor(NotificationNames::BlePoweredOn, powered + 1, kWaitMs));
             central.startScan();
         }
         EXPECT_EQ(central.busyTask(), BleCentral::Task::None);
-        EXPECT_EQ(settled.value(0, claim), BleCentral::Claim::Taken);
+        EXPECT_EQ(settled, QList<BleCentral::Claim>{BleCentral::Claim::Taken});
         ASSERT_TRUE(band.waitFor(NotificationNames::AlarmReadOk, reads + 1, kWaitMs)) << "the list read the band";
         EXPECT_EQ(central.connectReasonOwner(), &alarmList);
         if (c.stalls) {

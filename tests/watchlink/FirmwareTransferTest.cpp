@@ -253,36 +253,66 @@ TEST(FirmwareTransfer, ALostLinkEndsTheTransferAndTellsTheDisplay)
     EXPECT_EQ(link.closed, 0);
 }
 
-// A band that stops asking with the link up: the transfer ends for the
-// display after the wait, counted from the offer or from the last piece.
+// A band that stops asking with the link up: the transfer ends after the
+// wait, counted from the offer or from the last piece, and lets the link go.
+// An update under way is said to have stopped; an offer the band never took
+// up ends without a word and is not made again before the next firmware
+// check. Either way a request that comes later is not served: the update
+// the user was told about does not go on unseen.
 TEST(FirmwareTransfer, ABandThatAsksForNoPieceForThirtySecondsEndsTheTransfer)
 {
-    for (const int piecesFirst : {0, 1}) {
-        SCOPED_TRACE(piecesFirst ? "after a piece" : "after the offer");
+    const struct
+    {
+        const char *name;
+        bool pieceFirst;
+        int failed;
+        const char *serverVersion;
+    } cases[] = {
+        {"after the offer", false, 0, "0"},
+        {"after a piece", true, 1, "13"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         FirmwareLink link;
         FirmwareLink::download(imageOf(1000));
         link.report();
-        if (piecesFirst) {
+        EXPECT_TRUE(link.installHeld);
+        if (c.pieceFirst) {
             link.time.advance(FirmwareTransferExchange::StallTimeoutMs - 1);
             link.ask(0, 100);
         }
         link.time.advance(FirmwareTransferExchange::StallTimeoutMs - 1);
-        EXPECT_EQ(link.failed, 0);
+        EXPECT_TRUE(link.installHeld);
         link.time.advance(1);
-        ASSERT_TRUE(TestEnvironment::waitUntil([&] {
-            QMutexLocker locker(&link.lock);
-            return link.failed == 1;
-        }));
-        EXPECT_TRUE(link.communicator.updaterom()) << "the band may still ask: syncs leave its link open";
-        EXPECT_EQ(link.closed, 0);
+        EXPECT_FALSE(link.installHeld) << "the link is let go";
+        EXPECT_FALSE(link.communicator.updaterom());
+        EXPECT_EQ(link.closed, 0) << "the band may stay linked: syncs leave its link open";
         const qsizetype written = link.written.size();
         link.ask(100, 900);
-        EXPECT_EQ(link.written.size(), written + 1) << "a late request is still served";
-        EXPECT_EQ(link.transfer().phase(), RomUpdateDone);
+        EXPECT_EQ(link.written.size(), written) << "a late request is not served";
+        EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::Serverwatchversion),
+                  QString::fromLatin1(c.serverVersion));
         link.time.advance(FirmwareTransferExchange::StallTimeoutMs);
+        TestEnvironment::processEvents();
         QMutexLocker locker(&link.lock);
-        EXPECT_EQ(link.failed, 1) << "an ended transfer does not stall";
+        EXPECT_EQ(link.failed, c.failed);
     }
+}
+
+// An offer on a link where no frame goes out never reached the band: it
+// neither holds the link nor ends in a stopped update.
+TEST(FirmwareTransfer, AnOfferThatCouldNotBeSentHoldsNothing)
+{
+    FirmwareLink link;
+    FirmwareLink::download(imageOf(1000));
+    link.linked = false;
+    link.report();
+    EXPECT_FALSE(link.installHeld);
+    EXPECT_FALSE(link.communicator.updaterom());
+    link.time.advance(FirmwareTransferExchange::StallTimeoutMs);
+    TestEnvironment::processEvents();
+    QMutexLocker locker(&link.lock);
+    EXPECT_EQ(link.failed, 0);
 }
 
 TEST(FirmwareTransfer, ASyncEndDuringTheTransferLeavesTheLinkOpen)

@@ -32,6 +32,8 @@
 namespace {
 
 const QString kTitle = QStringLiteral("我的交通卡");
+// The title's sign while the page waits for a firmware install to end.
+const QString kWaitingSuffix = QStringLiteral("(等待固件更新)");
 const QColor kBarTint = QColor::fromRgbF(0.85f, 0.23f, 0.10f, 1.0f);
 constexpr int kNavigationBottom = 64;
 
@@ -135,8 +137,28 @@ void MyTrafficCardViewController::observe()
 
 void MyTrafficCardViewController::takeCardLink()
 {
-    // Another owner's sync or card operation keeps the link: nothing is sent.
-    if (BleCentral::sharedInstanse().takeLink(ConnectReasonTransitCard, this) == BleCentral::Claim::Busy)
+    // A firmware install keeps the link a while: the page waits for its end,
+    // saying so in its title (the install's ring covers the page's HUD), and
+    // connects then. Another owner's sync or card operation keeps the link:
+    // nothing is sent.
+    BleCentral &central = BleCentral::sharedInstanse();
+    if (central.isWaiting(this))
+        return;
+    const auto settled = [this](BleCentral::Claim got) { cardLinkSettled(got == BleCentral::Claim::Taken); };
+    const BleCentral::Claim claim =
+        central.takeLinkAfterInstall(ConnectReasonTransitCard, this, BleCentral::kSyncWaitMs, settled);
+    if (claim == BleCentral::Claim::Waiting)
+        setTitle(kTitle + kWaitingSuffix);
+    else if (claim == BleCentral::Claim::Busy)
+        ProgressHUD::showErrorWithStatus(BleCentral::kBusyText);
+}
+
+void MyTrafficCardViewController::cardLinkSettled(bool taken)
+{
+    // A card that connected at once has already named itself connected.
+    if (title() == kTitle + kWaitingSuffix)
+        setTitle(kTitle);
+    if (!taken)
         ProgressHUD::showErrorWithStatus(BleCentral::kBusyText);
 }
 

@@ -56,6 +56,8 @@ private:
     void observe();
     // The card tunnel's link, for this page (refused while another owner's task runs).
     void takeCardLink();
+    // The wait behind an install ended: the link is the page's, or the wait was too long.
+    void cardLinkSettled(bool taken);
     void buildViews();
     void connectFlow();
     void showCardClientAvailable(bool available, const QString &problem);

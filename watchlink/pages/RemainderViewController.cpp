@@ -176,7 +176,7 @@ void RemainderViewController::incomingSwitchAction(bool on)
         refusedByTheLink();
         return;
     }
-    followCommand();
+    followCommand(ConnectReasonCallNotify);
     OMGToast::showWithText(QStringLiteral("设置中,请等待配对信息出现并请点击配对"), kPairingToastSeconds);
 }
 
@@ -184,7 +184,7 @@ void RemainderViewController::alertViewClickedButtonAtIndex(int index)
 {
     if (index != 0) {
         if (ReminderCommand::send(ConnectReasonClosePairing, false)) {
-            followCommand();
+            followCommand(ConnectReasonClosePairing);
             return;
         }
         OMGToast::showWithText(BleCentral::kBusyText);
@@ -200,12 +200,12 @@ void RemainderViewController::refusedByTheLink()
     OMGToast::showWithText(BleCentral::kBusyText);
 }
 
-void RemainderViewController::followCommand()
+void RemainderViewController::followCommand(int reason)
 {
-    ReminderCommand *command = ReminderCommand::pending();
+    ReminderCommand *command = ReminderCommand::pending(reason);
     if (!command)
         return;
-    connect(command, &ReminderCommand::screenLightTimedOut, this, &RemainderViewController::openScreenTimerHander);
+    connect(command, &ReminderCommand::timedOut, this, &RemainderViewController::openScreenTimerHander);
     connect(command, &ReminderCommand::refused, this, [this] {
         ProgressHUD::dismiss();
         refusedByTheLink();
@@ -214,8 +214,8 @@ void RemainderViewController::followCommand()
 
 bool RemainderViewController::awaitsScreenLight() const
 {
-    const ReminderCommand *command = ReminderCommand::pending();
-    return command && command->reason() == ConnectReasonScreenLight && command->awaitsConfirmation();
+    const ReminderCommand *command = ReminderCommand::pending(ConnectReasonScreenLight);
+    return command && command->awaitsConfirmation();
 }
 
 void RemainderViewController::switchScreenLightAction(bool on)
@@ -227,7 +227,7 @@ void RemainderViewController::switchScreenLightAction(bool on)
         refusedByTheLink();
         return;
     }
-    followCommand();
+    followCommand(ConnectReasonScreenLight);
 }
 
 void RemainderViewController::handleOpenScreen()

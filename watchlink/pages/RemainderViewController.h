@@ -51,7 +51,7 @@ private:
     // Another owner's task holds the link: the change is not kept.
     void refusedByTheLink();
     // Shows what becomes of the setting just handed to its command.
-    void followCommand();
+    void followCommand(int reason);
     void handleBlePoweredOn();
 
     int numberOfRows(TableView *, int) override { return kRows; }

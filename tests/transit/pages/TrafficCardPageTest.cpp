@@ -13,6 +13,11 @@
 #include "transit/pages/WBRechargeView.h"
 #include "watchlink/BleCentral.h"
 #include "watchlink/ConnectReason.h"
+#include "watchlink/FirmwareImageFile.h"
+#include "watchlink/FirmwareTransferExchange.h"
+#include "sim/servicehost/SimFirmwareState.h"
+#include "app/PreferenceKeys.h"
+#include "platform/core/UserDefaults.h"
 
 #include <QLabel>
 #include <QLocalServer>
@@ -226,12 +231,59 @@ TEST_F(TrafficCard, APageOpenedWhileASyncHoldsTheLinkSaysTheBandIsBusyAndTakesNo
     EXPECT_EQ(band->central().busyTask(), BleCentral::Task::Sync);
 }
 
+// Opened while a firmware install runs on the sync's link, the card page is
+// not refused: it says it waits, the install runs to its end, and the page
+// connects to the card on a link of its own once the install's has closed.
+TEST_F(TrafficCard, APageOpenedDuringAnInstallWaitsAndConnectsAfterIt)
+{
+    ManualTime time;
+    constexpr int kPause = 1000; // the band asks each piece a second after the last came
+    ASSERT_TRUE(FirmwareImageFile::write(QStringLiteral("VT9_13.bin"), SimFirmwareState::image(13, 3001)));
+    UserDefaults::standardUserDefaults().setObject(QStringLiteral("13"), PreferenceKeys::Serverwatchversion);
+    UserDefaults::standardUserDefaults().setObject(QStringLiteral("VT9"), PreferenceKeys::Serverwatchmodel);
+    SimBand::Config config = bandConfig();
+    config.firmwareVersion = 12;
+    config.firmware.chunk = 500;
+    config.firmware.requestDelayMs = kPause;
+    band = std::make_unique<BandFixture>(config);
+    band->bindTo(config.mac);
+    band->band->setRecords({});
+    band->powerUp();
+    BleCentral &central = band->central();
+    const auto pieces = [&] { return band->band->firmware().piecesReceived(); };
+    QObject home;
+    ASSERT_EQ(central.takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central.syncFinished() && pieces() >= 1; }))
+        << "the sync is over and the install runs";
+
+    page = new MyTrafficCardViewController;
+    nav->pushViewController(page, false);
+    TestEnvironment::processEvents();
+    EXPECT_EQ(nav->navigationBar()->titleText(), QStringLiteral("我的交通卡(等待固件更新)"));
+    EXPECT_TRUE(central.isWaiting(page)) << "not refused";
+    EXPECT_EQ(central.connectReasonOwner(), &home) << "the install keeps the link";
+
+    for (int step = 0; band->band->config().firmwareVersion != 13; ++step) {
+        ASSERT_LT(step, 10) << "the install stopped";
+        const int before = pieces();
+        time.advance(kPause);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return pieces() > before || band->band->config().firmwareVersion == 13; }))
+            << "the install stopped after " << before << " pieces";
+    }
+    EXPECT_EQ(central.busyTask(), BleCentral::Task::Install) << "until the install's link closes";
+    time.advance(FirmwareTransferExchange::DefaultDisconnectDelayMs);
+    EXPECT_TRUE(waitForToast(QStringLiteral("您的卡未激活"))) << "the page reached the card";
+    EXPECT_EQ(nav->navigationBar()->titleText(), QStringLiteral("我的交通卡(已连接)"));
+    EXPECT_EQ(central.connectReasonOwner(), page.data());
+    EXPECT_TRUE(band->band->complaints().isEmpty()) << band->band->complaints().join(' ').toStdString();
+}
+
 // Left after it was refused, the card page leaves the sync its link: the
 // sync carries every record the band holds.
 TEST_F(TrafficCard, APageLeftAfterASyncRefusedItLeavesTheSyncItsLink)
 {
     SimBand::Config config = bandConfig();
-    config.packetDelayMs = 150;
+    config.holdPackets = true; // the sync stops after its first packet until the page has gone
     // Several packets at any time of day: three whole days besides today's start.
     config.days = 4;
     band = std::make_unique<BandFixture>(config);
@@ -243,11 +295,14 @@ TEST_F(TrafficCard, APageLeftAfterASyncRefusedItLeavesTheSyncItsLink)
     page = new MyTrafficCardViewController;
     nav->pushViewController(page, false);
     ASSERT_TRUE(waitForHud(ProgressHUD::Error, BleCentral::kBusyText));
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band->band->acknowledgedRecords() > 0; })) << "the sync runs";
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band->band->packetHeld(); })) << "the sync runs";
 
     page->navigationItem()->leftBarButtonItems().first().action();
     TestEnvironment::processEvents();
     EXPECT_EQ(central.connectReasonOwner(), &home);
+    EXPECT_FALSE(central.syncFinished()) << "the sync still runs as the page closes";
+    EXPECT_TRUE(band->band->isConnected());
+    band->band->releasePackets();
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central.syncFinished(); }, 10000)) << "the sync was not cut";
     EXPECT_GT(band->band->heldRecords().size(), 2 * config.recordsPerPacket);
     EXPECT_EQ(band->band->acknowledgedRecords(), band->band->heldRecords().size());
@@ -384,16 +439,19 @@ TEST_F(TrafficCard, TheOrderListClosingForBluetoothLeavesASyncThatTookTheLinkIts
     ASSERT_EQ(central.connectReasonOwner(), page.data());
     ASSERT_NE(central.busyTask(), BleCentral::Task::Card);
 
-    // A slow sync of many packets, still running when the list closes.
-    band->band->config().packetDelayMs = 150;
+    // A sync of many packets, stopped after its first until the list has closed.
+    band->band->config().holdPackets = true;
     band->band->config().days = 4; // several packets at any time of day
     QObject home;
     ASSERT_EQ(central.takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band->band->acknowledgedRecords() > 0; })) << "the sync runs";
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band->band->packetHeld(); })) << "the sync runs";
     ASSERT_GT(band->band->heldRecords().size(), 2 * band->band->config().recordsPerPacket);
     records->handleTradeBackToHomePage();
     TestEnvironment::processEvents();
     EXPECT_EQ(central.connectReasonOwner(), &home);
+    EXPECT_FALSE(central.syncFinished()) << "the sync still runs as the list closes";
+    EXPECT_TRUE(band->band->isConnected());
+    band->band->releasePackets();
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central.syncFinished(); }, 10000)) << "the sync was not cut";
     EXPECT_EQ(band->band->acknowledgedRecords(), band->band->heldRecords().size());
 }

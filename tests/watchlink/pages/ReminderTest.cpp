@@ -20,6 +20,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -588,7 +589,7 @@ TEST_F(Reminder, TheCallReminderAndTheAlarmListWaitingTogetherBothReachTheBand)
         auto *list = new AlarmSettingViewController;
         push(list);
         ASSERT_TRUE(BleCentral::sharedInstanse().isWaiting(list));
-        ASSERT_TRUE(BleCentral::sharedInstanse().isWaiting(ReminderCommand::pending()));
+        ASSERT_TRUE(BleCentral::sharedInstanse().isWaiting(ReminderCommand::pending(ConnectReasonCallNotify)));
 
         c.end();
         EXPECT_TRUE(TestEnvironment::waitUntil([&] { return callNotifies() > before; }, kWaitMs))
@@ -601,4 +602,91 @@ TEST_F(Reminder, TheCallReminderAndTheAlarmListWaitingTogetherBothReachTheBand)
         nav->popToRootViewControllerAnimated(false);
         TestEnvironment::processEvents();
     }
+}
+
+// Settings and the alarm list wait together behind a sync: each gets the
+// link in turn and its own frame reaches the band before the next one takes
+// it; the handshake of a new link is not the waiter's own frame. Two
+// different settings are two commands: the later one does not drop the
+// earlier one.
+TEST_F(Reminder, EverySettingThatWaitedBehindASyncReachesTheBand)
+{
+    const auto callReminderOn = [this](RemainderViewController *page) { tap(page->incomingSwitch()); };
+    const auto screenLightOn = [this](RemainderViewController *page) { tap(page->screenLightSwitch()); };
+    const auto alarmList = [this](RemainderViewController *) { push(new AlarmSettingViewController); };
+    const struct
+    {
+        const char *name;
+        std::vector<std::function<void(RemainderViewController *)>> acts;
+        bool callNotify;
+        bool screenLight;
+        bool alarmsRead;
+    } cases[] = {
+        {"call reminder, then raise-to-light", {callReminderOn, screenLightOn}, true, true, false},
+        {"raise-to-light, then the alarm list", {screenLightOn, alarmList}, false, true, true},
+        {"all three", {callReminderOn, screenLightOn, alarmList}, true, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshCentral();
+        posted.clear();
+        defaults().setInteger(0, PreferenceKeys::IncomingDefault);
+        defaults().setInteger(0, PreferenceKeys::ScreenLightDefault);
+        const QString callNotify = QString::fromLatin1(BleCommunicator::callNotifyFrame().toHex());
+        const qsizetype callNotifies = received().count(callNotify);
+        const qsizetype screenLights = received().count(kScreenOn);
+        outOfReach(); // the sync waits for the band, holding the link
+        QObject home;
+        ASSERT_EQ(BleCentral::sharedInstanse().takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync),
+                  BleCentral::Claim::Taken);
+        RemainderViewController *page = open();
+        for (const auto &act : c.acts)
+            act(page);
+        TestEnvironment::processEvents();
+
+        BleCentral::sharedInstanse().setSyncFinished(true);
+        rig->onBand([](SimBand &band) { band.setAdvertising(true); });
+        if (c.screenLight) {
+            EXPECT_TRUE(TestEnvironment::waitUntil([&] { return received().count(kScreenOn) > screenLights; }, kWaitMs))
+                << "the screen-light frame reached the band";
+        }
+        if (c.callNotify) {
+            EXPECT_TRUE(TestEnvironment::waitUntil([&] { return received().count(callNotify) > callNotifies; }, kWaitMs))
+                << "the call-notify write reached the band";
+        }
+        if (c.alarmsRead) {
+            EXPECT_TRUE(waitFor(NotificationNames::AlarmReadOk)) << "the list read the band";
+        }
+        EXPECT_EQ(stored(PreferenceKeys::IncomingDefault), c.callNotify);
+        EXPECT_TRUE(stored(PreferenceKeys::ScreenLightDefault));
+        EXPECT_TRUE(complaints().isEmpty()) << complaints().join(' ').toStdString();
+        nav->popToRootViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+    }
+}
+
+// The call reminder waited behind a sync and the band stays out of reach:
+// when the command lets the link go with nothing sent, the switch goes back
+// with the time-out's message, as raise-to-light does.
+TEST_F(Reminder, ACallReminderThatNeverReachedTheBandIsPutBack)
+{
+    ManualTime time;
+    BleCentral &central = BleCentral::sharedInstanse();
+    defaults().setInteger(0, PreferenceKeys::IncomingDefault);
+    RemainderViewController *page = open();
+    outOfReach();
+    QObject home;
+    ASSERT_EQ(central.takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
+    tap(page->incomingSwitch());
+    EXPECT_TRUE(page->incomingSwitch()->isOn());
+    central.setSyncFinished(true);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central.connectReasonOwner() != &home; }, kWaitMs));
+    time.advance(ReminderCommand::kHoldMs - 1);
+    EXPECT_TRUE(stored(PreferenceKeys::IncomingDefault));
+    time.advance(1);
+    TestEnvironment::processEvents();
+    EXPECT_EQ(hud(), QStringLiteral("设置超时"));
+    EXPECT_FALSE(stored(PreferenceKeys::IncomingDefault));
+    EXPECT_FALSE(page->incomingSwitch()->isOn());
+    EXPECT_FALSE(rig->fromBand<bool>([](SimBand &b) { return b.callNotify(); }));
 }
