@@ -5,6 +5,10 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 QList<ExLine> RankChartGeometry::weekGrid(int width, int height)
 {
     const double w = width;
@@ -35,6 +39,60 @@ QList<ExPoint> RankChartGeometry::weekPoints(const QList<UserDayRank> &days, int
         points.append({x, y});
     }
     return points;
+}
+
+namespace {
+
+constexpr double kDotHalf = 1.5;
+
+// The lowest and highest y of the line and its dots between two x.
+std::pair<double, double> lineSpan(const QList<ExPoint> &points, double left, double right)
+{
+    double top = std::numeric_limits<double>::max();
+    double bottom = std::numeric_limits<double>::lowest();
+    const auto take = [&](double y) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    };
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const ExPoint &a = points[i];
+        if (a.startX + kDotHalf >= left && a.startX - kDotHalf <= right) {
+            take(a.startY - kDotHalf);
+            take(a.startY + kDotHalf);
+        }
+        if (i + 1 == points.size())
+            break;
+        const ExPoint &b = points[i + 1];
+        const double from = std::max(left, std::min(a.startX, b.startX));
+        const double to = std::min(right, std::max(a.startX, b.startX));
+        if (from > to || a.startX == b.startX)
+            continue;
+        const auto yAt = [&](double x) { return a.startY + (b.startY - a.startY) * (x - a.startX) / (b.startX - a.startX); };
+        take(yAt(from));
+        take(yAt(to));
+    }
+    return {top, bottom};
+}
+
+} // namespace
+
+double RankChartGeometry::labelTop(const QList<ExPoint> &points, double left, double right, double labelHeight,
+                                   int height)
+{
+    const auto [lineTop, lineBottom] = lineSpan(points, left, right);
+    if (lineTop > lineBottom)
+        return kLabelTimeY;
+    const auto clear = [&](double top) {
+        return top >= 0 && top + labelHeight <= height
+            && (top + labelHeight + kLabelClearance <= lineTop || top >= lineBottom + kLabelClearance);
+    };
+    const double candidates[] = {double(kLabelTimeY), lineBottom + kLabelClearance,
+                                 lineTop - kLabelClearance - labelHeight};
+    for (const double top : candidates) {
+        if (clear(top))
+            return top;
+    }
+    return kLabelTimeY;
 }
 
 QList<DayText> RankChartGeometry::dayTexts(const QList<UserDayRank> &days)

@@ -43,6 +43,7 @@ public:
     static constexpr int kLabelTimeY = 10;
     static constexpr int kLabelPercentY = 25;
     static constexpr int kLabelOffsetX = 10;
+    static constexpr double kLabelClearance = 3;
     static constexpr int kBottomHeight = 20;
     static constexpr int kTopHeight = 15;
     static constexpr int kItemMargin = 5;
@@ -56,6 +57,10 @@ public:
     // One point per day, today in the rightmost column; a day without a
     // ranking lies on the bottom edge.
     static QList<ExPoint> weekPoints(const QList<UserDayRank> &days, int width, int height);
+    // The top of a day's date and percent, `labelHeight` high between `left`
+    // and `right`: at kLabelTimeY, unless the line or a dot passes there; then
+    // just under the line, or just over it where under does not fit.
+    static double labelTop(const QList<ExPoint> &points, double left, double right, double labelHeight, int height);
     // "MM/dd" of each day (rankTime in ms) and its beaten percent.
     static QList<DayText> dayTexts(const QList<UserDayRank> &days);
 

@@ -141,7 +141,9 @@ void OMGToast::showCentredAt(qreal centerX, qreal centerY)
         showAnimation();
         const int ms = int(std::lround(m_duration * 1000));
         m_hideTimer->start(ms);
-        return ms;
+        // Its box is up until it has faded out: a mark that waits for it
+        // comes only then, never under it.
+        return ms + kFadeMs;
     });
 }
 

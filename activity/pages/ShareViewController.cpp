@@ -23,11 +23,13 @@
 #include "ranking/TodayRankSnapshot.h"
 #include "service/ServiceRequest.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -40,6 +42,7 @@ constexpr int kLeftColumn = 125;
 constexpr int kRightColumn = 130;
 constexpr int kRightInset = 145;
 constexpr int kNumberHeight = 40;
+constexpr int kStepWordGap = 2;
 const QColor kRed(0xe8, 0x3a, 0x2a);
 const QColor kRuleColor(0xdd, 0xdd, 0xdd);
 const QColor kCaptionColor(0xb0, 0xb0, 0xb0);
@@ -74,6 +77,18 @@ QWidget *rule(QWidget *parent, const QRect &frame)
     palette.setColor(QPalette::Window, kRuleColor);
     line->setPalette(palette);
     return line;
+}
+
+// "步" stands right after the figure's last digit, on the figure's baseline:
+// the figure is centred in its column's height, left-aligned.
+QRect stepWordFrame(const QString &figure, int left, int top)
+{
+    const QFontMetrics number(numberFont());
+    const QFontMetrics unit(HomeRowStyle::system(12));
+    const int baseline = top + (kNumberHeight - number.height()) / 2 + number.ascent();
+    const int width = unit.horizontalAdvance(Localized::text("stepWord")) + 2;
+    const int x = std::min(left + number.horizontalAdvance(figure) + kStepWordGap, left + kLeftColumn - width);
+    return QRect(x, baseline - unit.ascent(), width, unit.height());
 }
 
 void fillWhite(QWidget *widget)
@@ -264,10 +279,11 @@ int ShareViewController::addHeader(QWidget *card, int w)
 int ShareViewController::addBand(QWidget *card, int top, int w)
 {
     const int left = 15;
-    label(card, QRect(left, top, kLeftColumn, kNumberHeight), QString::number(m_steps), numberFont(), kRed)
+    const QString figure = QString::number(m_steps);
+    label(card, QRect(left, top, kLeftColumn, kNumberHeight), figure, numberFont(), kRed)
         ->setObjectName(QStringLiteral("shareSteps"));
-    label(card, QRect(left, top, kLeftColumn, kNumberHeight), Localized::text("stepWord"), HomeRowStyle::system(12),
-          kRed, Qt::AlignRight | Qt::AlignBottom);
+    label(card, stepWordFrame(figure, left, top), Localized::text("stepWord"), HomeRowStyle::system(12), kRed,
+          Qt::AlignLeft | Qt::AlignTop);
     rule(card, QRect(left, top + kNumberHeight, kLeftColumn, 1));
     label(card, QRect(left, top + kNumberHeight + 1, 145, kBandHeight - kNumberHeight - 1),
           QStringLiteral("%1 %2 %3").arg(Localized::text("heat")).arg(m_cal).arg(Localized::text("kilocalorie")),

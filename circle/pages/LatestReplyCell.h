@@ -16,10 +16,19 @@ public:
     QLabel *topicNumberLabel() const { return m_topicNumberLabel; }
     QLabel *topicDetailLabel() const { return m_topicDetailLabel; }
     QLabel *replyInfoLabel() const { return m_replyInfoLabel; }
+    // The answered moment on the grey line: whole characters, ending in an
+    // ellipsis when it goes on past the line.
+    void setTopicDetail(const QString &text);
+
+protected:
+    void layoutSubviews() override;
 
 private:
+    void fitTopicDetail();
+
     QLabel *m_topic = nullptr;
     QLabel *m_topicNumberLabel = nullptr;
-    QLabel *m_topicDetailLabel;
+    QLabel *m_topicDetailLabel = nullptr;
     QLabel *m_replyInfoLabel;
+    QString m_topicDetail;
 };

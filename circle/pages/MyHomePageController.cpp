@@ -250,7 +250,7 @@ TableViewCell *MyHomePageController::latestReplyRow()
     const QString toNickname = m_data->replyToNickname();
     const QString momentText = m_data->replyMomentText();
     const bool nothingAnswered = toNickname.isEmpty() && momentText.isEmpty();
-    cell->topicDetailLabel()->setText(nothingAnswered ? QString() : QStringLiteral("回复%1:%2").arg(toNickname, momentText));
+    cell->setTopicDetail(nothingAnswered ? QString() : QStringLiteral("回复%1:%2").arg(toNickname, momentText));
     cell->replyInfoLabel()->setText(m_data->replyText());
     return cell;
 }

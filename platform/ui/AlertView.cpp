@@ -5,7 +5,9 @@
 #include "platform/ui/ViewController.h"
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <cmath>
@@ -44,6 +46,36 @@ protected:
     }
 };
 
+constexpr QChar kBreakHere(0x200B);
+
+// A run of letters and digits too wide for a line (a verification code)
+// gets break opportunities at even steps, so it breaks into pieces of about
+// one width, never into a full line and a lone last digit. The marks that
+// cling to it ("<", ">。") are allowed for with two lines' height of room.
+QString withEvenBreaks(const QString &text, const QFont &font, int width)
+{
+    static const QRegularExpression run(QStringLiteral("[A-Za-z0-9]+"));
+    const QFontMetricsF metrics(font);
+    QString out;
+    qsizetype from = 0;
+    for (auto it = run.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString word = match.captured();
+        out += text.mid(from, match.capturedStart() - from);
+        from = match.capturedEnd();
+        const qreal wide = metrics.horizontalAdvance(word) + 2 * metrics.height();
+        const qsizetype pieces = width > 0 ? qsizetype(std::ceil(wide / width)) : 1;
+        if (pieces <= 1) {
+            out += word;
+            continue;
+        }
+        const qsizetype step = (word.size() + pieces - 1) / pieces;
+        for (qsizetype i = 0; i < word.size(); i += step)
+            out += (i > 0 ? QString(kBreakHere) : QString()) + word.mid(i, step);
+    }
+    return out + text.mid(from);
+}
+
 } // namespace
 
 // A text of the alert: centred lines that break at word boundaries and,
@@ -70,7 +102,7 @@ public:
         QStringList out;
         for (int i = 0; i < layout.lineCount(); ++i) {
             const QTextLine line = layout.lineAt(i);
-            out << layout.text().mid(line.textStart(), line.textLength());
+            out << layout.text().mid(line.textStart(), line.textLength()).remove(kBreakHere);
         }
         return out;
     }
@@ -95,7 +127,7 @@ private:
     // Lays the text out at a width; returns its height.
     int laidOut(QTextLayout &layout, int width) const
     {
-        QString text = this->text();
+        QString text = withEvenBreaks(this->text(), font(), width);
         text.replace(QLatin1Char('\n'), QChar::LineSeparator);
         layout.setText(text);
         layout.setFont(font());

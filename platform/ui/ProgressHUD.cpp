@@ -6,6 +6,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PopupOverlay.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TransientMessages.h"
 #include "platform/ui/ViewController.h"
@@ -23,6 +24,8 @@ constexpr qreal kPadding = 18;
 constexpr qreal kSpacing = 10;
 constexpr qreal kMinBoxSide = 100;
 constexpr qreal kCornerRadius = 14;
+// Between the ring's box and a page's sign standing beside it.
+constexpr qreal kSignGap = 12;
 constexpr int kTurnMs = 1000;
 constexpr qreal kWheelSize = 34;
 constexpr int kShadowSteps = 4;
@@ -96,7 +99,13 @@ ProgressHUD::ProgressHUD(QWidget *window)
     setObjectName(QStringLiteral("progressHUD"));
     setAttribute(Qt::WA_TranslucentBackground);
     m_dismissTimer->setSingleShot(true);
-    connect(m_dismissTimer, &Timer::timeout, this, [this] { fadeTo(0, true); });
+    connect(m_dismissTimer, &Timer::timeout, this, [this] {
+        // The mark that ended the ring gives the centre back to the page's sign.
+        if ((m_mode == Success || m_mode == Error) && m_markEndsProgress)
+            restoreSignOrFade();
+        else
+            fadeTo(0, true);
+    });
 }
 
 ProgressHUD *ProgressHUD::forWindow(QWidget *window)
@@ -118,7 +127,7 @@ int ProgressHUD::displayDurationMs(const QString &status)
     return std::clamp(int(std::lround(seconds * 1000)), kMinDisplayMs, kMaxDisplayMs);
 }
 
-ProgressHUD *ProgressHUD::present(Mode mode, const QString &status, float progress, MaskType mask)
+ProgressHUD *ProgressHUD::present(Mode mode, const QString &status, float progress, MaskType mask, bool endsProgress)
 {
     AppWindow *window = AppWindow::keyWindow();
     if (!window)
@@ -127,6 +136,20 @@ ProgressHUD *ProgressHUD::present(Mode mode, const QString &status, float progre
     if (!hud)
         hud = new ProgressHUD(window);
     const bool lasting = mode != Success && mode != Error;
+    const bool pageSign = mode == Activity || mode == Text;
+    // A page starts waiting while the ring, or the mark that ends it, shows:
+    // its sign stands beside them.
+    if (pageSign && hud->takesSignBeside()) {
+        hud->keepSign(Sign{mode, status, mask, pageInFront(window)});
+        return hud;
+    }
+    // The ring, or the mark that ends it, comes while a page waits: the
+    // page's sign moves beside it. A page's own state ends what it waited for.
+    if ((mode == Progress || endsProgress) && hud->showsLastingSign())
+        hud->keepSign(Sign{hud->m_mode, hud->m_status, hud->m_mask, hud->m_owner});
+    else if (pageSign || (!lasting && !endsProgress))
+        hud->dropSign();
+    hud->m_markEndsProgress = endsProgress;
     // A lasting state replaces whatever mark the HUD had: none is up any more.
     if (lasting)
         TransientMessages::ended(window, TransientMessages::Mark);
@@ -135,12 +158,87 @@ ProgressHUD *ProgressHUD::present(Mode mode, const QString &status, float progre
     return hud;
 }
 
-void ProgressHUD::presentMark(Mode mode, const QString &status, MaskType mask)
+void ProgressHUD::presentMark(Mode mode, const QString &status, MaskType mask, bool endsProgress)
 {
     AppWindow *window = AppWindow::keyWindow();
-    TransientMessages::show(window, TransientMessages::Mark, window, [mode, status, mask] {
-        return present(mode, status, 0, mask) ? displayDurationMs(status) : 0;
+    TransientMessages::show(window, TransientMessages::Mark, window, [mode, status, mask, endsProgress] {
+        return present(mode, status, 0, mask, endsProgress) ? displayDurationMs(status) : 0;
     });
+}
+
+bool ProgressHUD::takesSignBeside() const
+{
+    if (!isVisible() || m_dismissing)
+        return false;
+    return m_mode == Progress || ((m_mode == Success || m_mode == Error) && m_markEndsProgress);
+}
+
+bool ProgressHUD::showsLastingSign() const
+{
+    return isVisible() && !m_dismissing && (m_mode == Activity || m_mode == Text);
+}
+
+void ProgressHUD::keepSign(const Sign &sign)
+{
+    const bool sameOwner = m_sign && m_sign->owner == sign.owner;
+    if (m_sign && !sameOwner)
+        dropSign();
+    m_sign = sign;
+    if (QWidget *owner = sign.owner; owner && !sameOwner) {
+        owner->installEventFilter(this);
+        // A sign goes with its page.
+        connect(owner, &QObject::destroyed, this, [this] {
+            if (m_sign && !m_sign->owner)
+                dropSign();
+        });
+    }
+    if (sign.mode == Activity)
+        startSpinner();
+    applyMask();
+    update();
+}
+
+void ProgressHUD::dropSign()
+{
+    if (!m_sign)
+        return;
+    QWidget *owner = m_sign->owner;
+    m_sign.reset();
+    if (owner && owner != m_owner)
+        owner->removeEventFilter(this);
+    if (m_mode != Activity && m_spinner)
+        m_spinner->stop();
+    applyMask();
+    update();
+}
+
+void ProgressHUD::restoreSignOrFade()
+{
+    if (!m_sign || !m_sign->owner || !m_sign->owner->isVisible()) {
+        dropSign();
+        fadeTo(0, true);
+        return;
+    }
+    const Sign sign = *m_sign;
+    dropSign();
+    m_markEndsProgress = false;
+    setOwner(sign.owner);
+    showMode(sign.mode, sign.status, 0, sign.mask);
+}
+
+void ProgressHUD::applyMask()
+{
+    const bool blocking = m_mask == Blocking || (signShown() && m_sign->mask == Blocking);
+    setAttribute(Qt::WA_TransparentForMouseEvents, !blocking);
+}
+
+void ProgressHUD::keepPopupsOver()
+{
+    // An alert or a sheet asks the user something: the HUD never covers it.
+    for (QObject *child : parentWidget()->children()) {
+        if (auto *popup = qobject_cast<PopupOverlay *>(child); popup && popup->isVisible() && popup->isShowing())
+            popup->raise();
+    }
 }
 
 void ProgressHUD::setOwner(QWidget *page)
@@ -148,7 +246,8 @@ void ProgressHUD::setOwner(QWidget *page)
     if (m_owner == page)
         return;
     if (m_owner) {
-        m_owner->removeEventFilter(this);
+        if (!m_sign || m_sign->owner != m_owner)
+            m_owner->removeEventFilter(this);
         disconnect(m_owner, &QObject::destroyed, this, nullptr);
     }
     m_owner = page;
@@ -161,13 +260,21 @@ void ProgressHUD::setOwner(QWidget *page)
 void ProgressHUD::ownerGone()
 {
     setOwner(nullptr);
-    if (isVisible() && !m_dismissing)
+    if (!isVisible() || m_dismissing)
+        return;
+    // Another page's sign beside the ring takes the centre.
+    if (m_mode == Progress)
+        restoreSignOrFade();
+    else
         fadeTo(0, true);
 }
 
 bool ProgressHUD::eventFilter(QObject *watched, QEvent *event)
 {
-    // The page that showed a lasting HUD went off screen: the HUD goes with it.
+    // The page that showed a lasting HUD went off screen: the HUD goes with
+    // it, and so does a sign it had beside the ring.
+    if (event->type() == QEvent::Hide && m_sign && watched == m_sign->owner)
+        dropSign();
     if (watched == m_owner && event->type() == QEvent::Hide)
         ownerGone();
     return QWidget::eventFilter(watched, event);
@@ -186,10 +293,43 @@ void ProgressHUD::showText(const QString &status, MaskType mask) { present(Text,
 
 void ProgressHUD::dismiss()
 {
+    ProgressHUD *hud = forWindow(AppWindow::keyWindow());
+    if (!hud || !hud->isVisible())
+        return;
+    // The page's sign beside the ring is what its page dismisses.
+    if (hud->signShown()) {
+        hud->dropSign();
+        return;
+    }
     // A mark goes by itself when its time is over.
-    if (ProgressHUD *hud = forWindow(AppWindow::keyWindow()); hud && hud->isVisible() && !hud->showsMark())
+    if (!hud->showsMark())
         hud->fadeTo(0, true);
 }
+
+void ProgressHUD::dismissSign(const QString &status)
+{
+    ProgressHUD *hud = forWindow(AppWindow::keyWindow());
+    if (!hud || !hud->isVisible())
+        return;
+    if (hud->signShown() && hud->m_sign->status == status)
+        hud->dropSign();
+    else if (hud->showsLastingSign() && hud->m_status == status)
+        hud->fadeTo(0, true);
+}
+
+void ProgressHUD::dismissProgress()
+{
+    ProgressHUD *hud = forWindow(AppWindow::keyWindow());
+    if (hud && hud->isVisible() && !hud->m_dismissing && hud->m_mode == Progress)
+        hud->restoreSignOrFade();
+}
+
+void ProgressHUD::showProgressEnd(Mode mark, const QString &status)
+{
+    presentMark(mark == Success ? Success : Error, status, PassThrough, true);
+}
+
+QString ProgressHUD::signStatus() const { return signShown() ? m_sign->status : QString(); }
 
 void ProgressHUD::dismissWithDelay(int ms)
 {
@@ -202,17 +342,19 @@ void ProgressHUD::showMode(Mode mode, const QString &status, float progress, Mas
     m_mode = mode;
     m_status = status;
     m_progress = progress;
+    m_mask = mask;
     // A progress ring keeps the centre: toasts wait until it ends.
     TransientMessages::setHeld(parentWidget(), mode == Progress);
-    setAttribute(Qt::WA_TransparentForMouseEvents, mask == PassThrough);
+    applyMask();
     setGeometry(parentWidget()->rect());
     m_dismissTimer->stop();
-    if (mode == Activity)
+    if (mode == Activity || (signShown() && m_sign->mode == Activity))
         startSpinner();
     else if (m_spinner)
         m_spinner->stop();
     QWidget::show();
     raise();
+    keepPopupsOver();
     // Over the pages, under the toasts: a toast that shows meanwhile is read.
     TransientMessages::hudRaised(parentWidget());
     if (m_opacity < 1 || m_dismissing)
@@ -263,19 +405,39 @@ void ProgressHUD::startSpinner()
                                   {}, -1);
 }
 
-QRectF ProgressHUD::boxRect() const
+QSizeF ProgressHUD::boxSize(Mode mode, const QString &status) const
 {
     const Appearance &a = appearance();
-    const QSizeF text = statusSize(m_status);
-    const qreal indicator = m_mode == Text ? 0 : a.circleSize;
+    const QSizeF text = statusSize(status);
+    const qreal indicator = mode == Text ? 0 : a.circleSize;
     const qreal gap = indicator > 0 && !text.isEmpty() ? kSpacing : 0;
     qreal w = std::max(indicator, text.width()) + 2 * kPadding;
     qreal h = indicator + gap + text.height() + 2 * kPadding;
-    if (m_mode != Text) {
+    if (mode != Text) {
         w = std::max(w, kMinBoxSide);
         h = std::max(h, kMinBoxSide);
     }
-    return QRectF((width() - w) / 2, (height() - h) / 2, w, h);
+    return QSizeF(w, h);
+}
+
+QRectF ProgressHUD::placed(const QSizeF &size, qreal top) const
+{
+    return QRectF((width() - size.width()) / 2, top, size.width(), size.height());
+}
+
+QRectF ProgressHUD::boxRect() const
+{
+    const QSizeF box = boxSize(m_mode, m_status);
+    // With a page's sign beside it, the two are centred together.
+    const qreal below = signShown() ? kSignGap + boxSize(m_sign->mode, m_sign->status).height() : 0;
+    return placed(box, (height() - box.height() - below) / 2);
+}
+
+QRectF ProgressHUD::signRect() const
+{
+    if (!signShown())
+        return QRectF();
+    return placed(boxSize(m_sign->mode, m_sign->status), boxRect().bottom() + kSignGap);
 }
 
 void ProgressHUD::mousePressEvent(QMouseEvent *event)
@@ -286,12 +448,17 @@ void ProgressHUD::mousePressEvent(QMouseEvent *event)
 
 void ProgressHUD::paintEvent(QPaintEvent *)
 {
-    const Appearance &a = appearance();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(m_opacity);
+    paintBox(painter, boxRect(), m_mode, m_status, m_progress);
+    if (signShown())
+        paintBox(painter, signRect(), m_sign->mode, m_sign->status, 0);
+}
 
-    const QRectF box = boxRect();
+void ProgressHUD::paintBox(QPainter &painter, const QRectF &box, Mode mode, const QString &status, float progress) const
+{
+    const Appearance &a = appearance();
     // A soft shadow lifts the box off the page.
     painter.setPen(Qt::NoPen);
     for (int i = 1; i <= kShadowSteps; ++i) {
@@ -302,8 +469,8 @@ void ProgressHUD::paintEvent(QPaintEvent *)
     painter.setBrush(a.backgroundColor);
     painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
 
-    const QSizeF text = statusSize(m_status);
-    const qreal indicator = m_mode == Text ? 0 : a.circleSize;
+    const QSizeF text = statusSize(status);
+    const qreal indicator = mode == Text ? 0 : a.circleSize;
     const qreal gap = indicator > 0 && !text.isEmpty() ? kSpacing : 0;
     const qreal contentTop = box.center().y() - (indicator + gap + text.height()) / 2;
     const QRectF mark(box.center().x() - indicator / 2, contentTop, indicator, indicator);
@@ -311,7 +478,7 @@ void ProgressHUD::paintEvent(QPaintEvent *)
     const QRectF ring = mark.adjusted(inset, inset, -inset, -inset);
 
     painter.setBrush(Qt::NoBrush);
-    switch (m_mode) {
+    switch (mode) {
     case Activity:
         ActivityIndicatorView::paintWheel(painter, mark.center(), std::min<qreal>(indicator, kWheelSize),
                                           a.activityColor, m_spin / 360);
@@ -322,7 +489,7 @@ void ProgressHUD::paintEvent(QPaintEvent *)
         painter.drawEllipse(ring);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(a.circleForegroundColor, a.lineWidth, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(ring, 90 * 16, int(-m_progress * 360 * 16));
+        painter.drawArc(ring, 90 * 16, int(-progress * 360 * 16));
         break;
     case Success: {
         QPainterPath check;
@@ -345,11 +512,11 @@ void ProgressHUD::paintEvent(QPaintEvent *)
         break;
     }
 
-    if (!m_status.isEmpty()) {
+    if (!status.isEmpty()) {
         painter.setPen(a.statusColor);
         painter.setFont(a.statusFont);
         const QRectF textRect(box.center().x() - kMaxStatusWidth / 2, contentTop + indicator + gap, kMaxStatusWidth,
                               text.height());
-        painter.drawText(textRect, Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop, m_status);
+        painter.drawText(textRect, Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop, status);
     }
 }

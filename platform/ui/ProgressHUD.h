@@ -6,6 +6,8 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <optional>
+
 class Timer;
 
 // The progress display over the whole window: a rounded box in the middle
@@ -17,6 +19,9 @@ class Timer;
 // replaced or dismissed, or until the page that showed them goes: they belong
 // to the page in front when they were shown. By default touches pass through
 // to the page; a call may ask to hold them back instead.
+// The firmware's progress ring and the mark that ends it leave a page's
+// waiting sign readable: the sign stands beside them, and takes the centre
+// again once they have gone. Open alerts and sheets stay over the HUD.
 class ProgressHUD : public QWidget
 {
     Q_OBJECT
@@ -52,8 +57,18 @@ public:
     static void showErrorWithStatus(const QString &status = QString(), MaskType mask = PassThrough);
     // A status text alone, without a mark or indicator; it stays.
     static void showText(const QString &status, MaskType mask = PassThrough);
+    // A page's own dismiss: while a progress ring or its end shows, it takes
+    // only the page's sign beside it.
     static void dismiss();
     static void dismissWithDelay(int ms);
+    // Dismisses the page's sign that reads `status`, in the centre or beside
+    // the ring; whatever else shows stays.
+    static void dismissSign(const QString &status);
+    // The progress ring ends without a mark: a page's sign beside it takes the centre.
+    static void dismissProgress();
+    // The mark (Success or Error) that ends the progress ring: a page's sign
+    // stays beside it, and takes the centre again once the mark has gone.
+    static void showProgressEnd(Mode mark, const QString &status);
 
     // The key window's HUD while it shows, else null.
     static ProgressHUD *current();
@@ -68,6 +83,10 @@ public:
     bool isDismissing() const { return m_dismissing; }
     // The box in the window's coordinates.
     QRectF boxRect() const;
+    // The page's waiting sign standing beside the ring or its end: its text
+    // and its box in the window's coordinates; empty when there is none.
+    QString signStatus() const;
+    QRectF signRect() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -75,9 +94,32 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A page's lasting state, kept while the ring takes the centre.
+    struct Sign
+    {
+        Mode mode = Activity;
+        QString status;
+        MaskType mask = PassThrough;
+        QPointer<QWidget> owner;
+    };
+
     explicit ProgressHUD(QWidget *window);
-    static ProgressHUD *present(Mode mode, const QString &status, float progress, MaskType mask);
-    static void presentMark(Mode mode, const QString &status, MaskType mask);
+    static ProgressHUD *present(Mode mode, const QString &status, float progress, MaskType mask,
+                                bool endsProgress = false);
+    static void presentMark(Mode mode, const QString &status, MaskType mask, bool endsProgress = false);
+    // Whether what shows now lets a page's sign stand beside it.
+    bool takesSignBeside() const;
+    bool showsLastingSign() const;
+    bool signShown() const { return m_sign && takesSignBeside(); }
+    void keepSign(const Sign &sign);
+    void dropSign();
+    // The kept sign takes the centre again, or the HUD goes.
+    void restoreSignOrFade();
+    QSizeF boxSize(Mode mode, const QString &status) const;
+    QRectF placed(const QSizeF &size, qreal top) const;
+    void paintBox(QPainter &painter, const QRectF &box, Mode mode, const QString &status, float progress) const;
+    void keepPopupsOver();
+    void applyMask();
     bool showsMark() const { return (m_mode == Success || m_mode == Error) && isVisible() && !m_dismissing; }
     void setOwner(QWidget *page);
     void ownerGone();
@@ -96,4 +138,8 @@ private:
     QPointer<QVariantAnimation> m_spinner;
     Timer *m_dismissTimer;
     QPointer<QWidget> m_owner;
+    MaskType m_mask = PassThrough;
+    // The mark that shows ends the progress ring.
+    bool m_markEndsProgress = false;
+    std::optional<Sign> m_sign;
 };

@@ -40,8 +40,17 @@ void RankView::initRankList(const QList<UserDayRank> &rankList)
     m_dayStrList = RankChartGeometry::dayTexts(rankList);
 }
 
+QList<QPointF> RankView::points() const
+{
+    QList<QPointF> out;
+    for (const ExPoint &point : m_ownLineList)
+        out.append(QPointF(point.startX, point.startY));
+    return out;
+}
+
 void RankView::paintEvent(QPaintEvent *)
 {
+    m_labelRects.clear();
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -75,10 +84,19 @@ void RankView::paintEvent(QPaintEvent *)
         }
         painter.fillRect(QRectF(point.startX - kDot / 2, point.startY - kDot / 2, kDot, kDot),
                          oldest ? kLabelGrey : kRed);
-        painter.setPen(kLabelGrey);
+    }
+    // Each day's date and percent stand where the line leaves them room.
+    painter.setPen(kLabelGrey);
+    const QFontMetricsF metrics(painter.font());
+    constexpr int kPercentBelow = RankChartGeometry::kLabelPercentY - RankChartGeometry::kLabelTimeY;
+    for (qsizetype i = 0; i < m_ownLineList.size(); ++i) {
         const DayText text = m_dayStrList.value(i);
-        const qreal x = point.startX - RankChartGeometry::kLabelOffsetX;
-        drawTextAt(painter, QPointF(x, RankChartGeometry::kLabelTimeY), text.time);
-        drawTextAt(painter, QPointF(x, RankChartGeometry::kLabelPercentY), text.percent);
+        const qreal x = m_ownLineList[i].startX - RankChartGeometry::kLabelOffsetX;
+        const qreal width = std::max(metrics.horizontalAdvance(text.time), metrics.horizontalAdvance(text.percent));
+        const qreal height = kPercentBelow + metrics.height();
+        const qreal top = RankChartGeometry::labelTop(m_ownLineList, x, x + width, height, h);
+        drawTextAt(painter, QPointF(x, top), text.time);
+        drawTextAt(painter, QPointF(x, top + kPercentBelow), text.percent);
+        m_labelRects.append(QRectF(x, top, width, height));
     }
 }

@@ -18,6 +18,9 @@ public:
     QList<UserDayRank> rankList() const { return m_rankList; }
     QList<DayText> dayStrList() const { return m_dayStrList; }
     QString fixText() const { return m_fixText; }
+    // As last drawn: each day's point, and the box of its date and percent.
+    QList<QPointF> points() const;
+    QList<QRectF> labelRects() const { return m_labelRects; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -28,4 +31,5 @@ private:
     QList<ExLine> m_lineList;
     QList<DayText> m_dayStrList;
     QString m_fixText;
+    QList<QRectF> m_labelRects;
 };

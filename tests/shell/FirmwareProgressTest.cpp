@@ -117,6 +117,25 @@ TEST(FirmwareProgress, ALinkLostMidTransferEndsTheDisplayWithAnError)
     EXPECT_EQ(hud()->status(), "固件更新已中断,请将手环靠近手机后重新同步");
 }
 
+// A page waiting for the band when the update stops keeps its sign: beside
+// the mark that says so, and in the centre once the mark has had its time.
+TEST(FirmwareProgress, AStoppedUpdateGivesThePagesWaitingSignBackAfterItsMark)
+{
+    ManualTime time;
+    LaunchedApp app;
+    app.progress(0.3f);
+    const QString sign = QStringLiteral("正在读取信息\n请将手环靠近手机");
+    ProgressHUD::showWithStatus(sign);
+    app.failed();
+    ASSERT_NE(hud(), nullptr);
+    EXPECT_EQ(hud()->mode(), ProgressHUD::Error);
+    EXPECT_EQ(hud()->signStatus(), sign);
+    time.advance(ProgressHUD::displayDurationMs(hud()->status()) + ProgressHUD::kFadeMs);
+    ASSERT_NE(hud(), nullptr);
+    EXPECT_EQ(hud()->mode(), ProgressHUD::Activity);
+    EXPECT_EQ(hud()->status(), sign);
+}
+
 class FirmwareShellWiring : public ServiceHostTest
 {
 };

@@ -137,6 +137,8 @@ TEST_F(OMGToastTest, AMarkWaitsForTheToastBeforeItAndAToastForTheMark)
     ASSERT_TRUE(synced);
     EXPECT_TRUE(synced->isVisible());
     EXPECT_EQ(ProgressHUD::current(), nullptr);
+    time.advance(OMGToast::kFadeMs);
+    EXPECT_EQ(ProgressHUD::current(), nullptr) << "nor while the toast fades out";
     time.advance(1);
     ASSERT_NE(ProgressHUD::current(), nullptr);
     EXPECT_EQ(ProgressHUD::current()->status(), mark);
@@ -218,5 +220,41 @@ TEST_F(OMGToastTest, AToastOverTheProgressRingStaysOverItAsTheRingMovesOn)
         ASSERT_TRUE(hud->boxRect().contains(inside));
         const QColor drawn = window->grab().toImage().pixelColor(inside * window->devicePixelRatio());
         EXPECT_LT(qGray(drawn.rgb()), 150) << "the toast's box, not the ring's panel: " << drawn.name().toStdString();
+    }
+}
+
+// A toast's box is up until it has faded out: a mark that waits for it
+// shows only then, so the toast is never drawn over the mark's ✓ or ✕.
+TEST_F(OMGToastTest, AMarkAfterAToastShowsOnlyOnceTheToastHasFadedOut)
+{
+    const struct
+    {
+        const char *name;
+        bool afterRing;
+    } cases[] = {{"a toast, then a mark", false}, {"the sync's count behind a ring that stops", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.afterRing)
+            ProgressHUD::showProgress(0.4f, QStringLiteral("更新固件中 40.0%"));
+        QPointer<QAbstractButton> count = (c.afterRing ? OMGToast::showAfterProgress(QStringLiteral("本次同步 12 条记录"), 2.0)
+                                                       : OMGToast::showWithText(QStringLiteral("本次同步 12 条记录"), 2.0))
+                                              ->contentView();
+        if (c.afterRing)
+            ProgressHUD::dismissProgress();
+        const QString stopped = QStringLiteral("固件更新已中断,请将手环靠近手机后重新同步");
+        ProgressHUD::showErrorWithStatus(stopped);
+        for (int ms = 0; ms < 2000 + OMGToast::kFadeMs; ms += 50) {
+            time.advance(50);
+            ProgressHUD *hud = ProgressHUD::current();
+            const bool markShown = hud && hud->mode() == ProgressHUD::Error && !hud->isDismissing();
+            if (markShown && count && count->isVisible())
+                ADD_FAILURE() << "the toast is drawn over the mark at " << ms + 50 << " ms";
+        }
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return count.isNull(); }));
+        ASSERT_NE(ProgressHUD::current(), nullptr);
+        EXPECT_EQ(ProgressHUD::current()->mode(), ProgressHUD::Error);
+        EXPECT_EQ(ProgressHUD::current()->status(), stopped);
+        time.advance(ProgressHUD::displayDurationMs(stopped) + ProgressHUD::kFadeMs);
+        EXPECT_EQ(ProgressHUD::current(), nullptr);
     }
 }

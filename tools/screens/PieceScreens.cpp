@@ -280,6 +280,19 @@ static const bool hudScreens = [] {
          [] { ProgressHUD::showWithStatus(QStringLiteral("正在发送绑定请求\n请按手环上键绑定")); }},
         {"piece-hud-progress", "首页", false,
          [] { ProgressHUD::showProgress(0.62f, QStringLiteral("更新固件中 62.0%")); }},
+        {"piece-hud-progress-beside-sign", "闹钟设置", true,
+         [] {
+             ProgressHUD::showWithStatus(QStringLiteral("正在读取信息\n请将手环靠近手机"));
+             ProgressHUD::showProgress(0.62f, QStringLiteral("更新固件中 62.0%"));
+         }},
+        {"piece-hud-progress-under-alert", "设备管理", true,
+         [] {
+             ProgressHUD::showProgress(0.62f, QStringLiteral("更新固件中 62.0%"));
+             (new AlertView(QStringLiteral("解除绑定"), QStringLiteral("确定要解除绑定吗?"), QStringLiteral("取消"),
+                            {QStringLiteral("确定")}))
+                 ->show();
+             ProgressHUD::showProgress(0.63f, QStringLiteral("更新固件中 63.0%"));
+         }},
         {"piece-hud-success", "闹钟", true, [] { ProgressHUD::showSuccessWithStatus(QStringLiteral("设置成功")); }},
         {"piece-hud-error", "登录", false, [] { ProgressHUD::showErrorWithStatus(QStringLiteral("登录错误")); }},
     };

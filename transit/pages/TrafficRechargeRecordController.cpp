@@ -168,10 +168,9 @@ void TrafficRechargeRecordController::showInvoiceOutcome(QWidget *window, Transi
         ProgressHUD::showErrorWithStatus(text);
         return;
     }
-    // Only the HUD of the fetch goes: another page's may be up by now.
-    ProgressHUD *hud = ProgressHUD::forWindow(window);
-    if (hud && hud->isVisible() && hud->mode() == ProgressHUD::Activity && hud->status() == kInvoiceFetching)
-        ProgressHUD::dismiss();
+    // Only the HUD of the fetch goes (also beside a firmware ring): another
+    // page's may be up by now.
+    ProgressHUD::dismissSign(kInvoiceFetching);
     if (outcome == TransitInvoice::Outcome::NoToken) {
         OMGToast::showWithText(text);
         return;

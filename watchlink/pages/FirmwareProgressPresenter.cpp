@@ -67,7 +67,7 @@ void FirmwareProgressPresenter::updateRom(float progress)
     if (progress == 1.0f) {
         m_styled = false;
         const QString done = Localized::text(QStringLiteral("success"), kMainTable);
-        onMainQueue([done] { ProgressHUD::showSuccessWithStatus(done); });
+        onMainQueue([done] { ProgressHUD::showProgressEnd(ProgressHUD::Success, done); });
     }
 }
 
@@ -76,12 +76,12 @@ void FirmwareProgressPresenter::updateRomFailed()
     // The transfer stopped before the last piece (the link went, or the band
     // asked for nothing more): the ring goes rather than standing at its last
     // value, a sync count that waited for it shows at once, and the user is
-    // then told that the update stopped.
+    // then told that the update stopped. A page's own sign stays through it.
     m_styled = false;
     const QString status = Localized::text(QStringLiteral("updateRomFailed"), kMainTable);
     onMainQueue([status] {
-        ProgressHUD::dismiss();
-        ProgressHUD::showErrorWithStatus(status);
+        ProgressHUD::dismissProgress();
+        ProgressHUD::showProgressEnd(ProgressHUD::Error, status);
     });
 }
 

@@ -146,8 +146,8 @@ void SearchAndBindViewController::searchEnded(bool tookTheOnlyDevice)
         m_labelSearching->setText(Localized::text("click_to_bind"));
         m_table->show();
     }
-    if (ProgressHUD *hud = ProgressHUD::current(); hud && hud->status() == Localized::text("pleaseWait"))
-        ProgressHUD::dismiss();
+    // Only the page's own sign goes, in the centre or beside a firmware ring.
+    ProgressHUD::dismissSign(Localized::text("pleaseWait"));
 }
 
 void SearchAndBindViewController::handleSearch()

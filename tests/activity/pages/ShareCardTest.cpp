@@ -133,6 +133,60 @@ TEST_F(ShareCard, ShowsTheShownDaysFiguresAndTheLastSnapshotsShare)
     }
 }
 
+// The red ink of a label as drawn, in its parent's coordinates.
+QRect inkOf(QLabel *label)
+{
+    const QImage drawn = label->grab().toImage();
+    QRect ink;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb pixel = drawn.pixel(x, y);
+            if (qRed(pixel) > 150 && qGreen(pixel) < 150 && qRed(pixel) - qGreen(pixel) > 60)
+                ink |= QRect(x, y, 1, 1);
+        }
+    return ink.translated(label->pos());
+}
+
+// "步" stands right after the last digit of the figure, on the figure's
+// baseline, however many digits there are.
+TEST_F(ShareCard, TheStepWordStandsRightAfterItsFigureOnItsBaseline)
+{
+    // Walks that bring the day to 7, 3000 and 12345 steps.
+    const int walks[] = {7, 2993, 9345};
+    bind();
+    snapshot(3, 7);
+    show();
+    int steps = 0;
+    for (int i = 0; i < 3; ++i) {
+        steps += walks[i];
+        SCOPED_TRACE(steps);
+        // Stored as a download stores them: Home redraws its day.
+        WatchDataManager::sharedInstanse().insertCoreDataAfterDownLoad({walk(0, QTime(8 + i, 0), 30, walks[i])});
+        TestEnvironment::processEvents();
+        ShareViewController *card = openCard();
+        ASSERT_NE(card, nullptr);
+        auto *figure = card->mContent()->findChild<QLabel *>("shareSteps");
+        ASSERT_NE(figure, nullptr);
+        ASSERT_EQ(figure->text(), QString::number(steps));
+        QLabel *word = nullptr;
+        for (QLabel *label : card->mContent()->findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("步"))
+                word = label;
+        ASSERT_NE(word, nullptr);
+        const QRect digits = inkOf(figure);
+        const QRect unit = inkOf(word);
+        ASSERT_FALSE(digits.isEmpty());
+        ASSERT_FALSE(unit.isEmpty());
+        EXPECT_GT(unit.left(), digits.right()) << "after the figure";
+        EXPECT_LE(unit.left() - digits.right(), 8) << "right after it";
+        // On its baseline: an ideograph's lowest stroke reaches a little under it.
+        EXPECT_GE(unit.bottom(), digits.bottom()) << "on its baseline";
+        EXPECT_LE(unit.bottom(), digits.bottom() + 3) << "on its baseline";
+        page->navigationController()->popViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+    }
+}
+
 // The nickname comes from the host and its user chose it: markup in it shows
 // as its characters on the card, and a picture of this machine that it names
 // is never read.

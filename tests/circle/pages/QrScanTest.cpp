@@ -10,6 +10,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InjectedPhotoPicker.h"
+#include "platform/ui/ProgressHUD.h"
 #include "sim/servicehost/SimRelativeEndpoints.h"
 #include "tests/circle/pages/PeoplePagesFixture.h"
 #include "tests/support/OutsideServiceFakes.h"
@@ -211,6 +212,60 @@ TEST_F(QrScan, TheAlbumReadsEveryCodeAndAlertsOnAPictureWithout)
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !window->findChildren<AlertView *>().isEmpty(); }));
     EXPECT_EQ(window->findChildren<AlertView *>().first()->message(), MyFriendsViewController::NoCodeText);
     EXPECT_EQ(top(), list);
+}
+
+// A picker that notes, the moment its answer has been handed over, whether
+// the window shows that something is being worked on.
+class WatchedPicker : public InjectedPhotoPicker
+{
+public:
+    using InjectedPhotoPicker::InjectedPhotoPicker;
+    void pickPhotos(QWidget *presenter, const Options &options, Completion done) override
+    {
+        InjectedPhotoPicker::pickPhotos(presenter, options, [this, done](const QList<PhotoAsset> &chosen) {
+            done(chosen);
+            ProgressHUD *hud = ProgressHUD::current();
+            signShown = hud && hud->mode() == ProgressHUD::Activity && !hud->isDismissing() && !hud->status().isEmpty();
+        });
+    }
+    bool signShown = false;
+};
+
+// Reading a code from a large photo takes seconds: the reading goes on off
+// the GUI thread behind a sign of work, and the sign goes with its outcome.
+TEST_F(QrScan, ReadingALargePhotoShowsItsSignUntilTheOutcome)
+{
+    const qint64 other = host.state().accounts.create("13900000001", "secret1", "阿杰").userId;
+    cameraPlaying({blank()});
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    photo.fill(Qt::white);
+    QPainter(&photo).drawImage(1800, 1300, cardOf(other));
+    const struct
+    {
+        const char *name;
+        QImage picture;
+        bool decoded;
+    } cases[] = {{"a photo with the card", photo, true}, {"a photo without a code", blank(), false}};
+    auto *list = push(new MyFriendsViewController);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *picker = new WatchedPicker({c.picture});
+        PhotoPicker::setShared(std::unique_ptr<PhotoPicker>(picker));
+        list->handleAddFriendsBtn();
+        tap(reader()->albumButton());
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return picker->requests().size() == 1; }));
+        ASSERT_TRUE(TestEnvironment::waitUntil(
+            [&] { return resultPage() != nullptr || !window->findChildren<AlertView *>().isEmpty(); }));
+        EXPECT_TRUE(picker->signShown) << "the reading shows its sign";
+        EXPECT_EQ(resultPage() != nullptr, c.decoded);
+        ASSERT_TRUE(TestEnvironment::waitUntil([] { return ProgressHUD::current() == nullptr; }))
+            << "the sign goes with the outcome";
+        if (c.decoded)
+            nav->popViewControllerAnimated(false);
+        for (AlertView *alert : window->findChildren<AlertView *>())
+            delete alert;
+        TestEnvironment::processEvents();
+    }
 }
 
 // To the scan, a file that holds no picture is a picture without a code: it

@@ -275,6 +275,34 @@ TEST_F(UserHomePage, ALongLatestMomentShowsTwoLinesOfWholeCharactersBeforeTheArr
     EXPECT_LE(needed, detail->height());
 }
 
+// The grey line of the 回复 row holds whole characters and ends in "…" when
+// the answered moment goes on, and it ends before the arrow.
+TEST_F(UserHomePage, ALongAnsweredMomentEndsInAnEllipsisOnTheReplyRow)
+{
+    SimMoments::Moment moment;
+    moment.userId = other;
+    moment.createTime = 1000;
+    moment.text = QStringLiteral("第一组今天走了一万两千步，第二组走了九千步，第三组还在路上，第四组已经到了终点。");
+    SimMoments &moments = host.state().moments;
+    const qint64 momentId = moments.add(moment).id;
+    SimMoments::Comment comment;
+    comment.fromUserId = ownId;
+    comment.toUserId = other;
+    comment.text = "加油";
+    comment.createTime = 2000;
+    moments.addComment(*moments.find(momentId), comment);
+    MyHomePageController *page = open(ownId);
+    ASSERT_TRUE(TestEnvironment::waitUntil(
+        [&] { return row<LatestReplyCell>(page, 2, 1)->topicNumberLabel()->text() == "1"; }));
+    LatestReplyCell *reply = row<LatestReplyCell>(page, 2, 1);
+    QLabel *detail = reply->topicDetailLabel();
+    EXPECT_LE(detail->geometry().right(), reply->contentView()->width() - 1) << "the line ends before the arrow";
+    const QString shown = detail->text();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(QStringLiteral("回复阿杰:%1").arg(moment.text).startsWith(shown.chopped(1)));
+    EXPECT_LE(detail->fontMetrics().horizontalAdvance(shown), detail->width()) << "nothing of it is cut";
+}
+
 TEST_F(UserHomePage, TheHeaderShowsTheDeviceSexAndAlbum)
 {
     struct Case

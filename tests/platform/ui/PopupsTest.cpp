@@ -180,6 +180,43 @@ TEST_F(PopupsTest, AlertTextBreaksAWordTooLongForALineAndKeepsEveryOtherWordWhol
             EXPECT_TRUE(cases[1].message.split(QLatin1Char(' ')).contains(word)) << word.toStdString();
 }
 
+// A code too long for one line is broken into even pieces: its last digit
+// never wraps alone onto a line of its own ("… / 1>。"); a code that fits a
+// line stays whole on one.
+TEST_F(PopupsTest, ACodeTooLongForALineBreaksIntoEvenPieces)
+{
+    const QString codes[] = {QStringLiteral("3F9A0C1E77B2D4861A2B3C4D5E6F7081"), QStringLiteral("3F9A0C1E77B2D4861A2B3C4D5E6F70"),
+                             QStringLiteral("3F9A0C1E77B2D4861A2B3C4D5E6F7081") + QStringLiteral("3F9A0C1E77B2D4861A2B3C4D5E6F7081"),
+                             QStringLiteral("3F9A0C1E77B2")};
+    for (const QString &code : codes) {
+        SCOPED_TRACE(code.toStdString());
+        const QString message =
+            QStringLiteral("请凭借此信息到dodi上海任一网点领取发票。订单号（后六位）：<087602>，验证码：<%1>。").arg(code);
+        AlertView alert(QStringLiteral("发票领取申请成功"), message, QString(), {QStringLiteral("好的知道了")});
+        const QStringList lines = alert.messageLines();
+        EXPECT_EQ(lines.join(QString()), message) << "nothing of it is lost";
+        // How much of the code each line holds.
+        QList<int> pieces;
+        qsizetype at = message.indexOf(code);
+        qsizetype start = 0;
+        for (const QString &line : lines) {
+            const qsizetype from = std::max(start, at);
+            const qsizetype to = std::min(start + line.size(), at + code.size());
+            if (to > from)
+                pieces.append(int(to - from));
+            start += line.size();
+        }
+        ASSERT_FALSE(pieces.isEmpty());
+        if (code.size() <= 12) {
+            EXPECT_EQ(pieces.size(), 1) << "a short code stays whole";
+            continue;
+        }
+        const int shortest = *std::min_element(pieces.cbegin(), pieces.cend());
+        const int longest = *std::max_element(pieces.cbegin(), pieces.cend());
+        EXPECT_GE(shortest * 2, longest) << lines.join(QStringLiteral(" / ")).toStdString();
+    }
+}
+
 // The second tap of a double tap that brought an alert up lands where its
 // button comes: the button takes no press that began before the alert had
 // come in, whether the press began on the page below or on the alert coming in.

@@ -1,8 +1,11 @@
+#include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TabBarController.h"
 #include "tests/support/PieceFixture.h"
 
+#include <QAbstractButton>
+#include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -161,4 +164,142 @@ TEST_F(ProgressHUDTest, AMarkIsNotDismissedBeforeItsTimeAndALaterMarkWaitsForIt)
     EXPECT_FALSE(ProgressHUD::current()->isDismissing());
     time.advance(1 + ProgressHUD::kFadeMs);
     EXPECT_EQ(ProgressHUD::current(), nullptr);
+}
+
+namespace {
+
+// How many pixels of a text's dark grey lie in `rect` of the window as drawn.
+int inkIn(QWidget *window, const QRectF &rect)
+{
+    const QImage drawn = window->grab().toImage();
+    const QRect box = QRectF(rect.topLeft() * window->devicePixelRatio(), rect.size() * window->devicePixelRatio())
+                          .toAlignedRect() & drawn.rect();
+    int ink = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            ink += qGray(drawn.pixel(x, y)) < 110;
+    return ink;
+}
+
+} // namespace
+
+// A page waits for the band with its own sign when a firmware transfer's ring
+// comes, or starts waiting while the ring is up: its sign stands beside the
+// ring, readable, through every value and the mark that ends the ring, and
+// is in the centre again once the ring has gone.
+TEST_F(ProgressHUDTest, APagesWaitingSignStandsBesideTheRingAndComesBackWhenTheRingGoes)
+{
+    const QString sign = QStringLiteral("正在读取信息\n请将手环靠近手机");
+    const struct
+    {
+        const char *name;
+        bool signFirst;
+        bool endsWithMark;
+    } cases[] = {{"the sign, then the ring, which stops", true, false},
+                 {"the ring, then the sign, and the ring ends in success", false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.signFirst)
+            ProgressHUD::showWithStatus(sign);
+        ProgressHUD::showProgress(0.3f, QStringLiteral("更新固件中 30.0%"));
+        if (!c.signFirst)
+            ProgressHUD::showWithStatus(sign);
+        ProgressHUD::showProgress(0.6f, QStringLiteral("更新固件中 60.0%"));
+        time.advance(ProgressHUD::kFadeMs);
+        ProgressHUD *hud = ProgressHUD::current();
+        ASSERT_NE(hud, nullptr);
+        EXPECT_EQ(hud->mode(), ProgressHUD::Progress);
+        EXPECT_EQ(hud->status(), "更新固件中 60.0%");
+        EXPECT_EQ(hud->signStatus(), sign);
+        const QRectF beside = hud->signRect();
+        EXPECT_FALSE(beside.intersects(hud->boxRect())) << "beside the ring, not under it";
+        EXPECT_TRUE(QRectF(window->rect()).contains(beside));
+        EXPECT_GT(inkIn(window, beside), 40) << "its text is drawn";
+
+        if (c.endsWithMark) {
+            const QString done = QStringLiteral("更新成功");
+            ProgressHUD::showProgressEnd(ProgressHUD::Success, done);
+            EXPECT_EQ(hud->mode(), ProgressHUD::Success);
+            EXPECT_EQ(hud->signStatus(), sign) << "beside the mark too";
+            time.advance(ProgressHUD::displayDurationMs(done) + ProgressHUD::kFadeMs);
+        } else {
+            ProgressHUD::dismissProgress();
+            time.advance(ProgressHUD::kFadeMs);
+        }
+        ASSERT_EQ(ProgressHUD::current(), hud) << "the sign is back";
+        EXPECT_EQ(hud->mode(), ProgressHUD::Activity);
+        EXPECT_EQ(hud->status(), sign);
+        EXPECT_TRUE(hud->signStatus().isEmpty());
+        EXPECT_GT(inkIn(window, hud->boxRect()), 40);
+
+        ProgressHUD::dismiss();
+        time.advance(ProgressHUD::kFadeMs);
+        EXPECT_EQ(ProgressHUD::current(), nullptr);
+    }
+}
+
+// The page's own dismiss takes its sign and leaves the ring; a page that
+// goes takes its sign with it.
+TEST_F(ProgressHUDTest, APagesDismissOrLeavingTakesItsSignAndLeavesTheRing)
+{
+    auto *root = new ViewController;
+    auto *stack = new NavigationController(root);
+    window->setRootViewController(stack);
+    ASSERT_TRUE(waitUntilAppeared(window));
+    for (const bool leaves : {false, true}) {
+        SCOPED_TRACE(leaves ? "the page goes" : "the page dismisses");
+        stack->pushViewController(new ViewController, false);
+        ProgressHUD::showProgress(0.3f, QStringLiteral("更新固件中 30.0%"));
+        ProgressHUD::showWithStatus(QStringLiteral("正在读取信息"));
+        ASSERT_NE(ProgressHUD::current(), nullptr);
+        ASSERT_EQ(ProgressHUD::current()->signStatus(), "正在读取信息");
+        if (leaves)
+            stack->popToRootViewControllerAnimated(false);
+        else
+            ProgressHUD::dismiss();
+        ProgressHUD::showProgress(0.4f, QStringLiteral("更新固件中 40.0%"));
+        time.advance(ProgressHUD::kFadeMs);
+        ProgressHUD *hud = ProgressHUD::current();
+        ASSERT_NE(hud, nullptr);
+        EXPECT_EQ(hud->mode(), ProgressHUD::Progress);
+        EXPECT_TRUE(hud->signStatus().isEmpty());
+        ProgressHUD::dismissProgress();
+        time.advance(ProgressHUD::kFadeMs);
+        EXPECT_EQ(ProgressHUD::current(), nullptr) << "nothing comes back";
+        if (!leaves)
+            stack->popToRootViewControllerAnimated(false);
+    }
+}
+
+// An alert shown while the ring is up stays over it, through its next
+// values: its buttons are drawn and take the tap.
+TEST_F(ProgressHUDTest, AnAlertStaysOverTheRingAndItsButtonsAnswer)
+{
+    ProgressHUD::showProgress(0.3f, QStringLiteral("更新固件中 30.0%"));
+    auto *alert = new AlertView(QStringLiteral("解除绑定"), QStringLiteral("确定要解除绑定吗?"),
+                                QStringLiteral("取消"), {QStringLiteral("确定")});
+    QSignalSpy answers(alert, &AlertView::clickedButtonAtIndex);
+    alert->show();
+    time.advance(PopupOverlay::kAnimationMs);
+    for (const float value : {0.4f, 0.5f}) {
+        SCOPED_TRACE(value);
+        ProgressHUD::showProgress(value, QStringLiteral("更新固件中 %1%").arg(double(value) * 100, 0, 'f', 1));
+        time.advance(ProgressHUD::kFadeMs);
+        ProgressHUD *hud = ProgressHUD::current();
+        ASSERT_NE(hud, nullptr);
+        EXPECT_GT(window->children().indexOf(alert), window->children().indexOf(hud)) << "stacked over the ring";
+        for (QAbstractButton *button : alert->panel()->findChildren<QAbstractButton *>()) {
+            const QPoint centre = button->mapTo(window, button->rect().center());
+            EXPECT_TRUE(window->childAt(centre) == button || button->isAncestorOf(window->childAt(centre)))
+                << button->text().toStdString();
+        }
+    }
+    QAbstractButton *confirm = nullptr;
+    for (QAbstractButton *button : alert->panel()->findChildren<QAbstractButton *>())
+        if (button->text() == "确定")
+            confirm = button;
+    ASSERT_NE(confirm, nullptr);
+    tapWindowAt(confirm->mapTo(window, confirm->rect().center()));
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers.first().first().toInt(), 1);
 }

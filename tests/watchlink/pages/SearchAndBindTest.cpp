@@ -349,6 +349,30 @@ TEST_F(SearchAndBind, NothingFoundShowsTheEmptyListAndSearchingAgainStartsOver)
     EXPECT_TRUE(closed());
 }
 
+// The page opens while a firmware ring is up: its "please wait" stands
+// beside the ring, and goes (the ring staying) when the search has ended, so
+// no stale sign comes back once the ring has gone.
+TEST_F(SearchAndBind, DuringAFirmwareRingThePagesSignStandsBesideItAndGoesWithTheSearch)
+{
+    startBands(band("Q7R", "F5A1B2C3D4E5")); // not a Pacelet MAC: never listed
+    page = new SearchAndBindViewController;
+    root->presentViewController(page, false);
+    ProgressHUD::showProgress(0.3f, QStringLiteral("更新固件中 30.0%"));
+    ASSERT_TRUE(bands->waitFor(NotificationNames::BlePoweredOn));
+    ProgressHUD *ring = ProgressHUD::current();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->mode(), ProgressHUD::Progress);
+    EXPECT_EQ(ring->signStatus(), Localized::text("pleaseWait"));
+
+    endSearchWait();
+    EXPECT_EQ(page->labelSearching()->text(), Localized::text("click_to_bind"));
+    ASSERT_NE(ProgressHUD::current(), nullptr);
+    EXPECT_EQ(ProgressHUD::current()->mode(), ProgressHUD::Progress) << "the ring stays";
+    EXPECT_TRUE(ProgressHUD::current()->signStatus().isEmpty()) << "the page's sign went with its search";
+    ProgressHUD::dismissProgress();
+    EXPECT_TRUE(TestEnvironment::waitUntil([] { return ProgressHUD::current() == nullptr; }));
+}
+
 TEST_F(SearchAndBind, ThePageGoneTakesItsTimersAlong)
 {
     startBands(band("Q7R", kKeyBand, 5));
