@@ -45,29 +45,80 @@ void PublishMomentFlow::setState(State state)
         deleteLater();
 }
 
-void PublishMomentFlow::publish(const QString &text, const QList<QImage> &photos)
+void PublishMomentFlow::fail(WriteOutcome::Kind failure)
+{
+    emit createFailed(failure);
+    setState(State::CreateFailed);
+}
+
+void PublishMomentFlow::publish(const QString &text, const QList<QImage> &photos, const std::optional<Pending> &earlier)
 {
     if (m_state != State::Idle)
         return;
+    m_text = text;
     m_photos = photos.mid(0, kMaxPhotos);
-    setState(State::Creating);
-    ServiceRequest::send(CircleRequests::addMoment(text), this, [this](const HttpResult &reply) {
-        const std::optional<qint64> id = MomentsReply::createdMomentId(reply);
-        if (!id) {
-            emit createFailed(!MomentsReply::unanswered(reply));
-            setState(State::CreateFailed);
+    if (earlier && earlier->text == text) {
+        m_pending = earlier;
+        lookForPending();
+        return;
+    }
+    create();
+}
+
+void PublishMomentFlow::lookForPending()
+{
+    setState(State::Checking);
+    // The list holds moments made before its search time: asked from a
+    // little ahead, it also holds one made this very moment, or stamped by a
+    // host clock that runs a little ahead of the phone's.
+    const HttpRequest request = CircleRequests::getOwnMoments(QString::number(ServiceRequest::userId()),
+                                                              Clock::nowMs() + kCheckAheadMs);
+    ServiceRequest::send(request, this, [this](const HttpResult &reply) {
+        if (MomentsReply::judge(reply) != MomentsReply::Outcome::Ok) {
+            // The earlier publish is still not known either way: nothing new goes.
+            fail(WriteOutcome::ofFailedCheck(reply));
             return;
         }
-        m_momentId = *id;
-        emit created(m_momentId);
-        if (m_photos.isEmpty()) {
-            NotificationCenter::defaultCenter().post(NotificationNames::RefreshCircle);
-            emit published();
-            setState(State::Published);
+        const QString held = ServiceRequest::rawTextAsSent(CircleRequests::withoutBackslashes(m_text));
+        if (const std::optional<qint64> id =
+                MomentsReply::heldMoment(reply, ServiceRequest::userId(), held, m_pending->sinceMs)) {
+            finish(*id);
             return;
         }
-        uploadPhotos();
+        create();
     });
+}
+
+void PublishMomentFlow::create()
+{
+    setState(State::Creating);
+    const qint64 sentAt = Clock::nowMs();
+    ServiceRequest::send(CircleRequests::addMoment(m_text), this, [this, sentAt](const HttpResult &reply) {
+        if (const std::optional<qint64> id = MomentsReply::createdMomentId(reply)) {
+            finish(*id);
+            return;
+        }
+        const WriteOutcome::Kind failure = WriteOutcome::ofUnaccepted(reply);
+        // The host may hold the moment: the first press that sent this text
+        // is where to look from.
+        if (failure == WriteOutcome::Kind::Unknown && !m_pending)
+            m_pending = Pending{m_text, sentAt};
+        fail(failure);
+    });
+}
+
+void PublishMomentFlow::finish(qint64 momentId)
+{
+    m_pending.reset();
+    m_momentId = momentId;
+    emit created(m_momentId);
+    if (m_photos.isEmpty()) {
+        NotificationCenter::defaultCenter().post(NotificationNames::RefreshCircle);
+        emit published();
+        setState(State::Published);
+        return;
+    }
+    uploadPhotos();
 }
 
 void PublishMomentFlow::uploadPhotos()

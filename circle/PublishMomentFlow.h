@@ -1,10 +1,14 @@
 #pragma once
 
+#include "circle/WriteOutcome.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 // Publishing one moment: the text goes up first (addMoment), and with the
 // moment's id each photo then fetches its upload token and goes to the cloud
@@ -14,6 +18,12 @@
 // the feed is not told. Nothing blocks the caller: each step completes on
 // the main thread. The flow outlives the page that started it and frees
 // itself when it has ended.
+//
+// A create that got no answer has an unknown result: the host may have made
+// the moment all the same. The flow then reports the text as pending, and a
+// later publish of the same text first reads the user's newest moments: a
+// moment with that text made since the first press is finished (its photos
+// go up) and nothing new is created.
 class PublishMomentFlow : public QObject
 {
     Q_OBJECT
@@ -21,9 +31,18 @@ public:
     static constexpr int kMaxUnits = 300;
     static constexpr int kMaxPhotos = 6;
     static constexpr int kJpegQuality = 100;
+    // How far ahead of now the own moments are read when looking for a
+    // publish whose result is not known.
+    static constexpr qint64 kCheckAheadMs = 60000;
 
-    enum class State { Idle, Creating, Uploading, Published, CreateFailed, UploadFailed };
+    enum class State { Idle, Checking, Creating, Uploading, Published, CreateFailed, UploadFailed };
     Q_ENUM(State)
+    // A publish of `text` whose result is not known, first pressed at `sinceMs`.
+    struct Pending
+    {
+        QString text;
+        qint64 sinceMs = 0;
+    };
 
     // The first kMaxUnits UTF-16 units of `text`, cut back to the last whole
     // character (grapheme) so that no pair or cluster is split.
@@ -34,16 +53,21 @@ public:
 
     State state() const { return m_state; }
     qint64 momentId() const { return m_momentId; }
-    void publish(const QString &text, const QList<QImage> &photos);
+    // Publishes `text` with `photos`. When `earlier` is a publish of the same
+    // text whose result is not known, the host is asked first whether it
+    // holds that moment.
+    void publish(const QString &text, const QList<QImage> &photos, const std::optional<Pending> &earlier = std::nullopt);
+    // After createFailed: the publish whose result is still not known, for
+    // the next publish to look for; empty when none is.
+    const std::optional<Pending> &pending() const { return m_pending; }
 
 signals:
     void stateChanged(PublishMomentFlow::State state);
     // The moment exists; its photos may still be on their way.
     void created(qint64 momentId);
-    // No reply, not JSON, or a RetCode other than 0: nothing was created.
-    // `answered` is false when no reply came (no connection, or none within
-    // the request's time-out).
-    void createFailed(bool answered);
+    // No moment was made (Refused, Unreachable), or none is known to be
+    // (Unknown: pending() names it).
+    void createFailed(WriteOutcome::Kind failure);
     // Photo `index` (from 0) got no token or was not stored.
     void photoFailed(int index);
     // refreshCircle has been posted.
@@ -51,6 +75,12 @@ signals:
 
 private:
     void setState(State state);
+    void fail(WriteOutcome::Kind failure);
+    // Reads the user's newest moments for the pending one.
+    void lookForPending();
+    void create();
+    // The moment exists: its photos go up, or the feed is told.
+    void finish(qint64 momentId);
     void uploadPhotos();
     // The photos' JPEG data, encoded off the GUI thread, go up under keys
     // that share `seconds`.
@@ -58,6 +88,8 @@ private:
     void photoDone(int index, bool stored);
 
     State m_state = State::Idle;
+    QString m_text;
+    std::optional<Pending> m_pending;
     QList<QImage> m_photos;
     qint64 m_momentId = 0;
     int m_stored = 0;

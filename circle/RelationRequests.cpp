@@ -122,6 +122,11 @@ HttpRequest RelationRequests::messages()
     return ownRelativeCall(QStringLiteral("getmessages"));
 }
 
+HttpRequest RelationRequests::messagesOf(qint64 userId)
+{
+    return relativeGet(QStringLiteral("getmessages"), {{kQzUserId, QString::number(userId)}});
+}
+
 HttpRequest RelationRequests::approve(qint64 requestUserId)
 {
     return answer(QStringLiteral("approve"), requestUserId);

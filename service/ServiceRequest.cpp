@@ -83,6 +83,11 @@ HttpRequest ServiceRequest::rawTextPost(const QString &path, const QString &meth
     return HttpRequest::textPost(address(path), withMethod(method, params), text, "text/html; charset=utf-8");
 }
 
+QString ServiceRequest::rawTextAsSent(const QString &text)
+{
+    return QString::fromUtf8(HttpRequest::utf8DroppingUnconvertible(text));
+}
+
 HttpRequest ServiceRequest::directGet(const QString &path, const QString &method, const HttpQuery &params)
 {
     HttpRequest request = HttpRequest::get(address(path, method, params));

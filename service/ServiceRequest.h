@@ -49,6 +49,9 @@ public:
     // body, "text/html; charset=utf-8"; any reply content type is accepted.
     static HttpRequest rawTextPost(const QString &path, const QString &method, const HttpQuery &params,
                                    const QString &text);
+    // `text` as a raw-text body carries it to the host (what has no UTF-8
+    // form dropped): the form to look for when reading it back.
+    static QString rawTextAsSent(const QString &text);
     // GET that bypasses any local cache and accepts any content type (the
     // card-opening calls, with kCardCallTimeoutMs, and the firmware query).
     static HttpRequest directGet(const QString &path, const QString &method, const HttpQuery &params = {});

@@ -1,12 +1,14 @@
 #include "circle/pages/CareLeaveMessageController.h"
 
 #include "circle/RelationTextLimit.h"
+#include "circle/WriteOutcome.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
+#include "service/ServiceDelivery.h"
 #include "ui/OMGToast.h"
 
 #include <QAbstractButton>
@@ -69,8 +71,16 @@ void CareLeaveMessageController::showState(CareMessageSender::State state)
         ProgressHUD::showWithStatus(kSendingText, ProgressHUD::Blocking);
         return;
     }
-    ProgressHUD::dismiss();
     // Only a message the host took leaves the page; the text stays otherwise.
+    if (state == CareMessageSender::State::Unknown) {
+        ProgressHUD::showErrorWithStatus(WriteOutcome::kUnknownSendText);
+        return;
+    }
+    if (state == CareMessageSender::State::Unreachable) {
+        ProgressHUD::showErrorWithStatus(ServiceDelivery::kUnreachableText);
+        return;
+    }
+    ProgressHUD::dismiss();
     if (state != CareMessageSender::State::Sent)
         return;
     OMGToast::showWithText(QStringLiteral("关爱留言发送成功"), 1.0);

@@ -10,6 +10,9 @@ class QTextEdit;
 // "关爱留言发送成功", pops the page and clears the text. The message goes out
 // in the background, keeping that order, so the interface never blocks;
 // "发送" takes no taps while it goes, and only a reply with RetCode 0 counts.
+// A host that could not be reached, or one that gave no answer in time (the
+// message may have arrived: it is looked for before it goes again), is told
+// in the HUD; the text stays.
 class CareLeaveMessageController : public ViewController
 {
     Q_OBJECT

@@ -1,7 +1,6 @@
 #include "circle/pages/CommentController.h"
 
 #include "app/PageRouteNames.h"
-#include "circle/CircleFeed.h"
 #include "circle/pages/CircleNavigationStyle.h"
 #include "circle/pages/CommentCell.h"
 #include "circle/pages/SocialCircleCell.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/URLImageView.h"
+#include "service/ServiceDelivery.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -175,13 +175,16 @@ void CommentController::YMReplyInputWithReply(const QString &)
         ProgressHUD::showWithStatus(kSendingText, ProgressHUD::Blocking);
 }
 
-void CommentController::sendEnded(bool accepted, bool answered)
+void CommentController::sendEnded(WriteOutcome::Kind outcome)
 {
-    if (answered)
-        ProgressHUD::dismiss();
+    if (outcome == WriteOutcome::Kind::Unknown)
+        ProgressHUD::showErrorWithStatus(WriteOutcome::kUnknownSendText);
+    else if (outcome == WriteOutcome::Kind::Unreachable)
+        ProgressHUD::showErrorWithStatus(ServiceDelivery::kUnreachableText);
     else
-        ProgressHUD::showErrorWithStatus(CircleFeed::kTimeoutText);
-    // A refused text stays in the bar.
+        ProgressHUD::dismiss();
+    // A text that was not taken stays in the bar.
+    const bool accepted = outcome == WriteOutcome::Kind::Accepted;
     if (accepted)
         m_replyView->setText(QString());
     emit commentSent(accepted);

@@ -1,7 +1,5 @@
 #include "circle/pages/PublishDynamicViewController.h"
 
-#include "circle/CircleFeed.h"
-#include "circle/PublishMomentFlow.h"
 #include "circle/pages/CircleNavigationStyle.h"
 #include "circle/pages/DSComposePhotosView.h"
 #include "circle/pages/DSComposeToolbar.h"
@@ -15,6 +13,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SoftKeyboard.h"
+#include "service/ServiceDelivery.h"
 #include "ui/OMGToast.h"
 
 #include <QGuiApplication>
@@ -218,18 +217,31 @@ void PublishDynamicViewController::handleNavigaionPublish()
         if (NavigationController *nav = navigationController())
             nav->popToRootViewControllerAnimated(true);
     });
-    connect(flow, &PublishMomentFlow::createFailed, this, [this](bool answered) {
-        m_publishing = false;
-        if (!answered) {
-            ProgressHUD::showErrorWithStatus(CircleFeed::kTimeoutText);
-            return;
-        }
-        ProgressHUD::dismiss();
-        OMGToast::showWithText(QStringLiteral("发布失败"));
+    connect(flow, &PublishMomentFlow::createFailed, this, [this, flow](WriteOutcome::Kind failure) {
+        m_pending = flow->pending();
+        publishFailed(failure);
     });
     // The uploads go on after the page has gone; their failure is told anyway.
     connect(flow, &PublishMomentFlow::photoFailed, flow, [] { OMGToast::showWithText(QStringLiteral("图片上传失败")); });
     // The page can neither be left nor publish again before the host answers.
     ProgressHUD::showWithStatus(kPublishingText, ProgressHUD::Blocking);
-    flow->publish(m_textView->toPlainText(), m_photosView->selectedPhotos());
+    flow->publish(m_textView->toPlainText(), m_photosView->selectedPhotos(), m_pending);
+}
+
+void PublishDynamicViewController::publishFailed(WriteOutcome::Kind failure)
+{
+    m_publishing = false;
+    switch (failure) {
+    case WriteOutcome::Kind::Unknown:
+        ProgressHUD::showErrorWithStatus(WriteOutcome::kUnknownPublishText);
+        return;
+    case WriteOutcome::Kind::Unreachable:
+        ProgressHUD::showErrorWithStatus(ServiceDelivery::kUnreachableText);
+        return;
+    case WriteOutcome::Kind::Accepted:
+    case WriteOutcome::Kind::Refused:
+        break;
+    }
+    ProgressHUD::dismiss();
+    OMGToast::showWithText(QStringLiteral("发布失败"));
 }

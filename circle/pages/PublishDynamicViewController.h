@@ -1,10 +1,13 @@
 #pragma once
 
+#include "circle/PublishMomentFlow.h"
 #include "platform/ui/PhotoPicker.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointF>
 #include <QPointer>
+
+#include <optional>
 
 class DSComposePhotosView;
 class DSComposeToolbar;
@@ -17,8 +20,10 @@ class QVariantAnimation;
 // "发布" waits for it. "发布" checks the network, then hands text and photos to
 // a PublishMomentFlow: while the host has the new moment a HUD says so and
 // holds every touch back; the page returns to the navigation root once the
-// moment exists, and stays with its text and photos when it was refused or
-// no reply came in the request's time.
+// moment exists, and stays with its text and photos when it was refused, the
+// host could not be reached, or no reply came in the request's time (the
+// result is then unknown, and the next "发布" of the same text lets the flow
+// look for the moment before it makes one).
 // The toolbar rides on the soft keyboard; a drag on the text ends editing.
 class PublishDynamicViewController : public ViewController
 {
@@ -56,12 +61,15 @@ private:
     void photosReady(const QList<PhotoAsset> &chosen, bool complete);
     // Moves the toolbar to stand `lift` points above the screen's bottom.
     void slideToolbar(int lift, int ms);
+    void publishFailed(WriteOutcome::Kind failure);
 
     QString m_imagePath;
     DSTextView *m_textView = nullptr;
     DSComposePhotosView *m_photosView = nullptr;
     DSComposeToolbar *m_toolbar = nullptr;
     bool m_publishing = false;
+    // The publish whose result is not known, for the next one to look for.
+    std::optional<PublishMomentFlow::Pending> m_pending;
     // "发布" was tapped while photos were still being prepared.
     bool m_waitingForPhotos = false;
     QPointer<QVariantAnimation> m_toolbarSlide;

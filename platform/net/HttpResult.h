@@ -13,7 +13,8 @@ public:
     enum class Error {
         None,
         NotSent,     // the request could not be made (bad input on our side)
-        Network,     // no reply: refused, unreachable, reset
+        Unreachable, // no connection: refused, host not found, no route, no network; nothing reached the host
+        Network,     // the connection broke (reset, closed) before a whole reply: the request may have arrived
         TimedOut,    // no complete reply within the request's time-out
         HttpStatus,  // the peer answered with a status other than 2xx
         ContentType, // the reply's content type is not accepted

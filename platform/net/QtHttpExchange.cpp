@@ -23,6 +23,24 @@ struct Received
     QByteArray body;
 };
 
+// The connection was never made, so the host got nothing of the request.
+// Qt's unknown network error is left out: it may also end a connection that
+// had carried the request.
+bool neverConnected(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 HttpResult failure(HttpResult::Error error, const QString &cause)
 {
     HttpResult result;
@@ -99,7 +117,9 @@ NetworkBackend::HttpReply outcome(const HttpRequest &request, int timeoutMs, QNe
         return out;
     }
     if (status == 0 || (reply->error() != QNetworkReply::NoError && status / 100 == 2)) {
-        out.failure = failure(HttpResult::Error::Network, reply->errorString());
+        out.failure = failure(status == 0 && neverConnected(reply->error()) ? HttpResult::Error::Unreachable
+                                                                             : HttpResult::Error::Network,
+                              reply->errorString());
         return out;
     }
     out.status = status;

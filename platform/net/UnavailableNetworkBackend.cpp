@@ -86,7 +86,7 @@ void UnavailableNetworkBackend::sendHttp(QObject *, const HttpRequest &, int, st
 {
     later([why = m_why, done = std::move(done)] {
         HttpReply reply;
-        reply.failure = HttpResult::failure(HttpResult::Error::Network, why);
+        reply.failure = HttpResult::failure(HttpResult::Error::Unreachable, why);
         done(reply);
     });
 }

@@ -19,12 +19,14 @@
 #include "sim/servicehost/SimUploadEndpoints.h"
 #include "sim/servicehost/SimWebEndpoints.h"
 
+#include <utility>
+
 ServiceHostSim::ServiceHostSim(QObject *parent)
     : QObject(parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection())
-            new SimHttpConnection(socket, [this](const SimRequest &request) { return handle(request); }, m_connectionOptions,
+            new SimHttpConnection(socket, [this](const SimRequest &request) { return receive(request); }, m_connectionOptions,
                                   this);
     });
     SimUploadEndpoints::install(*this);
@@ -123,4 +125,26 @@ SimReply ServiceHostSim::handle(const SimRequest &request)
     }
     return SimReply::text("no endpoint " + request.path.toUtf8() + " method " + request.methodValue().toUtf8(), 404,
                           "text/plain");
+}
+
+SimReply ServiceHostSim::receive(const SimRequest &request)
+{
+    if (!m_paused)
+        return handle(request);
+    return SimReply::later([this, request](SimReply::Responder respond) {
+        m_held.append({request, std::move(respond)});
+    });
+}
+
+void ServiceHostSim::resume()
+{
+    m_paused = false;
+    const QList<HeldRequest> held = std::exchange(m_held, {});
+    for (const HeldRequest &each : held) {
+        const SimReply reply = handle(each.request);
+        if (reply.deferred)
+            reply.deferred(each.respond);
+        else if (!reply.hang)
+            each.respond(reply);
+    }
 }

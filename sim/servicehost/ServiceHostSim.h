@@ -66,7 +66,26 @@ public:
     // a stored file for a GET, else 404.
     SimReply handle(const SimRequest &request);
 
+    // A paused host is a stopped process: its system still takes
+    // connections and their requests, but nothing is handled. resume()
+    // handles every held request in the order it came, whether or not its
+    // client still waits (a write takes effect all the same), and answers
+    // the clients still connected. requests() lists a held request once it
+    // is handled.
+    void pause() { m_paused = true; }
+    void resume();
+    qsizetype heldCount() const { return m_held.size(); }
+
 private:
+    struct HeldRequest
+    {
+        SimRequest request;
+        SimReply::Responder respond;
+    };
+
+    // A request as a connection delivers it: handled now, or held while paused.
+    SimReply receive(const SimRequest &request);
+
     static QString endpointKey(QString path, const QString &method);
 
     QTcpServer m_server;
@@ -76,4 +95,6 @@ private:
     std::function<void(const SimRequest &)> m_observer;
     ServiceHostState m_state;
     SimConnectionOptions m_connectionOptions;
+    bool m_paused = false;
+    QList<HeldRequest> m_held;
 };

@@ -49,7 +49,7 @@ TEST_F(LoginRequestPath, TransportFailuresReachTheCallerAsTheirOwnKind)
         HttpResult::Error error;
     };
     const Case cases[] = {
-        {"refused", Answer::failure(QNetworkReply::ConnectionRefusedError), HttpResult::Error::Network},
+        {"refused", Answer::failure(QNetworkReply::ConnectionRefusedError), HttpResult::Error::Unreachable},
         {"reset after a while", Answer::failure(QNetworkReply::RemoteHostClosedError).after(20),
          HttpResult::Error::Network},
         {"hanging", Answer::hang(), HttpResult::Error::TimedOut},

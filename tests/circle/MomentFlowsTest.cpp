@@ -21,6 +21,7 @@
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QUrlQuery>
 
 #include <optional>
 
@@ -315,6 +316,72 @@ TEST_F(MomentFlows, APublishedMomentCountsOnlyWithRetCodeZeroAndItsId)
         EXPECT_EQ(last, c.created ? PublishMomentFlow::State::Published : PublishMomentFlow::State::CreateFailed);
         EXPECT_EQ(failed.size(), c.created ? 0 : 1);
         EXPECT_EQ(refreshes, c.created ? 1 : 0) << "the feed is told only of a moment that exists";
+    }
+}
+
+// After a publish whose result is unknown, the next publish of the same
+// text reads the own moments first: only a moment of that text made since
+// the first press is taken as the earlier one; a check that cannot be
+// answered sends nothing new.
+TEST_F(MomentFlows, APendingPublishIsLookedForBeforeTheSameTextGoesAgain)
+{
+    constexpr qint64 kFirstPress = kStart + 5000;
+    const auto own = [](qint64 id, qint64 createTime, const char *text) {
+        return QStringLiteral(R"({"RetCode":0,"moments":[{"momentsId":%1,"createTime":%2,"qzUserId":77,"textContent":"%3"}]})")
+            .arg(id)
+            .arg(createTime)
+            .arg(QString::fromUtf8(text))
+            .toUtf8();
+    };
+    const struct
+    {
+        const char *label;
+        QString text;
+        Answer check;
+        bool checked;
+        bool sent;
+        std::optional<WriteOutcome::Kind> failure;
+        qint64 momentId;
+    } cases[] = {
+        {"made since the first press", "晚到", Answer::reply(200, own(41, kFirstPress + 1, "晚到")), true, false,
+         std::nullopt, 41},
+        {"made before the first press", "晚到", Answer::reply(200, own(40, kFirstPress - 1, "晚到")), true, true,
+         std::nullopt, 42},
+        {"another text", "晚到", Answer::reply(200, own(41, kFirstPress + 1, "别的")), true, true, std::nullopt, 42},
+        {"not the pending text", "新的", Answer::reply(200, own(41, kFirstPress + 1, "晚到")), false, true,
+         std::nullopt, 42},
+        {"check refused", "晚到", Answer::reply(200, kRefused), true, false, WriteOutcome::Kind::Unknown, 0},
+        {"check silent", "晚到", Answer::failure(QNetworkReply::TimeoutError), true, false,
+         WriteOutcome::Kind::Unknown, 0},
+        {"host unreachable", "晚到", Answer::failure(QNetworkReply::ConnectionRefusedError), true, false,
+         WriteOutcome::Kind::Unreachable, 0},
+    };
+    manager.answer(QStringLiteral("addMoment"), Answer::reply(200, R"({"RetCode":0,"MomentId":42})"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        manager.requests.clear();
+        manager.answer(QStringLiteral("getownmoments"), c.check);
+        QPointer<PublishMomentFlow> flow = new PublishMomentFlow;
+        QSignalSpy created(flow.data(), &PublishMomentFlow::created);
+        QSignalSpy failed(flow.data(), &PublishMomentFlow::createFailed);
+        std::optional<PublishMomentFlow::Pending> pending;
+        QObject::connect(flow.data(), &PublishMomentFlow::createFailed, flow.data(), [&] { pending = flow->pending(); });
+        flow->publish(c.text, {}, PublishMomentFlow::Pending{QStringLiteral("晚到"), kFirstPress});
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return flow.isNull(); }));
+        QStringList asked;
+        for (const QNetworkRequest &request : manager.requests)
+            asked << QUrlQuery(request.url()).queryItemValue(QStringLiteral("method"));
+        EXPECT_EQ(asked.contains(QStringLiteral("getownmoments")), c.checked) << asked.join(' ').toStdString();
+        EXPECT_EQ(asked.contains(QStringLiteral("addMoment")), c.sent) << asked.join(' ').toStdString();
+        if (c.failure) {
+            ASSERT_EQ(failed.size(), 1);
+            EXPECT_EQ(failed.first().at(0).value<WriteOutcome::Kind>(), *c.failure);
+            ASSERT_TRUE(pending.has_value()) << "the earlier publish stays pending";
+            EXPECT_EQ(pending->sinceMs, kFirstPress);
+        } else {
+            ASSERT_EQ(created.size(), 1);
+            EXPECT_EQ(created.first().at(0).toLongLong(), c.momentId);
+        }
     }
 }
 

@@ -321,7 +321,7 @@ TEST_F(CommentThreadTest, OnlyAnAcceptedSendCountsAndReloads)
         manager.answer(QStringLiteral("addcomment"), failure.answer);
         ASSERT_TRUE(thread.send(QStringLiteral("早"), std::nullopt));
         ASSERT_TRUE(sends.wait());
-        EXPECT_FALSE(sends.constLast().at(0).toBool());
+        EXPECT_NE(sends.constLast().at(0).value<WriteOutcome::Kind>(), WriteOutcome::Kind::Accepted);
         EXPECT_EQ(thread.commentCount(), 2);
     }
     EXPECT_TRUE(counts.isEmpty());
@@ -332,7 +332,7 @@ TEST_F(CommentThreadTest, OnlyAnAcceptedSendCountsAndReloads)
     ASSERT_TRUE(thread.send(QStringLiteral("早"), std::nullopt));
     EXPECT_FALSE(thread.send(QStringLiteral("再来"), std::nullopt)) << "one send at a time";
     ASSERT_TRUE(sends.wait());
-    EXPECT_TRUE(sends.constLast().at(0).toBool());
+    EXPECT_EQ(sends.constLast().at(0).value<WriteOutcome::Kind>(), WriteOutcome::Kind::Accepted);
     ASSERT_FALSE(counts.isEmpty());
     EXPECT_EQ(counts.at(0).at(1).toLongLong(), 3) << "the count grows by one at once";
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return thread.replies().size() == 3; }));
@@ -421,7 +421,8 @@ TEST_F(PeopleAndCommentFlows, ACareMessageIsSentOnlyWithRetCodeZeroOneAtATime)
     } cases[] = {
         {"refused", Answer::reply(200, kRefused), CareMessageSender::State::Failed},
         {"no result code", Answer::reply(200, kNoCode), CareMessageSender::State::Failed},
-        {"no reply", Answer::failure(QNetworkReply::ConnectionRefusedError), CareMessageSender::State::Failed},
+        {"connection refused", Answer::failure(QNetworkReply::ConnectionRefusedError),
+         CareMessageSender::State::Unreachable},
         {"accepted", Answer::reply(200, kOk).after(50), CareMessageSender::State::Sent},
     };
     for (const auto &c : cases) {

@@ -1,5 +1,6 @@
 #include "app/PreferenceKeys.h"
 #include "platform/core/UserDefaults.h"
+#include "service/ServiceDelivery.h"
 #include "service/ServiceRequest.h"
 #include "service/ServiceResult.h"
 #include "tests/support/ServiceHostTest.h"
@@ -165,7 +166,7 @@ TEST_F(ServiceRequestTest, EveryStyleFailsOnErrorStatusBodiesThatAreNotObjectsAn
     }
 }
 
-TEST_F(ServiceRequestTest, ARefusedConnectionIsANetworkFailure)
+TEST_F(ServiceRequestTest, ARefusedConnectionReachedNoHost)
 {
     auto closed = std::make_unique<ServiceHostSim>();
     ASSERT_TRUE(closed->listen());
@@ -173,7 +174,8 @@ TEST_F(ServiceRequestTest, ARefusedConnectionIsANetworkFailure)
     closed.reset();
     qputenv("PACELET_SERVICE_HOST", address.toEncoded());
     const HttpResult result = await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("appsomething")));
-    EXPECT_EQ(result.error, HttpResult::Error::Network);
+    EXPECT_EQ(result.error, HttpResult::Error::Unreachable);
+    EXPECT_EQ(ServiceDelivery::of(result), ServiceDelivery::Outcome::NotDelivered);
 }
 
 TEST_F(ServiceRequestTest, ResultReadsEachKeyAndZeroWhenAbsent)

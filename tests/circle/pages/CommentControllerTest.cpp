@@ -19,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTextEdit>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 kPoster = 20001;
@@ -260,17 +262,83 @@ TEST_F(CommentControllerTest, ASendToASlowHostHoldsThePageUntilTheReplyOrItsTime
     EXPECT_TRUE(hudGone()) << "the HUD goes with the reply";
     EXPECT_TRUE(page->replyView()->text().isEmpty());
 
-    // No reply within the request's time: the HUD says so, the text stays.
+    // No reply within the request's time: the HUD says the result is not
+    // known, the text stays.
     shortenTimeouts(300);
     host.preload("moments.do", "addcomment", SimReply::hanging());
     ASSERT_TRUE(send(page, QStringLiteral("留着")));
     ProgressHUD *hud = ProgressHUD::forWindow(window);
     ASSERT_TRUE(hud && hud->isVisible());
     EXPECT_EQ(hud->mode(), ProgressHUD::Error);
-    EXPECT_EQ(hud->status(), "网络请求超时");
+    EXPECT_EQ(hud->status(), "网络超时，未能确认是否发送成功");
     EXPECT_FALSE(hud->isBlockingTouches());
     EXPECT_EQ(page->replyView()->text(), QStringLiteral("留着"));
     EXPECT_EQ(nav->topViewController(), page);
+}
+
+// A paused host stores a comment after the phone gave up on it: the page
+// says the result is unknown, and sending the same text again finds it on
+// the host and stores nothing twice, for a comment and for a reply.
+TEST_F(CommentControllerTest, ACommentTheHostTookLateIsNotStoredTwice)
+{
+    shortenTimeouts(300);
+    const struct
+    {
+        const char *name;
+        bool reply;
+        QString text;
+    } cases[] = {{"comment", false, QStringLiteral("晚到的评论")}, {"reply", true, QStringLiteral("晚到的回复")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CommentController *page = open();
+        if (c.reply)
+            QTest::mouseClick(row(page, 0)->replyButton(), Qt::LeftButton);
+        const qsizetype sentBefore = addComments().size();
+        host.pause();
+        ASSERT_TRUE(send(page, c.text));
+        ProgressHUD *hud = ProgressHUD::forWindow(window);
+        ASSERT_TRUE(hud && hud->isVisible());
+        EXPECT_EQ(hud->status(), QStringLiteral("网络超时，未能确认是否发送成功"));
+        EXPECT_EQ(page->replyView()->text(), c.text);
+        host.resume();
+
+        ASSERT_TRUE(send(page, c.text));
+        EXPECT_TRUE(sends->last().at(0).toBool()) << "the comment the host holds counts as sent";
+        EXPECT_TRUE(page->replyView()->text().isEmpty());
+        QList<SimMoments::Comment> stored;
+        for (const SimMoments::Comment &comment : host.state().moments.find(momentId)->comments)
+            if (comment.text == c.text)
+                stored.append(comment);
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored.first().replyCommentId, c.reply ? firstCommentId : 0);
+        EXPECT_EQ(addComments().size(), sentBefore + 1);
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] {
+            return std::count_if(page->replies().cbegin(), page->replies().cend(),
+                                 [&](const ReplyInfoData &shown) { return shown.textContent == c.text; })
+                == 1;
+        })) << "the page lists it once";
+    }
+}
+
+// A host that refused the connection got nothing: its own text, not the
+// time-out's.
+TEST_F(CommentControllerTest, ARefusedConnectionIsToldApartFromASilentHost)
+{
+    CommentController *page = open();
+    QUrl refusing;
+    {
+        ServiceHostSim closed;
+        ASSERT_TRUE(closed.listen());
+        refusing = closed.baseUrl();
+    }
+    qputenv("PACELET_SERVICE_HOST", refusing.toEncoded());
+    ASSERT_TRUE(send(page, QStringLiteral("连不上")));
+    qputenv("PACELET_SERVICE_HOST", host.baseUrl().toEncoded());
+    ProgressHUD *hud = ProgressHUD::forWindow(window);
+    ASSERT_TRUE(hud && hud->isVisible());
+    EXPECT_EQ(hud->status(), QStringLiteral("无法连接服务器，请检查网络后重试"));
+    EXPECT_FALSE(sends->last().at(0).toBool());
+    EXPECT_EQ(page->replyView()->text(), QStringLiteral("连不上"));
 }
 
 TEST_F(CommentControllerTest, AvatarsOpenTheAuthorsHomePage)

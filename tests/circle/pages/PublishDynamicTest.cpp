@@ -5,12 +5,14 @@
 #include "circle/pages/DSComposeToolbar.h"
 #include "circle/pages/DSTextView.h"
 #include "circle/pages/PublishDynamicViewController.h"
+#include "platform/core/Clock.h"
 #include "platform/core/ManualTime.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/DesktopPhotoPicker.h"
 #include "platform/ui/InjectedKeyboard.h"
 #include "platform/ui/Screen.h"
 #include "tests/circle/pages/CirclePagesFixture.h"
+#include "tests/circle/pages/CircleSeed.h"
 #include "tests/support/CameraPhoto.h"
 #include "tests/support/FingerDrag.h"
 #include "tests/support/LoadedPicture.h"
@@ -88,6 +90,28 @@ protected:
     }
 
     QList<SimRequest> addMoments() const { return host.requestsTo(QStringLiteral("moments.do"), QStringLiteral("addMoment")); }
+
+    // The host's moments of the own user with `text`.
+    QList<SimMoments::Moment> ownMoments(const QString &text)
+    {
+        QList<SimMoments::Moment> found;
+        for (const SimMoments::Moment &moment : host.state().moments.moments)
+            if (moment.userId == kUserId && moment.text == text)
+                found.append(moment);
+        return found;
+    }
+
+    // Taps "发布" and waits for the HUD's error that ends the try.
+    QString publishUntilError()
+    {
+        tapBarButton(QStringLiteral("publish"));
+        ProgressHUD *hud = nullptr;
+        const bool ended = TestEnvironment::waitUntil([&] {
+            hud = ProgressHUD::forWindow(window);
+            return hud && hud->isVisible() && hud->mode() == ProgressHUD::Error;
+        });
+        return ended ? hud->status() : QStringLiteral("(no error shown)");
+    }
 
     QObject observer;
     int refreshes = 0;
@@ -432,16 +456,94 @@ TEST_F(PublishDynamic, APublishThatGetsNoReplyInTimeSaysSoAndKeepsThePage)
         ProgressHUD *hud = ProgressHUD::forWindow(window);
         return hud && hud->isVisible() && hud->mode() == ProgressHUD::Error;
     }));
-    EXPECT_EQ(ProgressHUD::forWindow(window)->status(), "网络请求超时");
+    EXPECT_EQ(ProgressHUD::forWindow(window)->status(), "网络超时，未能确认是否发布成功");
     EXPECT_FALSE(toasts().contains("发布失败"));
     EXPECT_EQ(nav->topViewController(), page);
     EXPECT_EQ(page->textView()->toPlainText(), QStringLiteral("今天"));
 
-    // The page may publish again.
+    // The page may publish again: the host never made the moment, so it goes again.
     host.clearPreloads();
     tapBarButton(QStringLiteral("publish"));
     ASSERT_TRUE(backAtRoot());
     EXPECT_EQ(addMoments().size(), 2);
+}
+
+// A paused host takes the moment and makes it only after the phone gave up:
+// the result is unknown, and a later "发布" finishes that moment with its
+// photos instead of making another. While the host stays silent, a second
+// "发布" cannot tell either and sends nothing new.
+TEST_F(PublishDynamic, AMomentTheHostTookLateIsFinishedWithItsPhotosAndNotMadeAgain)
+{
+    shortenTimeouts(300);
+    PublishDynamicViewController *page = open();
+    choosePhotos(page, {solid(Qt::red), solid(Qt::blue)});
+    page->textView()->setText(QStringLiteral("晚到的\\一条"));
+    const QString held = QStringLiteral("晚到的一条");
+    host.pause();
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        EXPECT_EQ(publishUntilError(), QStringLiteral("网络超时，未能确认是否发布成功"));
+        EXPECT_FALSE(toasts().contains(QStringLiteral("发布失败")));
+        EXPECT_EQ(nav->topViewController(), page);
+        EXPECT_EQ(page->photosView()->selectedPhotos().size(), 2);
+    }
+    host.resume();
+    ASSERT_EQ(ownMoments(held).size(), 1) << "the buffered create made the moment";
+    EXPECT_TRUE(ownMoments(held).first().pictures.isEmpty());
+
+    tapBarButton(QStringLiteral("publish"));
+    ASSERT_TRUE(backAtRoot());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refreshes == 1; }));
+    const QList<SimMoments::Moment> moments = ownMoments(held);
+    ASSERT_EQ(moments.size(), 1) << "one moment, not two";
+    EXPECT_EQ(moments.first().pictures.size(), 2) << "the late moment got its photos";
+    EXPECT_EQ(addMoments().size(), 1);
+}
+
+// The same text published before the first press is another moment: the
+// check looks only from the first press on, and a host that never made the
+// moment gets it once.
+TEST_F(PublishDynamic, AfterAnUnknownEndOnlyAMomentMadeSinceTheFirstPressCounts)
+{
+    shortenTimeouts(300);
+    CircleSeed::moment(host, kUserId, QStringLiteral("我"), QStringLiteral("又是晨跑"), Clock::nowMs() - 600000);
+    PublishDynamicViewController *page = open();
+    choosePhotos(page, {solid(Qt::red)});
+    page->textView()->setText(QStringLiteral("又是晨跑"));
+    host.preload(QStringLiteral("moments.do"), QStringLiteral("addMoment"), SimReply::hanging());
+    EXPECT_EQ(publishUntilError(), QStringLiteral("网络超时，未能确认是否发布成功"));
+    host.clearPreloads();
+
+    tapBarButton(QStringLiteral("publish"));
+    ASSERT_TRUE(backAtRoot());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refreshes == 1; }));
+    const QList<SimMoments::Moment> moments = ownMoments(QStringLiteral("又是晨跑"));
+    ASSERT_EQ(moments.size(), 2);
+    EXPECT_EQ(addMoments().size(), 2) << "the check found no moment of its own, so it was made";
+    EXPECT_EQ(host.requestsTo(QStringLiteral("moments.do"), QStringLiteral("getownmoments")).size(), 1);
+}
+
+// A host that refused the connection got nothing: the page says it could not
+// reach it; a silent host may have the moment, and the page says that.
+TEST_F(PublishDynamic, ARefusedConnectionIsToldApartFromASilentHost)
+{
+    shortenTimeouts(300);
+    PublishDynamicViewController *page = open();
+    page->textView()->setText(QStringLiteral("今天"));
+    QUrl refusing;
+    {
+        ServiceHostSim closed;
+        ASSERT_TRUE(closed.listen());
+        refusing = closed.baseUrl();
+    }
+    qputenv("PACELET_SERVICE_HOST", refusing.toEncoded());
+    EXPECT_EQ(publishUntilError(), QStringLiteral("无法连接服务器，请检查网络后重试"));
+    qputenv("PACELET_SERVICE_HOST", host.baseUrl().toEncoded());
+
+    host.pause();
+    EXPECT_EQ(publishUntilError(), QStringLiteral("网络超时，未能确认是否发布成功"));
+    EXPECT_EQ(nav->topViewController(), page);
+    host.resume();
 }
 
 TEST_F(PublishDynamic, ARefusedTokenOrUploadIsToldAndTheFeedIsNot)

@@ -257,4 +257,41 @@ TEST_F(RelativeDetail, ACareMessageToASlowHostShowsItIsSendingUntilTheReply)
     })) << "the HUD goes with the reply";
 }
 
+// A paused host delivers a care message after the phone gave up on it: the
+// page says the result is unknown, and sending the same text again finds it
+// among the relative's messages and delivers nothing twice.
+TEST_F(RelativeDetail, ACareMessageTheHostTookLateIsNotDeliveredTwice)
+{
+    shortenTimeouts(300);
+    auto *page = open();
+    CareLeaveMessageController *editor = openCareEditor(QStringLiteral("早点休息"));
+    QAbstractButton *send = nav->navigationBar()->buttonNamed(CareLeaveMessageController::kSendButtonName);
+    ASSERT_NE(send, nullptr);
+    const auto delivered = [&] {
+        qsizetype count = 0;
+        for (const SimRelations::Message &message : host.state().relations.messagesTo(555))
+            count += message.fromUserId == ownId && message.text == QStringLiteral("早点休息");
+        return count;
+    };
+    host.pause();
+    tap(send);
+    ProgressHUD *hud = nullptr;
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+        hud = ProgressHUD::forWindow(window);
+        return hud && hud->isVisible() && hud->mode() == ProgressHUD::Error;
+    }));
+    EXPECT_EQ(hud->status(), QStringLiteral("网络超时，未能确认是否发送成功"));
+    EXPECT_EQ(top(), editor);
+    EXPECT_EQ(editor->textView()->toPlainText(), QStringLiteral("早点休息"));
+    host.resume();
+    ASSERT_EQ(delivered(), 1) << "the buffered message reached the relative";
+
+    ASSERT_TRUE(send->isEnabled());
+    tap(send);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return toasts().contains("关爱留言发送成功"); }));
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return top() == page; }));
+    EXPECT_EQ(delivered(), 1) << "delivered once";
+    EXPECT_EQ(sent("relative.do", "sendmessage"), 1);
+}
+
 } // namespace

@@ -109,7 +109,7 @@ TEST(NetworkModule, AModuleThatCannotBeLoadedGivesAPhoneWithoutANetwork)
     EXPECT_FALSE(reply) << "answered before the caller returned";
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return reply.has_value(); }));
     ASSERT_TRUE(reply->failure);
-    EXPECT_EQ(reply->failure->error, HttpResult::Error::Network);
+    EXPECT_EQ(reply->failure->error, HttpResult::Error::Unreachable);
     EXPECT_TRUE(reply->failure->errorText.contains(missing)) << qPrintable(reply->failure->errorText);
 
     std::optional<NetworkBackend::Download> download;

@@ -209,6 +209,35 @@ TEST_F(ServiceHostSimTest, PreloadsWinOverHandlersUntilCleared)
     EXPECT_EQ(host.requestsTo(QStringLiteral("app.do"), QStringLiteral("ping")).size(), 2);
 }
 
+// Like a stopped process, a paused host takes requests and handles none;
+// resumed, it handles each in turn, also one whose client gave up (its
+// effect happens, its answer is lost), and answers a client still waiting.
+TEST_F(ServiceHostSimTest, APausedHostHandlesWhatItHeldOnceResumed)
+{
+    int handled = 0;
+    host.addHandler(QStringLiteral("app.do"), QStringLiteral("count"), [&handled](const SimRequest &) {
+        ++handled;
+        return SimReply::json({{"RetCode", 0}, {"handled", handled}});
+    });
+    const HttpRequest count = HttpRequest::get(QUrl(host.urlFor(QStringLiteral("app.do"))), {{"method", "count"}});
+    host.pause();
+    shortenTimeouts(200);
+    EXPECT_EQ(await(count).error, HttpResult::Error::TimedOut);
+    HttpClient::setTimeoutPolicy({});
+    auto waiting = std::make_shared<std::optional<HttpResult>>();
+    HttpClient::send(count, nullptr, [waiting](const HttpResult &result) { *waiting = result; });
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.heldCount() == 2; }));
+    EXPECT_EQ(handled, 0);
+    EXPECT_TRUE(host.requestsTo(QStringLiteral("app.do"), QStringLiteral("count")).isEmpty());
+
+    host.resume();
+    EXPECT_EQ(handled, 2) << "the request whose client gave up took effect too";
+    ASSERT_TRUE(waitFor(waiting));
+    EXPECT_EQ((*waiting)->json.value("handled").toInt(), 2);
+    EXPECT_EQ(host.requestsTo(QStringLiteral("app.do"), QStringLiteral("count")).size(), 2);
+    EXPECT_EQ(await(count).json.value("handled").toInt(), 3) << "a resumed host answers at once";
+}
+
 TEST_F(ServiceHostSimTest, TheExecutableServesOnThePortItPrints)
 {
     QProcess process;

@@ -1,0 +1,15 @@
+#include "service/ServiceDelivery.h"
+
+ServiceDelivery::Outcome ServiceDelivery::of(const HttpResult &result)
+{
+    switch (result.error) {
+    case HttpResult::Error::NotSent:
+    case HttpResult::Error::Unreachable:
+        return Outcome::NotDelivered;
+    case HttpResult::Error::Network:
+    case HttpResult::Error::TimedOut:
+        return Outcome::Unknown;
+    default:
+        return Outcome::Answered;
+    }
+}
