@@ -195,6 +195,7 @@ void whiten(QWidget *page)
 ViewController *pageWithText(Shown &s, const QString &text)
 {
     auto *label = new QLabel(text, s.page);
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: #8e8e93; font-size: 15px;"));
@@ -409,6 +410,7 @@ PACELET_SCREEN("piece-picker-and-switch")
     picker->selectRow(30, 1);
     picker->show();
     auto *label = new QLabel(QStringLiteral("  闹钟开关"), s.page);
+    label->setTextFormat(Qt::PlainText);
     label->setGeometry(0, picker->geometry().bottom() + 11, s.page->width(), 40);
     label->setStyleSheet(QStringLiteral("font-size: 16px;"));
     label->show();
