@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 
@@ -18,4 +19,8 @@ struct WatchLink
     std::function<void()> markSyncFinished;
     // Marks a firmware install as holding the central's link, or as done with it.
     std::function<void(bool running)> markInstallRunning;
+    // The MAC of the band on the link (upper-case hex); empty once the app
+    // asked the link to close, or when none is linked. Without it, the bound
+    // band's MAC stands for it.
+    std::function<QString()> linkedMac;
 };

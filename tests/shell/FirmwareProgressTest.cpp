@@ -135,7 +135,7 @@ TEST_F(FirmwareShellWiring, AVersionReportAsksTheServiceAndAnImageThatFailsItsCh
                                                written << QString::fromLatin1(frame.toHex());
                                                return true;
                                            },
-                                           [] { return 0; }, [] {}, [] {}, {}},
+                                           [] { return 0; }, [] {}, [] {}, {}, {}},
                                  BleCentral::collaborators());
     // The wearable's version report: firmware 12, model VT9.
     communicator.receivedDataHandler(QByteArray::fromHex("fe01000f271200030001000c565439"));

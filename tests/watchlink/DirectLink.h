@@ -51,6 +51,7 @@ struct DirectLink
         [this] { ++closed; },
         [this] { syncFinished = true; },
         {},
+        {},
     }, LinkCollaborators{sink, {}, {}, {}}};
 
     DirectLink()
