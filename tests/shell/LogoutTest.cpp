@@ -123,9 +123,11 @@ protected:
     void logOutFrom(MyDetailViewController *detail)
     {
         tapRow(detail->myTableView(), 1, 0);
-        // The confirmation is shown in the page's view.
-        auto *alert = detail->findChild<AlertView *>();
-        ASSERT_TRUE(alert && alert->isVisible());
+        // The confirmation is shown over the page's window.
+        AlertView *alert = nullptr;
+        for (AlertView *shown : detail->window()->findChildren<AlertView *>())
+            alert = shown->isVisible() ? shown : alert;
+        ASSERT_NE(alert, nullptr);
         QTest::mouseClick(alert->buttonAtIndex(1), Qt::LeftButton);
         TestEnvironment::processEvents();
     }

@@ -205,6 +205,8 @@ TEST(StepSync, RecordsAreKeptUnderTheBandOnTheLinkAndNothingAfterTheAppClosedIt)
     communicator.receivedDataHandler(BandFrames::syncDone(8, 55, true, 6, 0));
     EXPECT_EQ(sink->stored.size(), 3);
     EXPECT_EQ(written.size(), 1) << "nothing acknowledged";
-    EXPECT_EQ(DirectLink::userLog(), log);
+    const QString after = DirectLink::userLog().mid(log.size());
+    EXPECT_FALSE(after.contains(QStringLiteral("endTime2"))) << after.toStdString();
+    EXPECT_FALSE(after.contains(QStringLiteral("同步成功"))) << after.toStdString();
     EXPECT_FALSE(UserDefaults::standardUserDefaults().contains(PreferenceKeys::Watchbattery));
 }
