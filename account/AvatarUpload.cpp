@@ -4,6 +4,7 @@
 #include "account/ProfileReply.h"
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
+#include "app/UserSession.h"
 #include "platform/core/BackgroundQueue.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
@@ -35,8 +36,11 @@ void AvatarUpload::pictureChosen(const QImage &image)
     // The wait belongs to the application, like the upload after it: the
     // picture goes up even when the page is left within the half second.
     const quint64 upload = ++m_lastUpload;
+    // A logout within it ends it: the picture was the user's who left.
     Timer::singleShot(QCoreApplication::instance(), kSaveDelayMs,
-                      [self = QPointer<AvatarUpload>(this), upload, image] { save(self, upload, image); });
+                      UserSession::whileCurrent([self = QPointer<AvatarUpload>(this), upload, image] {
+                          save(self, upload, image);
+                      }));
 }
 
 QImage AvatarUpload::thumbnailWithImageWithoutScale(const QImage &image, const QSize &size)
@@ -83,14 +87,14 @@ void AvatarUpload::save(QPointer<AvatarUpload> self, quint64 upload, const QImag
                 return std::nullopt;
             return RequestPostUploadHelper::pictureBytes(path);
         },
-        [self, upload, path](const std::optional<QByteArray> &picture) {
+        UserSession::whileCurrent([self, upload, path](const std::optional<QByteArray> &picture) {
             if (!picture) {
                 if (self)
                     emit self->failed();
                 return;
             }
             uploadImageWithImage(self, upload, path, *picture);
-        });
+        }));
 }
 
 void AvatarUpload::uploadImageWithImage(QPointer<AvatarUpload> self, quint64 upload, const QString &path,

@@ -2,6 +2,7 @@
 
 #include "activity/StepUploadMark.h"
 #include "app/PreferenceKeys.h"
+#include "app/UserSession.h"
 #include "app/WBLogSingleton.h"
 #include "platform/core/UserDefaults.h"
 #include "service/ServiceRequest.h"
@@ -67,6 +68,12 @@ QJsonObject uploadEntry(const Watch_Data &record)
 StepExchange::StepExchange(QObject *parent)
     : QObject(parent)
 {
+    // The replies still to come are dropped (ServiceRequest): none is waited for.
+    connect(&UserSession::shared(), &UserSession::ended, this, [this] {
+        m_inFlight.clear();
+        m_pending = 0;
+        m_uploaded = false;
+    });
 }
 
 StepExchange::RecordKey StepExchange::keyOf(const Watch_Data &record, const QString &mac)

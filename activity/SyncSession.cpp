@@ -3,6 +3,7 @@
 #include "activity/StepExchange.h"
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
+#include "app/UserSession.h"
 #include "platform/core/Localized.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
@@ -35,6 +36,7 @@ SyncSession::SyncSession(StepExchange *exchange, QObject *parent)
     followStepSync();
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.addMainThreadObserver(this, NotificationNames::BlePoweredOn, [this](const Notification &) { blePoweredOn(); });
+    connect(&UserSession::shared(), &UserSession::ended, this, &SyncSession::userLeft);
 }
 
 SyncSession::~SyncSession()
@@ -169,8 +171,29 @@ void SyncSession::finish(Outcome outcome)
                                               StepExchange::kDownloadLimit);
 }
 
+void SyncSession::userLeft()
+{
+    m_userLeft = true;
+    m_wait->stop();
+    m_limit->stop();
+    m_dataThisAttempt = false;
+    setState(State::Idle);
+    BleCentral *central = BleCentral::existing();
+    if (!central || central->connectReasonOwner() != this)
+        return;
+    // The sync ends without its exchange with the host: what it stored goes
+    // with the user's store. The link closes now, so nothing the band still
+    // sends is stored, and the next user's sync takes the link at once.
+    central->setSyncFinished(true);
+    central->stopScan();
+    central->disconnectToPeripheral(central->connectedDevice());
+}
+
 void SyncSession::blePoweredOn()
 {
+    // A session whose user logged out never takes the link again.
+    if (m_userLeft)
+        return;
     followStepSync();
     BleCentral &central = BleCentral::sharedInstanse();
     if (central.connectReason() != ConnectReasonSync)

@@ -86,6 +86,9 @@ private:
     void dataArrived();
     void waitEnded();
     void blePoweredOn();
+    // The user logged out: the attempt ends at once, with no exchange with
+    // the host, and the link this session holds is closed.
+    void userLeft();
 
     StepExchange *m_exchange;
     QPointer<StepSyncExchange> m_stepSync;
@@ -94,4 +97,5 @@ private:
     State m_state = State::Idle;
     bool m_dataThisAttempt = false;
     Refusal m_refusal = Refusal::None;
+    bool m_userLeft = false;
 };

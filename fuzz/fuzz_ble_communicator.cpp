@@ -81,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         [] {},
         [](bool) {},
         [] {},
+        {},
     }, LinkCollaborators{sink, preferences, {}, {}});
     // The first byte picks the connect reason, so every link-ready action runs.
     reason = data[0] % (ConnectReasonClosePairing + 2);

@@ -1,5 +1,6 @@
 #include "service/RequestPostUploadHelper.h"
 
+#include "app/UserSession.h"
 #include "platform/core/BackgroundQueue.h"
 #include "platform/core/Sandbox.h"
 #include "service/ServiceRequest.h"
@@ -51,12 +52,17 @@ void RequestPostUploadHelper::postRequestWithURL(const QUrl &url, const Fields &
         postPicture(url, postParems, std::nullopt, picFileName, context, std::move(completion));
         return;
     }
+    // A logout while the picture is made sends nothing: it was the user's
+    // who left.
+    const quint64 session = UserSession::current();
     // Decoding a picture and encoding it again takes long for a large one:
     // it is done off the GUI thread, and the post goes once it is done.
     QObject *owner = context ? context : QCoreApplication::instance();
     BackgroundQueue::startInOrder<std::optional<QByteArray>>(
         owner, [picFilePath] { return pictureBytes(picFilePath); },
         [=](const std::optional<QByteArray> &picture) {
+            if (!UserSession::isCurrent(session))
+                return;
             if (!picture) {
                 // An unreadable picture would go out as an empty part and
                 // replace the stored one with nothing; report it instead.
@@ -73,6 +79,7 @@ void RequestPostUploadHelper::postPicture(const QUrl &url, const Fields &postPar
                                           const std::optional<QByteArray> &picture, const QString &picFileName,
                                           QObject *context, HttpClient::Completion completion)
 {
+    completion = ServiceRequest::forThisUser(std::move(completion));
     const MultipartFormData form = multipartImagePost(postParems, picFileName, picture);
     if (!form.isValid()) {
         HttpClient::fail(HttpResult::failure(HttpResult::Error::NotSent, form.errorString()), context,

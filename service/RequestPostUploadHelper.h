@@ -32,6 +32,8 @@ public:
     // cannot be read or a name or file name holds a line break (nothing is
     // sent then), the transfer fails or times out
     // (10 s with no byte moving), the host answers an error or a body that is not a JSON object.
+    // A reply that comes after its user logged out is dropped, and a picture
+    // still being made then is not sent (ServiceRequest::forThisUser).
     static void postRequestWithURL(const QUrl &url, const Fields &postParems, const QString &picFilePath,
                                    const QString &picFileName, QObject *context, HttpClient::Completion completion);
     // Sends the fields and the picture's bytes, when given, as they are.

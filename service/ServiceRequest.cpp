@@ -1,6 +1,7 @@
 #include "service/ServiceRequest.h"
 
 #include "app/PreferenceKeys.h"
+#include "app/UserSession.h"
 #include "platform/core/Configuration.h"
 #include "platform/core/UserDefaults.h"
 
@@ -97,7 +98,14 @@ HttpRequest ServiceRequest::directGet(const QString &path, const QString &method
 
 void ServiceRequest::send(const HttpRequest &request, QObject *context, HttpClient::Completion completion)
 {
-    HttpClient::send(request, context, std::move(completion));
+    HttpClient::send(request, context, forThisUser(std::move(completion)));
+}
+
+HttpClient::Completion ServiceRequest::forThisUser(HttpClient::Completion completion)
+{
+    // A reply that comes after its user logged out would write into the next
+    // user's store or preferences: it is dropped.
+    return UserSession::whileCurrent(std::move(completion));
 }
 
 qint64 ServiceRequest::userId()

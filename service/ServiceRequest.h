@@ -56,7 +56,11 @@ public:
     // card-opening calls, with kCardCallTimeoutMs, and the firmware query).
     static HttpRequest directGet(const QString &path, const QString &method, const HttpQuery &params = {});
 
+    // The completion runs only if the user who sent the request is still
+    // logged in when its reply comes (forThisUser).
     static void send(const HttpRequest &request, QObject *context, HttpClient::Completion completion);
+    // `completion` dropped once the user logged in now has logged out.
+    static HttpClient::Completion forThisUser(HttpClient::Completion completion);
 
     // The logged-in user's id (preference `UserId`) as sent in `qzuserid`;
     // 0 when none is stored.

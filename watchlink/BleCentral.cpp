@@ -370,6 +370,7 @@ WatchLink BleCentral::makeLink()
     link.markSyncFinished = [this] { setSyncFinished(true); };
     link.markInstallRunning = [this](bool running) { setInstallRunning(running); };
     link.markActionSent = [this] { turnSent(); };
+    link.linkedMac = [this] { return m_linkedMac; };
     return link;
 }
 
@@ -510,6 +511,8 @@ void BleCentral::disconnectToPeripheral(const QString &peripheralId)
     // What runs on the link ends with the app's request, not when the band
     // has gone: a sync's silence wait must not end that sync a second time.
     if (peripheralId == m_connectedDevice) {
+        // What the band still sends until it has gone belongs to no one.
+        m_linkedMac.clear();
         m_communicator->linkClosed();
         m_closing = m_manager && m_manager->peripheralState(peripheralId) != BleBackend::PeripheralState::Disconnected;
     }
@@ -591,11 +594,15 @@ void BleCentral::onConnected(const QString &peripheralId)
     m_attempts = 0;
     m_connectedDevice = peripheralId;
     m_closing = false;
+    // A link the phone held is the bound band's (its MAC read checks it).
+    m_linkedMac = storedWatchMac().toUpper();
     log(QStringLiteral("Connected to peripheral: %1").arg(peripheralId));
     m_manager->discoverServices(peripheralId, {kService});
     for (const SearchedDeviceEntry &entry : std::as_const(m_searched)) {
-        if (entry.peripheralId == peripheralId)
-            UserDefaults::standardUserDefaults().setObject(entry.mac.toUpper(), PreferenceKeys::LastWatch);
+        if (entry.peripheralId == peripheralId) {
+            m_linkedMac = entry.mac.toUpper();
+            UserDefaults::standardUserDefaults().setObject(m_linkedMac, PreferenceKeys::LastWatch);
+        }
     }
     post(NotificationNames::BleConnected);
 }
@@ -617,6 +624,7 @@ void BleCentral::onDisconnected(const QString &peripheralId, const QString &erro
 void BleCentral::endLink()
 {
     m_closing = false;
+    m_linkedMac.clear();
     // A claim granted after a sync is over with its link: the next waiter's
     // turn comes once the link is dropped.
     m_turnOwner = nullptr;

@@ -248,6 +248,7 @@ private:
     std::unique_ptr<BleBackend> m_manager;
     std::unique_ptr<BleCommunicator> m_communicator;
     QString m_connectedDevice;
+    QString m_linkedMac; // the band's on the link, until the app asks it to close
     QList<SearchedDeviceEntry> m_searched;
     int m_connectReason = ConnectReasonNone;
     QPointer<QObject> m_reasonOwner;

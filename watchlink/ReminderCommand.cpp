@@ -2,6 +2,7 @@
 
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
+#include "app/UserSession.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "watchlink/ConnectReason.h"
@@ -88,6 +89,7 @@ ReminderCommand::ReminderCommand(int reason, bool before)
         if (owner == this)
             m_delivered = true;
     });
+    connect(&UserSession::shared(), &UserSession::ended, this, &ReminderCommand::userLeft);
     NotificationCenter &centre = NotificationCenter::defaultCenter();
     // A start that only made a new central manager scans once it is on, as
     // the page would have while it was there.
@@ -103,6 +105,18 @@ ReminderCommand::ReminderCommand(int reason, bool before)
     // The screen light is confirmed right after it went out.
     for (const QString &name : {NotificationNames::OpenScreenOK, NotificationNames::CloseScreenOK})
         centre.addObserver(this, name, [this](const Notification &) { screenLightConfirmed(); });
+}
+
+void ReminderCommand::userLeft()
+{
+    // A setting of a user who logged out never reaches a band, and its
+    // time-outs put nothing back into the next user's preferences.
+    m_hold.stop();
+    m_confirm.stop();
+    NotificationCenter::defaultCenter().removeObserver(this);
+    if (BleCentral *central = BleCentral::existing())
+        central->releaseLink(this);
+    deleteLater();
 }
 
 ReminderCommand::~ReminderCommand()

@@ -60,6 +60,9 @@ signals:
 private:
     ReminderCommand(int reason, bool before);
 
+    // The user logged out: the command lets go of the link, or of its wait
+    // for it, and goes.
+    void userLeft();
     QString key() const;
     void store(bool on) const;
     bool stored() const;

@@ -77,8 +77,24 @@ void StepSyncExchange::stop()
     LinkLog::flush();
 }
 
+std::optional<QString> StepSyncExchange::linkedMac() const
+{
+    const WatchLink &link = m_communicator.link();
+    if (!link.linkedMac)
+        return m_communicator.preferences().boundWatchMac();
+    const QString mac = link.linkedMac();
+    return mac.isEmpty() ? std::nullopt : std::optional<QString>(mac);
+}
+
 void StepSyncExchange::onStepRecords(const WatchFrame &frame)
 {
+    // Records are stored only under the band they came from. Once the app
+    // closed the link (its user logged out, or the sync ended) no band owns
+    // them: they are neither kept nor logged nor acknowledged, and the band
+    // sends them again at its next sync.
+    const std::optional<QString> mac = linkedMac();
+    if (!mac)
+        return;
     const quint16 sequence = frame.header.sequence;
     const auto packet = StepRecordsPacket::parse(frame.body);
     if (!packet) {
@@ -90,7 +106,7 @@ void StepSyncExchange::onStepRecords(const WatchFrame &frame)
     // sense costs only itself.
     if (const qsizetype unread = packet->unreadBytes(); unread > 0)
         LinkLog::write(QStringLiteral("step packet %1: %2 bytes after its records ignored").arg(sequence).arg(unread));
-    if (!store(sequence, packet.value()))
+    if (!store(sequence, packet.value(), *mac))
         return;
     if (packet->packetType == WatchDataStepRecords2)
         m_communicator.sendFrame(WatchFrameBuilder::dataAck(sequence, WatchDataStepRecords2));
@@ -98,13 +114,13 @@ void StepSyncExchange::onStepRecords(const WatchFrame &frame)
         m_communicator.sendFrame(MmBpResponses::stepRecordsResponseFrame(sequence));
 }
 
-QList<Watch_Data> StepSyncExchange::keptRecords(quint16 sequence, const StepRecordsPacket &packet) const
+QList<Watch_Data> StepSyncExchange::keptRecords(quint16 sequence, const StepRecordsPacket &packet,
+                                                const QString &mac) const
 {
-    // Both kinds are stored alike, in milliseconds under the bound device, so
+    // Both kinds are stored alike, in milliseconds under the linked band, so
     // that the time floor and the duplicate rule see real times.
     const bool v2 = packet.packetType == WatchDataStepRecords2;
     const qint64 nowSeconds = Clock::nowMs() / kMsPerSecond;
-    const QString mac = m_communicator.preferences().boundWatchMac();
     QList<Watch_Data> records;
     records.reserve(packet.count());
     for (qsizetype i = 0; i < packet.count(); ++i) {
@@ -130,12 +146,12 @@ QList<Watch_Data> StepSyncExchange::keptRecords(quint16 sequence, const StepReco
     return records;
 }
 
-bool StepSyncExchange::store(quint16 sequence, const StepRecordsPacket &packet)
+bool StepSyncExchange::store(quint16 sequence, const StepRecordsPacket &packet, const QString &mac)
 {
     const bool v2 = packet.packetType == WatchDataStepRecords2;
     if (v2)
         LinkLog::record(QStringLiteral("BluetoothLeService step2Count = %1").arg(packet.count()));
-    const QList<Watch_Data> records = keptRecords(sequence, packet);
+    const QList<Watch_Data> records = keptRecords(sequence, packet, mac);
     if (v2 && packet.progress)
         emit progress(packet.progress->percent());
     // The band may forget what it sent once acknowledged: acknowledge only
@@ -155,6 +171,11 @@ bool StepSyncExchange::store(quint16 sequence, const StepRecordsPacket &packet)
 
 void StepSyncExchange::onSyncDone(const WatchFrame &frame)
 {
+    // After the app closed the link the report is no one's: its battery and
+    // alarm would land in whatever preferences are current.
+    const std::optional<QString> mac = linkedMac();
+    if (!mac)
+        return;
     const auto report = SyncDoneReport::parse(frame.body);
     if (!report) {
         LinkLog::write(QStringLiteral("bad sync done: %1").arg(report.errorText()));
@@ -169,9 +190,8 @@ void StepSyncExchange::onSyncDone(const WatchFrame &frame)
     m_communicator.preferences().recordSyncDone(report->batteryLevel, Clock::now(), alarm);
     // The linked band's own row keeps its battery, so that it shows again
     // when that band is made current later.
-    const QString mac = m_communicator.preferences().boundWatchMac();
-    if (!mac.isEmpty() && m_communicator.stepRecordSink())
-        m_communicator.stepRecordSink()->updateBattery(mac, report->batteryLevel);
+    if (!mac->isEmpty() && m_communicator.stepRecordSink())
+        m_communicator.stepRecordSink()->updateBattery(*mac, report->batteryLevel);
     tellSyncEnded(Outcome::Done);
     // During a firmware transfer the link stays open for its chunk requests.
     if (!m_transferRunning()) {

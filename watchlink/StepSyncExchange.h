@@ -9,14 +9,16 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class BleCommunicator;
 struct StepRecordsPacket;
 
 // One step sync: the sync start with the phone's time, the wearable's record
 // packets (a packet with broken framing refused whole, a record that makes no
-// sense left out, the rest handed to the StepRecordSink under the link's MAC
-// and the packet acknowledged once they are kept), progress, and the
+// sense left out, the rest handed to the StepRecordSink under the MAC of the
+// band on the link and the packet acknowledged once they are kept; a packet
+// after the app closed the link is dropped unacknowledged), progress, and the
 // sync-done report.
 // A sync that hears no frame of its own for the silence time-out ends unfinished: the
 // records kept so far stay, the link is closed, and the sync's owner hears
@@ -63,10 +65,12 @@ private:
     void onStepRecords(const WatchFrame &frame);
     void onSyncDone(const WatchFrame &frame);
     void onSilence();
-    bool store(quint16 sequence, const StepRecordsPacket &packet);
-    // The packet's records that make sense, as the store keeps them; the
-    // others are logged and left out.
-    QList<Watch_Data> keptRecords(quint16 sequence, const StepRecordsPacket &packet) const;
+    // The MAC of the band on the link; nothing once the app closed it.
+    std::optional<QString> linkedMac() const;
+    bool store(quint16 sequence, const StepRecordsPacket &packet, const QString &mac);
+    // The packet's records that make sense, as the store keeps them under
+    // `mac`; the others are logged and left out.
+    QList<Watch_Data> keptRecords(quint16 sequence, const StepRecordsPacket &packet, const QString &mac) const;
     // Tells the sync's owner the sync is over, under the sync reason only.
     void tellSyncEnded(Outcome outcome);
     void stop();

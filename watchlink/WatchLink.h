@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 
@@ -21,4 +22,8 @@ struct WatchLink
     // The connect reason's own action went out on the link (not the
     // handshake's answers): the claim that took the link for it is served.
     std::function<void()> markActionSent;
+    // The MAC of the band on the link (upper-case hex); empty once the app
+    // asked the link to close, or when none is linked. Without it, the bound
+    // band's MAC stands for it.
+    std::function<QString()> linkedMac;
 };

@@ -3,6 +3,7 @@
 #include "account/AvatarUpload.h"
 #include "account/pages/WBViewController.h"
 #include "app/RegionTable.h"
+#include "app/UserSession.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "ranking/GameCache.h"
@@ -14,6 +15,9 @@ QString LogoutAction::selfPhotoPath() { return AvatarUpload::selfPhotoPath(); }
 
 void LogoutAction::run(ViewController *from)
 {
+    // What runs for the user who leaves ends before any of their data goes,
+    // so nothing that arrives for them later reaches the next user.
+    UserSession::shared().end();
     from->presentViewController(new NavigationController(new WBViewController), true);
     WatchDataManager::sharedInstanse().deleteAllData();
     UserDefaults &defaults = UserDefaults::standardUserDefaults();

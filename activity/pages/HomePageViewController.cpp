@@ -13,6 +13,7 @@
 #include "app/NotificationNames.h"
 #include "app/PageRouteNames.h"
 #include "app/PreferenceKeys.h"
+#include "app/UserSession.h"
 #include "app/WBMyInfoSingleton.h"
 #include "platform/core/Localized.h"
 #include "platform/core/NotificationCenter.h"
@@ -101,8 +102,9 @@ void HomePageViewController::observeNotifications()
 {
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.addMainThreadObserver(this, NotificationNames::RefreshHomePage, [this](const Notification &) { refreshHomePge(); });
+    // A page of a user who logged out syncs no band of the next user's.
     center.addMainThreadObserver(this, NotificationNames::CurrentDeviceChanged,
-                                 [this](const Notification &) { syncChosenDevice(); });
+                                 UserSession::whileCurrent([this](const Notification &) { syncChosenDevice(); }));
     // Whoever stored them (this page's fetch or the Ranking tab's).
     center.addMainThreadObserver(this, NotificationNames::DayRanksChanged,
                                  [this](const Notification &) { dayRanksStored(); });

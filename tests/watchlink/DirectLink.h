@@ -53,6 +53,7 @@ struct DirectLink
         [this] { syncFinished = true; },
         [this](bool running) { installHeld = running; },
         {},
+        {},
     }, LinkCollaborators{sink, {}, {}, {}}};
 
     DirectLink()

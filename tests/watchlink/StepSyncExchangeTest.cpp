@@ -175,3 +175,38 @@ TEST(StepSync, NoSilenceWaitWithoutALinkOrAfterSyncDone)
     EXPECT_EQ(link.closed, 1);
     EXPECT_EQ(link.posted.count(NotificationNames::SyncFinished), 1);
 }
+
+// Records are kept under the band on the link, whatever band is current when
+// they land; once the app closed the link (its user logged out), what the
+// band still sends is neither kept, nor logged, nor acknowledged: the band
+// keeps it for its own user's next sync.
+TEST(StepSync, RecordsAreKeptUnderTheBandOnTheLinkAndNothingAfterTheAppClosedIt)
+{
+    ManualTime time(kNow);
+    UserDefaults::standardUserDefaults().setObject(QStringLiteral("F4B0C0D0E0F1"), PreferenceKeys::LastWatch);
+    QString linked = QStringLiteral("F4A1B2C3D4E5");
+    QStringList written;
+    auto sink = std::make_shared<MemorySink>();
+    BleCommunicator communicator{WatchLink{[&](const QByteArray &frame) {
+                                               written << QString::fromLatin1(frame.toHex());
+                                               return true;
+                                           },
+                                           [] { return int(ConnectReasonSync); }, {}, {}, {}, [&] { return linked; }},
+                                 LinkCollaborators{sink, {}, {}, {}}};
+    communicator.receivedDataHandler(packet13(threeMinutes()));
+    ASSERT_EQ(sink->stored.size(), 3);
+    for (const Watch_Data &record : sink->stored)
+        EXPECT_EQ(record.device_mac, "F4A1B2C3D4E5");
+    ASSERT_EQ(written.size(), 1);
+
+    linked.clear();
+    const QString log = DirectLink::userLog();
+    communicator.receivedDataHandler(packet13(threeMinutes()));
+    communicator.receivedDataHandler(BandFrames::syncDone(8, 55, true, 6, 0));
+    EXPECT_EQ(sink->stored.size(), 3);
+    EXPECT_EQ(written.size(), 1) << "nothing acknowledged";
+    const QString after = DirectLink::userLog().mid(log.size());
+    EXPECT_FALSE(after.contains(QStringLiteral("endTime2"))) << after.toStdString();
+    EXPECT_FALSE(after.contains(QStringLiteral("同步成功"))) << after.toStdString();
+    EXPECT_FALSE(UserDefaults::standardUserDefaults().contains(PreferenceKeys::Watchbattery));
+}

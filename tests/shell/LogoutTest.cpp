@@ -1,0 +1,255 @@
+#include "account/AvatarUpload.h"
+#include "account/pages/MyDetailViewController.h"
+#include "account/pages/WBLoginView.h"
+#include "account/pages/WBLoginViewController.h"
+#include "activity/StepExchange.h"
+#include "activity/pages/HomePageViewController.h"
+#include "app/WBLogSingleton.h"
+#include "platform/ui/AlertView.h"
+#include "service/ServiceRequest.h"
+#include "sim/servicehost/SimAccountEndpoints.h"
+#include "store/WatchDataManager.h"
+#include "tests/account/pages/AccountPagesFixture.h"
+#include "tests/account/pages/TableTaps.h"
+#include "tests/watchlink/BandFixture.h"
+#include "watchlink/ConnectReason.h"
+#include "watchlink/ReminderCommand.h"
+#include "watchlink/StoreStepRecordSink.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+
+namespace {
+
+const QString kPassword = QStringLiteral("123456");
+const QString kNextPhone = QStringLiteral("13900000001");
+const QString kNextMac = QStringLiteral("F4B0C0D0E0F1");
+
+// Two users on one phone, each with a band of their own in reach: the demo
+// user (band A, the simulated band's default) and 13900000001 (band B).
+// Pages are the app's: the welcome stack, the tab shell login presents, its
+// Home tab that syncs on its first showing, and the profile page's logout.
+class Logout : public AccountPagesFixture
+{
+protected:
+    explicit Logout(SimBand::Config first = SimBand::Config())
+        : bands(first)
+    {
+    }
+
+    void SetUp() override
+    {
+        AccountPagesFixture::SetUp();
+        // As the shell does: what the band syncs goes to the local store.
+        BleCentral::setCollaborators({std::make_shared<StoreStepRecordSink>(), {}, {}, {}});
+        SimAccountEndpoints::seedDemo(host);
+        nextUser = host.state().accounts.create(kNextPhone, kPassword, QStringLiteral("乙")).userId;
+        host.state().devices.addDevice(QJsonObject{{"DeviceId", "100002"}, {"Mac", kNextMac}, {"DeviceGroup", "1"},
+                                                   {"FirmVer", "12"}, {"CurrentBattery", 80}, {"DeviceModel", "VT9"}});
+        host.state().devices.bind(nextUser, kNextMac);
+        SimBand::Config second;
+        second.mac = kNextMac;
+        second.name = QStringLiteral("Q7S");
+        nextBand = new SimBand(second, &bands.host);
+        bands.host.addPeripheral(nextBand);
+        bands.band->setRecords(demoRecords);
+        nextBand->setRecords(records(20, 600));
+        bands.powerUp();
+    }
+
+    // `count` one-minute records, the last ending `agoSeconds` before now.
+    static QList<BandRecord> records(int count, qint64 agoSeconds)
+    {
+        const qint64 end = QDateTime::currentSecsSinceEpoch() - agoSeconds;
+        QList<BandRecord> list;
+        for (int m = count - 1; m >= 0; --m)
+            list.append(BandRecord{end - m * 60, 100 + m, 1});
+        return list;
+    }
+
+    // From the welcome page on top: logs in and returns the Home page of the
+    // shell the login presented.
+    HomePageViewController *logIn(const QString &phone)
+    {
+        WBViewController *page = topWelcome();
+        EXPECT_NE(page, nullptr);
+        if (!page)
+            return nullptr;
+        tap(page->loginButton());
+        auto *nav = qobject_cast<NavigationController *>(page->navigationController());
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return qobject_cast<WBLoginViewController *>(nav->topViewController()); }));
+        auto *login = qobject_cast<WBLoginViewController *>(nav->topViewController());
+        type(login->wbLoginView()->phoneNumberTF(), phone);
+        type(login->wbLoginView()->passWordTF(), kPassword);
+        tap(login->loginButton());
+        WBTabBarController *shell = nullptr;
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] {
+            shell = qobject_cast<WBTabBarController *>(login->presentedViewController());
+            return shell != nullptr;
+        }, 10000));
+        if (!shell)
+            return nullptr;
+        auto *home = qobject_cast<NavigationController *>(shell->viewControllers().value(0));
+        return home ? qobject_cast<HomePageViewController *>(home->viewControllers().value(0)) : nullptr;
+    }
+
+    // The welcome page that is on top, once its login button takes taps:
+    // the first one, or the one the logout presented.
+    WBViewController *topWelcome() const
+    {
+        WBViewController *top = nullptr;
+        TestEnvironment::waitUntil([&] {
+            top = welcome;
+            for (QWidget *widget : QApplication::allWidgets())
+                if (auto *page = qobject_cast<WBViewController *>(widget); page && page != welcome)
+                    top = page;
+            return top->loginButton() && top->loginButton()->isVisible();
+        });
+        return top;
+    }
+
+    // 个人资料, as the My tab opens it, on the Home page's stack.
+    static MyDetailViewController *openDetail(HomePageViewController *home)
+    {
+        auto *detail = new MyDetailViewController;
+        home->navigationController()->pushViewController(detail, false);
+        TestEnvironment::processEvents();
+        return detail;
+    }
+
+    // 个人资料 → 退出登录 → 退出.
+    void logOutFrom(HomePageViewController *home) { logOutFrom(openDetail(home)); }
+    void logOutFrom(MyDetailViewController *detail)
+    {
+        tapRow(detail->myTableView(), 1, 0);
+        // The confirmation is shown over the page's window.
+        AlertView *alert = nullptr;
+        for (AlertView *shown : detail->window()->findChildren<AlertView *>())
+            alert = shown->isVisible() ? shown : alert;
+        ASSERT_NE(alert, nullptr);
+        QTest::mouseClick(alert->buttonAtIndex(1), Qt::LeftButton);
+        TestEnvironment::processEvents();
+    }
+
+    static QList<Watch_Data> stored()
+    {
+        return WatchDataManager::sharedInstanse().qureStepDataWithPredicate(WatchDataCondition());
+    }
+
+    static qsizetype storedUnder(const QString &mac)
+    {
+        qsizetype count = 0;
+        for (const Watch_Data &record : stored())
+            count += record.device_mac.compare(mac, Qt::CaseInsensitive) == 0 ? 1 : 0;
+        return count;
+    }
+
+    BandFixture bands;
+    const QList<BandRecord> demoRecords = records(60, 3 * 3600);
+    SimBand *nextBand = nullptr;
+    qint64 nextUser = 0;
+};
+
+// Band A sends a packet of ten records a second: the logout, and the next
+// user's login, come while most of its sync is still to come.
+SimBand::Config slowBand()
+{
+    SimBand::Config config;
+    config.recordsPerPacket = 10;
+    config.packetDelayMs = 1000;
+    return config;
+}
+
+class LogoutMidSync : public Logout
+{
+protected:
+    LogoutMidSync()
+        : Logout(slowBand())
+    {
+    }
+};
+
+TEST_F(LogoutMidSync, TheNextUserGetsOnlyTheirOwnBandsRecordsAndTheirOwnSyncRunsAtOnce)
+{
+    HomePageViewController *demoHome = logIn(SimAccountEndpoints::kDemoPhoneNumber);
+    ASSERT_NE(demoHome, nullptr);
+    const QString demoMac = SimAccountEndpoints::kDemoBandMac;
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return storedUnder(demoMac) >= 10; }, 10000));
+    ASSERT_LT(storedUnder(demoMac), 60) << "the logout must come mid-sync";
+    // The demo user turns raise-to-light on: it waits behind the sync.
+    ASSERT_TRUE(ReminderCommand::send(ConnectReasonScreenLight, true));
+    ASSERT_TRUE(ReminderCommand::pending()->waitsForTheLink());
+    logOutFrom(demoHome);
+    EXPECT_TRUE(stored().isEmpty());
+    host.clearRequests();
+    clearToasts();
+
+    HomePageViewController *home = logIn(kNextPhone);
+    ASSERT_NE(home, nullptr);
+    // The next user's first sync takes the link at once and stores all of band B.
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return storedUnder(kNextMac) == 20; }, 10000));
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return home->stepExchange()->pendingRequests() == 0
+                                                        && !host.requestsTo("appsubmit.do", "submitstep").isEmpty(); }, 10000));
+    EXPECT_FALSE(toasts().contains(BleCentral::kBusyText));
+    // Band A's link ended with the logout: it keeps what the app did not
+    // store, for its own user's next sync.
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !bands.band->isConnected(); }));
+    EXPECT_LT(bands.band->acknowledgedRecords(), 60);
+
+    for (const Watch_Data &record : stored())
+        EXPECT_EQ(record.device_mac.toUpper(), kNextMac) << "a record of band A under another band, or none";
+    EXPECT_EQ(host.state().steps.records(kNextMac).size(), 20);
+    for (const SimRequest &upload : host.requestsTo("appsubmit.do", "submitstep"))
+        EXPECT_EQ(upload.queryValue("devicemac").toUpper(), kNextMac);
+    EXPECT_TRUE(host.state().steps.records(demoMac).isEmpty()) << "the leaving user's sync ended without its upload";
+    EXPECT_FALSE(nextBand->screenLight()) << "the leaving user's setting reached the next user's band";
+    EXPECT_FALSE(bands.band->screenLight());
+
+    // The next user's log holds no line of band A's records.
+    WBLogSingleton::sharedSingleTon().flush();
+    QFile log(WBLogSingleton::logFilePath(nextUser));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(log.readAll());
+    for (const BandRecord &record : demoRecords)
+        EXPECT_FALSE(lines.contains(QString::number(record.endTime * 1000))) << record.endTime;
+}
+
+TEST_F(Logout, RepliesThatComeAfterTheLogoutWriteNothingForTheNextUser)
+{
+    // The demo user's step upload and avatar upload are answered only once
+    // the next user is logged in.
+    SimReply::Responder upload;
+    SimReply::Responder avatar;
+    host.preload("appsubmit.do", "submitstep", SimReply::later([&](SimReply::Responder r) { upload = std::move(r); }));
+    host.preload("FileUpload.action.do", QString(), SimReply::later([&](SimReply::Responder r) { avatar = std::move(r); }));
+    HomePageViewController *demoHome = logIn(SimAccountEndpoints::kDemoPhoneNumber);
+    ASSERT_NE(demoHome, nullptr);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(upload); }, 10000));
+    MyDetailViewController *detail = openDetail(demoHome);
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    detail->avatarUpload()->saveImage(picture);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(avatar); }));
+    logOutFrom(detail);
+
+    // Band B holds nothing: the next user's own sync uploads nothing.
+    nextBand->setRecords({});
+    HomePageViewController *home = logIn(kNextPhone);
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+        for (const SimRequest &download : host.requestsTo("app.do", "downloadstep"))
+            if (download.queryValue("devicemac").toUpper() == kNextMac)
+                return home->stepExchange()->pendingRequests() == 0;
+        return false;
+    }, 10000));
+    const QVariantMap before = defaults().dictionaryRepresentation();
+    EXPECT_TRUE(upload(SimReply::json(QJsonObject{{"RetCode", 1}, {"data", QJsonArray()}})));
+    EXPECT_TRUE(avatar(SimReply::json(QJsonObject{{"RetCode", 0}})));
+    // A round trip after both: their replies had their turn.
+    await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("noop")));
+    EXPECT_FALSE(defaults().contains(PreferenceKeys::StepsUploadedTime));
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::HeadImgUrl), before.value(PreferenceKeys::HeadImgUrl).toString());
+}
+
+} // namespace
