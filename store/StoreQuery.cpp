@@ -7,12 +7,13 @@
 #include <algorithm>
 
 StoreQuery::StoreQuery(const QSqlDatabase &db, const char *owner)
-    : m_query(db)
+    : m_own(db)
+    , m_query(m_own)
     , m_owner(owner)
 {
 }
 
-StoreQuery::StoreQuery(const QSqlQuery &prepared, const char *owner)
+StoreQuery::StoreQuery(QSqlQuery &prepared, const char *owner)
     : m_query(prepared)
     , m_owner(owner)
 {

@@ -16,8 +16,11 @@ class StoreQuery
 {
 public:
     StoreQuery(const QSqlDatabase &db, const char *owner);
-    // A statement its owner keeps prepared.
-    StoreQuery(const QSqlQuery &prepared, const char *owner);
+    // A statement its owner keeps prepared, used in place (a query is not
+    // meant to be copied).
+    StoreQuery(QSqlQuery &prepared, const char *owner);
+    StoreQuery(const StoreQuery &) = delete;
+    StoreQuery &operator=(const StoreQuery &) = delete;
 
     // False, and logged, when SQLite refuses `sql`.
     bool prepare(const QString &sql);
@@ -61,6 +64,7 @@ public:
 private:
     static void readOnStore(const std::function<void(const QSqlDatabase &)> &body);
 
-    QSqlQuery m_query;
+    QSqlQuery m_own;     // the statement, unless its owner keeps it
+    QSqlQuery &m_query; // m_own or the owner's
     const char *m_owner;
 };

@@ -187,7 +187,7 @@ bool insertStepRows(const QSqlDatabase &db, QHash<int, QSqlQuery> &statements, c
             StoreQuery prepared(db, kOwner);
             if (!prepared.prepare(stepInsertSql(rows)))
                 return false;
-            found = statements.insert(rows, prepared.query());
+            found = statements.insert(rows, std::move(prepared.query()));
         }
         StoreQuery statement(found.value(), kOwner);
         QSqlQuery &query = statement.query();

@@ -31,7 +31,7 @@ struct LaunchedApp
     OutsideServiceFakes fakes;
     AppDelegate delegate;
     // A link that takes every frame: an offer holds the install only once it went out.
-    BleCommunicator communicator{WatchLink{[](const QByteArray &) { return true; }, {}, {}, {}, {}, {}}};
+    BleCommunicator communicator{WatchLink{[](const QByteArray &) { return true; }, {}, {}, {}, {}, {}, {}}};
     LaunchedApp()
     {
         EXPECT_TRUE(delegate.applicationDidFinishLaunching());
@@ -155,7 +155,7 @@ TEST_F(FirmwareShellWiring, AVersionReportAsksTheServiceAndAnImageThatFailsItsCh
                                                written << QString::fromLatin1(frame.toHex());
                                                return true;
                                            },
-                                           [] { return 0; }, [] {}, [] {}, {}, {}},
+                                           [] { return 0; }, [] {}, [] {}, {}, {}, {}},
                                  BleCentral::collaborators());
     // The wearable's version report: firmware 12, model VT9.
     communicator.receivedDataHandler(QByteArray::fromHex("fe01000f271200030001000c565439"));

@@ -129,6 +129,8 @@ protected:
             alert = shown->isVisible() ? shown : alert;
         ASSERT_NE(alert, nullptr);
         QTest::mouseClick(alert->buttonAtIndex(1), Qt::LeftButton);
+        // Records the host has not got go up first; the logout follows.
+        ASSERT_TRUE(TestEnvironment::waitUntil([] { return !defaults().contains(PreferenceKeys::UserId); }, 10000));
         TestEnvironment::processEvents();
     }
 
@@ -158,6 +160,9 @@ SimBand::Config slowBand()
     SimBand::Config config;
     config.recordsPerPacket = 10;
     config.packetDelayMs = 1000;
+    // After its first packet the sync waits until the test lets it go on:
+    // what was stored before the logout is known.
+    config.holdPackets = true;
     return config;
 }
 
@@ -179,7 +184,7 @@ TEST_F(LogoutMidSync, TheNextUserGetsOnlyTheirOwnBandsRecordsAndTheirOwnSyncRuns
     ASSERT_LT(storedUnder(demoMac), 60) << "the logout must come mid-sync";
     // The demo user turns raise-to-light on: it waits behind the sync.
     ASSERT_TRUE(ReminderCommand::send(ConnectReasonScreenLight, true));
-    ASSERT_TRUE(ReminderCommand::pending()->waitsForTheLink());
+    ASSERT_TRUE(ReminderCommand::pending(ConnectReasonScreenLight)->waitsForTheLink());
     logOutFrom(demoHome);
     EXPECT_TRUE(stored().isEmpty());
     host.clearRequests();
@@ -202,7 +207,9 @@ TEST_F(LogoutMidSync, TheNextUserGetsOnlyTheirOwnBandsRecordsAndTheirOwnSyncRuns
     EXPECT_EQ(host.state().steps.records(kNextMac).size(), 20);
     for (const SimRequest &upload : host.requestsTo("appsubmit.do", "submitstep"))
         EXPECT_EQ(upload.queryValue("devicemac").toUpper(), kNextMac);
-    EXPECT_TRUE(host.state().steps.records(demoMac).isEmpty()) << "the leaving user's sync ended without its upload";
+    // What band A's sync stored before the logout went up under band A
+    // before the logout deleted it; the rest stayed on the band.
+    EXPECT_EQ(host.state().steps.records(demoMac).size(), 10);
     EXPECT_FALSE(nextBand->screenLight()) << "the leaving user's setting reached the next user's band";
     EXPECT_FALSE(bands.band->screenLight());
 
@@ -231,6 +238,9 @@ TEST_F(Logout, RepliesThatComeAfterTheLogoutWriteNothingForTheNextUser)
     picture.fill(Qt::red);
     detail->avatarUpload()->saveImage(picture);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(avatar); }));
+    // The logout's own upload of the records still unsent is answered: the
+    // held replies are those of requests made before it.
+    host.clearPreloads();
     logOutFrom(detail);
 
     // Band B holds nothing: the next user's own sync uploads nothing.

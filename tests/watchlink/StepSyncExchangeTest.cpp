@@ -191,7 +191,7 @@ TEST(StepSync, RecordsAreKeptUnderTheBandOnTheLinkAndNothingAfterTheAppClosedIt)
                                                written << QString::fromLatin1(frame.toHex());
                                                return true;
                                            },
-                                           [] { return int(ConnectReasonSync); }, {}, {}, {}, [&] { return linked; }},
+                                           [] { return int(ConnectReasonSync); }, {}, {}, {}, {}, [&] { return linked; }},
                                  LinkCollaborators{sink, {}, {}, {}}};
     communicator.receivedDataHandler(packet13(threeMinutes()));
     ASSERT_EQ(sink->stored.size(), 3);

@@ -156,7 +156,7 @@ TEST_F(RankViewControllerPage, ADayRankedAtZeroIsAskedForAgainOnlyWhenItsStepsAr
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return built.userDayRankView()->rankList().at(1).steps == 9000; }))
             << "yesterday's later rank replaces the one of 0 steps";
         EXPECT_EQ(built.userDayRankView()->dayStrList().at(1).percent, "80%");
-        EXPECT_EQ(built.userDayRankView()->rankList().at(2).steps, 100) << "the other days keep their ranks";
+        EXPECT_EQ(built.userDayRankView()->rankList().at(2).steps, 9000) << "the host's answer replaces every day it holds";
         EXPECT_EQ(sent("rank.do", "getuserdayrank"), 1);
     }
 }
