@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -23,6 +24,8 @@ struct FakeLink
     QStringList calls;
     bool settling = false;
     int framesQueued = 0;
+
+    std::string log() const { return calls.join(',').toStdString(); }
 
     LinkClaims::Link link()
     {
@@ -137,11 +140,11 @@ TEST(LinkClaims, WhoMayTakeTheLinkAndWhoWaits)
             EXPECT_EQ(claims.isWaiting(&page), expected == Claim::Waiting);
             if (expected == Claim::Taken) {
                 EXPECT_EQ(claims.owner(), &page);
-                EXPECT_EQ(fake.calls, (QStringList{"stopSearch", "start"}));
+                EXPECT_EQ(fake.log(), "stopSearch,start");
             } else {
                 EXPECT_EQ(claims.reason(), reasonBefore) << "the holder keeps its reason";
                 EXPECT_EQ(claims.owner(), ownerBefore);
-                EXPECT_TRUE(fake.calls.isEmpty()) << fake.calls.join(',').toStdString();
+                EXPECT_TRUE(fake.calls.isEmpty()) << fake.log();
             }
             EXPECT_EQ(settled.calls, 0) << "nothing settles a claim at once";
         }
@@ -154,7 +157,7 @@ TEST(LinkClaims, AnOwnerThatConnectsItselfIsNotStartedAndATaskMarksTheLinkBusy)
     LinkClaims claims(fake.link());
     QObject bindFlow;
     EXPECT_EQ(claims.takeLink(ConnectReasonBind, &bindFlow, Task::None, LinkClaims::Start::Owner), Claim::Taken);
-    EXPECT_EQ(fake.calls, QStringList{"stopSearch"});
+    EXPECT_EQ(fake.log(), "stopSearch");
     EXPECT_EQ(claims.busyTask(), Task::None);
 
     QObject home;
@@ -285,11 +288,11 @@ TEST(LinkClaims, AServedWaiterThatLetsGoHandsTheLinkOnAsItIsElseItCloses)
     claims.releaseLink(alarms.get());
     EXPECT_EQ(claims.owner(), &reminder) << "handed on without a close";
     EXPECT_EQ(reminderSettled.claim, Claim::Taken);
-    EXPECT_EQ(fake.calls, (QStringList{"stopSearch", "start"}));
+    EXPECT_EQ(fake.log(), "stopSearch,start");
 
     fake.calls.clear();
     claims.releaseLink(&reminder);
-    EXPECT_EQ(fake.calls, QStringList{"close"});
+    EXPECT_EQ(fake.log(), "close");
     EXPECT_EQ(alarmsSettled.calls, 1);
     EXPECT_EQ(reminderSettled.calls, 1);
 }
@@ -332,7 +335,7 @@ TEST(LinkClaims, AGoneOwnerTakesItsReasonAndItsCardOperationWithIt)
     claims.setCardTaskRunning(true);
     fake.calls.clear();
     cardPage.reset();
-    EXPECT_EQ(fake.calls, QStringList{"ownerGone card"});
+    EXPECT_EQ(fake.log(), "ownerGone card");
     EXPECT_EQ(claims.reason(), ConnectReasonNone);
     EXPECT_EQ(claims.owner(), nullptr);
     EXPECT_EQ(claims.busyTask(), Task::None);
