@@ -132,8 +132,8 @@ void BindFlow::takeLinkToSearch(int reason, const std::function<void()> &scan)
         startSearchWait();
         scan();
     };
-    const BleCentral::Claim claim = BleCentral::sharedInstanse().takeLinkAfterSync(
-        reason, this, BleCentral::kSyncWaitMs, settled, BleCentral::Start::Owner);
+    const BleCentral::Claim claim = BleCentral::sharedInstanse().takeLinkOrWait(
+        reason, this, BleCentral::kWaitLimitMs, settled, BleCentral::Start::Owner);
     if (claim == BleCentral::Claim::Waiting) {
         m_searchWait->stop();
         return;

@@ -106,253 +106,40 @@ void BleCentral::forgetSearchedDevice(const QString &peripheralId)
     m_searched.removeIf([&](const SearchedDeviceEntry &entry) { return entry.peripheralId == peripheralId; });
 }
 
-void BleCentral::setConnectReason(int reason, QObject *owner)
+LinkClaims::Link BleCentral::claimsLink()
 {
-    QObject::disconnect(m_reasonOwnerWatch);
-    m_connectReason = reason;
-    m_reasonOwner = owner;
-    if (owner)
-        m_reasonOwnerWatch = connect(owner, &QObject::destroyed, this, &BleCentral::reasonOwnerGone);
-}
-
-BleCentral::Claim BleCentral::takeLink(int reason, QObject *owner, Task task, Start start)
-{
-    // A task whose owner is gone holds nothing: no one would end it. An
-    // install ends by itself (its last piece, its stall or the lost link).
-    const bool heldByAnother = (m_task != Task::None && m_reasonOwner && m_reasonOwner != owner) || installHolds(owner);
-    if (heldByAnother) {
-        log(QStringLiteral("link busy with task %1 of reason %2: reason %3 refused")
-                .arg(int(busyTask()))
-                .arg(m_connectReason)
-                .arg(reason));
-        return Claim::Busy;
-    }
-    stopScan();
-    // A search page that listed devices left the bound band unconnectable;
-    // whoever takes the link next needs it.
-    m_isScaning = false;
-    if (task != Task::None)
-        m_task = task;
-    setConnectReason(reason, owner);
-    m_actionOwner = owner;
-    m_actionSent = false;
-    if (start == Start::Central)
-        startScan();
-    return Claim::Taken;
-}
-
-BleCentral::Claim BleCentral::takeLinkAfterSync(int reason, QObject *owner, int waitMs,
-                                                std::function<void(Claim)> settled, Start start)
-{
-    if (!owner || !heldForAnother(owner))
-        return takeLink(reason, owner, Task::None, start);
-    return waitForTheLink(reason, owner, waitMs, std::move(settled), start);
-}
-
-BleCentral::Claim BleCentral::takeLinkAfterInstall(int reason, QObject *owner, int waitMs,
-                                                   std::function<void(Claim)> settled)
-{
-    const bool otherTask = m_task != Task::None && m_reasonOwner && m_reasonOwner != owner;
-    if (!owner || otherTask || !installHolds(owner))
-        return takeLink(reason, owner);
-    return waitForTheLink(reason, owner, waitMs, std::move(settled), Start::Central);
-}
-
-BleCentral::Claim BleCentral::waitForTheLink(int reason, QObject *owner, int waitMs,
-                                             std::function<void(Claim)> settled, Start start)
-{
-    // One wait per owner: asking again replaces the earlier wait.
-    dropWait(owner);
-    log(QStringLiteral("link busy with task %1: reason %2 waits its turn").arg(int(busyTask())).arg(reason));
-    auto *timeout = new Timer(owner);
-    timeout->setSingleShot(true);
-    timeout->setInterval(waitMs);
-    connect(timeout, &Timer::timeout, this, [this, timeout] { waitTimedOut(timeout); });
-    timeout->start();
-    m_waiters.push_back(LinkWaiter{reason, owner, timeout, std::move(settled), start});
-    return Claim::Waiting;
-}
-
-bool BleCentral::heldForAnother(const QObject *owner) const
-{
-    return (m_task == Task::Sync && m_reasonOwner && m_reasonOwner != owner) || installHolds(owner);
-}
-
-bool BleCentral::installHolds(const QObject *owner) const
-{
-    // The sync the install started in goes on beside it: its owner may take
-    // the link again while that sync runs.
-    const bool ownSync = m_task == Task::Sync && m_reasonOwner && m_reasonOwner == owner;
-    return m_installing && !ownSync;
-}
-
-bool BleCentral::isWaiting(const QObject *owner) const
-{
-    return std::any_of(m_waiters.begin(), m_waiters.end(), [owner](const LinkWaiter &w) { return w.owner == owner; });
-}
-
-bool BleCentral::dropWait(const QObject *owner)
-{
-    return std::erase_if(m_waiters, [owner](const LinkWaiter &w) {
-        if (w.owner == owner && w.timeout)
-            w.timeout->deleteLater();
-        return w.owner == owner;
-    }) > 0;
-}
-
-void BleCentral::releaseLink(QObject *owner)
-{
-    if (!owner)
-        return;
-    if (dropWait(owner)) {
-        log(QStringLiteral("a wait behind the sync was given up"));
-        return;
-    }
-    // The link went to another owner meanwhile (a sync that took it over):
-    // it is theirs to close.
-    if (m_reasonOwner != owner)
-        return;
-    // A claim that waited alongside it takes the link on as it is.
-    if (m_turnOwner == owner)
-        m_turnOwner = nullptr;
-    if (grantWaiters())
-        return;
-    stopScan();
-    disconnectToPeripheral(m_connectedDevice);
-}
-
-void BleCentral::waitTimedOut(const Timer *timeout)
-{
-    const auto it = std::find_if(m_waiters.begin(), m_waiters.end(), [timeout](const LinkWaiter &w) { return w.timeout == timeout; });
-    if (it == m_waiters.end())
-        return;
-    const std::function<void(Claim)> settled = std::move(it->settled);
-    log(QStringLiteral("reason %1 waited for the sync too long: refused").arg(it->reason));
-    if (it->timeout)
-        it->timeout->deleteLater();
-    m_waiters.erase(it);
-    if (settled)
-        settled(Claim::Busy);
-}
-
-void BleCentral::syncEnded()
-{
-    if (!m_waiters.empty())
-        QTimer::singleShot(0, this, &BleCentral::grantWaiters);
-}
-
-bool BleCentral::grantWaiters()
-{
-    // A new task took the link meanwhile: they wait for its end. A link the
-    // sync asked to close is not handed on half closed: its end grants them.
-    // A waiter granted before is not cut off before its exchange went out.
-    // Nor is a link whose manager is about to be dropped: a scan started on
-    // it would go with it, and nothing would start the next one.
-    if (m_waiters.empty() || (m_task != Task::None && m_reasonOwner) || m_installing || m_closing || m_dropping
-        || turnRunning())
-        return false;
-    while (!m_waiters.empty()) {
-        LinkWaiter waiter = std::move(m_waiters.front());
-        m_waiters.erase(m_waiters.begin());
-        if (waiter.timeout)
-            waiter.timeout->deleteLater();
-        if (!waiter.owner)
-            continue;
-        m_turnOwner = waiter.owner;
-        m_turnSent = false;
-        takeLink(waiter.reason, waiter.owner, Task::None, waiter.start);
-        if (waiter.settled)
-            waiter.settled(Claim::Taken);
-        return true;
-    }
-    return false;
-}
-
-bool BleCentral::turnRunning() const
-{
-    return m_turnOwner && m_reasonOwner == m_turnOwner;
-}
-
-void BleCentral::turnSent()
-{
-    if (m_actionOwner && m_actionOwner == m_reasonOwner)
-        m_actionSent = true;
-    if (turnRunning())
-        m_turnSent = true;
-    endTurnOnceSent();
-}
-
-void BleCentral::endTurnOnceSent()
-{
-    if (!m_queue.empty())
-        return;
-    if (m_actionSent) {
-        m_actionSent = false;
-        if (QObject *owner = std::exchange(m_actionOwner, nullptr))
-            emit actionDelivered(owner);
-    }
-    if (!turnRunning() || !m_turnSent)
-        return;
-    m_turnOwner = nullptr;
-    if (!m_waiters.empty())
-        QTimer::singleShot(0, this, &BleCentral::grantWaiters);
-}
-
-void BleCentral::reasonOwnerGone()
-{
-    log(QStringLiteral("connect reason %1 dropped with its owner").arg(m_connectReason));
-    // The MAC to bind stays for reading: under no reason nothing connects by it.
-    m_connectReason = ConnectReasonNone;
-    m_reasonOwner = nullptr;
-    // Frames not yet begun were queued for the owner's task: none goes out.
-    if (!m_queue.empty())
-        m_queue.erase(m_queue.begin() + (m_inFlight > 0 ? 1 : 0), m_queue.end());
-    // A card operation waiting on the band stops at once: nothing answers it now.
-    if (m_task == Task::Card) {
-        m_task = Task::None;
-        m_communicator->cardTunnel().linkClosed();
-    }
-    // A sync's mark goes with the owner whose wait would have ended it; a
-    // claim granted after a sync takes the next waiter's turn with it.
-    if (m_task == Task::Sync)
-        m_task = Task::None;
-    syncEnded();
-}
-
-void BleCentral::setCardTaskRunning(bool running)
-{
-    if (running)
-        m_task = Task::Card;
-    else if (m_task == Task::Card)
-        m_task = Task::None;
-}
-
-void BleCentral::setInstallRunning(bool running)
-{
-    if (m_installing == running)
-        return;
-    m_installing = running;
-    log(running ? QStringLiteral("firmware install holds the link") : QStringLiteral("firmware install let the link go"));
-    if (!running)
-        syncEnded();
-}
-
-void BleCentral::setSyncFinished(bool finished)
-{
-    if (!finished) {
-        m_task = Task::Sync;
-    } else if (m_task == Task::Sync) {
-        m_task = Task::None;
-        syncEnded();
-    }
+    LinkClaims::Link link;
+    link.stopSearch = [this] {
+        stopScan();
+        // A search page that listed devices left the bound band
+        // unconnectable; whoever takes the link next needs it.
+        m_isScaning = false;
+    };
+    link.start = [this] { startScan(); };
+    link.close = [this] {
+        stopScan();
+        disconnectToPeripheral(m_connectedDevice);
+    };
+    link.settling = [this] { return m_closing || m_dropping; };
+    link.framesQueued = [this] { return !m_queue.empty(); };
+    link.ownerGone = [this](bool cardEnded) {
+        // Frames not yet begun were queued for the owner's task: none goes out.
+        if (!m_queue.empty())
+            m_queue.erase(m_queue.begin() + (m_inFlight > 0 ? 1 : 0), m_queue.end());
+        if (cardEnded)
+            m_communicator->cardTunnel().linkClosed();
+    };
+    return link;
 }
 
 BleCentral::BleCentral()
-    : m_communicator(std::make_unique<BleCommunicator>(makeLink(), collaboratorsSlot()))
+    : m_claims(claimsLink())
+    , m_communicator(std::make_unique<BleCommunicator>(makeLink(), collaboratorsSlot()))
 {
     m_retryTimer.setSingleShot(true);
     m_retryTimer.setInterval(kWriteRetryDelayMs);
     connect(&m_retryTimer, &QTimer::timeout, this, &BleCentral::bleSendDataChunk);
+    connect(&m_claims, &LinkClaims::actionDelivered, this, &BleCentral::actionDelivered);
     makeCentralManager();
 }
 
@@ -362,14 +149,14 @@ WatchLink BleCentral::makeLink()
 {
     WatchLink link;
     link.send = [this](const QByteArray &frame) { return bleSendData(frame); };
-    link.connectReason = [this] { return m_connectReason; };
+    link.connectReason = [this] { return m_claims.reason(); };
     link.close = [this] {
         closenotification();
         disconnectToPeripheral(m_connectedDevice);
     };
-    link.markSyncFinished = [this] { setSyncFinished(true); };
-    link.markInstallRunning = [this](bool running) { setInstallRunning(running); };
-    link.markActionSent = [this] { turnSent(); };
+    link.markSyncFinished = [this] { m_claims.setSyncFinished(true); };
+    link.markInstallRunning = [this](bool running) { m_claims.setInstallRunning(running); };
+    link.markActionSent = [this] { m_claims.actionSent(); };
     link.linkedMac = [this] { return m_linkedMac; };
     return link;
 }
@@ -431,7 +218,7 @@ void BleCentral::startScan()
         return;
     }
     if (!m_blepoweron) {
-        if (m_connectReason == ConnectReasonTransitCard)
+        if (m_claims.reason() == ConnectReasonTransitCard)
             post(NotificationNames::BackToHomePageNotification);
         return;
     }
@@ -445,7 +232,7 @@ void BleCentral::startScan()
         const BleBackend::Peripheral &first = held.first();
         if (m_manager->peripheralState(first.id) != BleBackend::PeripheralState::Disconnected) {
             subscribeForReason(first.id);
-            const LinkAction action = ConnectReasonTable::row(m_connectReason).heldLink;
+            const LinkAction action = ConnectReasonTable::row(m_claims.reason()).heldLink;
             // A link whose characteristics are still being found: the
             // discovery posts the card's connect once the card's is known.
             if (action == LinkAction::CardConnect && m_characteristics.isEmpty())
@@ -459,7 +246,7 @@ void BleCentral::startScan()
             m_communicator->perform(action);
             // Whatever the action queued goes out before a waiter after it
             // takes the link; an action that sends nothing is done at once.
-            turnSent();
+            m_claims.actionSent();
             return;
         }
         log(QStringLiteral("connecting to exist : %1").arg(first.name.isEmpty() ? first.id : first.name));
@@ -477,7 +264,7 @@ void BleCentral::subscribeForReason(const QString &peripheralId)
     // A link made under a reason that reads nothing (the call reminder) has
     // the band's frames switched off: a reason that reads them, taking the
     // link over, would wait for an answer that never comes.
-    const ConnectReasonTable::Row &reason = ConnectReasonTable::row(m_connectReason);
+    const ConnectReasonTable::Row &reason = ConnectReasonTable::row(m_claims.reason());
     if (!reason.subscribes || peripheralId != m_connectedDevice || m_subscribed.contains(reason.reads)
         || !m_characteristics.contains(reason.reads))
         return;
@@ -560,7 +347,7 @@ void BleCentral::onDiscovered(const BleBackend::Advertisement &advertisement)
     m_searched.insert(weaker, entry);
     post(NotificationNames::BleSearched);
 
-    if (m_connectReason == ConnectReasonBind) {
+    if (m_claims.reason() == ConnectReasonBind) {
         if (mac.toUpper() == m_willBindDeviceMac)
             connectFound(advertisement.peripheralId, QStringLiteral("willBind device found, connecting to mac : %1").arg(mac));
     } else if (mac == storedWatchMac().toLower() && !m_isScaning) {
@@ -614,7 +401,7 @@ void BleCentral::onConnectFailed(const QString &peripheralId, const QString &err
 
 void BleCentral::onDisconnected(const QString &peripheralId, const QString &error)
 {
-    m_syncDoneDisConnect = m_connectReason == ConnectReasonSync;
+    m_syncDoneDisConnect = m_claims.reason() == ConnectReasonSync;
     WBLogSingleton::sharedSingleTon().writeLog(
         QStringLiteral(" didDisconnectPeripheral device = %1 error=%2\n").arg(peripheralId, error));
     endLink();
@@ -625,9 +412,7 @@ void BleCentral::endLink()
 {
     m_closing = false;
     m_linkedMac.clear();
-    // A claim granted after a sync is over with its link: the next waiter's
-    // turn comes once the link is dropped.
-    m_turnOwner = nullptr;
+    m_claims.linkEnded();
     forgetCharacteristics();
     m_communicator->linkClosed();
     dropLinkLater();
@@ -657,8 +442,8 @@ void BleCentral::dropLinkLater()
         m_dropping = false;
         if (m_manager.get() == ended.data())
             dropCentralManager();
-        // Claims that waited for a sync whose link was closing go on now.
-        grantWaiters();
+        // Claims that waited for a holder whose link was closing go on now.
+        m_claims.linkSettled();
     });
 }
 
@@ -685,7 +470,7 @@ void BleCentral::onCharacteristicsDiscovered(const QString &peripheralId, const 
         log(QStringLiteral("Error discovering characteristic:%1").arg(error));
         return;
     }
-    const ConnectReasonTable::Row &reason = ConnectReasonTable::row(m_connectReason);
+    const ConnectReasonTable::Row &reason = ConnectReasonTable::row(m_claims.reason());
     const bool keepsCard = reason.afterDiscovery == ConnectReasonTable::AfterDiscovery::KeepCardTunnel;
     for (const QString &raw : characteristics) {
         const QString uuid = raw.toUpper();
@@ -734,7 +519,7 @@ bool BleCentral::bleSendData(const QByteArray &frame)
         return false;
     // A reason that writes nothing through this path drops the frame here,
     // so it cannot block the queue.
-    const QString target = ConnectReasonTable::row(m_connectReason).writes;
+    const QString target = ConnectReasonTable::row(m_claims.reason()).writes;
     if (target.isEmpty() || !m_characteristics.contains(target))
         return false;
     // One pair of lines per frame: held with the record lines, written at
@@ -786,14 +571,14 @@ void BleCentral::onValueWritten(const QString &peripheralId, const QString &char
     m_attempts = 0;
     m_inFlight = 0;
     bleSendDataChunk();
-    endTurnOnceSent();
+    m_claims.framesWritten();
 }
 
 void BleCentral::bleSendControlData(const QByteArray &data)
 {
     if (m_manager && !m_connectedDevice.isEmpty() && m_characteristics.contains(kControlWriteCharacteristic)) {
         m_manager->writeValue(m_connectedDevice, kControlWriteCharacteristic, data);
-        turnSent();
+        m_claims.actionSent();
     }
 }
 

@@ -48,7 +48,7 @@ bool ReminderCommand::send(int reason, bool on)
     // stored now (the old one) inside the claim; a new link sends the value
     // stored below once it is ready.
     const BleCentral::Claim claim =
-        central.takeLinkAfterSync(reason, command, BleCentral::kSyncWaitMs,
+        central.takeLinkOrWait(reason, command, BleCentral::kWaitLimitMs,
                                   [command](BleCentral::Claim settled) { command->linkSettled(settled); },
                                   BleCentral::Start::Owner);
     if (claim == BleCentral::Claim::Busy) {

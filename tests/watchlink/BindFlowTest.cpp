@@ -235,7 +235,7 @@ TEST_F(BindFlowTest, AnotherOwnersTaskOnTheLinkRefusesTheFlowUntilItIsOver)
         BleCentral::Task task;
         int refusedAfterMs;
     } cases[] = {
-        {"a sync past the search's wait", true, ConnectReasonSync, BleCentral::Task::Sync, BleCentral::kSyncWaitMs},
+        {"a sync past the search's wait", true, ConnectReasonSync, BleCentral::Task::Sync, BleCentral::kWaitLimitMs},
         {"a card operation when the band is chosen", false, ConnectReasonTransitCard, BleCentral::Task::Card,
          BindFlow::kSearchWaitMs},
     };

@@ -291,7 +291,7 @@ TEST_F(FirmwareFlow, AnInstallHoldsTheLinkUntilItsCloseAndAPageWaitsBehindIt)
     QObject alarmList;
     QObject cardPage;
     QList<BleCentral::Claim> settled;
-    EXPECT_EQ(central.takeLinkAfterSync(ConnectReasonReadAlarms, &alarmList, BleCentral::kSyncWaitMs,
+    EXPECT_EQ(central.takeLinkOrWait(ConnectReasonReadAlarms, &alarmList, BleCentral::kWaitLimitMs,
                                         [&](BleCentral::Claim claim) { settled << claim; }),
               BleCentral::Claim::Waiting);
     EXPECT_EQ(central.takeLink(ConnectReasonTransitCard, &cardPage), BleCentral::Claim::Busy);
@@ -356,7 +356,7 @@ TEST_F(FirmwareFlow, AnOfferTheBandNeverTakesUpEndsQuietlyAndIsNotMadeOnEveryLin
     BleCentral &central = band.central();
     QObject alarmList;
     QList<BleCentral::Claim> settled;
-    ASSERT_EQ(central.takeLinkAfterSync(ConnectReasonReadAlarms, &alarmList, BleCentral::kSyncWaitMs,
+    ASSERT_EQ(central.takeLinkOrWait(ConnectReasonReadAlarms, &alarmList, BleCentral::kWaitLimitMs,
                                         [&](BleCentral::Claim got) { settled << got; }),
               BleCentral::Claim::Waiting);
     time.advance(FirmwareTransferExchange::StallTimeoutMs);
@@ -402,7 +402,7 @@ TEST_F(FirmwareFlow, AStalledOrLostInstallLetsTheLinkGoToThePageThatWaited)
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->firmware().piecesReceived() > pieces; }, kWaitMs));
         QObject alarmList;
         QList<BleCentral::Claim> settled;
-        ASSERT_EQ(central.takeLinkAfterSync(ConnectReasonReadAlarms, &alarmList, BleCentral::kSyncWaitMs,
+        ASSERT_EQ(central.takeLinkOrWait(ConnectReasonReadAlarms, &alarmList, BleCentral::kWaitLimitMs,
                                             [&](BleCentral::Claim got) { settled << got; }),
                   BleCentral::Claim::Waiting)
             << "the install holds the link";

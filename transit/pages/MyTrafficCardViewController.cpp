@@ -146,7 +146,7 @@ void MyTrafficCardViewController::takeCardLink()
         return;
     const auto settled = [this](BleCentral::Claim got) { cardLinkSettled(got == BleCentral::Claim::Taken); };
     const BleCentral::Claim claim =
-        central.takeLinkAfterInstall(ConnectReasonTransitCard, this, BleCentral::kSyncWaitMs, settled);
+        central.takeLinkAfterInstall(ConnectReasonTransitCard, this, BleCentral::kWaitLimitMs, settled);
     if (claim == BleCentral::Claim::Waiting)
         setTitle(kTitle + kWaitingSuffix);
     else if (claim == BleCentral::Claim::Busy)

@@ -65,8 +65,8 @@ void AlarmSettingViewController::readAlarm()
 {
     // A running sync keeps the link; the read HUD stays while the page waits
     // its turn, and the read starts once the sync is over.
-    const BleCentral::Claim claim = BleCentral::sharedInstanse().takeLinkAfterSync(
-        ConnectReasonReadAlarms, this, BleCentral::kSyncWaitMs, [this](BleCentral::Claim settled) { linkSettled(settled); });
+    const BleCentral::Claim claim = BleCentral::sharedInstanse().takeLinkOrWait(
+        ConnectReasonReadAlarms, this, BleCentral::kWaitLimitMs, [this](BleCentral::Claim settled) { linkSettled(settled); });
     if (claim != BleCentral::Claim::Waiting)
         linkSettled(claim);
 }

@@ -510,7 +510,7 @@ TEST_F(AlarmPage, TheListIsRefusedByACardOperationOrASyncThatOutlastsTheWait)
         int waitMs;
     } cases[] = {
         {"card operation", ConnectReasonTransitCard, BleCentral::Task::Card, 0},
-        {"endless sync", ConnectReasonSync, BleCentral::Task::Sync, BleCentral::kSyncWaitMs},
+        {"endless sync", ConnectReasonSync, BleCentral::Task::Sync, BleCentral::kWaitLimitMs},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

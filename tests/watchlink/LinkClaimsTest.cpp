@@ -1,0 +1,351 @@
+#include "platform/core/ManualTime.h"
+#include "tests/support/TestEnvironment.h"
+#include "watchlink/LinkClaims.h"
+
+#include <QObject>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+using Claim = LinkClaims::Claim;
+using Task = LinkClaims::Task;
+
+// The link the claims act on, as a log of what they asked of it.
+struct FakeLink
+{
+    QStringList calls;
+    bool settling = false;
+    int framesQueued = 0;
+
+    std::string log() const { return calls.join(',').toStdString(); }
+
+    LinkClaims::Link link()
+    {
+        LinkClaims::Link l;
+        l.stopSearch = [this] { calls << "stopSearch"; };
+        l.start = [this] { calls << "start"; };
+        l.close = [this] { calls << "close"; };
+        l.settling = [this] { return settling; };
+        l.framesQueued = [this] { return framesQueued > 0; };
+        l.ownerGone = [this](bool cardEnded) { calls << (cardEnded ? "ownerGone card" : "ownerGone"); };
+        return l;
+    }
+};
+
+// Calls the claims queued for the next turn of the loop have run: a marker
+// queued after them has.
+void afterQueuedCalls()
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return ran; }));
+}
+
+// A claim's `settled` answers, kept for the test to read.
+struct Settled
+{
+    std::optional<Claim> claim;
+    int calls = 0;
+    std::function<void(Claim)> callback()
+    {
+        return [this](Claim c) {
+            claim = c;
+            ++calls;
+        };
+    }
+};
+
+enum class Holder { Free, OthersSync, OwnSync, OthersCard, SyncWithNoOwner, Install, InstallInOwnSync, InstallInOthersSync, InstallInOthersCard };
+
+struct HolderCase
+{
+    const char *name;
+    Holder holder;
+    Claim take;         // takeLink
+    Claim orWait;       // takeLinkOrWait
+    Claim afterInstall; // takeLinkAfterInstall
+};
+
+} // namespace
+
+// One row per rule of who may take the link: a card operation refuses every
+// other owner (a settings claim waits only for an install beside it), a sync
+// makes a settings claim wait and refuses the rest, an install makes settings
+// and card claims wait, and the owner of the sync an install started in goes
+// on beside it.
+TEST(LinkClaims, WhoMayTakeTheLinkAndWhoWaits)
+{
+    const HolderCase cases[] = {
+        {"free", Holder::Free, Claim::Taken, Claim::Taken, Claim::Taken},
+        {"another owner's sync", Holder::OthersSync, Claim::Busy, Claim::Waiting, Claim::Busy},
+        {"its own sync", Holder::OwnSync, Claim::Taken, Claim::Taken, Claim::Taken},
+        {"another owner's card", Holder::OthersCard, Claim::Busy, Claim::Busy, Claim::Busy},
+        {"a sync no owner ends", Holder::SyncWithNoOwner, Claim::Taken, Claim::Taken, Claim::Taken},
+        {"an install", Holder::Install, Claim::Busy, Claim::Waiting, Claim::Waiting},
+        {"an install in its own sync", Holder::InstallInOwnSync, Claim::Taken, Claim::Taken, Claim::Taken},
+        {"an install in another's sync", Holder::InstallInOthersSync, Claim::Busy, Claim::Waiting, Claim::Busy},
+        {"an install in another's card", Holder::InstallInOthersCard, Claim::Busy, Claim::Waiting, Claim::Busy},
+    };
+    for (const HolderCase &c : cases) {
+        for (const int kind : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", claim kind " << kind);
+            FakeLink fake;
+            LinkClaims claims(fake.link());
+            QObject holder;
+            QObject page;
+            switch (c.holder) {
+            case Holder::Free:
+                break;
+            case Holder::OthersSync:
+            case Holder::InstallInOthersSync:
+                claims.takeLink(ConnectReasonSync, &holder, Task::Sync);
+                break;
+            case Holder::OwnSync:
+            case Holder::InstallInOwnSync:
+                claims.takeLink(ConnectReasonSync, &page, Task::Sync);
+                break;
+            case Holder::OthersCard:
+            case Holder::InstallInOthersCard:
+                claims.takeLink(ConnectReasonTransitCard, &holder);
+                claims.setCardTaskRunning(true);
+                break;
+            case Holder::SyncWithNoOwner:
+                claims.takeLink(ConnectReasonSync, nullptr, Task::Sync);
+                break;
+            case Holder::Install:
+                claims.takeLink(ConnectReasonSync, &holder);
+                break;
+            }
+            if (c.holder == Holder::Install || c.holder == Holder::InstallInOwnSync
+                || c.holder == Holder::InstallInOthersSync || c.holder == Holder::InstallInOthersCard)
+                claims.setInstallRunning(true);
+            const int reasonBefore = claims.reason();
+            QObject *const ownerBefore = claims.owner();
+            fake.calls.clear();
+
+            Settled settled;
+            const Claim expected = kind == 0 ? c.take : kind == 1 ? c.orWait : c.afterInstall;
+            const Claim got = kind == 0 ? claims.takeLink(ConnectReasonReadAlarms, &page)
+                : kind == 1 ? claims.takeLinkOrWait(ConnectReasonReadAlarms, &page, LinkClaims::kWaitLimitMs, settled.callback())
+                            : claims.takeLinkAfterInstall(ConnectReasonTransitCard, &page, LinkClaims::kWaitLimitMs, settled.callback());
+            EXPECT_EQ(got, expected);
+            EXPECT_EQ(claims.isWaiting(&page), expected == Claim::Waiting);
+            if (expected == Claim::Taken) {
+                EXPECT_EQ(claims.owner(), &page);
+                EXPECT_EQ(fake.log(), "stopSearch,start");
+            } else {
+                EXPECT_EQ(claims.reason(), reasonBefore) << "the holder keeps its reason";
+                EXPECT_EQ(claims.owner(), ownerBefore);
+                EXPECT_TRUE(fake.calls.isEmpty()) << fake.log();
+            }
+            EXPECT_EQ(settled.calls, 0) << "nothing settles a claim at once";
+        }
+    }
+}
+
+TEST(LinkClaims, AnOwnerThatConnectsItselfIsNotStartedAndATaskMarksTheLinkBusy)
+{
+    FakeLink fake;
+    LinkClaims claims(fake.link());
+    QObject bindFlow;
+    EXPECT_EQ(claims.takeLink(ConnectReasonBind, &bindFlow, Task::None, LinkClaims::Start::Owner), Claim::Taken);
+    EXPECT_EQ(fake.log(), "stopSearch");
+    EXPECT_EQ(claims.busyTask(), Task::None);
+
+    QObject home;
+    claims.takeLink(ConnectReasonSync, &home, Task::Sync);
+    EXPECT_EQ(claims.busyTask(), Task::Sync);
+    EXPECT_FALSE(claims.syncFinished());
+    claims.setInstallRunning(true);
+    EXPECT_EQ(claims.busyTask(), Task::Sync) << "the sync shows while both run";
+    claims.setSyncFinished(true);
+    EXPECT_EQ(claims.busyTask(), Task::Install);
+    claims.setInstallRunning(false);
+    EXPECT_EQ(claims.busyTask(), Task::None);
+}
+
+// Waiters get the link in the order they asked, one at a time: the next
+// one's turn comes once the one before has had its own command written.
+TEST(LinkClaims, WaitersAreServedInOrderEachOnceTheOneBeforeHasSentItsCommand)
+{
+    FakeLink fake;
+    LinkClaims claims(fake.link());
+    QSignalSpy delivered(&claims, &LinkClaims::actionDelivered);
+    QObject home;
+    QObject alarms;
+    QObject reminder;
+    claims.takeLink(ConnectReasonSync, &home, Task::Sync);
+    Settled alarmsSettled;
+    Settled reminderSettled;
+    ASSERT_EQ(claims.takeLinkOrWait(ConnectReasonReadAlarms, &alarms, LinkClaims::kWaitLimitMs, alarmsSettled.callback()), Claim::Waiting);
+    ASSERT_EQ(claims.takeLinkOrWait(ConnectReasonCallNotify, &reminder, LinkClaims::kWaitLimitMs, reminderSettled.callback()), Claim::Waiting);
+
+    fake.settling = true; // the sync asked its link to close
+    claims.setSyncFinished(true);
+    afterQueuedCalls();
+    EXPECT_FALSE(alarmsSettled.claim) << "a closing link is not handed on";
+    fake.settling = false;
+    claims.linkSettled();
+    ASSERT_EQ(alarmsSettled.claim, Claim::Taken);
+    EXPECT_EQ(claims.owner(), &alarms);
+    EXPECT_EQ(claims.reason(), ConnectReasonReadAlarms);
+    EXPECT_TRUE(claims.isWaiting(&reminder));
+
+    // Its read is queued, not yet written: its turn goes on.
+    fake.framesQueued = 1;
+    claims.actionSent();
+    claims.linkSettled();
+    EXPECT_TRUE(claims.isWaiting(&reminder));
+    EXPECT_EQ(delivered.count(), 0);
+    fake.framesQueued = 0;
+    claims.framesWritten();
+    ASSERT_EQ(delivered.count(), 1);
+    EXPECT_EQ(delivered.at(0).at(0).value<QObject *>(), &alarms);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return reminderSettled.claim.has_value(); }));
+    EXPECT_EQ(reminderSettled.claim, Claim::Taken);
+    EXPECT_EQ(claims.owner(), &reminder);
+    EXPECT_EQ(alarmsSettled.calls, 1);
+}
+
+// Whatever held the link ends: a sync finishing, an install letting go, the
+// sync's owner going, or the served waiter's link ending, releasing it or
+// going. Each lets the next waiter on.
+TEST(LinkClaims, TheEndOfWhateverHeldTheLinkLetsTheNextWaiterOn)
+{
+    struct EndCase
+    {
+        const char *name;
+        std::function<void(LinkClaims &, std::unique_ptr<QObject> &)> hold;
+        std::function<void(LinkClaims &, std::unique_ptr<QObject> &)> end;
+    };
+    const EndCase cases[] = {
+        {"a sync finishes", [](LinkClaims &c, auto &h) { c.takeLink(ConnectReasonSync, h.get(), Task::Sync); },
+         [](LinkClaims &c, auto &) { c.setSyncFinished(true); }},
+        {"an install lets go", [](LinkClaims &c, auto &h) { c.takeLink(ConnectReasonSync, h.get()); c.setInstallRunning(true); },
+         [](LinkClaims &c, auto &) { c.setInstallRunning(false); }},
+        {"the sync's owner goes", [](LinkClaims &c, auto &h) { c.takeLink(ConnectReasonSync, h.get(), Task::Sync); },
+         [](LinkClaims &, auto &h) { h.reset(); }},
+    };
+    for (const EndCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeLink fake;
+        LinkClaims claims(fake.link());
+        auto holder = std::make_unique<QObject>();
+        QObject first;
+        QObject second;
+        c.hold(claims, holder);
+        Settled firstSettled;
+        Settled secondSettled;
+        claims.takeLinkOrWait(ConnectReasonReadAlarms, &first, LinkClaims::kWaitLimitMs, firstSettled.callback());
+        claims.takeLinkOrWait(ConnectReasonScreenLight, &second, LinkClaims::kWaitLimitMs, secondSettled.callback());
+        c.end(claims, holder);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return firstSettled.claim.has_value(); }));
+        EXPECT_EQ(firstSettled.claim, Claim::Taken);
+        EXPECT_TRUE(claims.isWaiting(&second)) << "one at a time";
+        EXPECT_EQ(claims.busyTask(), Task::None);
+
+        // The first waiter's link ends before its command went out: its turn is over.
+        claims.linkEnded();
+        claims.linkSettled();
+        EXPECT_EQ(secondSettled.claim, Claim::Taken);
+        EXPECT_EQ(claims.owner(), &second);
+    }
+}
+
+TEST(LinkClaims, AServedWaiterThatLetsGoHandsTheLinkOnAsItIsElseItCloses)
+{
+    FakeLink fake;
+    LinkClaims claims(fake.link());
+    QObject home;
+    auto alarms = std::make_unique<QObject>();
+    QObject reminder;
+    claims.takeLink(ConnectReasonSync, &home, Task::Sync);
+    Settled alarmsSettled;
+    Settled reminderSettled;
+    claims.takeLinkOrWait(ConnectReasonReadAlarms, alarms.get(), LinkClaims::kWaitLimitMs, alarmsSettled.callback());
+    claims.takeLinkOrWait(ConnectReasonCallNotify, &reminder, LinkClaims::kWaitLimitMs, reminderSettled.callback());
+
+    claims.releaseLink(&reminder);
+    EXPECT_FALSE(claims.isWaiting(&reminder)) << "a wait given up";
+    claims.releaseLink(alarms.get());
+    EXPECT_FALSE(claims.isWaiting(alarms.get()));
+    claims.takeLinkOrWait(ConnectReasonReadAlarms, alarms.get(), LinkClaims::kWaitLimitMs, alarmsSettled.callback());
+    claims.takeLinkOrWait(ConnectReasonCallNotify, &reminder, LinkClaims::kWaitLimitMs, reminderSettled.callback());
+    claims.setSyncFinished(true);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return alarmsSettled.claim.has_value(); }));
+
+    fake.calls.clear();
+    claims.releaseLink(&home);
+    EXPECT_TRUE(fake.calls.isEmpty()) << "the link is the waiter's now";
+    claims.releaseLink(alarms.get());
+    EXPECT_EQ(claims.owner(), &reminder) << "handed on without a close";
+    EXPECT_EQ(reminderSettled.claim, Claim::Taken);
+    EXPECT_EQ(fake.log(), "stopSearch,start");
+
+    fake.calls.clear();
+    claims.releaseLink(&reminder);
+    EXPECT_EQ(fake.log(), "close");
+    EXPECT_EQ(alarmsSettled.calls, 1);
+    EXPECT_EQ(reminderSettled.calls, 1);
+}
+
+TEST(LinkClaims, AWaitEndsBusyAtItsLimitAndWithNothingRunWhenItsOwnerGoes)
+{
+    ManualTime time;
+    FakeLink fake;
+    LinkClaims claims(fake.link());
+    QObject home;
+    QObject alarms;
+    auto reminder = std::make_unique<QObject>();
+    claims.takeLink(ConnectReasonSync, &home, Task::Sync);
+    Settled alarmsSettled;
+    Settled reminderSettled;
+    claims.takeLinkOrWait(ConnectReasonReadAlarms, &alarms, 1000, alarmsSettled.callback());
+    claims.takeLinkOrWait(ConnectReasonCallNotify, reminder.get(), 5000, reminderSettled.callback());
+    reminder.reset();
+
+    time.advance(999);
+    EXPECT_FALSE(alarmsSettled.claim);
+    time.advance(1);
+    EXPECT_EQ(alarmsSettled.claim, Claim::Busy);
+    EXPECT_FALSE(claims.isWaiting(&alarms));
+
+    claims.setSyncFinished(true);
+    afterQueuedCalls();
+    time.advance(5000);
+    EXPECT_EQ(reminderSettled.calls, 0) << "a gone owner's wait runs nothing";
+    EXPECT_EQ(claims.owner(), &home) << "no one was granted the link";
+    EXPECT_EQ(alarmsSettled.calls, 1);
+}
+
+TEST(LinkClaims, AGoneOwnerTakesItsReasonAndItsCardOperationWithIt)
+{
+    FakeLink fake;
+    LinkClaims claims(fake.link());
+    auto cardPage = std::make_unique<QObject>();
+    claims.takeLink(ConnectReasonTransitCard, cardPage.get());
+    claims.setCardTaskRunning(true);
+    fake.calls.clear();
+    cardPage.reset();
+    EXPECT_EQ(fake.log(), "ownerGone card");
+    EXPECT_EQ(claims.reason(), ConnectReasonNone);
+    EXPECT_EQ(claims.owner(), nullptr);
+    EXPECT_EQ(claims.busyTask(), Task::None);
+
+    // A reason set again by a later owner is not taken by an earlier one's end.
+    auto earlier = std::make_unique<QObject>();
+    claims.setReason(ConnectReasonSync, earlier.get());
+    claims.setReason(ConnectReasonReadAlarms);
+    fake.calls.clear();
+    earlier.reset();
+    EXPECT_EQ(claims.reason(), ConnectReasonReadAlarms);
+    EXPECT_TRUE(fake.calls.isEmpty());
+}
