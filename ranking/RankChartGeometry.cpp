@@ -79,7 +79,10 @@ std::pair<double, double> lineSpan(const QList<ExPoint> &points, double left, do
 double RankChartGeometry::labelTop(const QList<ExPoint> &points, double left, double right, double labelHeight,
                                    int height)
 {
-    const auto [lineTop, lineBottom] = lineSpan(points, left, right);
+    // Plain copies: a lambda may not name a structured binding in every compiler we build with.
+    const auto span = lineSpan(points, left, right);
+    const double lineTop = span.first;
+    const double lineBottom = span.second;
     if (lineTop > lineBottom)
         return kLabelTimeY;
     const auto clear = [&](double top) {
