@@ -353,6 +353,9 @@ TEST_F(FirmwareFlow, AnOfferTheBandNeverTakesUpEndsQuietlyAndIsNotMadeOnEveryLin
                      [&] { ++stopped; });
     sync(1);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->firmware().offers() == 1; }, kWaitMs));
+    // The sync ends beside the install; time moved on before it had would
+    // end it by its silence wait, closing the link the list is to read on.
+    ASSERT_TRUE(band.waitFor(SyncSignals::Done, 1, kWaitMs));
     BleCentral &central = band.central();
     QObject alarmList;
     QList<BleCentral::Claim> settled;
@@ -400,6 +403,9 @@ TEST_F(FirmwareFlow, AStalledOrLostInstallLetsTheLinkGoToThePageThatWaited)
         const int powered = band.posted.value(NotificationNames::BlePoweredOn);
         BleCentral &central = band.central();
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.band->firmware().piecesReceived() > pieces; }, kWaitMs));
+        // Only the install holds the link: the sync's silence wait must not
+        // be what the stall's time ends.
+        ASSERT_TRUE(band.waitFor(SyncSignals::Done, visit, kWaitMs));
         QObject alarmList;
         QList<BleCentral::Claim> settled;
         ASSERT_EQ(central.takeLinkOrWait(ConnectReasonReadAlarms, &alarmList, BleCentral::kWaitLimitMs,
