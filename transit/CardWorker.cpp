@@ -99,7 +99,7 @@ CardWorker::CardWorker()
     // The thread holds the state, not the worker: a worker dropped while a
     // block waits on the GUI thread (the APDU handler does) must not join it
     // there, so the thread finishes that block alone and ends.
-    std::thread thread([state = m_state] {
+    m_thread = std::thread([state = m_state] {
         for (;;) {
             State::Entry entry;
             {
@@ -124,15 +124,26 @@ CardWorker::CardWorker()
             state->running = false;
         }
     });
-    thread.detach();
 }
 
 CardWorker::~CardWorker()
 {
-    std::lock_guard<std::mutex> locker(m_state->lock);
-    m_state->stopping = true;
-    m_state->queue.clear();
-    m_state->wake.notify_all();
+    bool blockRunning = false;
+    {
+        std::lock_guard<std::mutex> locker(m_state->lock);
+        m_state->stopping = true;
+        m_state->queue.clear();
+        blockRunning = m_state->running;
+        m_state->wake.notify_all();
+    }
+    // A thread between blocks ends at once, and is joined: what it holds of
+    // its own (the card client's per-thread random generators) is freed
+    // before the process may end. A running block may be waiting for this
+    // thread's events: it finishes alone.
+    if (blockRunning || m_thread.get_id() == std::this_thread::get_id())
+        m_thread.detach();
+    else
+        m_thread.join();
 }
 
 void CardWorker::run(QObject *receiver, std::function<void()> work, std::function<void()> done)

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 // The one thread that runs every card-client block of every transit page.
 // The card client and the band's secure element take one operation at a
@@ -48,4 +49,5 @@ private:
     void enqueue(QObject *receiver, Job job);
 
     std::shared_ptr<State> m_state;
+    std::thread m_thread;
 };

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <atomic>
 #include <future>
 #include <memory>
 #include <thread>
@@ -87,6 +88,34 @@ TEST(CardWorker, ABlockThatThrowsCostsOnlyItself)
     worker.run(&page, [] {}, [&] { nextAnswered = true; });
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return nextAnswered; }));
     EXPECT_FALSE(thrownAnswered);
+}
+
+namespace {
+
+std::atomic_bool workerThreadEnded{false};
+
+// Marks its thread's end: destroyed as the thread that first used it exits.
+struct ThreadEndMark
+{
+    ~ThreadEndMark() { workerThreadEnded = true; }
+};
+
+} // namespace
+
+// The thread's own state (the card client's random generators live per
+// thread) must be gone before the process may end: a worker dropped between
+// blocks has ended its thread by the time it is gone.
+TEST(CardWorker, AWorkerDroppedBetweenBlocksHasEndedItsThread)
+{
+    workerThreadEnded = false;
+    auto worker = std::make_unique<CardWorker>();
+    QObject page;
+    bool answered = false;
+    worker->run(&page, [] { thread_local ThreadEndMark mark; }, [&] { answered = true; });
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return answered && worker->isIdle(); }));
+    EXPECT_FALSE(workerThreadEnded);
+    worker.reset();
+    EXPECT_TRUE(workerThreadEnded);
 }
 
 // The platform's session the card client keeps between calls ends with the
