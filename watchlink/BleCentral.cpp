@@ -201,6 +201,8 @@ void BleCentral::dropCentralManager()
 void BleCentral::justScan()
 {
     m_searched.clear();
+    if (scanWaitsForDrop())
+        return;
     if (!m_manager) {
         makeCentralManager();
         return;
@@ -211,6 +213,8 @@ void BleCentral::justScan()
 void BleCentral::startScan()
 {
     m_searched.clear();
+    if (scanWaitsForDrop())
+        return;
     if (!m_manager) {
         // The new manager reports powered-on shortly; the page that owns the
         // reason starts again on BlePoweredOn.
@@ -438,13 +442,29 @@ void BleCentral::dropLinkLater()
     // link ended is dropped: one that an observer made in the meantime (a
     // page starting again) is left to report its state.
     m_dropping = true;
+    m_endedManager = m_manager.get();
     QTimer::singleShot(0, this, [this, ended = QPointer<BleBackend>(m_manager.get())] {
         m_dropping = false;
         if (m_manager.get() == ended.data())
             dropCentralManager();
         // Claims that waited for a holder whose link was closing go on now.
         m_claims.linkSettled();
+        // A scan asked for meanwhile goes to a fresh manager; its owner
+        // starts again on BlePoweredOn, as after any new manager.
+        if (std::exchange(m_scanAfterDrop, false) && !m_manager)
+            makeCentralManager();
     });
+}
+
+bool BleCentral::scanWaitsForDrop()
+{
+    // A scan started on the ended link's manager would go with it on the
+    // next turn of the loop, and nothing would start another: the owner
+    // would wait for a band it never looks for.
+    if (!m_dropping || !m_manager || m_manager.get() != m_endedManager.data())
+        return false;
+    m_scanAfterDrop = true;
+    return true;
 }
 
 void BleCentral::onServicesDiscovered(const QString &peripheralId, const QStringList &services, const QString &error)

@@ -171,6 +171,7 @@ private:
     void connectFound(const QString &peripheralId, const QString &logText);
     void forgetCharacteristics();
     void dropLinkLater();
+    bool scanWaitsForDrop();
     void log(const QString &text) const;
     // The event comes from the manager in use (not one being dropped).
     bool fromCurrentManager() const;
@@ -207,6 +208,8 @@ private:
     QTimer m_retryTimer;
     bool m_closing = false;            // the app asked the linked band to disconnect; not yet gone
     bool m_dropping = false;           // the ended link's manager goes on the next turn of the loop
+    QPointer<BleBackend> m_endedManager; // that manager
+    bool m_scanAfterDrop = false;      // a scan was asked for before it went
     QSet<QString> m_rejectedHeld; // held links whose MAC was not the bound band's
     QString m_rejectedFor;        // last_watch when they were left
 };

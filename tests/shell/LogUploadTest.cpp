@@ -138,11 +138,20 @@ TEST_F(LogUpload, APayloadBurstUploadsOnceAndOnceMoreForWhatCameDuringIt)
             delegate.pushClientDidReceivePayload(id, QStringLiteral("task"), QStringLiteral("msg"), QStringLiteral("app"));
         }
     };
+    // The host holds what comes after the first upload's end: the second
+    // upload is still under way when the next burst comes, however fast
+    // it would otherwise be over.
+    QObject held;
+    QObject::connect(&delegate, &AppDelegate::userLogUploadEnded, &held, [&] {
+        if (ended.size() == 1)
+            host.pause();
+    });
     burst(300);
     // The first upload's end starts the second, for the 299 after it.
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return ended.size() == 1; }, 20000));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return ended.size() == 1 && host.heldCount() > 0; }, 20000));
     // More while the second upload runs: one more upload serves them.
     burst(50);
+    host.resume();
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return ended.size() == 3; }, 20000));
     const auto *upload = delegate.findChild<UserLogUpload *>();
     ASSERT_NE(upload, nullptr);

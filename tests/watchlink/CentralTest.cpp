@@ -11,6 +11,8 @@
 
 #include <QSignalSpy>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -227,6 +229,30 @@ TEST(Central, DroppingTheManagerMidLinkIgnoresWhatTheOldOneStillReports)
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return dropped.isNull(); })); // nothing more can come from it
     EXPECT_EQ(f.central().centralManager(), nullptr);
     EXPECT_EQ(f.posted.value(NotificationNames::CardConnect), 0);
+}
+
+// A page that asks for the link as the last one ends (opened as the page
+// before it closes): its scan is not lost with the ended link's manager, a
+// fresh one reports power and the page finds its band.
+TEST(Central, AScanAskedForAsTheLinkEndsGoesToAFreshManager)
+{
+    BandFixture f;
+    linkForAlarms(f);
+    QObject page;
+    bool asked = false;
+    NotificationCenter::defaultCenter().addObserver(&page, NotificationNames::CardDisconnect, [&](const Notification &) {
+        if (std::exchange(asked, true))
+            return;
+        f.central().setConnectReason(ConnectReasonReadAlarms, &page);
+        f.central().startScan();
+    });
+    const int powered = f.posted.value(NotificationNames::BlePoweredOn);
+    f.central().disconnectToPeripheral(f.central().connectedDevice());
+    ASSERT_TRUE(f.waitFor(NotificationNames::BlePoweredOn, powered + 1)) << "a fresh manager reports power";
+    // As the page does once the new manager is on.
+    f.central().startScan();
+    EXPECT_TRUE(f.waitFor(NotificationNames::AlarmReadOk, 2));
+    NotificationCenter::defaultCenter().removeObserver(&page);
 }
 
 TEST(Central, PowerOffSendsThePagesBackAndTheCardReasonNeedsPower)

@@ -536,7 +536,8 @@ TEST_F(Reminder, AConfirmedScreenLightLeavesTheLinkToAPageThatTookItSince)
 
     central.setSyncFinished(true);
     ASSERT_TRUE(waitFor(NotificationNames::OpenScreenOK));
-    EXPECT_TRUE(bandScreenLight());
+    // Confirmed once written: the band turns it on as the frame reaches it.
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return bandScreenLight(); }));
     ASSERT_TRUE(waitFor(NotificationNames::AlarmReadOk, reads + 1)) << "the list read the band";
     EXPECT_EQ(central.connectReasonOwner(), list);
     ASSERT_TRUE(central.bleCommunicator()->sendAlarmConfigWithIndex(1, 1, 8, 0));
