@@ -458,10 +458,13 @@ void BleCentral::dropLinkLater()
 
 bool BleCentral::scanWaitsForDrop()
 {
-    // A scan started on the ended link's manager would go with it on the
-    // next turn of the loop, and nothing would start another: the owner
-    // would wait for a band it never looks for.
-    if (!m_dropping || !m_manager || m_manager.get() != m_endedManager.data())
+    // While the link the app asked to close is still going, a scan would
+    // take it up again, and its end would leave the owner with nothing; on
+    // the ended link's manager, the scan would go with it on the next turn
+    // of the loop. Either way nothing would start another scan: it is made
+    // on a fresh manager once the link has gone.
+    const bool ending = m_closing || (m_dropping && m_manager && m_manager.get() == m_endedManager.data());
+    if (!ending)
         return false;
     m_scanAfterDrop = true;
     return true;

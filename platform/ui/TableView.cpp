@@ -243,6 +243,7 @@ void TableView::reloadData()
     layoutVisible();
 
     m_cells.finishReload(stale);
+    cancelPressLostWithItsRow();
     m_sectionViews.release(oldViews);
     for (const auto &component : m_refreshComponents) {
         if (component)
@@ -595,6 +596,7 @@ bool TableView::followPress(QWidget *view, QMouseEvent *event)
             cell->setHighlighted(false);
         table->m_pressedRow = IndexPath();
         table->m_drag.setThreshold(QGuiApplication::styleHints()->startDragDistance());
+        table->m_pressSource = view;
         return wasMoving;
     }
     case QEvent::MouseMove:
@@ -611,8 +613,25 @@ bool TableView::followPress(QWidget *view, QMouseEvent *event)
     }
 }
 
+void TableView::cancelPressLostWithItsRow()
+{
+    // The row whose view a finger pressed on was let go by a reload: that
+    // view receives no more of the press, so its lift never reaches the
+    // table. The press ends here, as a cancelled touch: a drag settles where
+    // the content is, and the table is not left dragging.
+    if (!m_drag.isPressed() || !m_pressSource || m_pressSource->isVisibleTo(this))
+        return;
+    m_pressSource = nullptr;
+    m_drag.cancel();
+    if (m_dragging)
+        endDragging(0);
+}
+
 void TableView::mousePressEvent(QMouseEvent *event)
 {
+    // A press a row's view let pass up to the table still belongs to that
+    // view: its lift goes to it.
+    m_pressSource = childAt(event->position().toPoint());
     const bool wasMoving = isDecelerating();
     stopOffsetAnimation();
     m_drag.setThreshold(kDragThreshold);

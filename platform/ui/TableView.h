@@ -220,6 +220,7 @@ private:
     QMargins barInsets() const;
     void clipToBars();
     void showIndicator();
+    void cancelPressLostWithItsRow();
 
     Style m_style;
     DataSource *m_dataSource = nullptr;
@@ -254,6 +255,8 @@ private:
     DragTracker m_drag;
     bool m_dragging = false;
     IndexPath m_pressedRow;
+    // The view in a row that the press being followed landed on.
+    QPointer<QWidget> m_pressSource;
     QPointer<QVariantAnimation> m_offsetAnimation;
     // Where the running offset animation ends.
     qreal m_offsetTarget = 0;

@@ -193,15 +193,17 @@ TEST(Central, AnotherBandBehindAHeldLinkIsLeftAndTheSearchStartsAgain)
     f.bindTo("F4A1B2C3D4E6"); // the held link leads to ...E5
     f.powerUp();
     f.central().setConnectReason(ConnectReasonSync);
+    const int powered = f.posted.value(NotificationNames::BlePoweredOn);
     f.central().startScan();
     ASSERT_TRUE(f.waitFor(NotificationNames::CardDisconnect));
     EXPECT_FALSE(f.band->isConnected());
     for (const QString &frame : f.band->received())
         EXPECT_FALSE(frame.startsWith("fe01000f4e22000f0003")) << "no sync start went to the wrong band";
 
-    // The page starts again on BlePoweredOn: the held link is not taken again,
-    // the central scans for the bound band instead.
-    f.powerUpAgain();
+    // The search goes on on a fresh manager once the wrong band's link has
+    // gone, and the page starts again on its BlePoweredOn: the held link is
+    // not taken again, the central scans for the bound band instead.
+    ASSERT_TRUE(f.waitFor(NotificationNames::BlePoweredOn, powered + 1));
     f.central().startScan();
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.host.journal().contains("scan"); }));
     ASSERT_TRUE(bleRoundTrip(f.central().centralManager()));

@@ -365,6 +365,22 @@ TEST_F(UserHomePage, ADragFromACountScrollsThePageAndOpensNoList)
     EXPECT_NE(qobject_cast<FocusListController *>(top()), nullptr) << "a tap still opens the list";
 }
 
+// The page's data may land while a finger drags from a count: the rows are
+// built again, and the drag still ends where the finger lifts.
+TEST_F(UserHomePage, ADragThatOutlivesAReloadEndsWithTheFingersLift)
+{
+    MyHomePageController *page = open(ownId);
+    TableView *table = page->tableView();
+    FingerDrag::dragBy(page->headerCell()->fansLabel(), QPoint(10, 5), QPoint(0, 60), 4, [] {
+        NotificationCenter::defaultCenter().post(NotificationNames::ChangeMyInfo);
+        TestEnvironment::processEvents();
+    });
+    TestEnvironment::processEvents();
+    EXPECT_FALSE(table->isDragging());
+    EXPECT_TRUE(TestEnvironment::waitUntil([table] { return !table->isDecelerating(); }));
+    EXPECT_EQ(top(), page);
+}
+
 TEST_F(UserHomePage, ASixPhotoAlbumScrollsSidewaysByDragAndWheelAndStopsAtItsEnds)
 {
     for (int i = 2; i <= 6; ++i)
