@@ -13,6 +13,7 @@
 #include "circle/pages/WBStatusPhotosView.h"
 #include "platform/core/ManualTime.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PhotoBrowser.h"
 #include "sim/servicehost/SimAccountEndpoints.h"
@@ -23,6 +24,8 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 namespace {
 
@@ -38,6 +41,10 @@ protected:
         host.state().accounts.setProfileField(ownId, "signText", "每天一万步");
         host.state().accounts.setProfileField(ownId, "Hobby", "游泳");
         host.state().accounts.addAlbumPhoto(ownId, 71, "http://pictures/1.jpg");
+        HttpClient::setNetworkAccessManager(&network);
+        QObject::connect(&network, &QNetworkAccessManager::finished, &network, [this](QNetworkReply *reply) {
+            profileReplies += reply->request().url().query().contains(QStringLiteral("appgetotheruserinfo"));
+        });
     }
 
     MyHomePageController *open(qint64 userId)
@@ -48,7 +55,9 @@ protected:
         push(page);
         EXPECT_TRUE(TestEnvironment::waitUntil([&] { return page->personInfo().has_value(); }));
         EXPECT_TRUE(waitForRequests("moments.do", "getlatestreply"));
-        TestEnvironment::waitUntil([&] { return sent("register.do", "appgetotheruserinfo") >= 2; });
+        // Both profile requests (the load's and the appearance's) answered:
+        // a late one would store its texts over what a test sets next.
+        TestEnvironment::waitUntil([&] { return profileReplies >= 2; });
         TestEnvironment::processEvents();
         return page;
     }
@@ -66,6 +75,9 @@ protected:
     UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
 
     qint64 other = 0;
+    // The requests go through it, so the test sees each reply's end.
+    QNetworkAccessManager network;
+    int profileReplies = 0;
 };
 
 TEST_F(UserHomePage, TheOwnPageStoresTheReturnedTextsAndOpensTheEditorWithTheAlbum)
