@@ -30,7 +30,7 @@ bool run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 
 bool write(const QString &sql, const QVariantList &values)
 {
-    return StoreQuery::write(kOwner, sql, values);
+    return store().writeEach(kOwner, sql, {values});
 }
 
 // Ties in create_time fall back to the later insert, the same way in the
@@ -41,7 +41,7 @@ const QString kNewest = QStringLiteral("ORDER BY create_time DESC, rowid DESC LI
 
 bool MomentCache::insertMomentDataAfterDownLoad(const QList<WFMessageBody> &moments)
 {
-    const bool stored = StoreQuery::inTransaction([&](const QSqlDatabase &db) {
+    const bool stored = store().writeTables([&](const QSqlDatabase &db) {
         for (const WFMessageBody &moment : moments) {
             if (!run(db,
                      QStringLiteral("INSERT OR IGNORE INTO Moment (moments_id, qz_user_id, text_content, nick_name,"
@@ -84,7 +84,7 @@ QList<Moment> MomentCache::getMomentData()
             count = query.value(0).toLongLong();
     });
     if (count > MomentCacheSize) {
-        StoreQuery::inTransaction([](const QSqlDatabase &db) {
+        store().writeTables([](const QSqlDatabase &db) {
             const QString kept = QStringLiteral("SELECT rowid FROM Moment ") + kNewest;
             return run(db, QStringLiteral("DELETE FROM Moment_Pic WHERE moments_id NOT IN (SELECT moments_id FROM Moment"
                                           " WHERE rowid IN (%1))").arg(kept), {})
@@ -107,7 +107,7 @@ bool MomentCache::updateZanStatusWithMomentID(qint64 momentId, bool isFavour)
 
 bool MomentCache::deleteMomentdataWithMomentID(qint64 momentId)
 {
-    return StoreQuery::inTransaction([&](const QSqlDatabase &db) {
+    return store().writeTables([&](const QSqlDatabase &db) {
         return run(db, QStringLiteral("DELETE FROM Moment_Pic WHERE moments_id = ?"), {momentId})
             && run(db, QStringLiteral("DELETE FROM Moment WHERE moments_id = ?"), {momentId});
     });
@@ -121,7 +121,7 @@ bool MomentCache::insertPicUrlDataWithPicUrl(const QString &picUrl, qint64 momen
 
 QStringList MomentCache::getPicUrlArrWithMomentID(qint64 momentId)
 {
-    return StoreQuery::select(kOwner,
+    return store().select(kOwner,
                               QStringLiteral("SELECT pic_url FROM Moment_Pic WHERE moments_id = ? ORDER BY pic_index, rowid"),
                               {momentId}, +[](const QSqlQuery &query) { return query.value(0).toString(); });
 }

@@ -60,8 +60,7 @@ qint64 dayRankChangeCount = 0;
 template <typename Row>
 QList<Row> select(const QString &sql, const QVariantList &values, Row (*read)(const QSqlQuery &))
 {
-    RankTable::registerTables();
-    return StoreQuery::select(kOwner, sql, values, read);
+    return store().select(kOwner, sql, values, read);
 }
 
 Day_Rank readDayRank(const QSqlQuery &query)
@@ -133,9 +132,8 @@ bool RankTable::insertUserRankListData(const QList<UserDayRank> &ranks)
         replaced.append({rank.rankTime, rank.qzUserId, rank.rank, rank.steps, rank.total});
         added.append(dayRankValues(rank));
     }
-    store();
     qint64 changed = 0;
-    const bool written = StoreQuery::inTransaction([&](const QSqlDatabase &db) {
+    const bool written = store().writeTables([&](const QSqlDatabase &db) {
         StoreQuery replace(db, kOwner);
         StoreQuery insert(db, kOwner);
         return replace.prepare(QStringLiteral("DELETE FROM Day_Rank WHERE rank_time = ? AND NOT (qz_user_id IS ?"
@@ -184,12 +182,12 @@ bool RankTable::insertProvinceRankListData(const QList<ProvinceDayRank> &ranks)
     QList<QVariantList> rows;
     for (const ProvinceDayRank &rank : ranks)
         rows.append(provinceValues(rank));
-    store();
-    return StoreQuery::writeEach(kOwner, QStringLiteral("INSERT INTO Province_Rank (province_id, province_name, active_level,"
-                                     " rank_time, rank, like_num, create_time) SELECT ?, ?, ?, ?, ?, ?, ?"
-                                     " WHERE NOT EXISTS (SELECT 1 FROM Province_Rank WHERE province_id = ?"
-                                     " AND province_name IS ? AND rank_time = ?)"),
-                                 rows);
+    return store().writeEach(kOwner,
+                             QStringLiteral("INSERT INTO Province_Rank (province_id, province_name, active_level,"
+                                            " rank_time, rank, like_num, create_time) SELECT ?, ?, ?, ?, ?, ?, ?"
+                                            " WHERE NOT EXISTS (SELECT 1 FROM Province_Rank WHERE province_id = ?"
+                                            " AND province_name IS ? AND rank_time = ?)"),
+                             rows);
 }
 
 QList<Province_Rank> RankTable::selectProvinceDayRankList(qint64 startTime, qint64 endTime)

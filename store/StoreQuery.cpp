@@ -1,7 +1,5 @@
 #include "store/StoreQuery.h"
 
-#include "store/WatchDataManager.h"
-
 #include <QSqlError>
 
 #include <algorithm>
@@ -29,8 +27,7 @@ bool StoreQuery::prepare(const QString &sql)
 
 bool StoreQuery::run(const QVariantList &values)
 {
-    for (int i = 0; i < values.size(); ++i)
-        m_query.bindValue(i, values.at(i));
+    bindByPosition(m_query, values);
     if (m_query.exec())
         return true;
     qWarning("%s: \"%s\" failed: %s", m_owner, qPrintable(m_query.lastQuery()),
@@ -45,13 +42,7 @@ bool StoreQuery::run(const QString &sql, const QVariantList &values)
 
 bool StoreQuery::runEach(const QList<QVariantList> &rows, qint64 *changed)
 {
-    for (const QVariantList &values : rows) {
-        if (!run(values))
-            return false;
-        if (changed)
-            *changed += rowsChanged();
-    }
-    return true;
+    return runEach(rows, &StoreQuery::bindByPosition, changed);
 }
 
 int StoreQuery::rowsChanged() const
@@ -59,25 +50,8 @@ int StoreQuery::rowsChanged() const
     return std::max(0, m_query.numRowsAffected());
 }
 
-bool StoreQuery::inTransaction(const std::function<bool(const QSqlDatabase &)> &body)
+void StoreQuery::bindByPosition(QSqlQuery &query, const QVariantList &values)
 {
-    return WatchDataManager::sharedInstanse().writeTables([&](QSqlDatabase &db) { return body(db); });
-}
-
-bool StoreQuery::write(const char *owner, const QString &sql, const QVariantList &values)
-{
-    return inTransaction([&](const QSqlDatabase &db) { return StoreQuery(db, owner).run(sql, values); });
-}
-
-bool StoreQuery::writeEach(const char *owner, const QString &sql, const QList<QVariantList> &rows, qint64 *changed)
-{
-    return inTransaction([&](const QSqlDatabase &db) {
-        StoreQuery statement(db, owner);
-        return statement.prepare(sql) && statement.runEach(rows, changed);
-    });
-}
-
-void StoreQuery::readOnStore(const std::function<void(const QSqlDatabase &)> &body)
-{
-    WatchDataManager::sharedInstanse().readTables([&](QSqlDatabase &db) { body(db); });
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
 }

@@ -6,12 +6,12 @@
 #include <QString>
 #include <QVariantList>
 
-#include <functional>
-
-// One statement on the store's connection, for the store's own tables and
-// those a subsystem keeps in it: prepared, bound by position, run, and each
-// failure logged under the owner's name ("RankTable: ..."), so that a log
-// line leads to the table that failed. Store thread only, as the store.
+// One statement on a connection of the store, for the store's own tables and
+// those a subsystem keeps in it: prepared, bound, run, its rows read, and
+// each failure logged under the owner's name ("RankTable: ..."), so that a
+// log line leads to the table that failed. It knows only the connection it
+// is given; opening the store and its transactions are WatchDataManager's.
+// Store thread only, as the store.
 class StoreQuery
 {
 public:
@@ -28,41 +28,42 @@ public:
     // prepared statement.
     bool run(const QVariantList &values = {});
     bool run(const QString &sql, const QVariantList &values);
-    // Runs the prepared statement once per list of values, stopping at the
-    // first failure; the rows they changed are added to `changed` when given.
+    // Runs the prepared statement once per item, bound by `bind(query, item)`,
+    // stopping at the first failure; the rows they changed are added to
+    // `changed` when given.
+    template <typename Item, typename Bind>
+    bool runEach(const QList<Item> &items, Bind bind, qint64 *changed = nullptr)
+    {
+        for (const Item &item : items) {
+            bind(m_query, item);
+            if (!run())
+                return false;
+            if (changed)
+                *changed += rowsChanged();
+        }
+        return true;
+    }
+    // The same with each list of values bound by position.
     bool runEach(const QList<QVariantList> &rows, qint64 *changed = nullptr);
     // The rows the last run changed.
     int rowsChanged() const;
-
-    QSqlQuery &query() { return m_query; }
-
-    // The store's connection, in one transaction that is rolled back when
-    // `body` returns false (WatchDataManager::writeTables).
-    static bool inTransaction(const std::function<bool(const QSqlDatabase &)> &body);
-    // `sql` once with `values`, in a transaction of its own.
-    static bool write(const char *owner, const QString &sql, const QVariantList &values);
-    // `sql` once per list of values, all in one transaction.
-    static bool writeEach(const char *owner, const QString &sql, const QList<QVariantList> &rows,
-                          qint64 *changed = nullptr);
     // The rows `sql` selects, each read by `read`; none when it fails.
     template <typename Row>
-    static QList<Row> select(const char *owner, const QString &sql, const QVariantList &values,
-                             Row (*read)(const QSqlQuery &))
+    QList<Row> select(const QString &sql, const QVariantList &values, Row (*read)(const QSqlQuery &))
     {
         QList<Row> rows;
-        readOnStore([&](const QSqlDatabase &db) {
-            StoreQuery statement(db, owner);
-            statement.m_query.setForwardOnly(true);
-            if (!statement.run(sql, values))
-                return;
-            while (statement.m_query.next())
-                rows.append(read(statement.m_query));
-        });
+        m_query.setForwardOnly(true);
+        if (!run(sql, values))
+            return rows;
+        while (m_query.next())
+            rows.append(read(m_query));
         return rows;
     }
 
+    QSqlQuery &query() { return m_query; }
+
 private:
-    static void readOnStore(const std::function<void(const QSqlDatabase &)> &body);
+    static void bindByPosition(QSqlQuery &query, const QVariantList &values);
 
     QSqlQuery m_own;     // the statement, unless its owner keeps it
     QSqlQuery &m_query; // m_own or the owner's

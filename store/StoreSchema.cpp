@@ -15,9 +15,11 @@ constexpr int kSqliteNotADatabase = 26;
 // attributes; a new file gets them and then every step of migrations().
 // MAC columns compare without regard to case. The unique indexes carry the
 // duplicate rules of the inserts (one moment per id, one device per MAC;
-// the step records' rule is the last migration's). Moment_Like and Momet_Comment belong
-// to the model but no operation uses them yet. The ranking's tables, in
-// files of every version, are made by the ranking itself
+// the step records' rule is a migration's). Moment_Like and Momet_Comment belong
+// to the model but no operation uses them yet. The invoice codes' table
+// (Transit_Invoice) is made in its current form by the migration from
+// version 3 alone, which every file runs. The ranking's tables, in files of
+// every version, are made by the ranking itself
 // (WatchDataManager::registerTables).
 const char *const kTables[] = {
     "CREATE TABLE Watch_Data (create_time INTEGER, device_mac TEXT COLLATE NOCASE, end_time INTEGER,"
@@ -96,10 +98,11 @@ QList<StoreSchema::Migration> StoreSchema::migrations(qint64 loggedInUser)
          {QStringLiteral("DROP INDEX IF EXISTS Watch_Data_times"),
           QStringLiteral("CREATE UNIQUE INDEX Watch_Data_device_times ON Watch_Data"
                          " (IFNULL(device_mac, '') COLLATE NOCASE, start_time, end_time)")}},
-        // An invoice code is its user's and outlives a logout: the transit
-        // table (made by the transit subsystem itself, so perhaps missing
-        // here) is keyed by user and order. A logout emptied it until now,
-        // so every code it holds is the logged-in user's.
+        // An invoice code is its user's and outlives a logout: the invoice
+        // table (which the transit subsystem made itself in earlier files,
+        // so perhaps missing here, and which a new file gets here) is keyed
+        // by user and order. A logout emptied it until now, so every code it
+        // holds is the logged-in user's.
         {3,
          {QStringLiteral("CREATE TABLE IF NOT EXISTS Transit_Invoice (order_no TEXT PRIMARY KEY, code TEXT NOT NULL)"),
           QStringLiteral("CREATE TABLE Transit_Invoice_v2 (qz_user_id INTEGER, order_no TEXT NOT NULL,"

@@ -130,27 +130,6 @@ Step_Picture readPicture(const QSqlQuery &query)
 
 constexpr char kOwner[] = "WatchDataManager";
 
-// Runs one prepared statement once per item that `bind` accepts; the batch
-// stops at the first failure. The rows it changed are added to `changed`
-// when given.
-template <typename Item, typename Bind>
-bool runForEach(const QSqlDatabase &db, const QString &sql, const QList<Item> &items, Bind bind,
-                int *changed = nullptr)
-{
-    StoreQuery query(db, kOwner);
-    if (!query.prepare(sql))
-        return false;
-    for (const Item &item : items) {
-        if (!bind(query.query(), item))
-            continue;
-        if (!query.run())
-            return false;
-        if (changed)
-            *changed += query.rowsChanged();
-    }
-    return true;
-}
-
 // Rows per INSERT statement of a step batch: one statement per row would spend
 // more time in the SQL layer than in SQLite.
 constexpr int kStepRowsPerStatement = 64;
@@ -474,21 +453,6 @@ bool WatchDataManager::write(const std::function<bool()> &body)
     return false;
 }
 
-template <typename Row>
-QList<Row> WatchDataManager::select(const QString &sql, const QVariantList &values, Row (*read)(const QSqlQuery &))
-{
-    QList<Row> rows;
-    if (!ensureOpen())
-        return rows;
-    StoreQuery statement(m_db, kOwner);
-    statement.query().setForwardOnly(true);
-    if (!statement.run(sql, values))
-        return rows;
-    while (statement.query().next())
-        rows.append(read(statement.query()));
-    return rows;
-}
-
 // Step records
 
 bool WatchDataManager::insertCoreData(const QList<Watch_Data> &records)
@@ -534,23 +498,22 @@ bool WatchDataManager::updateServerIds(const QList<Watch_Data> &receipts, const 
 {
     const QVariant mac = textOrNull(deviceMac);
     return write([&] {
-        return runForEach(m_db,
-                          QStringLiteral("UPDATE Watch_Data SET server_id = ? WHERE start_time = ? AND end_time = ?"
-                                         " AND device_mac IS ?"),
-                          receipts, [&](QSqlQuery &query, const Watch_Data &receipt) {
-                              query.bindValue(0, receipt.server_id);
-                              query.bindValue(1, receipt.start_time);
-                              query.bindValue(2, receipt.end_time);
-                              query.bindValue(3, mac);
-                              return true;
-                          });
+        StoreQuery update(m_db, kOwner);
+        return update.prepare(QStringLiteral("UPDATE Watch_Data SET server_id = ? WHERE start_time = ? AND end_time = ?"
+                                             " AND device_mac IS ?"))
+            && update.runEach(receipts, [&](QSqlQuery &query, const Watch_Data &receipt) {
+                   query.bindValue(0, receipt.server_id);
+                   query.bindValue(1, receipt.start_time);
+                   query.bindValue(2, receipt.end_time);
+                   query.bindValue(3, mac);
+               });
     });
 }
 
 QList<Watch_Data> WatchDataManager::selectDataWithStartTime(qint64 startTime, qint64 endTime,
                                                             const QString &deviceMac)
 {
-    return select(QStringLiteral("SELECT %1 FROM Watch_Data WHERE start_time > ? AND end_time < ?"
+    return select(kOwner, QStringLiteral("SELECT %1 FROM Watch_Data WHERE start_time > ? AND end_time < ?"
                                  " AND device_mac IS ? ORDER BY end_time")
                       .arg(kWatchDataColumns),
                   {startTime, endTime, textOrNull(deviceMac)}, readWatchData);
@@ -565,7 +528,7 @@ qint64 WatchDataManager::totalDays()
 {
     // Rows ending before the floor carry times in seconds and would count
     // as 1970.
-    const QList<qint64> earliest = select(
+    const QList<qint64> earliest = select(kOwner, 
         QStringLiteral("SELECT start_time FROM Watch_Data WHERE end_time > ? AND device_mac IS ?"
                        " ORDER BY end_time LIMIT 1"),
         {StepTimeFloor, textOrNull(boundMac())}, +[](const QSqlQuery &query) { return query.value(0).toLongLong(); });
@@ -583,7 +546,7 @@ WatchDataManager::TableStamp WatchDataManager::tableStamp(const QString &table, 
 {
     // Seconds keep the sum far from overflowing for any number of rows a
     // phone holds.
-    const QList<TableStamp> stamp = select(
+    const QList<TableStamp> stamp = select(kOwner, 
         QStringLiteral("SELECT COUNT(*), IFNULL(MAX(rowid), 0), IFNULL(SUM(%2 / 1000), 0) FROM %1").arg(table, timeColumn), {},
         +[](const QSqlQuery &query) {
             return TableStamp{query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toLongLong()};
@@ -598,13 +561,13 @@ WatchDataManager::TableStamp WatchDataManager::stepRecordStamp()
 
 QList<qint64> WatchDataManager::stepStartTimesAfterRow(qint64 rowId)
 {
-    return select(QStringLiteral("SELECT start_time FROM Watch_Data WHERE rowid > ?"), {rowId},
+    return select(kOwner, QStringLiteral("SELECT start_time FROM Watch_Data WHERE rowid > ?"), {rowId},
                   +[](const QSqlQuery &query) { return query.value(0).toLongLong(); });
 }
 
 QList<Watch_Data> WatchDataManager::qureStepDataWithPredicate(const WatchDataCondition &condition)
 {
-    return select(QStringLiteral("SELECT %1 FROM Watch_Data %2 ORDER BY rowid")
+    return select(kOwner, QStringLiteral("SELECT %1 FROM Watch_Data %2 ORDER BY rowid")
                       .arg(kWatchDataColumns, condition.whereClause()),
                   condition.boundValues(), readWatchData);
 }
@@ -631,7 +594,7 @@ bool WatchDataManager::insertDeviceInfo(const QVariantMap &deviceRecord)
 
 QList<Device_Data> WatchDataManager::qureDeviceData()
 {
-    return select(QStringLiteral("SELECT %1 FROM Device_Data ORDER BY rowid").arg(kDeviceColumns), {}, readDevice);
+    return select(kOwner, QStringLiteral("SELECT %1 FROM Device_Data ORDER BY rowid").arg(kDeviceColumns), {}, readDevice);
 }
 
 bool WatchDataManager::updateDeviceWithMac(const QString &mac, const QString &deviceType, const QString &deviceVer)
@@ -666,21 +629,20 @@ bool WatchDataManager::insertPicUrlAfterDownLoad(const QList<Step_Picture> &pict
 {
     const QVariant mac = textOrNull(deviceMac);
     const qint64 userId = host()->userId();
-    int added = 0;
+    qint64 added = 0;
     const bool stored = write([&] {
-        return runForEach(m_db,
-                          QStringLiteral("INSERT INTO Step_Picture (picture_url, qz_user_id, start_time, device_mac)"
-                                         " SELECT ?, ?, ?, ? WHERE NOT EXISTS"
-                                         " (SELECT 1 FROM Step_Picture WHERE start_time = ? AND device_mac IS ?)"),
-                          pictures, [&](QSqlQuery &query, const Step_Picture &picture) {
-                              query.bindValue(0, textOrNull(picture.picture_url));
-                              query.bindValue(1, userId);
-                              query.bindValue(2, picture.start_time);
-                              query.bindValue(3, mac);
-                              query.bindValue(4, picture.start_time);
-                              query.bindValue(5, mac);
-                              return true;
-                          }, &added);
+        StoreQuery insert(m_db, kOwner);
+        return insert.prepare(QStringLiteral("INSERT INTO Step_Picture (picture_url, qz_user_id, start_time, device_mac)"
+                                             " SELECT ?, ?, ?, ? WHERE NOT EXISTS"
+                                             " (SELECT 1 FROM Step_Picture WHERE start_time = ? AND device_mac IS ?)"))
+            && insert.runEach(pictures, [&](QSqlQuery &query, const Step_Picture &picture) {
+                   query.bindValue(0, textOrNull(picture.picture_url));
+                   query.bindValue(1, userId);
+                   query.bindValue(2, picture.start_time);
+                   query.bindValue(3, mac);
+                   query.bindValue(4, picture.start_time);
+                   query.bindValue(5, mac);
+               }, &added);
     });
     // The Home rows read their pictures when they are drawn, and they were
     // drawn when the records of the same reply were stored (or not at all, for
@@ -711,7 +673,7 @@ bool WatchDataManager::updateWatchDtaWithStartTime(qint64 startTime, const QStri
 
 QList<Step_Picture> WatchDataManager::getPicUrlDataWithDeviceMac(const QString &deviceMac, qint64 startTime)
 {
-    return select(QStringLiteral("SELECT %1 FROM Step_Picture WHERE device_mac IS ? AND start_time = ?"
+    return select(kOwner, QStringLiteral("SELECT %1 FROM Step_Picture WHERE device_mac IS ? AND start_time = ?"
                                  " ORDER BY rowid LIMIT 1")
                       .arg(kPictureColumns),
                   {textOrNull(deviceMac), startTime}, readPicture);
@@ -730,6 +692,15 @@ bool WatchDataManager::readTables(const std::function<void(QSqlDatabase &)> &bod
         return false;
     body(m_db);
     return true;
+}
+
+bool WatchDataManager::writeEach(const char *owner, const QString &sql, const QList<QVariantList> &rows,
+                                 qint64 *changed)
+{
+    return write([&] {
+        StoreQuery statement(m_db, owner);
+        return statement.prepare(sql) && statement.runEach(rows, changed);
+    });
 }
 
 void WatchDataManager::registerTables(const QStringList &statements)

@@ -4,6 +4,7 @@
 #include "store/Step_Picture.h"
 #include "store/StoreHost.h"
 #include "store/StoreIntegrityCheck.h"
+#include "store/StoreQuery.h"
 #include "store/StoreSchema.h"
 #include "store/WatchDataCondition.h"
 #include "store/Watch_Data.h"
@@ -143,6 +144,15 @@ public:
     bool writeTables(const std::function<bool(QSqlDatabase &)> &body);
     // Runs `body` with the open connection; false when the store cannot be used.
     bool readTables(const std::function<void(QSqlDatabase &)> &body);
+    // The rows `sql` selects, each read by `read`; none when it fails or the
+    // store cannot be used. `owner` names the table's keeper in the log.
+    template <typename Row>
+    QList<Row> select(const char *owner, const QString &sql, const QVariantList &values,
+                      Row (*read)(const QSqlQuery &));
+    // `sql` once per list of values, all in one transaction; the rows they
+    // changed are added to `changed` when given.
+    bool writeEach(const char *owner, const QString &sql, const QList<QVariantList> &rows,
+                   qint64 *changed = nullptr);
     // The statements (CREATE ... IF NOT EXISTS) that make a subsystem's
     // tables: the store runs them, in one transaction, at every open and at
     // once when it is open already; registering them again does nothing. A
@@ -183,8 +193,6 @@ private:
     // Runs `body` in one transaction on the open store; rolls back when it
     // returns false or the commit fails.
     bool write(const std::function<bool()> &body);
-    template <typename Row>
-    QList<Row> select(const QString &sql, const QVariantList &values, Row (*read)(const QSqlQuery &));
     qint64 totalDays();
     void makeRegisteredTables(const QStringList &statements);
 
@@ -196,3 +204,12 @@ private:
     std::unique_ptr<StoreIntegrityCheck> m_check;
     qint64 m_generation = 0;
 };
+
+template <typename Row>
+QList<Row> WatchDataManager::select(const char *owner, const QString &sql, const QVariantList &values,
+                                    Row (*read)(const QSqlQuery &))
+{
+    QList<Row> rows;
+    readTables([&](QSqlDatabase &db) { rows = StoreQuery(db, owner).select(sql, values, read); });
+    return rows;
+}

@@ -8,8 +8,8 @@
 #include <string>
 
 // The invoice codes the card platform issued, one per user and order, in
-// the transit subsystem's own table of the local store, over the store's
-// one connection (main thread only). The platform issues an order's code
+// the local store's Transit_Invoice table, over the store's one connection
+// (main thread only). The platform issues an order's code
 // once and refuses every later request, so the code is kept here to be
 // shown again. A code is the user's who asked for it: it outlives that
 // user's logout (the store keeps this table then) and is never shown to
@@ -18,10 +18,6 @@
 class InvoiceCodeTable
 {
 public:
-    // Registers the table with the store, which makes it when missing
-    // whenever it opens. Every call below registers it first.
-    static void registerTables();
-
     // Keeps `code` as the invoice code of `order` (an order number) for the
     // user `userId`; a code that user kept before for the order gives way.
     static bool keep(qint64 userId, const FMData &order, const std::string &code);
