@@ -18,7 +18,7 @@ LatestReplyCell::LatestReplyCell(QWidget *parent)
     setAccessoryType(AccessoryDisclosureIndicator);
     TopicCell::addTopicLabels(contentView(), QStringLiteral("回复"), m_topic, m_topicNumberLabel);
     const int width = Screen::width();
-    m_topicDetailLabel = PeopleViews::label(contentView(), QRect(kDetailLeft, 10, width - 110, 40), 15, Qt::gray);
+    m_topicDetailLabel = PeopleViews::fittedLabel(contentView(), QRect(kDetailLeft, 10, width - 110, 40), 15, Qt::gray);
     m_topicDetailLabel->setAutoFillBackground(true);
     QPalette palette = m_topicDetailLabel->palette();
     palette.setColor(QPalette::Window, QColor(242, 242, 242));
@@ -29,25 +29,17 @@ LatestReplyCell::LatestReplyCell(QWidget *parent)
 
 void LatestReplyCell::setTopicDetail(const QString &text)
 {
-    m_topicDetail = text;
-    fitTopicDetail();
+    m_topicDetailLabel->setFullText(text);
 }
 
 void LatestReplyCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
-    fitTopicDetail();
-}
-
-void LatestReplyCell::fitTopicDetail()
-{
     // The base cell lays out its views while it is built, before this label exists.
     if (!m_topicDetailLabel)
         return;
     // The line ends before the disclosure mark, which narrows the content.
-    const int width = std::max(0, std::min(Screen::width() - 110, contentView()->width() - kDetailLeft));
     QRect frame = m_topicDetailLabel->geometry();
-    frame.setWidth(width);
+    frame.setWidth(std::max(0, std::min(Screen::width() - 110, contentView()->width() - kDetailLeft)));
     m_topicDetailLabel->setGeometry(frame);
-    m_topicDetailLabel->setText(TopicCell::linesOf(m_topicDetail, m_topicDetailLabel->font(), width, 1));
 }

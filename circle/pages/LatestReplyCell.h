@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/FittedLabel.h"
 #include "platform/ui/TableViewCell.h"
 
 class QLabel;
@@ -14,7 +15,7 @@ public:
 
     QLabel *topic() const { return m_topic; }
     QLabel *topicNumberLabel() const { return m_topicNumberLabel; }
-    QLabel *topicDetailLabel() const { return m_topicDetailLabel; }
+    FittedLabel *topicDetailLabel() const { return m_topicDetailLabel; }
     QLabel *replyInfoLabel() const { return m_replyInfoLabel; }
     // The answered moment on the grey line: whole characters, ending in an
     // ellipsis when it goes on past the line.
@@ -24,11 +25,8 @@ protected:
     void layoutSubviews() override;
 
 private:
-    void fitTopicDetail();
-
     QLabel *m_topic = nullptr;
     QLabel *m_topicNumberLabel = nullptr;
-    QLabel *m_topicDetailLabel = nullptr;
-    QLabel *m_replyInfoLabel;
-    QString m_topicDetail;
+    FittedLabel *m_topicDetailLabel = nullptr;
+    QLabel *m_replyInfoLabel = nullptr;
 };

@@ -28,13 +28,16 @@ MessageCell::MessageCell(QWidget *parent)
     m_avatar = CircleCellViews::avatar(contentView(), QRect(20, 10, 40, 40));
     const int left = m_avatar->geometry().right() + 1 + 20;
     m_name = label(contentView(), QRect(left, m_avatar->y() + 10, 150, line), kNamePixels, Qt::black);
-    m_reply = label(contentView(), QRect(left, m_name->geometry().bottom() + 1 + 5, Screen::width() - left - 20, 40),
-                    kTextPixels, Qt::gray);
+    // Both texts hold one line: a longer one ends in an ellipsis rather than
+    // being cut at the edge or showing two half-cut lines.
+    m_reply = fittedLabel(contentView(),
+                          QRect(left, m_name->geometry().bottom() + 1 + 5, Screen::width() - left - 20, 40),
+                          kTextPixels, Qt::gray);
     m_reply->setObjectName(QStringLiteral("replyLabel"));
     m_reply->setStyleSheet(QStringLiteral("QLabel { color: gray; background: %1; }").arg(kReplyBoxColor.name()));
     new TapRecognizer(m_reply, [this](const QPoint &) { emit replyLabelTapped(); });
-    m_content = label(contentView(), QRect(left, m_reply->geometry().bottom() + 1 + 5, m_reply->width(), line),
-                      kTextPixels, Qt::black);
+    m_content = fittedLabel(contentView(), QRect(left, m_reply->geometry().bottom() + 1 + 5, m_reply->width(), line),
+                            kTextPixels, Qt::black);
     m_time = label(contentView(), QRect(left, m_content->geometry().bottom() + 1 + 5, 150, line), kTimePixels,
                    Qt::gray);
 }
@@ -44,12 +47,8 @@ void MessageCell::configureCellWithMessageData(const MyMessageData &notice)
     const qint64 ownUserId = ServiceRequest::userId();
     m_avatar->setImageWithURL(QUrl(notice.fromHeadImgUrl), m_avatar->placeholderImage());
     m_name->setText(notice.fromNickname);
-    m_reply->setText(notice.replyBoxText(ownUserId));
-    // The frame holds one line: a longer reply ends in an ellipsis rather than
-    // showing two half-cut lines.
-    QString oneLine = notice.commentContent;
-    oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    m_content->setText(m_content->fontMetrics().elidedText(oneLine, Qt::ElideRight, m_content->width()));
+    m_reply->setFullText(notice.replyBoxText(ownUserId));
+    m_content->setFullText(notice.commentContent);
     m_time->setText(notice.createTime ? RelativeTimeText::text(*notice.createTime) : QString());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "circle/MyMessageData.h"
+#include "platform/ui/FittedLabel.h"
 #include "platform/ui/TableViewCell.h"
 
 class QLabel;
@@ -22,8 +23,8 @@ public:
 
     URLImageView *avatarView() const { return m_avatar; }
     QLabel *nameLabel() const { return m_name; }
-    QLabel *replyLabel() const { return m_reply; }
-    QLabel *contentLabel() const { return m_content; }
+    FittedLabel *replyLabel() const { return m_reply; }
+    FittedLabel *contentLabel() const { return m_content; }
     QLabel *timeLabel() const { return m_time; }
 
 signals:
@@ -32,7 +33,7 @@ signals:
 private:
     URLImageView *m_avatar = nullptr;
     QLabel *m_name = nullptr;
-    QLabel *m_reply = nullptr;
-    QLabel *m_content = nullptr;
+    FittedLabel *m_reply = nullptr;
+    FittedLabel *m_content = nullptr;
     QLabel *m_time = nullptr;
 };

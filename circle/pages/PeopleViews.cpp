@@ -1,6 +1,7 @@
 #include "circle/pages/PeopleViews.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/FittedLabel.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/URLImageView.h"
 
@@ -22,17 +23,29 @@ int lineHeight(int pixelSize)
     return QFontMetrics(systemFont(pixelSize)).height();
 }
 
-QLabel *label(QWidget *parent, const QRect &frame, int pixelSize, const QColor &colour, const QString &text)
+namespace {
+
+template <typename View>
+View *placed(View *view, const QRect &frame, int pixelSize, const QColor &colour)
 {
-    auto *view = new Label(parent);
-    view->setTextFormat(Qt::PlainText);
-    view->setText(text);
     view->setGeometry(frame);
     view->setFont(systemFont(pixelSize));
     QPalette palette = view->palette();
     palette.setColor(QPalette::WindowText, colour);
     view->setPalette(palette);
     return view;
+}
+
+} // namespace
+
+QLabel *label(QWidget *parent, const QRect &frame, int pixelSize, const QColor &colour, const QString &text)
+{
+    return placed(new Label(text, parent), frame, pixelSize, colour);
+}
+
+FittedLabel *fittedLabel(QWidget *parent, const QRect &frame, int pixelSize, const QColor &colour, int lines)
+{
+    return placed(new FittedLabel(parent, lines), frame, pixelSize, colour);
 }
 
 void loadAvatar(URLImageView *view, const QString &address)

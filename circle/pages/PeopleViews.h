@@ -5,6 +5,7 @@
 #include <QString>
 
 class Button;
+class FittedLabel;
 class QFont;
 class QLabel;
 class QWidget;
@@ -21,6 +22,8 @@ QFont systemFont(int pixelSize, bool bold = false);
 int lineHeight(int pixelSize);
 QLabel *label(QWidget *parent, const QRect &frame, int pixelSize, const QColor &colour = Qt::gray,
               const QString &text = QString());
+// The same, its text fitted to its width on at most `lines` lines (FittedLabel).
+FittedLabel *fittedLabel(QWidget *parent, const QRect &frame, int pixelSize, const QColor &colour, int lines = 1);
 // Loads the avatar at `address`; an empty one shows the view's placeholder.
 void loadAvatar(URLImageView *view, const QString &address);
 // A button with a white title, corner radius 18 and normal / highlighted pictures.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/FittedLabel.h"
 #include "platform/ui/TableViewCell.h"
 
 class QLabel;
@@ -19,26 +20,20 @@ public:
     QLabel *topic() const { return m_topic; }
     QLabel *topicNumberLabel() const { return m_topicNumberLabel; }
     URLImageView *topicImageView() const { return m_topicImageView; }
-    QLabel *topicDetailLabel() const { return m_topicDetailLabel; }
+    FittedLabel *topicDetailLabel() const { return m_topicDetailLabel; }
     // The moment's text: whole characters on at most two lines, the second
     // ending in an ellipsis when the text goes on.
     void setTopicDetail(const QString &text);
 
     // "话题" / "回复" with the total under it, as both latest rows start.
     static void addTopicLabels(QWidget *content, const QString &title, QLabel *&topic, QLabel *&number);
-    // `text` broken into at most `lines` lines of `width` points in `font`,
-    // the last one cut with an ellipsis when the text does not fit.
-    static QString linesOf(const QString &text, const QFont &font, int width, int lines);
 
 protected:
     void layoutSubviews() override;
 
 private:
-    void fitTopicDetail();
-
     QLabel *m_topic = nullptr;
     QLabel *m_topicNumberLabel = nullptr;
     URLImageView *m_topicImageView = nullptr;
-    QLabel *m_topicDetailLabel = nullptr;
-    QString m_topicDetail;
+    FittedLabel *m_topicDetailLabel = nullptr;
 };

@@ -131,6 +131,44 @@ TEST_F(MessageControllerTest, ADragFromTheQuotedBoxScrollsTheListAndAsksForNothi
     EXPECT_EQ(nav->topViewController(), page);
 }
 
+// The grey box holds one line: a long quote shows whole characters and ends
+// in "…" inside the box, whether it quotes a moment or a comment that runs
+// over several lines.
+TEST_F(MessageControllerTest, ALongQuoteEndsInAnEllipsisInsideTheGreyBox)
+{
+    const qint64 now = Clock::nowMs();
+    const QString longText = QStringLiteral("今天沿着江边从南桥一直走到北桥，又绕着公园跑了三圈，一共走了两万三千步，晚上还要去爬山");
+    SimMoments::Moment &longMoment = CircleSeed::moment(host, kUserId, QStringLiteral("我"), longText, now - 200000);
+    CircleSeed::comment(host, longMoment, 20001, QStringLiteral("小鹿"), kUserId, QStringLiteral("我"),
+                        QStringLiteral("厉害"), now - 100000);
+    const QString twoLines = QStringLiteral("第一行说的是早上的路线\n第二行说的是晚上的路线和明天的打算");
+    SimMoments::Moment &other = *host.state().moments.find(otherId);
+    const qint64 mine = CircleSeed::comment(host, other, kUserId, QStringLiteral("我"), 20002, QStringLiteral("江边"),
+                                            twoLines, now - 90000)
+                            .id;
+    CircleSeed::comment(host, other, 20002, QStringLiteral("江边"), kUserId, QStringLiteral("我"),
+                        QStringLiteral("好"), now - 80000, mine);
+    MessageController *page = open(MessageController::ReplyListReceived);
+
+    const struct
+    {
+        int row;
+        QString quoted;
+    } cases[] = {{0, QStringLiteral("回复我的: ") + QString(twoLines).replace(u'\n', u' ')},
+                 {1, QStringLiteral("回复话题: ") + longText}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.quoted.toStdString());
+        auto *cell = qobject_cast<MessageCell *>(page->myTableView()->cellForRow({0, c.row}));
+        ASSERT_NE(cell, nullptr);
+        QLabel *box = cell->replyLabel();
+        const QString shown = box->text();
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(c.quoted.startsWith(shown.chopped(1))) << "whole characters of the quote, then the ellipsis";
+        EXPECT_FALSE(shown.contains(u'\n'));
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(shown), box->contentsRect().width()) << "nothing of it is cut";
+    }
+}
+
 TEST(MyMessageDataTest, MissingKeysReadEmptyAndTheBoxNeverShowsAStandIn)
 {
     const struct
