@@ -587,6 +587,66 @@ TEST(Startup, SigintAndSighupQuitTheAppAsSigtermDoes)
     }
 }
 
+namespace {
+
+// Whether `signal` is in the mask `field` ("SigIgn": ignored, "SigCgt":
+// caught) that the kernel shows for process `pid`.
+bool inSignalMask(qint64 pid, const char *field, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray name = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().toULongLong(nullptr, 16) & (quint64(1) << (signal - 1));
+    }
+    return false;
+}
+
+} // namespace
+
+// A signal the app was started with ignored (SIGHUP under nohup, SIGINT in a
+// script's background job) stays ignored while it runs, and neither ends
+// nor quits it; a signal it was started with at its default still quits it
+// in order.
+TEST(Startup, ASignalTheAppWasStartedWithIgnoredStaysIgnored)
+{
+    QTemporaryDir home;
+    const QString ownHome = Sandbox::home();
+    Sandbox::setHome(home.path());
+    QProcess app;
+    app.setChildProcessModifier([] {
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_IGN);
+        std::signal(SIGHUP, SIG_IGN);
+    });
+    startApp(app, home.path());
+    QString why;
+    const bool running = TestEnvironment::waitUntil([&] {
+        return app.state() == QProcess::NotRunning || OpenUrlChannel::handToRunningInstance(QUrl(), &why);
+    }, 60000);
+    Sandbox::setHome(ownHome);
+    ASSERT_TRUE(running && app.state() == QProcess::Running) << why.toStdString();
+
+    const qint64 pid = app.processId();
+    for (const int signal : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        EXPECT_TRUE(inSignalMask(pid, "SigIgn", signal));
+        EXPECT_FALSE(inSignalMask(pid, "SigCgt", signal));
+        ASSERT_EQ(::kill(pid_t(pid), signal), 0);
+    }
+    EXPECT_TRUE(inSignalMask(pid, "SigCgt", SIGTERM));
+    ASSERT_EQ(::kill(pid_t(pid), SIGTERM), 0);
+    const bool ended = app.waitForFinished(30000);
+    if (!ended)
+        app.kill();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "ended by neither ignored signal";
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().constData();
+    EXPECT_FALSE(QFileInfo::exists(QDir(home.path()).filePath(InstanceLock::kFileName))) << "quit in order";
+}
+
 // What the first page does not need waits for the first frame: the region
 // table is stored after it, the store's check starts after it, and neither
 // the camera's module, Qt Bluetooth nor the code reader's library is loaded

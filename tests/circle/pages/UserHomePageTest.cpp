@@ -57,7 +57,8 @@ protected:
         EXPECT_TRUE(waitForRequests("moments.do", "getlatestreply"));
         // Both profile requests (the load's and the appearance's) answered:
         // a late one would store its texts over what a test sets next.
-        TestEnvironment::waitUntil([&] { return profileReplies >= 2; });
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return profileReplies >= 2; }))
+            << profileReplies << " profile replies";
         TestEnvironment::processEvents();
         return page;
     }
