@@ -1,6 +1,7 @@
 #include "store/WatchDataManager.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/FirstFrameGate.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/ServiceRegistry.h"
 #include "store/AppStoreHost.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -324,6 +326,25 @@ bool WatchDataManager::ensureOpen()
                  qPrintable(opened.cause));
     }
     return m_state == State::Open;
+}
+
+bool WatchDataManager::madeAfterTheFirstFrame()
+{
+    // Making a store costs a launch's first frame several waits for the disk,
+    // and a store that is not there yet has nothing to show: it is made once
+    // the frame is painted, or by the first write before then.
+    if (m_state != State::Closed || FirstFrameGate::shared().isOpen() || !QCoreApplication::instance()
+        || QThread::currentThread() != m_thread || QFileInfo::exists(storePath()))
+        return false;
+    if (!m_makeHeld) {
+        m_makeHeld = true;
+        FirstFrameGate::shared().whenOpen(QCoreApplication::instance(), [] {
+            WatchDataManager &store = sharedInstanse();
+            store.m_makeHeld = false;
+            store.ensureOpen();
+        });
+    }
+    return true;
 }
 
 void WatchDataManager::startAfresh(const QString &path, const StoreSchema::Result &unusable)
@@ -688,7 +709,7 @@ bool WatchDataManager::writeTables(const std::function<bool(QSqlDatabase &)> &bo
 
 bool WatchDataManager::readTables(const std::function<void(QSqlDatabase &)> &body)
 {
-    if (!ensureOpen())
+    if (madeAfterTheFirstFrame() || !ensureOpen())
         return false;
     body(m_db);
     return true;

@@ -179,6 +179,9 @@ private:
     // True on the store's thread; anywhere else asserts, logs and is false.
     bool calledOnItsThread() const;
     bool ensureOpen();
+    // True while a launch's first frame is pending and the store has no file
+    // yet: a read then answers as the new, empty store would.
+    bool madeAfterTheFirstFrame();
     StoreSchema::Result openAt(const QString &path);
     // Moves the unusable store at `path` aside and opens a fresh one there,
     // with what can be saved of the old one (nothing of a newer one).
@@ -203,6 +206,7 @@ private:
     State m_state = State::Closed;
     std::unique_ptr<StoreIntegrityCheck> m_check;
     qint64 m_generation = 0;
+    bool m_makeHeld = false; // the store is made once the first frame is painted
 };
 
 template <typename Row>

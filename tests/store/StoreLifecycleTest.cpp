@@ -247,6 +247,32 @@ TEST(StoreLifecycle, DuringALaunchTheCheckStartsOnceTheFirstFrameIsPainted)
     EXPECT_TRUE(TestEnvironment::waitUntil([&] { return QFile::exists(corrupt); }));
 }
 
+// A first launch paints its first frame without making the store: until
+// then a read answers as the new, empty store would, a write makes it at
+// once, and the frame being painted makes it too.
+TEST(StoreLifecycle, DuringALaunchAHomeWithoutAStoreGetsItsStoreAfterTheFirstFrame)
+{
+    const QString path = WatchDataManager::storePath();
+    ASSERT_FALSE(QFile::exists(path));
+    auto launch = std::make_unique<FirstFramePending>();
+
+    const WatchDataManager::TableStamp before = store().stepRecordStamp();
+    EXPECT_TRUE(store().selectDataWithStartTime(0, std::numeric_limits<qint64>::max(), kMac).isEmpty());
+    EXPECT_TRUE(store().qureDeviceData().isEmpty());
+    EXPECT_FALSE(QFile::exists(path)) << "no store is made before the first frame only to be read";
+
+    launch.reset();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(store().stepRecordStamp(), before) << "the new store reads as the missing one did";
+
+    WatchDataManager::resetForTesting();
+    QFile::remove(path);
+    launch = std::make_unique<FirstFramePending>();
+    EXPECT_TRUE(store().qureDeviceData().isEmpty());
+    ASSERT_TRUE(store().insertCoreData({step(kStart, kStart + kMinute)}));
+    EXPECT_EQ(store().selectDataWithStartTime(kStart - 1, kStart + kMinute + 1, kMac).size(), 1);
+}
+
 TEST(StoreSchemaCheck, ACheckThatCannotRunFindsNoDamage)
 {
     EXPECT_EQ(StoreSchema::damage(QSqlDatabase()), QString());
