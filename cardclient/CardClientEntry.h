@@ -11,8 +11,12 @@ struct CardClientEntry
 {
     // The module's single facade (FMNfcosClientManager::sharedInstance()).
     FMNfcosClientManager &(*sharedInstance)();
-    // Drops the module's session: the next operation signs in anew.
+    // Drops the module's session: the next operation signs in anew (and
+    // waits as it would before endWaits).
     void (*resetSession)();
     // Whether the module's session is signed in to the platform.
     bool (*signedIn)();
+    // Ends every wait of the card client at once and for good (the app
+    // quits): an operation under way ends soon, attempting nothing more.
+    void (*endWaits)();
 };

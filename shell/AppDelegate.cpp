@@ -53,8 +53,9 @@
 
 namespace {
 
-// The card tunnel's longest wait for the band, and a little more.
-constexpr int kCardWorkEndMs = 25000;
+// How long a quit waits for the card block under way to end once its waits
+// were ended: it ends within moments, and the process within 2 s.
+constexpr int kCardWorkEndMs = 1500;
 
 [[noreturn]] void reportUncaughtAndAbort()
 {
@@ -129,11 +130,15 @@ void AppDelegate::raiseWindow()
 
 void AppDelegate::applicationWillTerminate()
 {
-    // The card worker's thread outlives the process's objects: a card block
-    // still running (a load, a read) finishes first, with the events its
-    // tunnel to the band needs, for at most the tunnel's longest wait.
+    // A quit does not wait for the card platform or the band: the card
+    // worker's waits end at once, so a block waiting there (between its
+    // attempts to reach a platform that refuses, say) ends unanswered. Its
+    // thread outlives the process's objects: the block's end is awaited,
+    // with the events it hands to this thread, for a short while.
+    CardWorker &worker = CardWorker::sharedInstance();
+    worker.quit();
     QDeadlineTimer deadline(kCardWorkEndMs);
-    while (!CardWorker::sharedInstance().isIdle() && !deadline.hasExpired())
+    while (!worker.isIdle() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 

@@ -14,10 +14,10 @@ InstanceLock::InstanceLock(const QString &folder)
     m_file.setStaleLockTime(0);
 }
 
-InstanceLock::Outcome InstanceLock::take()
+InstanceLock::Outcome InstanceLock::take(int waitMs)
 {
     Sandbox::makePrivateFolder(QFileInfo(m_path).absolutePath());
-    if (m_file.tryLock(0)) {
+    if (m_file.tryLock(waitMs)) {
         // The lock file is made with the umask's mode: narrowed like every
         // other file in the data folder.
         Sandbox::makePrivate(m_path);

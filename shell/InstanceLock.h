@@ -21,7 +21,8 @@ public:
 
     explicit InstanceLock(const QString &folder);
 
-    Outcome take();
+    // Takes the lock, waiting up to `waitMs` for a running app to let go.
+    Outcome take(int waitMs = 0);
     QString path() const { return m_path; }
 
 private:

@@ -7,6 +7,7 @@
 #include "platform/net/NetworkModule.h"
 #include "platform/net/StreamSocket.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -43,6 +44,18 @@ bool peerIs(const StreamSocket &socket, uint owner)
 OpenUrlChannel::OpenUrlChannel(QObject *parent)
     : QObject(parent)
 {
+    // Connected as the channel is made, before the work done at quit (which
+    // serves events while the card worker ends): a later start asking then
+    // is not answered by an app that is going.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &OpenUrlChannel::stopListening);
+}
+
+void OpenUrlChannel::stopListening()
+{
+    // The listener's end closes its connections and removes the socket's name.
+    delete m_listener;
+    m_listener = nullptr;
 }
 
 void OpenUrlChannel::accept()

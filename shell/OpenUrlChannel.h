@@ -49,7 +49,7 @@ public:
     static bool handToRunningInstance(const QUrl &url, QString *why);
 
     // Starts listening; each accepted URL is handed to `handler` on this
-    // object's thread. False when another instance listens already or the
+    // object's thread, until the app quits. False when another instance listens already or the
     // socket cannot be made; errorString() says why.
     bool listen(std::function<void(const QUrl &)> handler);
     // What a later start without a URL asks for; without it that ask is refused.
@@ -59,6 +59,9 @@ public:
     void setTrustedOwner(uint owner) { m_trustedOwner = owner; }
 
 private:
+    // A quitting app takes nothing more: a later start finds no one
+    // listening and waits for it to let go of the data folder.
+    void stopListening();
     void accept();
     void readFrom(StreamSocket *socket);
     static bool ask(const QByteArray &line, int timeoutMs, uint trustedOwner, QString *why);

@@ -11,11 +11,54 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+
+namespace {
+
+// How long a start waits for an app on the same data folder that cannot be
+// reached: one that quits lets go of the folder within moments, one that
+// starts listens once its first frame shows.
+constexpr int kRunningAppWaitMs = 10000;
+// How long each look at the folder's lock waits for it between two tries to
+// reach the app that holds it.
+constexpr int kLockLookMs = 250;
+
+// Holds the data folder for this start, or hands over to the app that holds
+// it. While that app cannot be reached (it quits, or it still starts), the
+// start says so, waits for it to let go of the folder or to listen, and
+// tries again, up to kRunningAppWaitMs. Nothing when this start holds the
+// folder (or the folder cannot hold a lock, which the launch reports);
+// otherwise the status to exit with.
+std::optional<int> handOverOrHold(InstanceLock &lock, const QUrl &url)
+{
+    if (lock.take() != InstanceLock::Outcome::RunsElsewhere)
+        return std::nullopt;
+    const QDeadlineTimer deadline(kRunningAppWaitMs);
+    QString why;
+    for (bool told = false;; told = true) {
+        if (OpenUrlChannel::handToRunningInstance(url, &why))
+            return 0;
+        if (deadline.hasExpired())
+            break;
+        if (!told)
+            std::fprintf(stderr, "pacelet: Pacelet runs already on the data folder %s and cannot be reached (%s); "
+                                 "waiting up to %d s for it to quit or to listen\n",
+                         qPrintable(Sandbox::home()), qPrintable(why), kRunningAppWaitMs / 1000);
+        if (lock.take(kLockLookMs) != InstanceLock::Outcome::RunsElsewhere)
+            return std::nullopt;
+    }
+    std::fprintf(stderr, "pacelet: Pacelet runs already on the data folder %s and cannot be reached: %s\n",
+                 qPrintable(Sandbox::home()), qPrintable(why));
+    return EXIT_FAILURE;
+}
+
+} // namespace
 
 // pacelet [--open-url URL] [--page NAME]: starts the app, or, when an app runs
 // already on the same data folder, raises its window and exits. With
@@ -66,14 +109,8 @@ int main(int argc, char *argv[])
     // One app per data folder: a later start hands over to the running one
     // (its URL, or a request to raise its window) and leaves the data alone.
     InstanceLock lock(Sandbox::home());
-    if (lock.take() == InstanceLock::Outcome::RunsElsewhere) {
-        QString why;
-        if (OpenUrlChannel::handToRunningInstance(url, &why))
-            return 0;
-        std::fprintf(stderr, "pacelet: Pacelet runs already on the data folder %s and cannot be reached: %s\n",
-                     qPrintable(Sandbox::home()), qPrintable(why));
-        return EXIT_FAILURE;
-    }
+    if (const std::optional<int> status = handOverOrHold(lock, url))
+        return *status;
 
     Localized::install(&application);
     if (const QString problem = AppDelegate::prepareToLaunch(); !problem.isEmpty()) {
@@ -81,6 +118,8 @@ int main(int argc, char *argv[])
         return EXIT_FAILURE;
     }
     AppDelegate delegate;
+    // Made before the delegate follows the application's state: at quit the
+    // channel stops listening before the delegate's work at quit runs.
     OpenUrlChannel channel;
     delegate.followApplicationState();
     delegate.applicationDidFinishLaunching();

@@ -2,6 +2,7 @@
 
 #include "platform/core/ServiceRegistry.h"
 #include "transit/TransitCardClient.h"
+#include "transit/WBApduHandler.h"
 
 #include <QCoreApplication>
 
@@ -144,6 +145,18 @@ CardWorker::~CardWorker()
         m_thread.detach();
     else
         m_thread.join();
+}
+
+void CardWorker::quit()
+{
+    {
+        std::lock_guard<std::mutex> locker(m_state->lock);
+        m_state->stopping = true;
+        m_state->queue.clear();
+        m_state->wake.notify_all();
+    }
+    TransitCardClient::shared().endWaits();
+    WBApduHandler::sharedInstance()->endWaits();
 }
 
 void CardWorker::run(QObject *receiver, std::function<void()> work, std::function<void()> done)

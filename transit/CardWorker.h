@@ -36,6 +36,12 @@ public:
     }
     void run(QObject *receiver, std::function<void()> work, std::function<void()> done = {});
 
+    // The app quits: blocks not started are dropped and none is taken any
+    // more, and the waits of the block under way (for the card platform,
+    // between its connection attempts, and for the band) end at once, so it
+    // ends soon, unanswered, instead of holding the process.
+    void quit();
+
     // True when no block runs or waits. Whoever ends the process or its
     // peers first lets a running block finish (it may need the GUI thread's
     // events), since the thread outlives the worker.

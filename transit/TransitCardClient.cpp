@@ -69,13 +69,19 @@ const CardClientEntry *TransitCardClient::entry(bool loading)
     using Entry = const CardClientEntry *(*)();
     if (!loading && !m_module.tried())
         return nullptr;
+    const bool loadsNow = !m_module.tried();
     const auto made = reinterpret_cast<Entry>(m_module.resolveOrTell("no transit card"));
-    return made ? made() : nullptr;
+    const CardClientEntry *loaded = made ? made() : nullptr;
+    // A block that loads the module after the quit ended the waits does not wait either.
+    if (loaded && loadsNow && m_waitsEnded)
+        loaded->endWaits();
+    return loaded;
 }
 
 void TransitCardClient::resetSession()
 {
     std::lock_guard<std::mutex> locker(m_lock);
+    m_waitsEnded = false;
     if (const CardClientEntry *loaded = entry(false))
         loaded->resetSession();
 }
@@ -85,6 +91,14 @@ bool TransitCardClient::signedIn()
     std::lock_guard<std::mutex> locker(m_lock);
     const CardClientEntry *loaded = entry(false);
     return loaded && loaded->signedIn();
+}
+
+void TransitCardClient::endWaits()
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    m_waitsEnded = true;
+    if (const CardClientEntry *loaded = entry(false))
+        loaded->endWaits();
 }
 
 FMNfcosClientManager &TransitCardClient::prepared()

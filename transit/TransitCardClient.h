@@ -45,6 +45,11 @@ public:
     // Whether the card client's session is signed in to the card platform
     // (false while the module is not loaded).
     bool signedIn();
+    // Ends the card client's waits at once and for good (the app quits): an
+    // operation under way stops waiting for the platform and attempts
+    // nothing more; a module loaded after this starts with its waits ended.
+    // A session reset lets them wait again.
+    void endWaits();
 
     // The process's card client.
     static TransitCardClient &shared();
@@ -67,4 +72,5 @@ private:
 
     mutable std::mutex m_lock;
     ModuleLoader m_module;
+    bool m_waitsEnded = false;
 };

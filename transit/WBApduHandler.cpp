@@ -93,6 +93,34 @@ void WBApduHandler::setWaits(const Waits &waits)
     m_waits = waits;
 }
 
+void WBApduHandler::endWaits()
+{
+    {
+        QMutexLocker locker(&m_lock);
+        m_waitsEnded = true;
+        m_waitsEnd.wakeAll();
+    }
+    // The link ends with the app: the tunnel closes as at a link's end, which
+    // wakes its waiters. A waiter that read the link's count before this
+    // wakes; one that reads it after finds the waits ended before it waits.
+    if (const auto cardTunnel = existingTunnel())
+        cardTunnel->linkClosed();
+}
+
+bool WBApduHandler::waitsEnded() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_waitsEnded;
+}
+
+void WBApduHandler::pauseAfterTimeout()
+{
+    const int pauseMs = waits().pauseAfterTimeoutMs;
+    QMutexLocker locker(&m_lock);
+    if (!m_waitsEnded)
+        m_waitsEnd.wait(&m_lock, QDeadlineTimer(pauseMs));
+}
+
 bool WBApduHandler::connect()
 {
     log(QStringLiteral(" vazev++apdu gointo connect cmd  "));
@@ -103,6 +131,10 @@ bool WBApduHandler::connect()
         return false;
     }
     const quint64 epoch = cardTunnel->linkEpoch();
+    if (waitsEnded()) {
+        log(QStringLiteral(" vazev++apdu gointo connect return0  "));
+        return false;
+    }
     const quint64 ticket = cardTunnel->newTicket();
     const bool queued = laterOnGui([cardTunnel, ticket] {
         BleCentral *central = centralOf(cardTunnel);
@@ -197,6 +229,10 @@ std::optional<FMData> WBApduHandler::handle(const FMData &command)
         return std::nullopt;
     }
     const quint64 epoch = cardTunnel->linkEpoch();
+    if (waitsEnded()) {
+        logApdu(QStringLiteral(" vazev++apdu reciveData=%1 blepoweron=%2  ").arg(described).arg(0));
+        return std::nullopt;
+    }
     const quint64 ticket = cardTunnel->newTicket();
     const bool queued = laterOnGui([bytes = frame.value(), ticket, cardTunnel] {
         BleCentral *central = centralOf(cardTunnel);
@@ -227,7 +263,7 @@ std::optional<FMData> WBApduHandler::handle(const FMData &command)
     }
     sendDebugFrame();
     log(QStringLiteral(" vazev++apdu reciveData=%1 timeout  ").arg(described));
-    QThread::msleep(ulong(waits().pauseAfterTimeoutMs));
+    pauseAfterTimeout();
     return std::nullopt;
 }
 

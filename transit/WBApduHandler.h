@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QMutex>
+#include <QWaitCondition>
 
 #include <memory>
 
@@ -11,8 +12,8 @@
 // band as a card frame on FFF6 and its answer comes back the same way. The
 // card client calls it on its worker thread; every use of the BLE central is
 // queued to the GUI thread, and the worker sleeps on the card tunnel (which it
-// holds while it waits) until the band's frame, the end of the link or the
-// time-out; an APDU it gave up on is never sent afterwards. The channel is held as
+// holds while it waits) until the band's frame, the end of the link, the
+// app's quit or the time-out; an APDU it gave up on is never sent afterwards. The channel is held as
 // the link's card task from connect() to disConnect().
 class WBApduHandler : public FMExternalApduHandler
 {
@@ -29,6 +30,11 @@ public:
     Waits waits() const;
     void setWaits(const Waits &waits);
 
+    // Ends the handler's waits at once and for good (the app quits): a
+    // connect or an APDU waiting for the band ends unanswered, and a later
+    // one ends before it waits.
+    void endWaits();
+
     bool connect() override;
     void disConnect() override;
     bool isConnect() override;
@@ -41,7 +47,12 @@ public:
 
 private:
     void sendDebugFrame();
+    bool waitsEnded() const;
+    // The pause after a timed-out APDU, cut short when the waits end.
+    void pauseAfterTimeout();
 
     mutable QMutex m_lock;
+    QWaitCondition m_waitsEnd;
     Waits m_waits;
+    bool m_waitsEnded = false;
 };

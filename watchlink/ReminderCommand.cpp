@@ -7,6 +7,7 @@
 #include "platform/core/UserDefaults.h"
 #include "watchlink/ConnectReason.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
 
@@ -90,6 +91,8 @@ ReminderCommand::ReminderCommand(int reason, bool before)
             m_delivered = true;
     });
     connect(&UserSession::shared(), &UserSession::ended, this, &ReminderCommand::userLeft);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &ReminderCommand::appQuits);
     NotificationCenter &centre = NotificationCenter::defaultCenter();
     // A start that only made a new central manager scans once it is on, as
     // the page would have while it was there.
@@ -117,6 +120,17 @@ void ReminderCommand::userLeft()
     if (BleCentral *central = BleCentral::existing())
         central->releaseLink(this);
     deleteLater();
+}
+
+void ReminderCommand::appQuits()
+{
+    // A command that has not reached the band goes with the app: the switch
+    // is not left on for a setting the band has not got. The preferences
+    // may have been written for the quit already: they are written again.
+    if (reachedTheBand())
+        return;
+    store(m_before);
+    defaults().synchronize();
 }
 
 ReminderCommand::~ReminderCommand()

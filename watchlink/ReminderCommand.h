@@ -24,7 +24,8 @@
 // of the same setting replaces it, when a wait behind a sync is refused, or
 // kHoldMs after it took the link (a wait behind a sync has its own limit);
 // a call reminder whose write never went out by then is put back as
-// raise-to-light is at its time-out.
+// raise-to-light is at its time-out. A setting still on its way when the
+// app quits is put back too: the next start shows what the band has.
 class ReminderCommand : public QObject
 {
     Q_OBJECT
@@ -63,6 +64,8 @@ private:
     // The user logged out: the command lets go of the link, or of its wait
     // for it, and goes.
     void userLeft();
+    // The app quits: a setting that has not reached the band is put back.
+    void appQuits();
     QString key() const;
     void store(bool on) const;
     bool stored() const;

@@ -10,6 +10,7 @@
 #include "cardclient/core/system_sources.h"
 #include "cardclient/core/timestamp.h"
 #include "cardclient/core/tlv.h"
+#include "cardclient/core/waits.h"
 
 #include <cstdio>
 #include <cstring>
@@ -118,6 +119,7 @@ void session_reset_for_testing()
     session().signedIn = false;
     session().timing = FM_SESSION_TIMING();
     config_unload();
+    waits_reset();
 }
 
 FM_TRANSPORT *session_transport()
@@ -270,8 +272,12 @@ int session_attach(FM_TRANSPORT &transport, FM_SIGN_IN_PARAMS &params, const std
         if (result == 0)
             break;
         trace_log("Attach error!");
-        if (attempt < timing.attempts)
-            system_sources().pause(timing.pauseMs);
+        // Once the waits ended (the app quits) no further attempt is made.
+        if (attempt == timing.attempts || waits_ended())
+            break;
+        system_sources().pause(timing.pauseMs);
+        if (waits_ended())
+            break;
     }
     if (result != 0)
         return result;

@@ -42,7 +42,8 @@ struct FM_SIGN_IN_REPLY
 };
 
 // The waits of an opening; tests shorten them. A pause follows every failed
-// connection attempt but the last.
+// connection attempt but the last; once the card client's waits ended
+// (waits.h) none follows, nor any further attempt.
 struct FM_SESSION_TIMING
 {
     int connectTimeoutMs = 3000;
@@ -66,8 +67,8 @@ int session_open(const char *path, const char *directory, const uint8_t *termina
 // FM_ERR_NOT_SIGNED_IN when no session is open (then nothing happens).
 int session_close();
 bool session_signed_in();
-// Forgets session, contexts, configuration and timings without a word to
-// the platform; for tests, between cases.
+// Forgets session, contexts, configuration and timings, and that the waits
+// ended, without a word to the platform; for tests, between cases.
 void session_reset_for_testing();
 // The contexts, created by the first opening; none before it or after a close.
 FM_TRANSPORT *session_transport();

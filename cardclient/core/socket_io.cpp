@@ -2,6 +2,7 @@
 
 #include "cardclient/core/FM_ERROR.h"
 #include "cardclient/core/debug_log.h"
+#include "cardclient/core/waits.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -48,13 +49,13 @@ void setBlocking(int socket, bool blocking)
 // Waits for a non-blocking connect to finish.
 int finishConnect(int socket, int timeoutMs)
 {
-    pollfd waiting{socket, POLLOUT, 0};
     int ready = 0;
     do {
-        ready = poll(&waiting, 1, timeoutMs);
-    } while (ready < 0 && errno == EINTR);
-    if (ready == 0) {
-        trace_log("connect timed out");
+        ready = waits_poll(socket, POLLOUT, timeoutMs);
+    } while (ready == -1 && errno == EINTR);
+    // Waits that ended are a connect that timed out early.
+    if (ready == 0 || ready == kWaitsEnded) {
+        trace_log(ready == 0 ? "connect timed out" : "connect ended with the waits");
         return FM_ERR_CONNECT_TIMEOUT;
     }
     if (ready < 0)
@@ -178,12 +179,15 @@ int recv_with_timeout(int socket, uint8_t *buffer, int32_t length, int timeoutMs
     int32_t received = 0;
     while (received < length) {
         if (timeoutMs > 0) {
-            pollfd waiting{socket, POLLIN, 0};
-            const int ready = poll(&waiting, 1, timeoutMs);
-            if (ready < 0 && errno == EINTR)
+            const int ready = waits_poll(socket, POLLIN, timeoutMs);
+            if (ready == -1 && errno == EINTR)
                 continue;
-            if (ready < 0)
+            if (ready == -1)
                 return FM_ERR_SOCKET_IO;
+            if (ready == kWaitsEnded) {
+                trace_log("receive ended with the waits");
+                return FM_ERR_CONNECT_TIMEOUT;
+            }
             if (ready == 0) {
                 trace_log("poll failed");
                 trace_log("timed out waiting for connection");

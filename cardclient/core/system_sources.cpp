@@ -1,10 +1,10 @@
 #include "cardclient/core/system_sources.h"
 
+#include "cardclient/core/waits.h"
+
 #include <openssl/rand.h>
 
-#include <chrono>
 #include <climits>
-#include <thread>
 
 namespace {
 
@@ -15,7 +15,7 @@ FM_SYSTEM_SOURCES defaults()
     sources.random = [](uint8_t *out, size_t count) {
         return count <= INT_MAX && RAND_bytes(out, static_cast<int>(count)) == 1;
     };
-    sources.pause = [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
+    sources.pause = &waits_pause;
     return sources;
 }
 

@@ -8,7 +8,8 @@
 // What the core takes from the system, replaceable by tests: the wall clock
 // (read as local time for the BCD stamps), the random bytes of the challenge,
 // the temporary key and the key index, and the pause between connection
-// attempts. The defaults are time(), OpenSSL's RAND_bytes and a real sleep.
+// attempts. The defaults are time(), OpenSSL's RAND_bytes and a real sleep that
+// ends early when the card client's waits end (waits.h).
 struct FM_SYSTEM_SOURCES
 {
     std::function<std::time_t()> now;

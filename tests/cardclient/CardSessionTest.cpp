@@ -6,12 +6,17 @@
 #include "cardclient/core/FM_ERROR.h"
 #include "cardclient/core/FM_SESSION.h"
 #include "cardclient/core/cipher.h"
+#include "cardclient/core/socket_io.h"
 #include "cardclient/core/system_sources.h"
+#include "cardclient/core/waits.h"
 #include "sim/cardplatform/SimCardSignIn.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -366,16 +371,32 @@ TEST_F(CardSession, OpeningChecksItsArgumentsAndTheConfiguration)
     EXPECT_EQ(session_close(), FM_ERR_NOT_SIGNED_IN);
 }
 
+// A loopback port bound and never listening: every connection is refused.
+class RefusingPort
+{
+public:
+    RefusingPort()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        socklen_t size = sizeof address;
+        getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size);
+        server = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    }
+    ~RefusingPort() { close(m_socket); }
+
+    std::string server;
+
+private:
+    int m_socket = socket(AF_INET, SOCK_STREAM, 0);
+};
+
 TEST_F(CardSession, ConnectionAttemptsPauseBetweenButNotAfterTheLast)
 {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0); // bound, never listening: refuses
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size);
-    const std::string server = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    const RefusingPort refusing;
+    const std::string &server = refusing.server;
 
     std::vector<int> pauses;
     system_sources().pause = [&](int ms) { pauses.push_back(ms); };
@@ -393,7 +414,42 @@ TEST_F(CardSession, ConnectionAttemptsPauseBetweenButNotAfterTheLast)
     uint8_t byte = 0;
     EXPECT_EQ(read(sockets[1], &byte, 1), 0);
     close(sockets[1]);
-    close(listener);
+}
+
+// The app quits while an opening pauses between its attempts to reach a
+// platform that refuses: the pause (the real one) ends at once and no
+// further attempt is made. The waits stay ended: a reply is not waited for
+// either.
+TEST_F(CardSession, EndedWaitsCutThePauseAndAttemptNothingMore)
+{
+    const RefusingPort refusing;
+    const auto pause = system_sources().pause;
+    std::atomic_int pauses = 0;
+    std::promise<void> pausing;
+    system_sources().pause = [&](int ms) {
+        if (++pauses == 1)
+            pausing.set_value();
+        pause(ms);
+    };
+    session_timing().attempts = 3;
+    session_timing().pauseMs = 30000; // longer than the test waits for the opening to end
+    FM_TRANSPORT transport;
+    FM_SIGN_IN_PARAMS params;
+    auto attached = std::async(std::launch::async, [&] { return session_attach(transport, params, refusing.server, 1000); });
+    ASSERT_EQ(pausing.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    waits_end();
+    ASSERT_EQ(attached.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the pause ran its course";
+    EXPECT_LT(attached.get(), 0);
+    EXPECT_EQ(pauses, 1) << "an attempt after the waits ended";
+
+    int sockets[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    uint8_t byte = 0;
+    auto received = std::async(std::launch::async, [&] { return recv_with_timeout(sockets[0], &byte, 1, 30000); });
+    ASSERT_EQ(received.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the reply was waited for";
+    EXPECT_EQ(received.get(), FM_ERR_CONNECT_TIMEOUT);
+    close(sockets[0]);
+    close(sockets[1]);
 }
 
 } // namespace

@@ -22,6 +22,10 @@
 #include "circle/pages/MyFriendsViewController.h"
 #include "circle/pages/MyHomePageController.h"
 #include "transit/pages/MyTrafficCardViewController.h"
+#include "transit/CardWorker.h"
+#include "transit/TransitCardClient.h"
+#include "cardclient/FMBusinessException.h"
+#include "cardclient/FMNfcosClientManager.h"
 #include "watchlink/pages/DeviceListViewController.h"
 #include "watchlink/pages/RemainderViewController.h"
 #include "store/WatchDataManager.h"
@@ -44,6 +48,7 @@
 #include "shell/OpenUrlChannel.h"
 #include "sim/servicehost/ServiceHostSim.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -53,6 +58,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -65,6 +71,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -604,6 +611,21 @@ bool inSignalMask(qint64 pid, const char *field, int signal)
     return false;
 }
 
+// Writes into `folder` the card client's configuration and keys of a card
+// platform that has ended: every connection to the address it names is
+// refused.
+bool writeRefusingCardPlatform(const QString &folder)
+{
+    QProcess platform;
+    platform.start(QStringLiteral(PACELET_CARDPLATFORM_SIM_PATH),
+                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--make-config"), folder});
+    const bool listened = platform.waitForReadyRead(30000)
+                          && platform.readLine().startsWith("pacelet-cardplatform-sim listening on");
+    platform.kill();
+    platform.waitForFinished();
+    return listened;
+}
+
 } // namespace
 
 // A signal the app was started with ignored (SIGHUP under nohup, SIGINT in a
@@ -645,6 +667,53 @@ TEST(Startup, ASignalTheAppWasStartedWithIgnoredStaysIgnored)
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "ended by neither ignored signal";
     EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().constData();
     EXPECT_FALSE(QFileInfo::exists(QDir(home.path()).filePath(InstanceLock::kFileName))) << "quit in order";
+}
+
+// The app quits while a card block waits between its attempts to reach a
+// card platform that refuses (a top-up that keeps trying to start): the quit
+// does not wait for the next attempt, due 20 s on; the block has ended by
+// the time the quit's work is done. The app quits in a fresh start of this
+// program: a quit runs every slot of the program's objects.
+TEST(StartupQuit, AQuitEndsACardBlockWaitingForAPlatformThatRefuses)
+{
+    QTemporaryDir platform;
+    ASSERT_TRUE(writeRefusingCardPlatform(platform.path()));
+    qputenv("PACELET_CARDCLIENT_CONFIGFILE", QDir(platform.path()).filePath("business_cipher.xml").toUtf8());
+    qputenv("PACELET_CARDCLIENT_KEYFILE", QDir(platform.path()).filePath("cardclient_keys.txt").toUtf8());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The test's own listeners are silent here: a sandbox of its own.
+            QTemporaryDir home;
+            Sandbox::setHome(home.path());
+            UserDefaults::resetStandardUserDefaults();
+            Configuration::reload();
+            OutsideServiceFakes fakes;
+            AppDelegate delegate;
+            delegate.followApplicationState();
+            const bool launched = delegate.applicationDidFinishLaunching();
+            QObject page;
+            std::atomic_bool started = false;
+            CardWorker::sharedInstance().run(&page, [&started] {
+                started = true;
+                try {
+                    TransitCardClient::prepared().loginWithUserName("5e1d0001", "pw");
+                } catch (const FMBusinessException &) {
+                }
+            });
+            const bool waiting = TestEnvironment::waitUntil([&] { return started.load(); });
+            QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+            QCoreApplication::exec();
+            const bool ended = CardWorker::sharedInstance().isIdle();
+            std::fprintf(stderr, "launched: %d; the block started: %d; it ended by the quit's end: %d\n", launched,
+                         waiting, ended);
+            std::fflush(stderr);
+            home.remove();
+            std::_Exit(launched && waiting && ended ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    qunsetenv("PACELET_CARDCLIENT_CONFIGFILE");
+    qunsetenv("PACELET_CARDCLIENT_KEYFILE");
 }
 
 // What the first page does not need waits for the first frame: the region

@@ -11,16 +11,24 @@
 #include "tests/support/OutsideServiceFakes.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
+#include <memory>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -347,6 +355,86 @@ TEST(UrlCallbacks, AStartThatCannotReachTheRunningAppSaysWhyAndLeavesTheDataAlon
     EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{InstanceLock::kFileName})
         << "no store, preferences or log were made";
+}
+
+// A later start while the app on the same data folder quits (it holds the
+// folder and no longer listens): the start says that it waits, and once the
+// folder is let go it starts as the one app on it.
+TEST(UrlCallbacks, AStartWhileTheRunningAppQuitsWaitsForItAndThenStarts)
+{
+    QTemporaryDir home;
+    auto quitting = std::make_unique<InstanceLock>(home.path());
+    ASSERT_EQ(quitting->take(), InstanceLock::Outcome::Held);
+    QProcess app;
+    startApp(app, home.path());
+    QByteArray err;
+    const bool told = TestEnvironment::waitUntil([&] {
+        err += app.readAllStandardError();
+        return err.contains("waiting") || app.state() == QProcess::NotRunning;
+    }, 30000);
+    ASSERT_TRUE(told && app.state() == QProcess::Running) << err.constData();
+    EXPECT_TRUE(err.contains(home.path().toUtf8())) << err.constData();
+
+    quitting.reset();
+    const QString ownHome = Sandbox::home();
+    Sandbox::setHome(home.path());
+    QString why;
+    const bool started = TestEnvironment::waitUntil([&] {
+        return app.state() == QProcess::NotRunning || OpenUrlChannel::handToRunningInstance(QUrl(), &why);
+    }, 60000);
+    Sandbox::setHome(ownHome);
+    ASSERT_TRUE(started && app.state() == QProcess::Running)
+        << why.toStdString() << app.readAllStandardError().constData();
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(30000));
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().constData();
+}
+
+// Asks the app listening for this data folder to raise its window from
+// another thread, serving this thread's events meanwhile: whether it was
+// taken.
+bool raiseAskedFromAnotherThread()
+{
+    std::atomic_bool answered = false;
+    bool taken = false;
+    std::thread later([&] {
+        QString why;
+        taken = OpenUrlChannel::handToRunningInstance(QUrl(), &why);
+        answered = true;
+    });
+    TestEnvironment::waitUntil([&] { return answered.load(); }, 20000);
+    later.join();
+    return taken;
+}
+
+// An app that quits answers no later start: from the start of the work done
+// at quit, which serves events for a while, nothing listens, so a later
+// start waits for the folder instead of handing over to an app that is
+// going. The app quits in a fresh start of this program.
+TEST(UrlCallbacksQuit, AQuittingAppNoLongerAnswersALaterStart)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTemporaryDir home;
+            Sandbox::setHome(home.path());
+            OpenUrlChannel channel;
+            channel.setRaiseHandler([] {});
+            const bool listening = channel.listen([](const QUrl &) {});
+            const bool takenBefore = raiseAskedFromAnotherThread();
+            // The work done at quit is connected after the channel, as the app's is.
+            std::optional<bool> takenAtQuit;
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                             [&] { takenAtQuit = raiseAskedFromAnotherThread(); });
+            QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+            QCoreApplication::exec();
+            std::fprintf(stderr, "listening: %d; taken before the quit: %d; at the quit: %s\n", listening, takenBefore,
+                         takenAtQuit ? (*takenAtQuit ? "1" : "0") : "not asked");
+            std::fflush(stderr);
+            home.remove();
+            std::_Exit(listening && takenBefore && takenAtQuit == false ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(UrlCallbacks, WithoutARunningInstanceNothingTakesTheUrl)

@@ -8,6 +8,25 @@ const QByteArray kSelectIssuerDomain = QByteArray::fromHex("00A4040008A000000151
 const QByteArray kGetCplc = QByteArray::fromHex("80CA9F7F00");
 const char *const kDebugFrame = "fe01000800040000";
 
+// Handles `apdu` on a worker thread while this thread serves the link's
+// events; once the band's card has it, `end` is to end the wait for its
+// reply, which the band's card never gives.
+std::optional<FMData> handleUntil(CardLinkFixture &c, const QByteArray &apdu, const std::function<void()> &end)
+{
+    std::optional<FMData> reply = FMData{1};
+    std::atomic_bool done = false;
+    std::thread worker([&] {
+        reply = c.handler->handle(FMData(apdu.begin(), apdu.end()));
+        done = true;
+    });
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return !c.f.band->secureElement().commands().isEmpty(); }, 5000))
+        << "the APDU did not reach the band's card";
+    end();
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return done.load(); }, 5000)) << "the wait did not end";
+    worker.join();
+    return reply;
+}
+
 } // namespace
 
 TEST(WBApduHandler, CarriesAnApduAsACardFrameAndReturnsTheCardsAnswer)
@@ -96,18 +115,26 @@ TEST(WBApduHandler, TheCardPageGoingEndsAWaitingApdu)
     config.cardSilent = true;
     CardLinkFixture c(config, {2000, 600000, 0});
     ASSERT_TRUE(c.connect());
-    std::optional<FMData> reply = FMData{1};
-    std::atomic_bool done = false;
-    std::thread worker([&] {
-        reply = c.handler->handle(FMData(kSelectIssuerDomain.begin(), kSelectIssuerDomain.end()));
-        done = true;
-    });
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return c.f.band->received().size() > 0 && !c.f.band->secureElement().commands().isEmpty(); }, 5000));
-    c.page.reset();
-    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return done.load(); }, 5000));
-    worker.join();
-    EXPECT_FALSE(reply.has_value());
+    EXPECT_FALSE(handleUntil(c, kSelectIssuerDomain, [&] { c.page.reset(); }).has_value());
     EXPECT_EQ(c.f.central().busyTask(), BleCentral::Task::None);
+}
+
+// The app quits while an APDU waits for a band that does not answer: the
+// wait ends at once, unanswered, and a later connect or APDU ends before it
+// waits.
+TEST(WBApduHandler, AQuitEndsAWaitingApduAndEveryLaterWait)
+{
+    SimBand::Config config = CardLinkFixture::issuedBand();
+    config.cardSilent = true;
+    // Far longer than the test allows: only the quit can end them.
+    CardLinkFixture c(config, {2000, 600000, 600000});
+    ASSERT_TRUE(c.connect());
+    EXPECT_FALSE(handleUntil(c, kSelectIssuerDomain, [&] { c.handler->endWaits(); }).has_value());
+
+    const int frames = int(c.f.band->received().size());
+    EXPECT_FALSE(c.connect());
+    EXPECT_FALSE(c.handle(kGetCplc).has_value());
+    EXPECT_EQ(c.f.band->received().size(), frames) << "nothing more went to the band";
 }
 
 TEST(WBApduHandler, ATimedOutApdusLateReplyNeverAnswersTheNextOne)

@@ -5,6 +5,7 @@
 #include "tests/watchlink/pages/AlarmPageFixture.h"
 
 #include "platform/core/ManualTime.h"
+#include "platform/core/Sandbox.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Switch.h"
@@ -13,13 +14,21 @@
 #include "watchlink/ConnectReason.h"
 #include "watchlink/FirmwareImageFile.h"
 #include "watchlink/FirmwareTransferExchange.h"
+#include "watchlink/ReminderCommand.h"
 #include "watchlink/pages/AlarmSettingViewController.h"
 #include "watchlink/pages/RemainderViewController.h"
 
 #include <QLabel>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -690,4 +699,111 @@ TEST_F(Reminder, ACallReminderThatNeverReachedTheBandIsPutBack)
     EXPECT_FALSE(stored(PreferenceKeys::IncomingDefault));
     EXPECT_FALSE(page->incomingSwitch()->isOn());
     EXPECT_FALSE(rig->fromBand<bool>([](SimBand &b) { return b.callNotify(); }));
+}
+
+namespace {
+
+// The app quits in this fresh start of the program (a quit runs every slot of
+// the program's objects, which the other cases still use), and the
+// preferences written at quit are read back as the next start reads them.
+class ReminderQuit : public Reminder
+{
+protected:
+    // The fresh start hears no test events: the case makes its own sandbox
+    // before the band and the page are set up.
+    void SetUp() override
+    {
+        Sandbox::setHome(sandbox.path());
+        UserDefaults::resetStandardUserDefaults();
+        Reminder::SetUp();
+    }
+
+    // Quits the app as a closed window or SIGTERM does and tells on standard
+    // error whether each of `expected` (key, stored value) is in the
+    // preferences file then; exits 0 when all are.
+    [[noreturn]] void quitAndExpectSaved(const std::vector<std::pair<QString, bool>> &expected)
+    {
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        QCoreApplication::exec();
+        const UserDefaults saved(defaults().filePath());
+        bool all = true;
+        for (const auto &[key, on] : expected) {
+            const std::optional<qint64> value = saved.integerValueForKey(key);
+            std::fprintf(stderr, "%s saved at quit: %s, expected %d\n", qPrintable(key),
+                         value ? qPrintable(QString::number(*value)) : "nothing", on);
+            all = all && value == qint64(on);
+        }
+        std::fflush(stderr);
+        sandbox.remove();
+        std::_Exit(all ? 0 : 1);
+    }
+
+    // The band out of reach and Home's sync holding the link: a setting
+    // asked for now waits its turn.
+    void syncHoldsTheLink()
+    {
+        outOfReach();
+        ASSERT_EQ(BleCentral::sharedInstanse().takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync),
+                  BleCentral::Claim::Taken);
+    }
+
+    QTemporaryDir sandbox;
+    QObject home;
+};
+
+} // namespace
+
+// The app quits while settings still wait behind a sync for the link: the
+// band never got them, so what the next start shows is what the band has,
+// for the call reminder turned on or off and for raise-to-light alike. A
+// setting the band got before the quit stays.
+TEST_F(ReminderQuit, ASettingTheBandNeverGotGoesBackAtQuit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto waiting = [](int reason) {
+        const ReminderCommand *command = ReminderCommand::pending(reason);
+        return command && command->waitsForTheLink();
+    };
+    EXPECT_EXIT(
+        {
+            defaults().setInteger(0, PreferenceKeys::IncomingDefault);
+            defaults().setInteger(0, PreferenceKeys::ScreenLightDefault);
+            RemainderViewController *page = open();
+            syncHoldsTheLink();
+            tap(page->incomingSwitch());
+            tap(page->screenLightSwitch());
+            TestEnvironment::processEvents();
+            if (!waiting(ConnectReasonCallNotify) || !waiting(ConnectReasonScreenLight))
+                std::_Exit(2);
+            quitAndExpectSaved({{PreferenceKeys::IncomingDefault, false}, {PreferenceKeys::ScreenLightDefault, false}});
+        },
+        testing::ExitedWithCode(0), "incomingDefault saved at quit: 0");
+    EXPECT_EXIT(
+        {
+            defaults().setInteger(1, PreferenceKeys::IncomingDefault);
+            RemainderViewController *page = open();
+            syncHoldsTheLink();
+            tap(page->incomingSwitch());
+            QTest::mouseClick(alert()->buttonAtIndex(1), Qt::LeftButton); // "是": close the pairing
+            TestEnvironment::processEvents();
+            if (!waiting(ConnectReasonClosePairing) || stored(PreferenceKeys::IncomingDefault))
+                std::_Exit(2);
+            quitAndExpectSaved({{PreferenceKeys::IncomingDefault, true}});
+        },
+        testing::ExitedWithCode(0), "incomingDefault saved at quit: 1");
+    EXPECT_EXIT(
+        {
+            defaults().setInteger(0, PreferenceKeys::IncomingDefault);
+            defaults().setInteger(0, PreferenceKeys::ScreenLightDefault);
+            RemainderViewController *page = open();
+            tap(page->incomingSwitch());
+            if (!TestEnvironment::waitUntil(
+                    [&] { return rig->fromBand<bool>([](SimBand &b) { return b.callNotify(); }); }, kWaitMs))
+                std::_Exit(2);
+            tap(page->screenLightSwitch());
+            if (!waitFor(NotificationNames::OpenScreenOK))
+                std::_Exit(2);
+            quitAndExpectSaved({{PreferenceKeys::IncomingDefault, true}, {PreferenceKeys::ScreenLightDefault, true}});
+        },
+        testing::ExitedWithCode(0), "incomingDefault saved at quit: 1");
 }
