@@ -138,6 +138,13 @@ void SyncSession::waitEnded()
     m_limit->stop();
     emit timedOut();
     BleCentral &central = BleCentral::sharedInstanse();
+    // Still waiting for its turn: the wait is given up, and the link the
+    // claim ahead holds is left to it.
+    if (central.isWaiting(this)) {
+        central.releaseLink(this);
+        finish(Outcome::Unfinished);
+        return;
+    }
     central.setSyncFinished(true);
     central.stopScan();
     central.disconnectToPeripheral(central.connectedDevice());
@@ -178,15 +185,10 @@ void SyncSession::userLeft()
     m_limit->stop();
     m_dataThisAttempt = false;
     setState(State::Idle);
-    BleCentral *central = BleCentral::existing();
-    if (!central || central->connectReasonOwner() != this)
-        return;
     // The sync ends without its exchange with the host: what it stored goes
-    // with the user's store. The link closes now, so nothing the band still
-    // sends is stored, and the next user's sync takes the link at once.
-    central->setSyncFinished(true);
-    central->stopScan();
-    central->disconnectToPeripheral(central->connectedDevice());
+    // with the user's store. The central ends everything on the band for the
+    // user at the same moment (BleCentral::endUserWork): the link, a connect
+    // still under way, the waits; nothing the band still sends is stored.
 }
 
 void SyncSession::blePoweredOn()

@@ -87,7 +87,7 @@ private:
     void waitEnded();
     void blePoweredOn();
     // The user logged out: the attempt ends at once, with no exchange with
-    // the host, and the link this session holds is closed.
+    // the host (the central closes the link and cancels a connect).
     void userLeft();
 
     StepExchange *m_exchange;

@@ -13,6 +13,8 @@
 #include "watchlink/IsBindReply.h"
 #include "watchlink/WatchlinkRequests.h"
 
+#include <utility>
+
 namespace {
 
 const QString kNetworkError = QStringLiteral("网络请求错误");
@@ -71,13 +73,13 @@ BindFlow::~BindFlow()
     // settings pages need it a moment after a bind).
     if (m_observingScan)
         central->setIsScaning(false);
+    // The link the flow holds closes with it, bound or not, unless a claim
+    // waiting for it takes it on.
+    central->releaseLink(this);
     if (!unbound && !lateLinkPending)
         return;
     // A link still coming up would name the band in last_watch after the
     // flow is gone, and one waiting for the key would bind it: drop both.
-    const bool linked = central->connectedDevice() == m_chosen.peripheralId;
-    if (linked && m_state != State::WaitingForBand)
-        return;
     central->forgetSearchedDevice(m_chosen.peripheralId);
     central->disconnectToPeripheral(m_chosen.peripheralId);
 }
@@ -220,6 +222,9 @@ void BindFlow::stop()
     m_searchWait->stop();
     m_bindTimer->stop();
     restoreLastWatch();
+    // The search and a bind half way let go of the link.
+    m_bindLinkOpen = false;
+    BleCentral::sharedInstanse().releaseLink(this);
     setState(State::Idle);
 }
 
@@ -302,7 +307,6 @@ void BindFlow::linkClosed()
         return;
     m_bindTimer->stop();
     // Nothing connects the band again for this bind: a search starts over.
-    BleCentral::sharedInstanse().setConnectReason(ConnectReasonNone, this);
     fail(Failure::LinkLost, kLinkLostText);
 }
 
@@ -332,6 +336,7 @@ void BindFlow::bindReplied(const BindReplyOutcome &outcome)
         if (outcome.action != BindReplyOutcome::Action::MakeCurrent)
             restoreLastWatch();
         setState(State::Bound);
+        endBindLink();
         emit bound(outcome.text);
     } else {
         fail(Failure::Refused, outcome.text);
@@ -341,23 +346,42 @@ void BindFlow::bindReplied(const BindReplyOutcome &outcome)
 void BindFlow::fail(Failure failure, const QString &text)
 {
     restoreLastWatch();
+    endBindLink();
     setState(State::Failed);
     emit failed(failure, text);
 }
 
 bool BindFlow::takeLink(int reason)
 {
-    const BleCentral::Claim claim =
-        BleCentral::sharedInstanse().takeLink(reason, this, BleCentral::Task::None, BleCentral::Start::Owner);
+    BleCentral &central = BleCentral::sharedInstanse();
+    const BleCentral::Claim claim = central.takeLink(reason, this, BleCentral::Task::None, BleCentral::Start::Owner);
     if (claim == BleCentral::Claim::Taken)
         return true;
+    // The bind connects the band itself, now or not at all: a claim ahead
+    // of it makes the band busy for it.
+    if (claim == BleCentral::Claim::Waiting)
+        central.releaseLink(this);
     m_searchWait->stop();
     fail(Failure::Busy, BleCentral::kBusyText);
     return false;
 }
 
+void BindFlow::endBindLink()
+{
+    // The link this bind opened is over with the bind, whatever its end,
+    // unless another claim took it on meanwhile.
+    BleCentral &central = BleCentral::sharedInstanse();
+    if (!std::exchange(m_bindLinkOpen, false) || central.connectReasonOwner() != this)
+        return;
+    central.releaseLink(this);
+    // A connect still under way for it is cancelled.
+    if (central.connectedDevice() != m_chosen.peripheralId)
+        central.disconnectToPeripheral(m_chosen.peripheralId);
+}
+
 void BindFlow::beginBind()
 {
+    m_bindLinkOpen = true;
     delete m_lateLinkGuard.data();
     m_lastWatchBefore = UserDefaults::standardUserDefaults().objectForKey(PreferenceKeys::LastWatch);
 }

@@ -22,8 +22,9 @@ class Timer;
 // The central writes the linked band's MAC into last_watch when a link comes
 // up; every way a bind can end without making the band current puts the
 // earlier last_watch back, also for a link that comes up after the end,
-// while the flow lives. A flow destroyed before it bound drops its link to
-// the chosen band and gives the link's reason up: nothing more is sent.
+// while the flow lives. A bind that ends, bound, failed or stopped, closes
+// the link it opened; a flow destroyed lets go of the link it holds and
+// drops a link to the chosen band still coming up: nothing more is sent.
 class BindFlow : public QObject
 {
     Q_OBJECT
@@ -120,6 +121,9 @@ private:
     void takeLinkToSearch(int reason, const std::function<void()> &scan);
     void scanForAll();
     void beginBind();
+    // The bind is over: the link it opened closes (or goes to a claim
+    // waiting for it).
+    void endBindLink();
     // Puts last_watch back when the bind ended without a current device.
     void restoreLastWatch();
     void guardLateLink(const QVariant &before);
@@ -129,6 +133,7 @@ private:
     SearchedDeviceEntry m_chosen;
     int m_connectFlag = -1;
     bool m_observingScan = false;
+    bool m_bindLinkOpen = false; // a bind took the link and connected its band
     Timer *m_searchWait;
     Timer *m_bindTimer;
     // last_watch as it was when the bind began.

@@ -2,6 +2,7 @@
 
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
+#include "app/UserSession.h"
 #include "app/WBLogSingleton.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ServiceRegistry.h"
@@ -140,6 +141,7 @@ BleCentral::BleCentral()
     m_retryTimer.setInterval(kWriteRetryDelayMs);
     connect(&m_retryTimer, &QTimer::timeout, this, &BleCentral::bleSendDataChunk);
     connect(&m_claims, &LinkClaims::actionDelivered, this, &BleCentral::actionDelivered);
+    connect(&UserSession::shared(), &UserSession::ended, this, &BleCentral::endUserWork);
     makeCentralManager();
 }
 
@@ -156,7 +158,7 @@ WatchLink BleCentral::makeLink()
     };
     link.markSyncFinished = [this] { m_claims.setSyncFinished(true); };
     link.markInstallRunning = [this](bool running) { m_claims.setInstallRunning(running); };
-    link.markActionSent = [this] { m_claims.actionSent(); };
+    link.runReasonAction = [this](LinkAction action) { runReasonAction(action); };
     link.linkedMac = [this] { return m_linkedMac; };
     return link;
 }
@@ -208,6 +210,9 @@ void BleCentral::justScan()
         return;
     }
     m_manager->scanForPeripherals({});
+    // A search's claim (no reason) asks no more of the link than this scan.
+    if (m_claims.reason() == ConnectReasonNone)
+        runReasonAction(LinkAction::Nothing);
 }
 
 void BleCentral::startScan()
@@ -234,33 +239,77 @@ void BleCentral::startScan()
     held.removeIf([this](const BleBackend::Peripheral &p) { return m_rejectedHeld.contains(p.id); });
     if (!held.isEmpty()) {
         const BleBackend::Peripheral &first = held.first();
-        if (m_manager->peripheralState(first.id) != BleBackend::PeripheralState::Disconnected) {
+        const bool linked = m_manager->peripheralState(first.id) != BleBackend::PeripheralState::Disconnected;
+        const QString band = bandForReason();
+        if (linked && first.id == m_connectedDevice && !m_linkedMac.isEmpty() && !band.isEmpty()
+            && m_linkedMac.compare(band, Qt::CaseInsensitive) != 0) {
+            // A link held to another band (one a bind made) is not the
+            // band this claim is for: it closes, and the scan looks for
+            // the right one once it has gone.
+            log(QStringLiteral("held link to %1 is not the band asked for (%2): closed").arg(m_linkedMac, band));
+            disconnectToPeripheral(first.id);
+            scanWaitsForDrop();
+            return;
+        }
+        if (linked) {
             subscribeForReason(first.id);
             const LinkAction action = ConnectReasonTable::row(m_claims.reason()).heldLink;
             // A link whose characteristics are still being found: the
             // discovery posts the card's connect once the card's is known.
             if (action == LinkAction::CardConnect && m_characteristics.isEmpty())
                 return;
-            // The call notify is a control write, as after discovery: as a
-            // frame, a reason that writes no frames would drop it.
-            if (action == LinkAction::CallNotify) {
-                sendnotificationopen();
-                return;
-            }
-            m_communicator->perform(action);
-            // Whatever the action queued goes out before a waiter after it
-            // takes the link; an action that sends nothing is done at once.
-            m_claims.actionSent();
+            runReasonAction(action);
             return;
         }
         log(QStringLiteral("connecting to exist : %1").arg(first.name.isEmpty() ? first.id : first.name));
         m_connectedDevice = first.id;
         m_connectFromScan = false;
+        m_connecting = first.id;
+        m_cancelledConnects.remove(first.id);
         m_manager->connectPeripheral(first.id);
         return;
     }
     m_connectFromScan = true;
     m_manager->scanForPeripherals({});
+}
+
+void BleCentral::runReasonAction(LinkAction action)
+{
+    // The call notify is a control write: as a frame, a reason that writes
+    // no frames would drop it.
+    if (action == LinkAction::CallNotify)
+        sendnotificationopen();
+    else
+        m_communicator->perform(action);
+    // Whatever the action queued goes out before a claim waiting behind it
+    // takes the link; an action that sends nothing is done at once.
+    m_claims.actionSent();
+}
+
+QString BleCentral::bandForReason() const
+{
+    return m_claims.reason() == ConnectReasonBind ? m_willBindDeviceMac : storedWatchMac();
+}
+
+void BleCentral::endUserWork()
+{
+    m_claims.endAll();
+    // A connect queued for the next turn of the loop is not made, one under
+    // way is cancelled, and should its link come up all the same, it is
+    // closed before it names the band anywhere.
+    ++m_connectRound;
+    if (!m_connecting.isEmpty()) {
+        m_cancelledConnects.insert(m_connecting);
+        if (m_manager)
+            m_manager->cancelPeripheralConnection(m_connecting);
+        m_connecting.clear();
+    }
+    stopScan();
+    m_isScaning = false;
+    m_willBindDeviceMac.clear();
+    m_searched.clear();
+    closenotification();
+    disconnectToPeripheral(m_connectedDevice);
 }
 
 void BleCentral::subscribeForReason(const QString &peripheralId)
@@ -291,6 +340,8 @@ void BleCentral::connectToPeripheral(const QString &peripheralId)
         return;
     }
     log(QStringLiteral("connecting to : %1").arg(peripheralId));
+    m_connecting = peripheralId;
+    m_cancelledConnects.remove(peripheralId);
     m_manager->connectPeripheral(peripheralId);
 }
 
@@ -363,7 +414,9 @@ void BleCentral::connectFound(const QString &peripheralId, const QString &logTex
 {
     // Connecting is left to the next turn of the event loop; the scan goes
     // on until the link is made.
-    QTimer::singleShot(0, this, [this, peripheralId, logText] {
+    QTimer::singleShot(0, this, [this, peripheralId, logText, round = m_connectRound] {
+        if (round != m_connectRound)
+            return;
         if (!m_manager) {
             makeCentralManager();
             return;
@@ -378,6 +431,13 @@ void BleCentral::onConnected(const QString &peripheralId)
 {
     if (!fromCurrentManager())
         return;
+    if (m_connecting == peripheralId)
+        m_connecting.clear();
+    if (m_cancelledConnects.remove(peripheralId)) {
+        log(QStringLiteral("a cancelled connect came up: closed %1").arg(peripheralId));
+        m_manager->cancelPeripheralConnection(peripheralId);
+        return;
+    }
     stopScan();
     m_communicator->resetReceiveBuffer();
     m_queue.clear();
@@ -400,6 +460,9 @@ void BleCentral::onConnected(const QString &peripheralId)
 
 void BleCentral::onConnectFailed(const QString &peripheralId, const QString &error)
 {
+    if (m_connecting == peripheralId)
+        m_connecting.clear();
+    m_cancelledConnects.remove(peripheralId);
     log(QStringLiteral("connect device failed = %1 %2").arg(peripheralId, error));
 }
 
@@ -507,12 +570,12 @@ void BleCentral::onCharacteristicsDiscovered(const QString &peripheralId, const 
             m_subscribed.insert(uuid);
             m_manager->setNotifyValue(peripheralId, uuid, true);
         }
-        if (uuid == kCardCharacteristic && keepsCard)
-            post(NotificationNames::CardConnect);
     }
+    if (keepsCard && m_characteristics.contains(kCardCharacteristic))
+        runReasonAction(LinkAction::CardConnect);
     if (reason.afterDiscovery == ConnectReasonTable::AfterDiscovery::WriteCallNotify
         && m_characteristics.contains(kControlWriteCharacteristic))
-        sendnotificationopen();
+        runReasonAction(LinkAction::CallNotify);
 }
 
 void BleCentral::onValueUpdated(const QString &peripheralId, const QString &characteristic, const QByteArray &value)
@@ -601,7 +664,6 @@ void BleCentral::bleSendControlData(const QByteArray &data)
 {
     if (m_manager && !m_connectedDevice.isEmpty() && m_characteristics.contains(kControlWriteCharacteristic)) {
         m_manager->writeValue(m_connectedDevice, kControlWriteCharacteristic, data);
-        m_claims.actionSent();
     }
 }
 

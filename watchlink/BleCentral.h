@@ -94,7 +94,6 @@ public:
     int connectReason() const { return m_claims.reason(); }
     // The reason and its owner, the busy task and the claims on the link
     // are the link's claims' (LinkClaims); the central forwards them.
-    void setConnectReason(int reason, QObject *owner = nullptr) { m_claims.setReason(reason, owner); }
     QObject *connectReasonOwner() const { return m_claims.owner(); }
     QString willBindDeviceMac() const { return m_willBindDeviceMac; }
     void setWillBindDeviceMac(const QString &mac) { m_willBindDeviceMac = mac; }
@@ -124,6 +123,11 @@ public:
     }
     bool isWaiting(const QObject *owner) const { return m_claims.isWaiting(owner); }
     void releaseLink(QObject *owner) { m_claims.releaseLink(owner); }
+    // The user leaves: everything on the band ends for them at once, whoever
+    // holds it: every claim, wait and task, a connect under way or queued,
+    // the scan and the link. Nothing the band still sends is stored, and a
+    // link that comes up late is closed before it writes anything.
+    void endUserWork();
     // How long a settings page waits behind a sync or an install before it
     // is refused: a holder that runs longer is stuck.
     static constexpr int kWaitLimitMs = LinkClaims::kWaitLimitMs;
@@ -169,6 +173,13 @@ private:
     void endLink();
     void bleSendDataChunk();
     void connectFound(const QString &peripheralId, const QString &logText);
+    // Runs the holding claim's action on the link and counts it as done:
+    // the one place that says what a claim's action is, for a held link,
+    // right after discovery and on the band's link-ready report.
+    void runReasonAction(LinkAction action);
+    // The band a claim of the current reason acts on: the one being bound,
+    // else the current one (last_watch).
+    QString bandForReason() const;
     void forgetCharacteristics();
     void dropLinkLater();
     bool scanWaitsForDrop();
@@ -212,4 +223,7 @@ private:
     bool m_scanAfterDrop = false;      // a scan was asked for before it went
     QSet<QString> m_rejectedHeld; // held links whose MAC was not the bound band's
     QString m_rejectedFor;        // last_watch when they were left
+    QString m_connecting;         // the peripheral a connect was asked for, until it answers
+    quint64 m_connectRound = 0;   // a connect queued in an earlier round is not made
+    QSet<QString> m_cancelledConnects; // connects the user's leaving cancelled: a late link is closed
 };

@@ -170,9 +170,11 @@ void BleCommunicator::onFrame(const WatchFrame &frame)
 void BleCommunicator::attachLinkReady()
 {
     m_dispatcher.on(WatchCmdDataRequest, WatchDataLinkReady, [this](const WatchFrame &) {
-        perform(ConnectReasonTable::row(m_link.connectReason ? m_link.connectReason() : 0).linkReady);
-        if (m_link.markActionSent)
-            m_link.markActionSent();
+        const LinkAction action = ConnectReasonTable::row(m_link.connectReason ? m_link.connectReason() : 0).linkReady;
+        if (m_link.runReasonAction)
+            m_link.runReasonAction(action);
+        else
+            perform(action);
     });
 }
 

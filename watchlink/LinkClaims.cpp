@@ -16,41 +16,67 @@ LinkClaims::LinkClaims(Link link, QObject *parent)
 
 LinkClaims::~LinkClaims() = default;
 
-void LinkClaims::setReason(int reason, QObject *owner)
+void LinkClaims::setHolder(int reason, QObject *owner, bool fromQueue)
 {
     QObject::disconnect(m_ownerWatch);
-    m_reason = reason;
-    m_owner = owner;
+    m_holder = Holder{reason, owner, fromQueue, false, false};
     if (owner)
         m_ownerWatch = connect(owner, &QObject::destroyed, this, &LinkClaims::ownerGone);
 }
 
+void LinkClaims::clearHolder()
+{
+    QObject::disconnect(m_ownerWatch);
+    m_holder = Holder{};
+}
+
 bool LinkClaims::otherOwnersTaskHolds(const QObject *owner) const
 {
-    return m_task != Task::None && m_owner && m_owner != owner;
+    return m_task != Task::None && m_holder.owner && m_holder.owner != owner;
 }
 
 bool LinkClaims::otherOwnersSyncHolds(const QObject *owner) const
 {
-    return m_task == Task::Sync && m_owner && m_owner != owner;
+    return m_task == Task::Sync && m_holder.owner && m_holder.owner != owner;
 }
 
 bool LinkClaims::installHolds(const QObject *owner) const
 {
     // The sync the install started in goes on beside it: its owner may take
     // the link again while that sync runs.
-    const bool ownSync = m_task == Task::Sync && m_owner && m_owner == owner;
+    const bool ownSync = m_task == Task::Sync && m_holder.owner && m_holder.owner == owner;
     return m_installing && !ownSync;
+}
+
+bool LinkClaims::queueAhead(const QObject *owner) const
+{
+    // The holder taking the link again keeps it: it is not behind itself.
+    if (m_holder.owner && m_holder.owner == owner)
+        return false;
+    const bool holderPending = m_holder.owner && !m_holder.actionDone;
+    const bool othersWait =
+        std::any_of(m_waiters.begin(), m_waiters.end(), [owner](const Waiter &w) { return w.owner && w.owner != owner; });
+    return holderPending || othersWait;
 }
 
 bool LinkClaims::linkFreeForWaiters() const
 {
-    // A new task took the link meanwhile: they wait for its end. A link the
+    // A task took the link meanwhile: they wait for its end. A link the
     // holder asked to close is not handed on half closed: its end grants
-    // them. A waiter granted before is not cut off before its exchange went
-    // out. Nor is a link whose manager is about to be dropped: a scan
-    // started on it would go with it, and nothing would start the next one.
-    return !(m_task != Task::None && m_owner) && !m_installing && !m_link.settling() && !turnRunning();
+    // them. The holder is not cut off before its action went out. Nor is a
+    // link whose manager is about to be dropped: a scan started on it would
+    // go with it, and nothing would start the next one.
+    const bool holderPending = m_holder.owner && !m_holder.actionDone;
+    return !(m_task != Task::None && m_holder.owner) && !m_installing && !m_link.settling() && !holderPending;
+}
+
+bool LinkClaims::mustWait(int reason, const QObject *owner) const
+{
+    // A claim without an owner could never be served from the queue.
+    if (!owner || !queueAhead(owner))
+        return false;
+    LinkLog::write(QStringLiteral("reason %1 waits its turn behind reason %2").arg(reason).arg(m_holder.reason));
+    return true;
 }
 
 LinkClaims::Claim LinkClaims::takeLink(int reason, QObject *owner, Task task, Start start)
@@ -59,50 +85,67 @@ LinkClaims::Claim LinkClaims::takeLink(int reason, QObject *owner, Task task, St
     if (otherOwnersTaskHolds(owner) || installHolds(owner)) {
         LinkLog::write(QStringLiteral("link busy with task %1 of reason %2: reason %3 refused")
                            .arg(int(busyTask()))
-                           .arg(m_reason)
+                           .arg(m_holder.reason)
                            .arg(reason));
         return Claim::Busy;
     }
-    m_link.stopSearch();
-    if (task != Task::None)
-        m_task = task;
-    setReason(reason, owner);
-    m_actionOwner = owner;
-    m_actionSent = false;
-    if (start == Start::Central)
-        m_link.start();
+    if (mustWait(reason, owner))
+        return wait(reason, owner, kWaitLimitMs, {}, start, task);
+    grant(reason, owner, task, start, false);
     return Claim::Taken;
 }
 
 LinkClaims::Claim LinkClaims::takeLinkOrWait(int reason, QObject *owner, int waitMs,
                                              std::function<void(Claim)> settled, Start start)
 {
-    if (!owner || !(otherOwnersSyncHolds(owner) || installHolds(owner)))
+    if (owner && (otherOwnersSyncHolds(owner) || installHolds(owner))) {
+        LinkLog::write(QStringLiteral("link busy with task %1: reason %2 waits its turn").arg(int(busyTask())).arg(reason));
+        return wait(reason, owner, waitMs, std::move(settled), start, Task::None);
+    }
+    if (otherOwnersTaskHolds(owner) || !mustWait(reason, owner))
         return takeLink(reason, owner, Task::None, start);
-    return waitBehindHolder(reason, owner, waitMs, std::move(settled), start);
+    return wait(reason, owner, waitMs, std::move(settled), start, Task::None);
 }
 
 LinkClaims::Claim LinkClaims::takeLinkAfterInstall(int reason, QObject *owner, int waitMs,
                                                    std::function<void(Claim)> settled)
 {
-    if (!owner || otherOwnersTaskHolds(owner) || !installHolds(owner))
+    if (!owner || otherOwnersTaskHolds(owner))
         return takeLink(reason, owner);
-    return waitBehindHolder(reason, owner, waitMs, std::move(settled), Start::Central);
+    if (installHolds(owner) || mustWait(reason, owner))
+        return wait(reason, owner, waitMs, std::move(settled), Start::Central, Task::None);
+    return takeLink(reason, owner);
 }
 
-LinkClaims::Claim LinkClaims::waitBehindHolder(int reason, QObject *owner, int waitMs,
-                                               std::function<void(Claim)> settled, Start start)
+LinkClaims::Claim LinkClaims::wait(int reason, QObject *owner, int waitMs, std::function<void(Claim)> settled,
+                                   Start start, Task task)
 {
-    // One wait per owner: asking again replaces the earlier wait.
-    dropWait(owner);
-    LinkLog::write(QStringLiteral("link busy with task %1: reason %2 waits its turn").arg(int(busyTask())).arg(reason));
+    // One wait per owner: asking again keeps its place with the new claim
+    // and a fresh limit.
+    auto it = std::find_if(m_waiters.begin(), m_waiters.end(), [owner](const Waiter &w) { return w.owner == owner; });
+    if (it == m_waiters.end()) {
+        m_waiters.push_back(Waiter{});
+        it = std::prev(m_waiters.end());
+    } else if (it->timeout) {
+        it->timeout->deleteLater();
+    }
     auto *timeout = new Timer(owner);
     timeout->setSingleShot(true);
     timeout->setInterval(waitMs);
     connect(timeout, &Timer::timeout, this, [this, timeout] { waitTimedOut(timeout); });
     timeout->start();
-    m_waiters.push_back(Waiter{reason, owner, timeout, std::move(settled), start});
+    *it = Waiter{reason, owner, timeout, std::move(settled), start, task};
     return Claim::Waiting;
+}
+
+void LinkClaims::grant(int reason, QObject *owner, Task task, Start start, bool fromQueue)
+{
+    m_link.stopSearch();
+    if (task != Task::None)
+        m_task = task;
+    setHolder(reason, owner, fromQueue);
+    if (start == Start::Central)
+        m_link.start();
 }
 
 bool LinkClaims::isWaiting(const QObject *owner) const
@@ -124,19 +167,33 @@ void LinkClaims::releaseLink(QObject *owner)
     if (!owner)
         return;
     if (dropWait(owner)) {
-        LinkLog::write(QStringLiteral("a wait behind the link's holder was given up"));
+        LinkLog::write(QStringLiteral("a wait for the link was given up"));
         return;
     }
     // The link went to another owner meanwhile (a sync that took it over):
     // it is theirs to close.
-    if (m_owner != owner)
+    if (m_holder.owner != owner)
         return;
-    // A claim that waited alongside it takes the link on as it is.
-    if (m_turnOwner == owner)
-        m_turnOwner = nullptr;
+    clearHolder();
+    // A claim that waited behind it takes the link on as it is.
     if (grantWaiters())
         return;
     m_link.close();
+}
+
+void LinkClaims::endAll()
+{
+    LinkLog::write(QStringLiteral("the user left: every claim on the link ends"));
+    for (const Waiter &w : m_waiters) {
+        if (w.timeout)
+            w.timeout->deleteLater();
+    }
+    m_waiters.clear();
+    const bool cardEnded = m_task == Task::Card;
+    clearHolder();
+    m_task = Task::None;
+    m_installing = false;
+    m_link.ownerGone(cardEnded);
 }
 
 void LinkClaims::waitTimedOut(const Timer *timeout)
@@ -151,10 +208,14 @@ void LinkClaims::waitTimedOut(const Timer *timeout)
     m_waiters.erase(it);
     if (settled)
         settled(Claim::Busy);
+    // A holder whose action never came keeps its place; those behind the
+    // one refused wait on.
 }
 
 void LinkClaims::holderEnded()
 {
+    // Its task is over, whatever became of its action.
+    m_holder.actionDone = true;
     if (!m_waiters.empty())
         grantLater();
 }
@@ -175,9 +236,8 @@ bool LinkClaims::grantWaiters()
             waiter.timeout->deleteLater();
         if (!waiter.owner)
             continue;
-        m_turnOwner = waiter.owner;
-        m_turnSent = false;
-        takeLink(waiter.reason, waiter.owner, Task::None, waiter.start);
+        LinkLog::write(QStringLiteral("reason %1 takes the link in its turn").arg(waiter.reason));
+        grant(waiter.reason, waiter.owner, waiter.task, waiter.start, true);
         if (waiter.settled)
             waiter.settled(Claim::Taken);
         return true;
@@ -185,46 +245,38 @@ bool LinkClaims::grantWaiters()
     return false;
 }
 
-bool LinkClaims::turnRunning() const
-{
-    return m_turnOwner && m_owner == m_turnOwner;
-}
-
 void LinkClaims::actionSent()
 {
-    if (m_actionOwner && m_actionOwner == m_owner)
-        m_actionSent = true;
-    if (turnRunning())
-        m_turnSent = true;
-    endTurnOnceSent();
+    if (!m_holder.owner)
+        return;
+    m_holder.actionSent = true;
+    doneOnceWritten();
 }
 
 void LinkClaims::framesWritten()
 {
-    endTurnOnceSent();
+    doneOnceWritten();
 }
 
-void LinkClaims::endTurnOnceSent()
+void LinkClaims::doneOnceWritten()
 {
-    if (m_link.framesQueued())
+    if (!m_holder.actionSent || m_holder.actionDone || m_link.framesQueued())
         return;
-    if (m_actionSent) {
-        m_actionSent = false;
-        if (QObject *owner = std::exchange(m_actionOwner, nullptr))
-            emit actionDelivered(owner);
-    }
-    if (!turnRunning() || !m_turnSent)
-        return;
-    m_turnOwner = nullptr;
+    m_holder.actionDone = true;
+    if (QObject *owner = m_holder.owner)
+        emit actionDelivered(owner);
     if (!m_waiters.empty())
         grantLater();
 }
 
 void LinkClaims::linkEnded()
 {
-    // A claim granted after a holder is over with its link: the next
-    // waiter's turn comes once the link is dropped.
-    m_turnOwner = nullptr;
+    // A claim granted in its turn is over with its link: the next waiter's
+    // turn comes once the link is dropped. (A claim taken at once may have
+    // been made while an earlier link was still going: that link's end is
+    // not its own.)
+    if (m_holder.fromQueue)
+        m_holder.actionDone = true;
 }
 
 void LinkClaims::linkSettled()
@@ -234,12 +286,10 @@ void LinkClaims::linkSettled()
 
 void LinkClaims::ownerGone()
 {
-    LinkLog::write(QStringLiteral("connect reason %1 dropped with its owner").arg(m_reason));
-    m_reason = ConnectReasonNone;
-    m_owner = nullptr;
+    LinkLog::write(QStringLiteral("connect reason %1 dropped with its owner").arg(m_holder.reason));
+    clearHolder();
     // A card operation waiting on the band stops at once: nothing answers it
-    // now. A sync's mark goes with the owner whose wait would have ended it;
-    // a claim granted after a holder takes the next waiter's turn with it.
+    // now. A sync's mark goes with the owner whose wait would have ended it.
     const bool cardEnded = m_task == Task::Card;
     if (m_task == Task::Card || m_task == Task::Sync)
         m_task = Task::None;
@@ -249,10 +299,12 @@ void LinkClaims::ownerGone()
 
 void LinkClaims::setCardTaskRunning(bool running)
 {
-    if (running)
+    if (running) {
         m_task = Task::Card;
-    else if (m_task == Task::Card)
+    } else if (m_task == Task::Card) {
         m_task = Task::None;
+        holderEnded();
+    }
 }
 
 void LinkClaims::setInstallRunning(bool running)

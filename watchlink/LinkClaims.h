@@ -11,12 +11,13 @@
 
 class Timer;
 
-// Who holds the band's one link and who waits for it: the connect reason and
-// its owner, the task that keeps the link busy (a sync, a card operation, a
-// firmware install), the claims that wait behind a sync or an install and
-// get the link one at a time, and the turn of the one served last. Every
-// claim on the link goes through here; the central only scans, connects and
-// writes as it is told.
+// Who holds the band's one link and who waits for it: the claim that holds
+// the link (its reason, its owner, whether it came from the queue and
+// whether its action is done), the task that keeps the link busy (a sync, a
+// card operation, a firmware install) and the queue of claims that wait,
+// served one at a time in the order they asked. Every claim on the link goes
+// through here, and only here is the holder changed; the central only scans,
+// connects and writes as it is told.
 class LinkClaims : public QObject
 {
     Q_OBJECT
@@ -55,52 +56,56 @@ public:
     explicit LinkClaims(Link link, QObject *parent = nullptr);
     ~LinkClaims() override;
 
-    int reason() const { return m_reason; }
-    QObject *owner() const { return m_owner; }
-    // The reason is held by `owner` until another is set; when the owner is
-    // destroyed, what the link was about to do for it is dropped and the
-    // reason returns to none. Without an owner the reason stays until the
-    // next one is set.
-    void setReason(int reason, QObject *owner = nullptr);
+    int reason() const { return m_holder.reason; }
+    QObject *owner() const { return m_holder.owner; }
+    // Whether the holder's own action (its command, its read, its sync
+    // start) is done: sent and written. Until then a claim of another owner
+    // waits behind it.
+    bool holderActionDone() const { return m_holder.actionDone; }
 
     Task busyTask() const { return m_task == Task::None && m_installing ? Task::Install : m_task; }
     // A sync starts (false) or ends (true); its end lets the waiters on.
     void setSyncFinished(bool finished);
     bool syncFinished() const { return m_task != Task::Sync; }
     // A card operation holds the link from the channel's opening to its
-    // closing; the reason's owner going ends it too.
+    // closing; the reason's owner going ends it too. Its end lets the
+    // waiters on.
     void setCardTaskRunning(bool running);
     // From the firmware offer until the link closes after the install (or
     // the install stopped): every other claim waits or is refused as during
     // a sync, and the waiters get the link once it has closed.
     void setInstallRunning(bool running);
 
-    // The one way a page or flow takes the link: refused (Busy) while
-    // `otherOwnersTaskHolds` or `installHolds`; else the search stops,
-    // `task` (when one is given) marks the link busy, the reason goes to
-    // `owner` and the central starts, unless the owner connects or scans
-    // itself (Start::Owner).
+    // The one way a page or flow takes the link. Refused (Busy) while
+    // `otherOwnersTaskHolds` or `installHolds`. While another owner's claim
+    // has not done its action (its link may still be being made) or others
+    // already wait, the claim waits behind them (Waiting) and is granted in
+    // its turn. Else the search stops, `task` (when one is given) marks the
+    // link busy, the link goes to `owner` and the central starts, unless the
+    // owner connects or scans itself (Start::Owner).
     Claim takeLink(int reason, QObject *owner, Task task = Task::None, Start start = Start::Central);
-    // A settings read or command: as takeLink, but while
-    // `otherOwnersSyncHolds` or `installHolds` the claim waits behind that
-    // holder (Waiting) and `settled` runs once: Taken when the holder has
-    // ended, its link has closed and the link went to `owner` (waiters get
-    // it one at a time, in the order they asked, each once the one before is
-    // done with it), Busy when the wait passed `waitMs` first. A card
-    // operation refuses at once (Busy, `settled` not run); the owner going
-    // ends its wait with nothing run.
+    // A settings read or command: as takeLink, but another owner's running
+    // sync or an install makes it wait (Waiting) rather than refuse; a card
+    // operation refuses at once (Busy, `settled` not run). A claim that
+    // waits hears once, through `settled`: Taken when the link went to
+    // `owner` in its turn, Busy when the wait passed `waitMs` first. The
+    // owner going ends its wait with nothing run.
     Claim takeLinkOrWait(int reason, QObject *owner, int waitMs, std::function<void(Claim)> settled,
                          Start start = Start::Central);
     // A card page: as takeLink, but only an install (not another owner's
     // sync or card operation, which refuse it) makes the claim wait for its
     // end as takeLinkOrWait does.
     Claim takeLinkAfterInstall(int reason, QObject *owner, int waitMs, std::function<void(Claim)> settled);
-    // Whether `owner` waits behind a sync or an install.
+    // Whether `owner` waits for the link.
     bool isWaiting(const QObject *owner) const;
-    // `owner` is done with the link (a page left, a read given up): a wait
-    // it still has is dropped, a link it holds goes on as it is to the next
-    // waiter, else it is closed; a link another owner holds is left as it is.
+    // `owner` is done with the link (a page left, a read given up, a bind
+    // over): a wait it still has is dropped; a link it holds goes as it is
+    // to the next waiter, else it is closed; a link another owner holds is
+    // left as it is.
     void releaseLink(QObject *owner);
+    // The user left: every claim, wait and task ends at once with nothing
+    // run for it, and the link is closed (the central ends the rest).
+    void endAll();
 
     // The rules of who may take the link.
     // Another owner's running task (sync or card operation) refuses a claim;
@@ -111,17 +116,20 @@ public:
     // An install holds the link against every owner but the one whose sync
     // it started in (that sync goes on beside it).
     bool installHolds(const QObject *owner) const;
+    // The claim that holds the link belongs to another owner and has not
+    // yet done its action, or others wait before `owner`.
+    bool queueAhead(const QObject *owner) const;
     // The waiters may be granted the link now: no task or install holds it,
-    // it is not settling and the waiter served last is done with it.
+    // it is not settling and the holder's action is done.
     bool linkFreeForWaiters() const;
 
-    // The reason's own action went out on the link (its command, its read;
-    // not a new link's handshake answers): the owner hears it once its
-    // frames are written and a waiter's turn ends then.
+    // The holder's action ran on the link (its command, its read; not a new
+    // link's handshake answers): it is done once its frames are written, and
+    // the owner hears it then.
     void actionSent();
     // The frames queued so far were written (or given up).
     void framesWritten();
-    // The link ended: the waiter served last is over with it.
+    // The link ended: a claim granted from the queue is over with it.
     void linkEnded();
     // A closing link has gone or a dropped manager is gone: waiters go on now.
     void linkSettled();
@@ -132,6 +140,16 @@ signals:
     void actionDelivered(QObject *owner);
 
 private:
+    // The claim that holds the link.
+    struct Holder
+    {
+        int reason = ConnectReasonNone;
+        QPointer<QObject> owner;
+        bool fromQueue = false;  // granted in its turn after waiting
+        bool actionSent = false; // its action ran; its frames may still be queued
+        bool actionDone = false; // ... and they were written
+    };
+
     struct Waiter
     {
         int reason = 0;
@@ -139,35 +157,37 @@ private:
         QPointer<Timer> timeout; // the waiter's own limit, a child of its owner
         std::function<void(Claim)> settled;
         Start start = Start::Central;
+        Task task = Task::None;
     };
 
-    // Queues `owner` behind the sync or install that holds the link.
-    Claim waitBehindHolder(int reason, QObject *owner, int waitMs, std::function<void(Claim)> settled, Start start);
-    // Whatever held the link (a sync, an install, an owner that went) is
-    // over: the waiters get the link on the next turn of the loop, once its
-    // own close has been asked.
+    // Whether a claim made now waits; logs why.
+    bool mustWait(int reason, const QObject *owner) const;
+    // Queues `owner` behind the holder and those already waiting; a second
+    // ask keeps its place.
+    Claim wait(int reason, QObject *owner, int waitMs, std::function<void(Claim)> settled, Start start, Task task);
+    // The link goes to `owner`: the search stops, the task is marked and the
+    // central starts unless the owner starts itself.
+    void grant(int reason, QObject *owner, Task task, Start start, bool fromQueue);
+    void setHolder(int reason, QObject *owner, bool fromQueue);
+    void clearHolder();
+    // Whatever held the link (a sync, an install, a card operation, an owner
+    // that went) is over: the waiters get the link on the next turn of the
+    // loop, once its own close has been asked.
     void holderEnded();
     void grantLater();
     // Gives the link to the first waiter still there when the link is free
     // for waiters; true when one got it.
     bool grantWaiters();
-    // The waiter granted last still holds the link as its reason's owner.
-    bool turnRunning() const;
-    void endTurnOnceSent();
+    void doneOnceWritten();
     void waitTimedOut(const Timer *timeout);
     // Drops `owner`'s wait; false when it had none.
     bool dropWait(const QObject *owner);
     void ownerGone();
 
     Link m_link;
-    int m_reason = ConnectReasonNone;
-    QPointer<QObject> m_owner;
+    Holder m_holder;
     QMetaObject::Connection m_ownerWatch;
     Task m_task = Task::None;
-    bool m_installing = false;       // a firmware install holds the link
-    std::vector<Waiter> m_waiters;   // in the order they asked
-    QPointer<QObject> m_turnOwner;   // the waiter granted last, while its exchange runs
-    bool m_turnSent = false;         // its action went out on the link
-    QPointer<QObject> m_actionOwner; // the owner whose reason's action has not yet gone out
-    bool m_actionSent = false;       // that action was performed; its frames may still be queued
+    bool m_installing = false;     // a firmware install holds the link
+    std::vector<Waiter> m_waiters; // in the order they asked
 };

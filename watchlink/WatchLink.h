@@ -1,5 +1,7 @@
 #pragma once
 
+#include "watchlink/LinkAction.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,9 +21,10 @@ struct WatchLink
     std::function<void()> markSyncFinished;
     // Marks a firmware install as holding the central's link, or as done with it.
     std::function<void(bool running)> markInstallRunning;
-    // The connect reason's own action went out on the link (not the
-    // handshake's answers): the claim that took the link for it is served.
-    std::function<void()> markActionSent;
+    // Runs the connect reason's own action (not the handshake's answers);
+    // the claim that holds the link counts it as done once it is written.
+    // Without it, the communicator performs the action itself.
+    std::function<void(LinkAction action)> runReasonAction;
     // The MAC of the band on the link (upper-case hex); empty once the app
     // asked the link to close, or when none is linked. Without it, the bound
     // band's MAC stands for it.

@@ -39,6 +39,7 @@ SimBand::SimBand(const Config &config, QObject *parent)
 {
     setName(config.name);
     setRssi(config.rssi);
+    setConnectDelayMs(config.connectDelayMs);
     setManufacturerData(manufacturerDataFor(config.mac));
     setGatt({{QStringLiteral("FFF0"), {kSend, kRecv, kControl, kCard, kRead}}});
 }

@@ -32,6 +32,7 @@ public:
         quint8 alarmHour = 7;
         quint8 alarmMinute = 30;
         int rssi = -52;
+        int connectDelayMs = 0;      // how long a connect takes to be answered (setConnectDelayMs in process)
         int days = 3;                // days of records held at the first sync
         int recordsPerPacket = 40;
         bool useV1Records = false;   // send type 5 packets instead of type 13

@@ -28,7 +28,7 @@ SimBandOptions::SimBandOptions(QCommandLineParser &parser)
     : m_parser(parser)
 {
     parser.addOptions({m_name, m_mac, m_model, m_firmware, m_days, m_fixture, m_extra, m_delay, m_v1, m_drop, m_loseAck,
-                       m_stray, m_silent, m_cut, m_resend, m_keyPress, m_keyPressDelay, m_extraBand,
+                       m_stray, m_silent, m_cut, m_resend, m_keyPress, m_keyPressDelay, m_extraBand, m_connectDelay,
                        m_romChunk, m_romDelay, m_romShuffle, m_romPastEnd, m_seIssued, m_seBalance, m_seSeid, m_seMaterial,
                        m_seNoReady, m_seSilent, m_seReplyDelay, m_seReadyDelay, m_seDropMidApdu, m_seLongReply});
 }
@@ -42,6 +42,7 @@ SimBand::Config SimBandOptions::config(QString *error) const
     config.firmwareVersion = qint16(m_parser.value(m_firmware).toInt());
     config.days = m_parser.value(m_days).toInt();
     config.packetDelayMs = m_parser.value(m_delay).toInt();
+    config.connectDelayMs = m_parser.value(m_connectDelay).toInt();
     config.useV1Records = m_parser.isSet(m_v1);
     config.dropAfterPackets = m_parser.value(m_drop).toInt();
     config.loseAckOfPacket = m_parser.value(m_loseAck).toInt();

@@ -63,5 +63,6 @@ private:
     const QCommandLineOption m_keyPress{"key-press", "The key press that answers a bind request: accept, reject, timeout or none.",
                                         "answer", "accept"};
     const QCommandLineOption m_keyPressDelay{"key-press-delay", "Milliseconds from the bind request to the key press.", "ms", "0"};
+    const QCommandLineOption m_connectDelay{"connect-delay", "Milliseconds before a connect is answered.", "ms", "0"};
     const QCommandLineOption m_extraBand{"extra-band", "A further band NAME:MAC:MODEL (repeatable).", "band"};
 };

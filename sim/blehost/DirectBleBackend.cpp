@@ -1,5 +1,6 @@
 #include "sim/blehost/DirectBleBackend.h"
 
+#include "platform/core/Timer.h"
 #include "sim/blehost/SimPeripheral.h"
 
 #include <utility>
@@ -87,6 +88,25 @@ BleBackend::PeripheralState DirectBleBackend::peripheralState(const QString &per
 
 void DirectBleBackend::connectPeripheral(const QString &peripheralId)
 {
+    SimPeripheral *late = find(peripheralId);
+    if (late && late->connectDelayMs() > 0 && !m_linked.contains(peripheralId)) {
+        // Answered when the delay has passed, unless cancelled meanwhile.
+        m_connecting.insert(peripheralId);
+        late->setConnectPending(true);
+        Timer::singleShot(this, late->connectDelayMs(), [this, peripheralId] {
+            if (!m_connecting.remove(peripheralId))
+                return;
+            if (SimPeripheral *peripheral = find(peripheralId))
+                peripheral->setConnectPending(false);
+            connectNow(peripheralId);
+        });
+        return;
+    }
+    connectNow(peripheralId);
+}
+
+void DirectBleBackend::connectNow(const QString &peripheralId)
+{
     later([this, peripheralId] {
         SimPeripheral *peripheral = find(peripheralId);
         if (!peripheral || peripheral->isConnected()) {
@@ -116,6 +136,11 @@ void DirectBleBackend::unlink(SimPeripheral *peripheral, const QString &error)
 
 void DirectBleBackend::cancelPeripheralConnection(const QString &peripheralId)
 {
+    if (m_connecting.remove(peripheralId)) {
+        if (SimPeripheral *peripheral = find(peripheralId))
+            peripheral->setConnectPending(false);
+        return;
+    }
     later([this, peripheralId] {
         if (SimPeripheral *peripheral = find(peripheralId))
             unlink(peripheral, QString());

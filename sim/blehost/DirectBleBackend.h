@@ -37,9 +37,11 @@ private:
     void later(std::function<void()> step);
     void runQueuedSteps();
     void unlink(SimPeripheral *peripheral, const QString &error);
+    void connectNow(const QString &peripheralId);
 
     QList<QPointer<SimPeripheral>> m_peripherals;
     QSet<QString> m_linked;
+    QSet<QString> m_connecting; // connects a late-answering peripheral has not answered yet
     // Steps waiting for the next turn; one posted event runs all of them, so
     // a burst of notifications costs one event, not one each.
     QList<std::function<void()>> m_steps;

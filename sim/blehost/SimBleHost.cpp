@@ -1,5 +1,7 @@
 #include "sim/blehost/SimBleHost.h"
 
+#include "platform/core/Timer.h"
+
 #include "platform/ble/SimBleWire.h"
 #include "sim/blehost/SimPeripheral.h"
 
@@ -112,6 +114,11 @@ void SimBleHost::drop(QLocalSocket *socket)
         if (m_links.value(p->id()) == socket)
             link(p, nullptr, QString(), false);
     }
+    const auto it = m_sessions.find(socket);
+    for (const QString &id : it != m_sessions.end() ? it->connecting : QSet<QString>()) {
+        if (SimPeripheral *p = peripheral(id))
+            p->setConnectPending(false);
+    }
     m_sessions.remove(socket);
     socket->deleteLater();
 }
@@ -182,6 +189,24 @@ void SimBleHost::link(SimPeripheral *peripheral, Session *session, const QString
         send(*holder, {{"ev", "disconnected"}, {"id", peripheral->id()}, {"error", error}});
 }
 
+void SimBleHost::connectLate(SimPeripheral *peripheral, Session &session)
+{
+    const QString id = peripheral->id();
+    session.connecting.insert(id);
+    peripheral->setConnectPending(true);
+    QLocalSocket *socket = session.socket;
+    Timer::singleShot(this, peripheral->connectDelayMs(), [this, socket, id, peripheral = QPointer<SimPeripheral>(peripheral)] {
+        const auto it = m_sessions.find(socket);
+        if (it == m_sessions.end() || !it->connecting.remove(id) || !peripheral)
+            return;
+        peripheral->setConnectPending(false);
+        if (peripheral->isConnected())
+            send(*it, {{"ev", "connectFailed"}, {"id", id}, {"error", "busy"}});
+        else
+            link(peripheral, &*it, QString(), true);
+    });
+}
+
 void SimBleHost::handle(Session &session, const QJsonObject &message)
 {
     const QString op = message.value("op").toString();
@@ -216,10 +241,18 @@ void SimBleHost::handle(Session &session, const QJsonObject &message)
     if (op == "connect") {
         if (!p || (p->isConnected() && !ours))
             send(session, {{"ev", "connectFailed"}, {"id", id}, {"error", p ? "busy" : "unknown peripheral"}});
+        else if (!ours && p->connectDelayMs() > 0)
+            connectLate(p, session);
         else if (!ours)
             link(p, &session, QString(), true);
         else
             send(session, {{"ev", "connected"}, {"id", id}});
+        return;
+    }
+    // A connect not yet answered ends with its cancel, unanswered.
+    if (op == "cancel" && session.connecting.remove(id)) {
+        if (p)
+            p->setConnectPending(false);
         return;
     }
     if (!ours) {

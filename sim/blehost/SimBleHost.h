@@ -48,6 +48,7 @@ private:
         QSet<QString> advertised;
         bool writing = false;
         QList<QByteArray> deferred; // notifications raised inside a write
+        QSet<QString> connecting;   // connects not yet answered (a late-answering peripheral)
     };
 
     void accept();
@@ -57,6 +58,9 @@ private:
     void sendSystemList(Session &session);
     void advertise(Session &session);
     void link(SimPeripheral *peripheral, Session *session, const QString &error, bool tell);
+    // Answers a connect once the peripheral's connect delay has passed,
+    // unless the manager cancelled it or went meanwhile.
+    void connectLate(SimPeripheral *peripheral, Session &session);
     Session *sessionHolding(const QString &peripheralId);
     SimPeripheral *peripheral(const QString &id) const;
     void drop(QLocalSocket *socket);

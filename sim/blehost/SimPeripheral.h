@@ -34,6 +34,14 @@ public:
     QStringList services() const { return m_gatt.keys(); }
 
     bool isConnected() const { return m_connected; }
+    // How long a connect takes to be answered (a real band takes one to
+    // three seconds); 0 answers at once. The host that carries the
+    // peripheral counts it on the app's Timer, so tests advance it, and a
+    // cancel before the answer leaves the peripheral unlinked.
+    int connectDelayMs() const { return m_connectDelayMs; }
+    void setConnectDelayMs(int ms) { m_connectDelayMs = ms; }
+    // A connect was asked for and is not yet answered (nor cancelled).
+    bool connectPending() const { return m_connectPending; }
     bool isSubscribed(const QString &characteristic) const { return m_subscribed.contains(characteristic); }
 
     // Sends a notification on `characteristic` when the central subscribed.
@@ -59,6 +67,7 @@ private:
     friend class BluezPeer;
     friend class DirectBleBackend;
     void setConnected(bool connected);
+    void setConnectPending(bool pending) { m_connectPending = pending; }
     void setSubscribed(const QString &characteristic, bool subscribed);
 
     QString m_id;
@@ -68,6 +77,8 @@ private:
     bool m_advertising = true;
     bool m_heldBySystem = false;
     bool m_connected = false;
+    int m_connectDelayMs = 0;
+    bool m_connectPending = false;
     QMap<QString, QStringList> m_gatt;
     QSet<QString> m_subscribed;
 };

@@ -37,7 +37,7 @@ struct CardLinkFixture
         handler->setWaits(waits);
         f.bindTo(config.mac);
         f.powerUp();
-        f.central().setConnectReason(ConnectReasonTransitCard, page.get());
+        f.central().takeLink(ConnectReasonTransitCard, page.get(), BleCentral::Task::None, BleCentral::Start::Owner);
         f.central().startScan();
         EXPECT_TRUE(f.waitFor(NotificationNames::CardConnect));
     }

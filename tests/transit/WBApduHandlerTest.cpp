@@ -103,7 +103,7 @@ TEST(WBApduHandler, AnApduWhoseFrameCannotGoOutEndsAtOnce)
     CardLinkFixture c(CardLinkFixture::issuedBand(), {2000, 600000, 0});
     ASSERT_TRUE(c.connect());
     // The link stays, but a reason that writes nothing refuses the frame.
-    c.f.central().setConnectReason(ConnectReasonNone, c.page.get());
+    c.f.central().takeLink(ConnectReasonNone, c.page.get(), BleCentral::Task::None, BleCentral::Start::Owner);
     const int frames = int(c.f.band->received().size());
     EXPECT_FALSE(c.handle(kSelectIssuerDomain, 5000).has_value());
     EXPECT_EQ(c.f.band->received().size(), frames);
@@ -237,13 +237,13 @@ TEST(WBApduHandler, TheCardChannelOpensOnALinkAnotherReasonMade)
     BandFixture f(CardLinkFixture::issuedBand());
     f.bindTo(f.band->config().mac);
     f.powerUp();
-    f.central().setConnectReason(ConnectReasonReadAlarms);
+    f.central().takeLink(ConnectReasonReadAlarms, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
     f.central().startScan();
     ASSERT_TRUE(f.waitFor(NotificationNames::AlarmReadOk));
     ASSERT_TRUE(f.band->isConnected());
 
     auto page = std::make_unique<QObject>();
-    f.central().setConnectReason(ConnectReasonTransitCard, page.get());
+    f.central().takeLink(ConnectReasonTransitCard, page.get(), BleCentral::Task::None, BleCentral::Start::Owner);
     f.central().startScan();
     ASSERT_TRUE(f.waitFor(NotificationNames::CardConnect));
     auto handler = WBApduHandler::sharedInstance();

@@ -199,7 +199,7 @@ TEST_F(BindFlowTest, ABandBoundAMomentAgoIsReachedByTheNextOwnerOfTheLink)
          [](BleCentral &c, QObject *page) { c.takeLink(ConnectReasonReadAlarms, page); }},
         {"a page sets its reason and scans", QStringLiteral("F4A1B2C3D4E7"),
          [](BleCentral &c, QObject *page) {
-             c.setConnectReason(ConnectReasonReadAlarms, page);
+             c.takeLink(ConnectReasonReadAlarms, page, BleCentral::Task::None, BleCentral::Start::Owner);
              c.startScan();
          }},
     };
@@ -290,5 +290,37 @@ TEST_F(BindFlowTest, AnotherOwnersTaskOnTheLinkRefusesTheFlowUntilItIsOver)
         time.advance(BindFlow::kSearchWaitMs);
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !bound.isEmpty(); }));
         EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), kKeyBand);
+    }
+}
+
+// A bind that ended closes the link it opened, bound at once or refused by
+// the host: nothing of the bind stays on the link for the next owner (or the
+// next user's sync).
+TEST_F(BindFlowTest, ABindThatEndedClosesTheLinkItOpened)
+{
+    enum class End { Bound, Refused };
+    const struct
+    {
+        const char *name;
+        End end;
+    } cases[] = {
+        {"bound at once", End::Bound},
+        {"refused by the host", End::Refused},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        endScene();
+        host.state().devices = SimDeviceBindings();
+        host.clearPreloads();
+        if (c.end == End::Refused)
+            host.preloadJson("register.do", "appbinddevice", {{"RetCode", 6}});
+        startOn("Pacelet-Lite", kLiteBand, 1);
+        QSignalSpy bound(flow.data(), &BindFlow::bound);
+        QSignalSpy failed(flow.data(), &BindFlow::failed);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !bound.isEmpty() || !failed.isEmpty(); }));
+        EXPECT_EQ(bound.isEmpty(), c.end == End::Refused);
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return !band->band->isConnected(); })) << "the bind's link closed";
+        EXPECT_EQ(band->central().connectReasonOwner(), nullptr);
+        EXPECT_EQ(band->central().connectReason(), ConnectReasonNone);
     }
 }

@@ -1,6 +1,8 @@
 #include "tests/watchlink/BandFixture.h"
 
 #include "app/NotificationNames.h"
+#include "app/UserSession.h"
+#include "platform/core/ManualTime.h"
 #include "tests/support/BleRoundTrip.h"
 #include "watchlink/BindExchange.h"
 #include "watchlink/BleCommunicator.h"
@@ -50,7 +52,7 @@ void linkForAlarms(BandFixture &f)
 {
     f.bindTo("F4A1B2C3D4E5");
     f.powerUp();
-    f.central().setConnectReason(ConnectReasonReadAlarms);
+    f.central().takeLink(ConnectReasonReadAlarms, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
     f.central().startScan();
     ASSERT_TRUE(f.waitFor(NotificationNames::AlarmReadOk));
 }
@@ -90,8 +92,8 @@ TEST(Central, WhileTheSearchPageListsTheBoundBandIsNotConnected)
     BandFixture f;
     f.bindTo("F4A1B2C3D4E5");
     f.powerUp();
+    f.central().takeLink(ConnectReasonSync, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
     f.central().setIsScaning(true);
-    f.central().setConnectReason(ConnectReasonSync);
     f.central().startScan();
     ASSERT_TRUE(f.waitFor(NotificationNames::BleSearched));
     ASSERT_TRUE(bleRoundTrip(f.central().centralManager()));
@@ -100,7 +102,7 @@ TEST(Central, WhileTheSearchPageListsTheBoundBandIsNotConnected)
     EXPECT_FALSE(f.band->isConnected());
 
     f.central().setIsScaning(false);
-    f.central().setConnectReason(ConnectReasonBind);
+    f.central().takeLink(ConnectReasonBind, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
     f.central().setWillBindDeviceMac("F4A1B2C3D4E5");
     f.central().startScan();
     ASSERT_TRUE(f.waitFor(NotificationNames::BleConnected));
@@ -115,7 +117,7 @@ TEST(Central, FramesGoOutInTwentyBytePiecesInOrderAndFailedPiecesAreRetriedABoun
     f.band->setAdvertising(false);
     f.bindTo("F4A1B2C3D4E6");
     f.powerUp();
-    f.central().setConnectReason(ConnectReasonReadAlarms);
+    f.central().takeLink(ConnectReasonReadAlarms, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
     f.central().setWriteRetryDelayMs(1);
     f.central().startScan();
     ASSERT_TRUE(f.waitFor(NotificationNames::AlarmReadOk));
@@ -152,7 +154,7 @@ TEST(Central, TheCallNotifyReasonWritesOnlyTheFrameAfterDiscovery)
     BandFixture f;
     f.bindTo("F4A1B2C3D4E5");
     f.powerUp();
-    f.central().setConnectReason(ConnectReasonCallNotify);
+    f.central().takeLink(ConnectReasonCallNotify, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
     f.central().startScan();
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.band->callNotify(); }));
     EXPECT_EQ(f.band->received(), QStringList{"fe0100100fa5006400" "1a01"});
@@ -167,18 +169,18 @@ TEST(Central, AHeldLinkIsReusedByReason)
     linkForAlarms(f);
     const int frames = int(f.band->received().size());
 
-    f.central().setConnectReason(ConnectReasonTransitCard);
+    f.central().takeLink(ConnectReasonTransitCard, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
     f.central().startScan();
     EXPECT_EQ(f.posted.value(NotificationNames::CardConnect), 1) << "posted at once";
 
-    f.central().setConnectReason(ConnectReasonBind);
+    f.central().takeLink(ConnectReasonBind, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
     f.central().startScan();
     ASSERT_TRUE(bleRoundTrip(f.central().centralManager()));
     EXPECT_EQ(f.band->received().size(), frames) << "binding does nothing on a held link";
 
     // The page stores its new value after starting: the stored value is the old one.
     UserDefaults::standardUserDefaults().setInteger(0, PreferenceKeys::ScreenLightDefault);
-    f.central().setConnectReason(ConnectReasonScreenLight);
+    f.central().takeLink(ConnectReasonScreenLight, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
     f.central().startScan();
     EXPECT_EQ(f.posted.value(NotificationNames::OpenScreenOK), 1);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.band->screenLight(); }));
@@ -192,7 +194,7 @@ TEST(Central, AnotherBandBehindAHeldLinkIsLeftAndTheSearchStartsAgain)
     f.band->setHeldBySystem(true);
     f.bindTo("F4A1B2C3D4E6"); // the held link leads to ...E5
     f.powerUp();
-    f.central().setConnectReason(ConnectReasonSync);
+    f.central().takeLink(ConnectReasonSync, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
     const int powered = f.posted.value(NotificationNames::BlePoweredOn);
     f.central().startScan();
     ASSERT_TRUE(f.waitFor(NotificationNames::CardDisconnect));
@@ -224,7 +226,7 @@ TEST(Central, DroppingTheManagerMidLinkIgnoresWhatTheOldOneStillReports)
     f.band->setHeldBySystem(true);
     f.bindTo("F4A1B2C3D4E5");
     f.powerUp();
-    f.central().setConnectReason(ConnectReasonTransitCard);
+    f.central().takeLink(ConnectReasonTransitCard, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
     f.central().startScan();
     QPointer<BleBackend> dropped(f.central().centralManager());
     f.central().dropCentralManager(); // the card page leaving at once
@@ -245,7 +247,7 @@ TEST(Central, AScanAskedForAsTheLinkEndsGoesToAFreshManager)
     NotificationCenter::defaultCenter().addObserver(&page, NotificationNames::CardDisconnect, [&](const Notification &) {
         if (std::exchange(asked, true))
             return;
-        f.central().setConnectReason(ConnectReasonReadAlarms, &page);
+        f.central().takeLink(ConnectReasonReadAlarms, &page, BleCentral::Task::None, BleCentral::Start::Owner);
         f.central().startScan();
     });
     const int powered = f.posted.value(NotificationNames::BlePoweredOn);
@@ -269,7 +271,7 @@ TEST(Central, PowerOffSendsThePagesBackAndTheCardReasonNeedsPower)
 
     // A start makes a new manager; a start before it reports power sends the
     // card page back at once, and its report of power off does so again.
-    f.central().setConnectReason(ConnectReasonTransitCard);
+    f.central().takeLink(ConnectReasonTransitCard, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
     f.central().startScan();
     ASSERT_NE(f.central().centralManager(), nullptr);
     f.central().startScan();
@@ -289,7 +291,7 @@ TEST(Central, LinkReadyUnderTheBindReasonSendsTheBindRequestAndShowsItsStatus)
     prefs.setInteger(170, PreferenceKeys::Height);
     prefs.setInteger(2, PreferenceKeys::Sex);
     f.powerUp();
-    f.central().setConnectReason(ConnectReasonBind);
+    f.central().takeLink(ConnectReasonBind, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
     f.central().setWillBindDeviceMac("F4A1B2C3D4E5");
     QSignalSpy answers(&f.central().bleCommunicator()->bindExchange(), &BindExchange::answered);
     f.central().startScan();
@@ -304,7 +306,7 @@ TEST(Central, ATransitCardLinkKeepsTheCardCharacteristic)
     BandFixture f;
     f.bindTo("F4A1B2C3D4E5");
     f.powerUp();
-    f.central().setConnectReason(ConnectReasonTransitCard);
+    f.central().takeLink(ConnectReasonTransitCard, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
     f.central().startScan();
     ASSERT_TRUE(f.waitFor(NotificationNames::CardConnect));
     EXPECT_TRUE(f.central().hasCardCharacteristic());
@@ -318,11 +320,11 @@ TEST(Central, AlarmsAreReadOnALinkTheCallReminderLeftOpen)
     BandFixture f;
     f.bindTo("F4A1B2C3D4E5");
     f.powerUp();
-    f.central().setConnectReason(ConnectReasonCallNotify);
+    f.central().takeLink(ConnectReasonCallNotify, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
     f.central().startScan();
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.band->callNotify(); }));
 
-    f.central().setConnectReason(ConnectReasonReadAlarms);
+    f.central().takeLink(ConnectReasonReadAlarms, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
     f.central().startScan();
     ASSERT_TRUE(f.waitFor(NotificationNames::AlarmReadOk));
 }
@@ -332,7 +334,7 @@ TEST(Central, AReasonGoesWithItsOwnerAndWhatItQueuedIsDropped)
     BandFixture f;
     linkForAlarms(f);
     auto *owner = new QObject;
-    f.central().setConnectReason(ConnectReasonAlarmOn, owner);
+    f.central().takeLink(ConnectReasonAlarmOn, owner, BleCentral::Task::None, BleCentral::Start::Owner);
     EXPECT_EQ(f.central().connectReasonOwner(), owner);
     const int frames = int(f.band->received().size());
     f.central().bleSendData(WatchFrameBuilder::readAlarms()); // goes out at once
@@ -348,8 +350,8 @@ TEST(Central, AReasonGoesWithItsOwnerAndWhatItQueuedIsDropped)
 
     // A reason set without an owner, or by a later owner, is not taken by an earlier one's end.
     auto *earlier = new QObject;
-    f.central().setConnectReason(ConnectReasonSync, earlier);
-    f.central().setConnectReason(ConnectReasonReadAlarms);
+    f.central().takeLink(ConnectReasonSync, earlier, BleCentral::Task::None, BleCentral::Start::Owner);
+    f.central().takeLink(ConnectReasonReadAlarms, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
     delete earlier;
     EXPECT_EQ(f.central().connectReason(), ConnectReasonReadAlarms);
 }
@@ -398,4 +400,124 @@ TEST(Central, TheLinkIsTakenByOneOwnerAtATime)
         << "a task whose owner is gone holds nothing";
     ASSERT_TRUE(f.waitFor(NotificationNames::AlarmReadOk)) << "the new owner's frame reached the band";
     delete cardPage;
+}
+
+namespace {
+
+// What a logout does to the link: the session ends, then the user's
+// preferences go.
+void logOut()
+{
+    UserSession::shared().end();
+    UserDefaults::standardUserDefaults().removeObjectForKey(PreferenceKeys::LastWatch);
+}
+
+} // namespace
+
+// Whatever holds the link when the user leaves (a bind's link, a sync, a
+// card operation) and whoever waits for it: the link closes, no claim, wait
+// or task is left, and the next user's claim is taken at once.
+TEST(Central, ALogoutEndsEveryClaimWaitAndLinkOfTheUserWhoLeaves)
+{
+    const struct
+    {
+        const char *name;
+        int reason;
+        BleCentral::Task task;
+    } cases[] = {
+        {"a bind's link", ConnectReasonNone, BleCentral::Task::None},
+        {"a sync", ConnectReasonSync, BleCentral::Task::Sync},
+        {"a card operation", ConnectReasonTransitCard, BleCentral::Task::Card},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        BleCentral::resetForTesting();
+        BandFixture f(quietBand());
+        f.bindTo("F4A1B2C3D4E5");
+        f.powerUp();
+        BleCentral &central = f.central();
+        QObject holder;
+        QObject waiter;
+        if (c.reason == ConnectReasonNone) {
+            // The bind connects the band it chose itself.
+            ASSERT_EQ(central.takeLink(c.reason, &holder, c.task, BleCentral::Start::Owner), BleCentral::Claim::Taken);
+            central.connectToPeripheral(f.band->id());
+        } else {
+            ASSERT_EQ(central.takeLink(c.reason, &holder, c.task == BleCentral::Task::Sync ? c.task : BleCentral::Task::None),
+                      BleCentral::Claim::Taken);
+        }
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.band->isConnected(); }));
+        if (c.task == BleCentral::Task::Card)
+            central.setCardTaskRunning(true);
+        const BleCentral::Claim waited = central.takeLinkOrWait(ConnectReasonReadAlarms, &waiter, BleCentral::kWaitLimitMs, {});
+
+        logOut();
+        EXPECT_EQ(central.connectReasonOwner(), nullptr);
+        EXPECT_EQ(central.connectReason(), ConnectReasonNone);
+        EXPECT_EQ(central.busyTask(), BleCentral::Task::None);
+        EXPECT_FALSE(central.isWaiting(&waiter)) << "claim " << int(waited);
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return !f.band->isConnected(); })) << "the link closed";
+
+        QObject nextUser;
+        EXPECT_EQ(central.takeLink(ConnectReasonSync, &nextUser, BleCentral::Task::Sync), BleCentral::Claim::Taken);
+    }
+}
+
+// The user leaves while the sync's link is being made: a connect under way
+// (the band answers late) is cancelled, a connect still queued is never
+// made; no link comes up to name the old band in the next user's
+// preferences or to hand its records over.
+TEST(Central, ALogoutWhileTheSyncsLinkIsBeingMadeCancelsTheConnect)
+{
+    constexpr int kConnectDelayMs = 3000;
+    const struct
+    {
+        const char *name;
+        bool queued;
+    } cases[] = {
+        {"a connect under way", false},
+        {"a connect still queued", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualTime time;
+        BleCentral::resetForTesting();
+        SimBand::Config config = quietBand();
+        config.connectDelayMs = c.queued ? 0 : kConnectDelayMs;
+        BandFixture f(config);
+        f.bindTo("F4A1B2C3D4E5");
+        f.powerUp();
+        bool loggedOut = false;
+        QObject watcher;
+        if (c.queued) {
+            // Queued on the found band's report, before the central queues
+            // its connect: the logout comes between the two.
+            NotificationCenter::defaultCenter().addObserver(&watcher, NotificationNames::BleSearched, [&](const Notification &) {
+                QTimer::singleShot(0, [&] {
+                    logOut();
+                    loggedOut = true;
+                });
+            });
+        }
+        QObject home;
+        ASSERT_EQ(f.central().takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
+        if (c.queued) {
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return loggedOut; }));
+        } else {
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.band->connectPending(); }));
+            logOut();
+        }
+        ASSERT_TRUE(bleRoundTrip(f.central().centralManager()));
+        time.advance(kConnectDelayMs);
+        ASSERT_TRUE(bleRoundTrip(f.central().centralManager()));
+
+        EXPECT_FALSE(f.band->isConnected());
+        EXPECT_FALSE(f.band->connectPending());
+        EXPECT_FALSE(UserDefaults::standardUserDefaults().contains(PreferenceKeys::LastWatch))
+            << "the old band is not the next user's";
+        EXPECT_EQ(f.band->acknowledgedRecords(), 0);
+        if (c.queued)
+            EXPECT_FALSE(f.host.journal().join('\n').contains(QStringLiteral("connect "))) << "no connect was asked";
+        NotificationCenter::defaultCenter().removeObserver(&watcher);
+    }
 }

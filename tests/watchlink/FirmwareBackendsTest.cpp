@@ -44,7 +44,7 @@ TEST_P(FirmwareBackends, AnOfferedImageIsRebuiltByTheBandWhichThenRunsItsVersion
     BleCentral &central = BleCentral::sharedInstanse();
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central.blepoweron(); }, kWaitMs));
     // A sync's link: the image is offered on no other.
-    central.setConnectReason(ConnectReasonSync);
+    central.takeLink(ConnectReasonSync, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
     central.startScan();
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return rig.fromBand<int>([](SimBand &b) { return b.config().firmwareVersion; }) == 13; },
                                            kWaitMs));

@@ -80,7 +80,7 @@ protected:
             band.central().startScan();
             ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band.posted.value("BlePoweredOn") > powered; }, kWaitMs));
         }
-        band.central().setConnectReason(reason, owner);
+        band.central().takeLink(reason, owner, BleCentral::Task::None, BleCentral::Start::Owner);
     }
 
     // Frames the band has read whose command (and data type) are these.

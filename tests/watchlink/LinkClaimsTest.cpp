@@ -159,6 +159,7 @@ TEST(LinkClaims, AnOwnerThatConnectsItselfIsNotStartedAndATaskMarksTheLinkBusy)
     EXPECT_EQ(claims.takeLink(ConnectReasonBind, &bindFlow, Task::None, LinkClaims::Start::Owner), Claim::Taken);
     EXPECT_EQ(fake.log(), "stopSearch");
     EXPECT_EQ(claims.busyTask(), Task::None);
+    claims.releaseLink(&bindFlow); // the bind is over; till then a sync would wait behind it
 
     QObject home;
     claims.takeLink(ConnectReasonSync, &home, Task::Sync);
@@ -340,12 +341,134 @@ TEST(LinkClaims, AGoneOwnerTakesItsReasonAndItsCardOperationWithIt)
     EXPECT_EQ(claims.owner(), nullptr);
     EXPECT_EQ(claims.busyTask(), Task::None);
 
-    // A reason set again by a later owner is not taken by an earlier one's end.
+    // A reason taken again by a later owner is not taken by an earlier one's end.
     auto earlier = std::make_unique<QObject>();
-    claims.setReason(ConnectReasonSync, earlier.get());
-    claims.setReason(ConnectReasonReadAlarms);
+    claims.takeLink(ConnectReasonSync, earlier.get(), Task::None, LinkClaims::Start::Owner);
+    claims.takeLink(ConnectReasonReadAlarms, nullptr, Task::None, LinkClaims::Start::Owner);
     fake.calls.clear();
     earlier.reset();
     EXPECT_EQ(claims.reason(), ConnectReasonReadAlarms);
     EXPECT_TRUE(fake.calls.isEmpty());
+}
+
+// A claim made while another has not done its action (its link is still
+// being made, or it was served from the queue and its command is not yet
+// written) waits behind it and behind those already waiting, whatever kind
+// of claim it is; each is served in the order asked, once the one before
+// has done its action.
+TEST(LinkClaims, AClaimMadeBeforeTheHoldersActionIsDoneWaitsItsTurnInOrder)
+{
+    enum class Ahead { LinkBeingMade, RunningTurn };
+    for (const Ahead ahead : {Ahead::LinkBeingMade, Ahead::RunningTurn}) {
+        SCOPED_TRACE(ahead == Ahead::LinkBeingMade ? "while the link is being made" : "during a running turn");
+        FakeLink fake;
+        LinkClaims claims(fake.link());
+        QObject home;
+        QObject screenLight;
+        QObject reminder;
+        QObject alarms;
+        Settled screenSettled;
+        Settled reminderSettled;
+        Settled alarmsSettled;
+        if (ahead == Ahead::LinkBeingMade) {
+            ASSERT_EQ(claims.takeLinkOrWait(ConnectReasonScreenLight, &screenLight, LinkClaims::kWaitLimitMs,
+                                            screenSettled.callback(), LinkClaims::Start::Owner),
+                      Claim::Taken);
+        } else {
+            claims.takeLink(ConnectReasonSync, &home, Task::Sync);
+            claims.takeLinkOrWait(ConnectReasonScreenLight, &screenLight, LinkClaims::kWaitLimitMs, screenSettled.callback());
+            claims.actionSent(); // the sync's start
+            claims.setSyncFinished(true);
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return screenSettled.claim.has_value(); }));
+        }
+        ASSERT_EQ(claims.owner(), &screenLight);
+
+        // The call reminder, the alarm list and the sync ask while its
+        // screen light has not gone out.
+        fake.calls.clear();
+        EXPECT_EQ(claims.takeLinkOrWait(ConnectReasonCallNotify, &reminder, LinkClaims::kWaitLimitMs,
+                                        reminderSettled.callback(), LinkClaims::Start::Owner),
+                  Claim::Waiting);
+        EXPECT_EQ(claims.takeLinkOrWait(ConnectReasonReadAlarms, &alarms, LinkClaims::kWaitLimitMs, alarmsSettled.callback()),
+                  Claim::Waiting);
+        QObject laterHome;
+        EXPECT_EQ(claims.takeLink(ConnectReasonSync, &laterHome, Task::Sync), Claim::Waiting);
+        EXPECT_EQ(claims.owner(), &screenLight) << "the link is not taken from it";
+        EXPECT_EQ(claims.reason(), ConnectReasonScreenLight);
+        EXPECT_TRUE(fake.calls.isEmpty()) << fake.log();
+        EXPECT_EQ(claims.takeLink(ConnectReasonScreenLight, &screenLight, Task::None, LinkClaims::Start::Owner),
+                  Claim::Taken)
+            << "its own owner starting again keeps it";
+        afterQueuedCalls();
+        EXPECT_FALSE(reminderSettled.claim);
+
+        // Its frame goes out: the call reminder is next, then the alarm list,
+        // then the sync, each once the one before has had its action written.
+        fake.framesQueued = 1;
+        claims.actionSent();
+        afterQueuedCalls();
+        EXPECT_FALSE(reminderSettled.claim) << "queued, not yet written";
+        fake.framesQueued = 0;
+        claims.framesWritten();
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return reminderSettled.claim.has_value(); }));
+        EXPECT_EQ(reminderSettled.claim, Claim::Taken);
+        EXPECT_EQ(claims.owner(), &reminder);
+        EXPECT_FALSE(alarmsSettled.claim);
+        claims.actionSent(); // a control write: nothing queued
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return alarmsSettled.claim.has_value(); }));
+        EXPECT_EQ(claims.owner(), &alarms);
+        EXPECT_TRUE(claims.isWaiting(&laterHome));
+        claims.actionSent();
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return claims.owner() == &laterHome; }));
+        EXPECT_EQ(claims.busyTask(), Task::Sync) << "the sync served from the queue marks the link";
+        EXPECT_EQ(screenSettled.calls, ahead == Ahead::LinkBeingMade ? 0 : 1);
+        EXPECT_EQ(reminderSettled.calls, 1);
+        EXPECT_EQ(alarmsSettled.calls, 1);
+    }
+}
+
+// A card operation that ends serves those who waited beside it: here a
+// setting that waited behind an install that ended first.
+TEST(LinkClaims, TheEndOfACardOperationLetsTheWaitersOn)
+{
+    FakeLink fake;
+    LinkClaims claims(fake.link());
+    QObject cardPage;
+    QObject reminder;
+    claims.takeLink(ConnectReasonTransitCard, &cardPage);
+    claims.actionSent();
+    claims.setCardTaskRunning(true);
+    claims.setInstallRunning(true);
+    Settled settled;
+    ASSERT_EQ(claims.takeLinkOrWait(ConnectReasonCallNotify, &reminder, LinkClaims::kWaitLimitMs, settled.callback()),
+              Claim::Waiting);
+    claims.setInstallRunning(false);
+    afterQueuedCalls();
+    EXPECT_FALSE(settled.claim) << "the card operation still holds the link";
+    claims.setCardTaskRunning(false);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return settled.claim.has_value(); }));
+    EXPECT_EQ(settled.claim, Claim::Taken);
+    EXPECT_EQ(claims.owner(), &reminder);
+}
+
+// The user's leaving ends every claim: the holder, the waiters (with nothing
+// run for them) and the tasks.
+TEST(LinkClaims, EndingAllLeavesNoHolderWaiterOrTask)
+{
+    FakeLink fake;
+    LinkClaims claims(fake.link());
+    QObject home;
+    QObject reminder;
+    claims.takeLink(ConnectReasonSync, &home, Task::Sync);
+    claims.setInstallRunning(true);
+    Settled settled;
+    claims.takeLinkOrWait(ConnectReasonCallNotify, &reminder, LinkClaims::kWaitLimitMs, settled.callback());
+    claims.endAll();
+    EXPECT_EQ(claims.owner(), nullptr);
+    EXPECT_EQ(claims.reason(), ConnectReasonNone);
+    EXPECT_EQ(claims.busyTask(), Task::None);
+    EXPECT_FALSE(claims.isWaiting(&reminder));
+    afterQueuedCalls();
+    EXPECT_EQ(settled.calls, 0);
+    EXPECT_EQ(claims.takeLink(ConnectReasonSync, &reminder), Claim::Taken) << "the next user's claim is taken at once";
 }

@@ -149,7 +149,7 @@ protected:
 
     void startWith(int reason)
     {
-        central().setConnectReason(reason);
+        central().takeLink(reason, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
         central().setSyncFinished(false);
         central().startScan();
     }

@@ -21,7 +21,7 @@ void syncWith(BandFixture &f, const QList<BandRecord> &records)
     f.band->setRecords(records);
     f.bindTo("F4A1B2C3D4E5");
     f.powerUp();
-    f.central().setConnectReason(ConnectReasonSync);
+    f.central().takeLink(ConnectReasonSync, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
     f.central().setSyncFinished(false);
     f.central().startScan();
 }
@@ -37,7 +37,7 @@ TEST(Sync, AHeldLinkIsConnectedWithoutScanningAndReusedWhileOpen)
     f.band->setHeldBySystem(true);
     f.bindTo("F4A1B2C3D4E5");
     f.powerUp();
-    f.central().setConnectReason(ConnectReasonReadAlarms);
+    f.central().takeLink(ConnectReasonReadAlarms, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
     f.central().startScan();
     ASSERT_TRUE(f.waitFor(NotificationNames::AlarmReadOk));
     EXPECT_FALSE(f.central().connectFromScan());

@@ -558,7 +558,7 @@ TEST_F(HomeSyncSilent, OnlyTheSyncsOwnFramesKeepItAliveAndOnlyUpToItsBound)
 TEST_F(HomeSyncSilent, ATimeOutUnderAnotherReasonDownloadsNothing)
 {
     show();
-    band.central().setConnectReason(ConnectReasonReadAlarms);
+    band.central().takeLink(ConnectReasonReadAlarms, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
     time.advance(HomePageViewController::kSyncTimeoutMs);
     EXPECT_FALSE(page->refreshHeader()->isRefreshing());
     EXPECT_TRUE(shownTexts().contains(unfinished(0))) << "the refresh ends with a message all the same";

@@ -587,8 +587,9 @@ TEST_F(AlarmPage, BackWhileTheListWaitsBehindASyncLeavesTheSyncItsLink)
     EXPECT_EQ(received().count(kReadFrame), 0);
 }
 
-// The read's time-out gives up only the page's own link: one a sync took
-// over while the band kept silent stays the sync's.
+// The read's time-out gives up only the page's own link: a sync that asked
+// while the band kept silent (the read not yet sent) waited behind the read
+// and takes the link on as it is; it stays the sync's.
 TEST_F(AlarmPage, AReadTimingOutAfterASyncTookTheLinkLeavesTheSyncItsLink)
 {
     ManualTime time;
@@ -600,7 +601,7 @@ TEST_F(AlarmPage, AReadTimingOutAfterASyncTookTheLinkLeavesTheSyncItsLink)
     QObject home;
     // The band keeps the sync waiting past the read's time.
     central.bleCommunicator()->stepSync().setSilenceTimeoutMs(2 * AlarmSettingViewController::kReadTimeoutMs);
-    ASSERT_EQ(central.takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
+    ASSERT_EQ(central.takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync), BleCentral::Claim::Waiting);
     time.advance(AlarmSettingViewController::kReadTimeoutMs);
     EXPECT_EQ(hud(), QStringLiteral("读取超时\n请将手环靠近手机后重试"));
     TestEnvironment::processEvents();

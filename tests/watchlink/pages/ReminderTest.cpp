@@ -51,7 +51,7 @@ protected:
     void holdLink()
     {
         BleCentral &central = BleCentral::sharedInstanse();
-        central.setConnectReason(ConnectReasonReadAlarms);
+        central.takeLink(ConnectReasonReadAlarms, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
         central.startScan();
         ASSERT_TRUE(waitFor(NotificationNames::AlarmReadOk));
     }
@@ -806,4 +806,60 @@ TEST_F(ReminderQuit, ASettingTheBandNeverGotGoesBackAtQuit)
             quitAndExpectSaved({{PreferenceKeys::IncomingDefault, true}, {PreferenceKeys::ScreenLightDefault, true}});
         },
         testing::ExitedWithCode(0), "incomingDefault saved at quit: 1");
+}
+
+// Home's sync is over and its link closed; raise-to-light goes on and, while
+// its link is still being made (the band answers a connect late), the call
+// reminder goes on or the alarm list opens: the second waits for the first
+// to have its frame written, then takes the link. Both reach the band and
+// both switches stay on.
+TEST_F(Reminder, ASecondClaimWhileTheFirstsLinkIsBeingMadeWaitsAndBothReachTheBand)
+{
+    constexpr int kConnectDelayMs = 3000;
+    const QString callNotify = QString::fromLatin1(BleCommunicator::callNotifyFrame().toHex());
+    const struct
+    {
+        const char *name;
+        std::function<void(RemainderViewController *)> second;
+        std::function<bool()> reachedTheBand;
+        bool callReminderOn;
+    } cases[] = {
+        {"the call reminder", [&](RemainderViewController *page) { tap(page->incomingSwitch()); },
+         [&] { return received().contains(callNotify) && rig->fromBand<bool>([](SimBand &b) { return b.callNotify(); }); },
+         true},
+        {"the alarm list", [&](RemainderViewController *) { push(new AlarmSettingViewController); },
+         [&] { return posted.value(NotificationNames::AlarmReadOk) > 0; }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualTime time;
+        freshCentral();
+        posted.clear();
+        defaults().setInteger(0, PreferenceKeys::IncomingDefault);
+        defaults().setInteger(0, PreferenceKeys::ScreenLightDefault);
+        rig->onBand([](SimBand &band) { band.setConnectDelayMs(kConnectDelayMs); });
+        const qsizetype screenLights = received().count(kScreenOn);
+        RemainderViewController *page = open();
+        tap(page->screenLightSwitch());
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return rig->fromBand<bool>([](SimBand &b) { return b.connectPending(); }); },
+                                               kWaitMs))
+            << "the band was asked to connect";
+        c.second(page);
+        TestEnvironment::processEvents();
+
+        time.advance(kConnectDelayMs);
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return received().count(kScreenOn) > screenLights; }, kWaitMs))
+            << "the screen light reached the band";
+        EXPECT_TRUE(TestEnvironment::waitUntil(c.reachedTheBand, kWaitMs)) << "the second reached the band";
+        EXPECT_TRUE(bandScreenLight());
+        time.advance(ReminderCommand::kHoldMs);
+        TestEnvironment::processEvents();
+        EXPECT_TRUE(stored(PreferenceKeys::ScreenLightDefault)) << "raise-to-light stays on";
+        EXPECT_EQ(stored(PreferenceKeys::IncomingDefault), c.callReminderOn);
+        EXPECT_NE(hud(), QStringLiteral("设置超时"));
+        EXPECT_TRUE(complaints().isEmpty()) << complaints().join(' ').toStdString();
+        nav->popToRootViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+        rig->onBand([](SimBand &band) { band.setConnectDelayMs(0); });
+    }
 }

@@ -124,7 +124,7 @@ TEST_F(SearchAndBind, TheBandsAnswersOnTheKeyPressPath)
             ASSERT_TRUE(TestEnvironment::waitUntil([&] { return toasts().contains(QString::fromUtf8(c.toastText)); }));
             EXPECT_EQ(page->connectFlag(), 2);
             EXPECT_EQ(root->presentedViewController(), page.data());
-            EXPECT_EQ(bands->central().connectReason(), ConnectReasonBind);
+            EXPECT_EQ(bands->central().connectReason(), ConnectReasonNone) << "the ended bind let its link go";
         }
         // The band the central linked to is not the current device.
         EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), kEarlierBand);
