@@ -24,7 +24,8 @@ class QSqlQuery;
 class QThread;
 
 // The app's one local store: step records, bound devices and step pictures,
-// in SQLite at Documents/WatchData.sqlite, opened on first use, with the
+// in SQLite at Documents/WatchData.sqlite, opened on first use (a launch
+// that finds no file makes it once its first frame is painted), with the
 // tables a subsystem keeps itself over the same connection (the circle's
 // moments cache, the ranking's ranks).
 //
