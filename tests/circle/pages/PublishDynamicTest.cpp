@@ -230,12 +230,10 @@ TEST_F(PublishDynamic, WhileAPickIsPreparedTheChosenTilesOfferNoDelete)
     ASSERT_EQ(photos->cells().size(), 1);
     QPushButton *button = photos->cells().first()->deletePhotoButton();
     EXPECT_FALSE(button->isVisible()) << "no delete is offered while the pick is prepared";
-    QWidget *tile = photos->cells().first();
-    FingerDrag::tap(tile, button->geometry().center());
-    TestEnvironment::processEvents();
-    EXPECT_EQ(photos->assetsArray().size(), 1) << "a tap where the button was deletes nothing";
+    FingerDrag::tap(photos->cells().first(), button->geometry().center());
 
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return photos->cells().size() == 2 && pendingTiles(page).isEmpty(); }, 20000));
+    EXPECT_EQ(photos->selectedPhotos().first().pixelColor(5, 5), QColor(Qt::red)) << "a tap where the button was deletes nothing";
     for (DSComposePhotoViewCell *cell : photos->cells())
         EXPECT_TRUE(cell->deletePhotoButton()->isVisible());
 }
