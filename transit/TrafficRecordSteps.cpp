@@ -183,6 +183,10 @@ void TrafficRecordSteps::loadOrders(Reading reading, bool withBalance)
             }
         },
         [this, reading](const Outcome &out) {
+            // A read the user did not ask for shows nothing of its failure
+            // and leaves the rows and the list's HUD as they are.
+            if (reading == Reading::Again && (out.error || !out.signIn.ok()))
+                return logQuietFailure(out);
             if (out.error)
                 return showFailure(LoadOrders, *out.error);
             const SignInMessages messages = signInOf(LoadOrders);
@@ -203,6 +207,12 @@ void TrafficRecordSteps::loadOrders(Reading reading, bool withBalance)
                 emit hud(Hud::Dismiss, QString());
             emit rowsChanged();
         });
+}
+
+void TrafficRecordSteps::logQuietFailure(const Outcome &out)
+{
+    const QString why = out.error ? failureText(LoadOrders, *out.error) : QStringLiteral("sign-in failed");
+    log(QStringLiteral("record list read again in the background failed: %1 \n").arg(why));
 }
 
 void TrafficRecordSteps::readOrdersAgain()

@@ -97,6 +97,8 @@ private:
     void refund();
     void clearOrders();
     void showFailure(Step step, const FMBusinessException &e);
+    // A read again in the background failed: only the log hears of it.
+    void logQuietFailure(const Outcome &out);
     static QString failureText(Step step, const FMBusinessException &e);
     template <typename Work, typename Done>
     void onWorker(Work work, Done done);

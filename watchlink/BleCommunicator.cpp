@@ -75,6 +75,14 @@ StepRecordSink *BleCommunicator::stepRecordSink() const
     return m_collaborators.recordSink.get();
 }
 
+QString BleCommunicator::recordBandVersion(const QString &version, const QString &model) const
+{
+    const QString linkMac = preferences().recordVersion(version, model);
+    if (!linkMac.isEmpty() && stepRecordSink())
+        stepRecordSink()->updateDevice(linkMac, model, version);
+    return linkMac;
+}
+
 void BleCommunicator::checkFirmware(const QString &mac, const QString &version, const QString &model) const
 {
     if (m_collaborators.firmwareCheck)

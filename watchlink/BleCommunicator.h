@@ -110,6 +110,11 @@ public:
     bool linkTakenForOtherWork() const;
     LinkPreferences &preferences() const;
     StepRecordSink *stepRecordSink() const;
+    // The firmware the band on the link runs (its version report, or an
+    // install it took whole): kept in the preferences, and in the current
+    // device's record and the band's stored row. Returns the MAC it was
+    // kept under, empty when none is stored.
+    QString recordBandVersion(const QString &version, const QString &model) const;
     void checkFirmware(const QString &mac, const QString &version, const QString &model) const;
 
 private:

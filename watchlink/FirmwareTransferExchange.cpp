@@ -93,7 +93,11 @@ bool FirmwareTransferExchange::offer(quint16 sequence, const QString &model)
         failOffer();
         return false;
     }
-    return sendRomNotification(*name, sequence);
+    if (!sendRomNotification(*name, sequence))
+        return false;
+    m_offeredVersion = version;
+    m_offeredModel = model;
+    return true;
 }
 
 bool FirmwareTransferExchange::sendRomNotification(const QString &fileName, quint16 sequence)
@@ -184,8 +188,10 @@ bool FirmwareTransferExchange::sendRomPackage(quint32 offset, quint32 size, quin
     }
     // The install holds the link again (after a stall) until its close.
     holdLink(true);
-    m_communicator.sendFrame(frame.value());
+    const bool sent = m_communicator.sendFrame(frame.value());
     m_phase = last ? RomUpdateDone : RomUpdateSending;
+    if (last && sent)
+        recordInstalled();
     reportProgress(float(from) / float(total), last);
     if (last) {
         m_stall.stop();
@@ -195,6 +201,14 @@ bool FirmwareTransferExchange::sendRomPackage(quint32 offset, quint32 size, quin
         m_stall.start();
     }
     return true;
+}
+
+void FirmwareTransferExchange::recordInstalled()
+{
+    if (m_offeredVersion.isEmpty())
+        return;
+    LinkLog::write(QStringLiteral("firmware %1 %2 installed").arg(m_offeredModel, m_offeredVersion));
+    m_communicator.recordBandVersion(m_offeredVersion, m_offeredModel);
 }
 
 void FirmwareTransferExchange::reportProgress(float fraction, bool last)
@@ -207,4 +221,6 @@ void FirmwareTransferExchange::reportProgress(float fraction, bool last)
 void FirmwareTransferExchange::release()
 {
     m_image = QByteArray();
+    m_offeredVersion.clear();
+    m_offeredModel.clear();
 }

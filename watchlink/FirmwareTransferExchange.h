@@ -34,6 +34,9 @@ enum RomUpdatePhase {
 // has failed, and an offer never taken up ends silently and is not made
 // again before the next firmware check. Either way the offer is dropped: a
 // request that comes after all is not served (the next link offers again).
+// The band asking for the piece that reaches the image's end has taken the
+// image whole: from that piece on, the version offered is the one the band
+// runs, and it is kept as such at once (not only at the band's next report).
 class FirmwareTransferExchange : public QObject, public WatchExchange
 {
     Q_OBJECT
@@ -80,12 +83,18 @@ private:
     void reportProgress(float fraction, bool last);
     void release();
     void stalled();
+    // The band took the offered image whole: it runs the offered version.
+    void recordInstalled();
 
     BleCommunicator &m_communicator;
     std::function<bool()> m_syncRunning;
     RomUpdatePhase m_phase = RomUpdateIdle;
     bool m_holdsLink = false;
     QByteArray m_image;
+    // The version and model code of the image on offer; empty when the
+    // offer was made from a file alone.
+    QString m_offeredVersion;
+    QString m_offeredModel;
     Timer m_disconnect;
     // Runs from the offer and from each piece until the last.
     Timer m_stall;

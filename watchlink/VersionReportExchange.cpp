@@ -27,11 +27,9 @@ void VersionReportExchange::handle(quint16 sequence, const VersionReport &report
     LinkLog::write(QStringLiteral("BluetoothLeService version = %1, %2").arg(version, report.modelCode));
     // The report describes the band on this link, which a binding links
     // before it becomes current: its own stored row, never the current one's.
-    const QString linkMac = prefs.recordVersion(version, report.modelCode);
+    m_communicator.recordBandVersion(version, report.modelCode);
     const qint64 serverVersion = prefs.serverFirmwareVersion();
     const QString serverModel = prefs.serverFirmwareModel();
-    if (!linkMac.isEmpty() && m_communicator.stepRecordSink())
-        m_communicator.stepRecordSink()->updateDevice(linkMac, report.modelCode, version);
     LinkLog::write(QStringLiteral("BluetoothLeService serverVersion = %1, localVersion = %2, localModel = %3, serverModel = %4")
                        .arg(serverVersion).arg(version, report.modelCode, serverModel));
 

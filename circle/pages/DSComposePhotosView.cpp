@@ -93,6 +93,9 @@ void DSComposePhotosView::reloadData()
         cell->setAsset(m_assetsArray.at(item));
         cell->setIndexpath(item);
         cell->deletePhotoButton()->setProperty("tag", item);
+        // While a pick is being prepared it will hand back the photos chosen
+        // when it began: a delete now could not hold, so none is offered.
+        cell->deletePhotoButton()->setVisible(m_preparingCount == 0);
         connect(cell->deletePhotoButton(), &QPushButton::clicked, this,
                 [this, button = cell->deletePhotoButton()] { deleteView(button->property("tag").toInt()); });
         m_cells.append(cell);

@@ -13,8 +13,8 @@ class QPushButton;
 class QScrollArea;
 
 // The chosen photos of a new moment: a row of 80 × 80 tiles that a sideways
-// drag or the wheel scrolls, each with a delete button, then a pending tile
-// for each photo still being prepared, and the photos to upload derived from
+// drag or the wheel scrolls, each with a delete button (none while a pick is
+// being prepared), then a pending tile for each photo still being prepared, and the photos to upload derived from
 // the picker's assets in their order. The add button is hidden until the
 // owner shows it; the owner reloads the grid after setting the assets.
 class DSComposePhotosView : public QWidget

@@ -17,6 +17,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -186,8 +187,9 @@ void ProgressHUD::keepSign(const Sign &sign)
     m_sign = sign;
     if (QWidget *owner = sign.owner; owner && !sameOwner) {
         owner->installEventFilter(this);
-        // A sign goes with its page.
-        connect(owner, &QObject::destroyed, this, [this] {
+        // A sign goes with its page; its page is watched once, for as long
+        // as the sign is kept.
+        m_signOwnerGone = connect(owner, &QObject::destroyed, this, [this] {
             if (m_sign && !m_sign->owner)
                 dropSign();
         });
@@ -195,6 +197,7 @@ void ProgressHUD::keepSign(const Sign &sign)
     if (sign.mode == Activity)
         startSpinner();
     applyMask();
+    placeToasts();
     update();
 }
 
@@ -204,11 +207,13 @@ void ProgressHUD::dropSign()
         return;
     QWidget *owner = m_sign->owner;
     m_sign.reset();
+    disconnect(std::exchange(m_signOwnerGone, {}));
     if (owner && owner != m_owner)
         owner->removeEventFilter(this);
     if (m_mode != Activity && m_spinner)
         m_spinner->stop();
     applyMask();
+    placeToasts();
     update();
 }
 
@@ -248,13 +253,14 @@ void ProgressHUD::setOwner(QWidget *page)
     if (m_owner) {
         if (!m_sign || m_sign->owner != m_owner)
             m_owner->removeEventFilter(this);
-        disconnect(m_owner, &QObject::destroyed, this, nullptr);
+        // Only the owner's own watch: a sign of the same page keeps its own.
+        disconnect(std::exchange(m_ownerGone, {}));
     }
     m_owner = page;
     if (!page)
         return;
     page->installEventFilter(this);
-    connect(page, &QObject::destroyed, this, &ProgressHUD::ownerGone);
+    m_ownerGone = connect(page, &QObject::destroyed, this, &ProgressHUD::ownerGone);
 }
 
 void ProgressHUD::ownerGone()
@@ -356,7 +362,7 @@ void ProgressHUD::showMode(Mode mode, const QString &status, float progress, Mas
     raise();
     keepPopupsOver();
     // Over the pages, under the toasts: a toast that shows meanwhile is read.
-    TransientMessages::hudRaised(parentWidget());
+    placeToasts();
     if (m_opacity < 1 || m_dismissing)
         fadeTo(1, false);
     if (mode == Success || mode == Error)
@@ -386,6 +392,7 @@ void ProgressHUD::fadeTo(qreal opacity, bool dismissing)
 void ProgressHUD::hideNow()
 {
     TransientMessages::setHeld(parentWidget(), false);
+    TransientMessages::hudShown(parentWidget(), QRectF());
     m_dismissing = false;
     m_opacity = 0;
     if (m_spinner)
@@ -432,6 +439,29 @@ QRectF ProgressHUD::boxRect() const
     const qreal below = signShown() ? kSignGap + boxSize(m_sign->mode, m_sign->status).height() : 0;
     return placed(box, (height() - box.height() - below) / 2);
 }
+
+QRectF ProgressHUD::statusRect(const QRectF &box, Mode mode, const QString &status)
+{
+    const QSizeF text = statusSize(status);
+    if (text.isEmpty())
+        return QRectF();
+    const qreal indicator = mode == Text ? 0 : appearance().circleSize;
+    const qreal gap = indicator > 0 ? kSpacing : 0;
+    const qreal contentTop = box.center().y() - (indicator + gap + text.height()) / 2;
+    return QRectF(box.center().x() - kMaxStatusWidth / 2, contentTop + indicator + gap, kMaxStatusWidth, text.height());
+}
+
+QRectF ProgressHUD::textArea() const
+{
+    if (!isVisible())
+        return QRectF();
+    const QRectF own = statusRect(boxRect(), m_mode, m_status);
+    if (!signShown())
+        return own;
+    return own.united(statusRect(signRect(), m_sign->mode, m_sign->status));
+}
+
+void ProgressHUD::placeToasts() { TransientMessages::hudShown(parentWidget(), textArea()); }
 
 QRectF ProgressHUD::signRect() const
 {
@@ -515,8 +545,6 @@ void ProgressHUD::paintBox(QPainter &painter, const QRectF &box, Mode mode, cons
     if (!status.isEmpty()) {
         painter.setPen(a.statusColor);
         painter.setFont(a.statusFont);
-        const QRectF textRect(box.center().x() - kMaxStatusWidth / 2, contentTop + indicator + gap, kMaxStatusWidth,
-                              text.height());
-        painter.drawText(textRect, Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop, status);
+        painter.drawText(statusRect(box, mode, status), Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop, status);
     }
 }

@@ -87,6 +87,9 @@ public:
     // and its box in the window's coordinates; empty when there is none.
     QString signStatus() const;
     QRectF signRect() const;
+    // Where the status texts are drawn (the box's and the sign's beside it),
+    // in the window's coordinates; null when it shows no text.
+    QRectF textArea() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -117,6 +120,10 @@ private:
     void restoreSignOrFade();
     QSizeF boxSize(Mode mode, const QString &status) const;
     QRectF placed(const QSizeF &size, qreal top) const;
+    // Where a box's status text is drawn; null without one.
+    static QRectF statusRect(const QRectF &box, Mode mode, const QString &status);
+    // Toasts over the HUD stand clear of its text, wherever it now is.
+    void placeToasts();
     void paintBox(QPainter &painter, const QRectF &box, Mode mode, const QString &status, float progress) const;
     void keepPopupsOver();
     void applyMask();
@@ -142,4 +149,7 @@ private:
     // The mark that shows ends the progress ring.
     bool m_markEndsProgress = false;
     std::optional<Sign> m_sign;
+    // The watches on the owner's and the sign's page going.
+    QMetaObject::Connection m_ownerGone;
+    QMetaObject::Connection m_signOwnerGone;
 };

@@ -26,7 +26,7 @@ IndexPath TableCells::pathOf(const TableViewCell *cell) const
     return IndexPath();
 }
 
-void TableCells::show(const QList<IndexPath> &needed, const Maker &make, const Placer &place)
+void TableCells::show(const QList<IndexPath> &needed, const Maker &make, const Placer &place, const InUse &inUse)
 {
     QMap<IndexPath, TableViewCell *> next;
     for (const IndexPath &path : needed) {
@@ -45,7 +45,7 @@ void TableCells::show(const QList<IndexPath> &needed, const Maker &make, const P
             place(cell, path, false);
             continue;
         }
-        TableViewCell *cell = make(path);
+        TableViewCell *cell = makeFor(path, make, inUse);
         // A cell already let go is on its way out: the row waits for a
         // cell of its own.
         if (!cell || isFreed(cell))
@@ -117,6 +117,18 @@ void TableCells::letGo(TableViewCell *cell)
     m_freed.removeIf([](const QPointer<TableViewCell> &freed) { return freed.isNull(); });
     m_freed.append(cell);
     cell->deleteLater();
+}
+
+TableViewCell *TableCells::makeFor(const IndexPath &path, const Maker &make, const InUse &inUse)
+{
+    TableViewCell *cell = make(path);
+    if (!cell || !isFreed(cell) || (inUse && inUse(cell)))
+        return cell;
+    // The page still holds the cell it was told nothing of: gone now, the
+    // page makes the row a cell of its own.
+    m_freed.removeAll(cell);
+    delete cell;
+    return make(path);
 }
 
 bool TableCells::isFreed(const TableViewCell *cell) const

@@ -19,13 +19,18 @@ class TableViewCell;
 // cells; a cell that leaves the screen goes back to its queue (with a reuse
 // identifier) or is freed once no row of that pass took it back. A cell
 // once let go to be freed is never shown again, whatever a data source
-// hands back while it waits to go. The table decides which rows are on
-// screen and where each cell goes.
+// hands back while it waits to go: such a cell is freed there and then
+// (unless a press is being delivered to it) and the row is asked for again,
+// so it gets a fresh cell in the same pass. The table decides which rows are
+// on screen and where each cell goes.
 class TableCells
 {
 public:
     // Makes the cell of a row that has none; null leaves the row empty.
     using Maker = std::function<TableViewCell *(const IndexPath &)>;
+    // Whether a cell's views are taking a press now (it cannot be freed
+    // while an event is being delivered to it).
+    using InUse = std::function<bool(const TableViewCell *)>;
     // Places a cell on its row; `fresh` for a cell the row just got.
     using Placer = std::function<void(TableViewCell *, const IndexPath &, bool fresh)>;
 
@@ -48,7 +53,7 @@ public:
     // Shows exactly the rows `needed`: rows that stay keep their cells, cells
     // of rows that left go back to the queue before new rows ask for cells,
     // so they can be handed out again.
-    void show(const QList<IndexPath> &needed, const Maker &make, const Placer &place);
+    void show(const QList<IndexPath> &needed, const Maker &make, const Placer &place, const InUse &inUse = {});
     // Takes a row's cell off the screen: into its queue at once, and hidden
     // (or freed) by the next show unless a row takes it back then.
     void drop(const IndexPath &path);
@@ -72,6 +77,9 @@ private:
     // Lets go of a cell no row shows: hidden, and freed without an identifier.
     void letGo(TableViewCell *cell);
     bool isFreed(const TableViewCell *cell) const;
+    // A row's cell from `make`; a cell let go that comes back is freed now
+    // where it may be, and the row asked for once more.
+    TableViewCell *makeFor(const IndexPath &path, const Maker &make, const InUse &inUse);
 
     QMap<IndexPath, TableViewCell *> m_shown;
     // Taken off their rows by drop, until the next show.

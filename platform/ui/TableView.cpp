@@ -257,6 +257,7 @@ void TableView::reloadRows(const QList<IndexPath> &indexPaths)
         m_cells.drop(path);
     computeLayout();
     layoutVisible();
+    cancelPressLostWithItsRow();
 }
 
 void TableView::insertRows(const QList<IndexPath> &indexPaths)
@@ -293,6 +294,7 @@ void TableView::deleteRows(const QList<IndexPath> &indexPaths)
     }
     m_offset = std::clamp(m_offset, minimumOffset(), maximumOffset());
     layoutVisible();
+    cancelPressLostWithItsRow();
 }
 
 void TableView::shiftRows(int section, int row, int by)
@@ -326,6 +328,11 @@ void TableView::layoutVisible()
             placeCell(cell, path);
             if (fresh && m_delegate)
                 m_delegate->willDisplayCell(this, cell, path);
+        },
+        [this](const TableViewCell *cell) {
+            // A press being delivered to the cell: freeing it now would pull
+            // the widget from under the event.
+            return (m_drag.isPressed() && cell->isAncestorOf(m_pressSource)) || cell->isAncestorOf(QWidget::mouseGrabber());
         });
     placeSupplementary();
 }

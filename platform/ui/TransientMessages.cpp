@@ -6,6 +6,8 @@
 #include <QScopedValueRollback>
 #include <QWidget>
 
+#include <algorithm>
+
 TransientMessages::TransientMessages(QWidget *window)
     : QObject(window)
     , m_timer(new Timer(this))
@@ -60,18 +62,37 @@ void TransientMessages::keepOverHud(QWidget *window, QWidget *widget)
     TransientMessages *messages = of(window);
     messages->m_overHud.removeIf([](const QPointer<QWidget> &kept) { return kept.isNull(); });
     messages->m_overHud.append(widget);
+    messages->placeClearOfHudText(widget);
     widget->raise();
 }
 
-void TransientMessages::hudRaised(QWidget *window)
+void TransientMessages::hudShown(QWidget *window, const QRectF &text)
 {
     auto *messages = window ? window->findChild<TransientMessages *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    if (!messages)
+    if (!messages && text.isNull())
         return;
+    messages = messages ? messages : of(window);
+    messages->m_hudText = text;
     messages->m_overHud.removeIf([](const QPointer<QWidget> &kept) { return kept.isNull(); });
     // In the order they came, so a later toast stays over an earlier one.
-    for (const QPointer<QWidget> &kept : std::as_const(messages->m_overHud))
+    for (const QPointer<QWidget> &kept : std::as_const(messages->m_overHud)) {
+        messages->placeClearOfHudText(kept);
         kept->raise();
+    }
+}
+
+void TransientMessages::placeClearOfHudText(QWidget *widget) const
+{
+    // A toast drawn across the HUD's lines leaves neither readable.
+    constexpr int kGap = 6;
+    const QRect text = m_hudText.toAlignedRect();
+    if (text.isEmpty() || !widget->geometry().intersects(text))
+        return;
+    const int windowHeight = widget->parentWidget() ? widget->parentWidget()->height() : 0;
+    int top = text.bottom() + 1 + kGap;
+    if (top + widget->height() > windowHeight)
+        top = std::max(0, text.top() - kGap - widget->height());
+    widget->move(widget->x(), top);
 }
 
 qsizetype TransientMessages::nextIndex() const

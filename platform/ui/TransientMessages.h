@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 
 #include <functional>
 
@@ -34,10 +35,13 @@ public:
     // The window's HUD shows a lasting progress display (true) or no more.
     static void setHeld(QWidget *window, bool held);
     // `widget` (a toast's box, shown in `window`) stays over the window's HUD
-    // for as long as it lives, however often the HUD comes up again.
+    // for as long as it lives, however often the HUD comes up again, and
+    // clear of the HUD's text.
     static void keepOverHud(QWidget *window, QWidget *widget);
-    // The HUD of `window` has just been raised: what stays over it goes back on top.
-    static void hudRaised(QWidget *window);
+    // The HUD of `window` has just been raised, or its text moved: `text` is
+    // where its status texts are drawn (null when none shows). What stays
+    // over it goes back on top, moved clear of that text where it covered it.
+    static void hudShown(QWidget *window, const QRectF &text);
 
 private:
     struct Pending
@@ -54,6 +58,9 @@ private:
     // that does not wait for the ring; -1 when none may go.
     qsizetype nextIndex() const;
     void showWaiting();
+    // Moves `widget` just below the HUD's text, or above it where the window
+    // has no room below, when it covers that text.
+    void placeClearOfHudText(QWidget *widget) const;
 
     qint64 m_markEnds = 0;
     qint64 m_toastEnds = 0;
@@ -61,5 +68,6 @@ private:
     bool m_showing = false;
     QList<Pending> m_waiting;
     QList<QPointer<QWidget>> m_overHud;
+    QRectF m_hudText;
     Timer *m_timer;
 };

@@ -29,7 +29,8 @@ SimBandOptions::SimBandOptions(QCommandLineParser &parser)
 {
     parser.addOptions({m_name, m_mac, m_model, m_firmware, m_days, m_fixture, m_extra, m_delay, m_v1, m_drop, m_loseAck,
                        m_stray, m_silent, m_cut, m_resend, m_keyPress, m_keyPressDelay, m_extraBand, m_connectDelay,
-                       m_romChunk, m_romDelay, m_romShuffle, m_romPastEnd, m_seIssued, m_seBalance, m_seSeid, m_seMaterial,
+                       m_romChunk, m_romDelay, m_romShuffle, m_romPastEnd, m_romIgnoreOffer, m_seIssued, m_seBalance,
+                       m_seSeid, m_seMaterial,
                        m_seNoReady, m_seSilent, m_seReplyDelay, m_seReadyDelay, m_seDropMidApdu, m_seLongReply});
 }
 
@@ -59,6 +60,7 @@ SimBand::Config SimBandOptions::config(QString *error) const
     config.firmware.requestDelayMs = m_parser.value(m_romDelay).toInt();
     config.firmware.shuffle = m_parser.isSet(m_romShuffle);
     config.firmware.askPastEnd = m_parser.isSet(m_romPastEnd);
+    config.firmware.ignoreOffer = m_parser.isSet(m_romIgnoreOffer);
     config.secureElement.issued = m_parser.isSet(m_seIssued);
     config.secureElement.balance = m_parser.value(m_seBalance).toLongLong();
     if (m_parser.isSet(m_seSeid)) {

@@ -47,6 +47,7 @@ private:
     const QCommandLineOption m_romDelay{"rom-delay", "Pause before each firmware piece request after the first.", "ms", "0"};
     const QCommandLineOption m_romShuffle{"rom-shuffle", "Ask the firmware pieces out of order."};
     const QCommandLineOption m_romPastEnd{"rom-past-end", "Once, ask for a firmware piece past the image's end."};
+    const QCommandLineOption m_romIgnoreOffer{"rom-ignore-offer", "Take no firmware offer up: ask for no piece of it."};
     const QCommandLineOption m_seIssued{"se-issued", "The card's transit application is issued."};
     const QCommandLineOption m_seBalance{"se-balance", "The card's balance in fen.", "FEN", "0"};
     const QCommandLineOption m_seSeid{"se-seid", "The secure element's SEID, 16 hexadecimal digits.", "HEX"};

@@ -1,10 +1,14 @@
 #include "tests/transit/CardPlatformRig.h"
 
+#include "app/WBLogSingleton.h"
+
 #include "cardclient/FMBusinessException.h"
 #include "cardclient/core/FM_ERROR.h"
 #include "cardclient/core/FM_MSG.h"
 #include "transit/TrafficRecordSteps.h"
 #include "transit/TransitInvoice.h"
+
+#include <QFile>
 
 namespace {
 
@@ -47,6 +51,18 @@ protected:
         for (const auto &body : sim.requests())
             count += body.size() >= 2 && (body[0] << 8 | body[1]) == FM_MSG_ORDER_LIST_QUERY_1132;
         return count;
+    }
+
+    // The card's user has one succeeded top-up, and the list shows it.
+    void listOneSucceededOrder()
+    {
+        business([](SimCardBusiness &b) {
+            SimCardOrders::MainOrder &main = b.orders.applyPay("1234567890abcdef", 3000, SimCardOrders::kBankCardChannel, 1,
+                                                               "3101000012345678", 0, b.now());
+            SimCardOrders::setAll(main, SimCardOrders::kSucceeded);
+        });
+        runStep(TrafficRecordSteps::LoadOrders);
+        ASSERT_EQ(steps.orders().size(), 1u);
     }
 
     TrafficRecordSteps steps;
@@ -93,13 +109,7 @@ TEST_F(RecordSteps, ARaisedErrorIsShownInEachStepsOwnWords)
 
 TEST_F(RecordSteps, EveryInvoiceErrorIsShownWithItsIdAsTheHudsError)
 {
-    business([](SimCardBusiness &b) {
-        SimCardOrders::MainOrder &main = b.orders.applyPay("1234567890abcdef", 3000, SimCardOrders::kBankCardChannel, 1,
-                                                           "3101000012345678", 0, b.now());
-        SimCardOrders::setAll(main, SimCardOrders::kSucceeded);
-    });
-    runStep(TrafficRecordSteps::LoadOrders);
-    ASSERT_EQ(steps.orders().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(listOneSucceededOrder());
     const auto shownFor = [](int32_t code) {
         const FMBusinessException e = FMBusinessException::initWithErrorId(code);
         return QStringLiteral("(error) 异常id%1 %2").arg(e.errorId()).arg(QString::fromStdString(e.errorMessage()));
@@ -133,6 +143,47 @@ TEST_F(RecordSteps, EveryInvoiceErrorIsShownWithItsIdAsTheHudsError)
         QObject::disconnect(told);
         EXPECT_EQ(shown, QStringList{shownFor(c.code)});
     }
+}
+
+// The card page's pass changed orders while the list shows: the list is read
+// again in the background. When that read fails, the user, who asked for
+// nothing, is shown nothing (no error, no toast, no dismiss of the list's
+// HUD); the rows stay and the log has the failure.
+TEST_F(RecordSteps, AReadAgainThatFailsShowsNothingAndKeepsTheRows)
+{
+    ASSERT_NO_FATAL_FAILURE(listOneSucceededOrder());
+    int rowChanges = 0;
+    QObject::connect(&steps, &TrafficRecordSteps::rowsChanged, [&rowChanges] { ++rowChanges; });
+    const struct
+    {
+        const char *name;
+        uint16_t refused;
+        uint16_t status;
+        const char *logged;
+    } cases[] = {{"the list query raises an error", FM_MSG_ORDER_LIST_QUERY_1132, 0x1106, "异常id"},
+                 {"the sign-in is refused", FM_MSG_LOGIN_1022, 0x1001, "sign-in failed"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        business([&c](SimCardBusiness &b) { b.refuseNext(c.refused, c.status); });
+        shown.clear();
+        steps.readOrdersAgain();
+        ASSERT_TRUE(TestEnvironment::waitUntil([this] { return !steps.isRunning(); }, 20000));
+        EXPECT_EQ(shown, QStringList());
+        EXPECT_EQ(steps.orders().size(), 1u) << "the rows stay";
+        EXPECT_EQ(rowChanges, 0);
+        WBLogSingleton::sharedSingleTon().flush();
+        QFile log(WBLogSingleton::logFilePath());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(written.contains(QStringLiteral("read again in the background failed: ") + QString::fromUtf8(c.logged)))
+            << written.right(400).toStdString();
+    }
+    // A read again that succeeds replaces the rows.
+    steps.readOrdersAgain();
+    ASSERT_TRUE(TestEnvironment::waitUntil([this] { return !steps.isRunning(); }, 20000));
+    EXPECT_EQ(shown, QStringList());
+    EXPECT_EQ(steps.orders().size(), 1u);
+    EXPECT_EQ(rowChanges, 1);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class OMGToastTest : public PieceFixture
@@ -256,5 +258,53 @@ TEST_F(OMGToastTest, AMarkAfterAToastShowsOnlyOnceTheToastHasFadedOut)
         EXPECT_EQ(ProgressHUD::current()->status(), stopped);
         time.advance(ProgressHUD::displayDurationMs(stopped) + ProgressHUD::kFadeMs);
         EXPECT_EQ(ProgressHUD::current(), nullptr);
+    }
+}
+
+// A toast shown over a HUD's text, or a HUD's text that comes under a toast
+// already up, would draw the two across each other: the toast stands clear
+// of the text, over the HUD, whichever came first, and clear of a page's
+// sign beside the ring too.
+TEST_F(OMGToastTest, AToastStandsClearOfAHudsText)
+{
+    const QString setting = QStringLiteral("设置中\n请将手环靠近手机");
+    const struct
+    {
+        const char *name;
+        std::function<void()> hud;
+        bool toastFirst;
+    } cases[] = {
+        {"a toast over the waiting HUD", [&] { ProgressHUD::showWithStatus(setting); }, false},
+        {"the waiting HUD under a toast", [&] { ProgressHUD::showWithStatus(setting); }, true},
+        {"a toast over the ring with a sign beside it",
+         [&] {
+             ProgressHUD::showProgress(0.4f, QStringLiteral("更新固件中 40.0%"));
+             ProgressHUD::showWithStatus(setting);
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QAbstractButton> box;
+        if (c.toastFirst)
+            box = OMGToast::showWithText(QStringLiteral("请先打开抬手亮屏"))->contentView();
+        c.hud();
+        if (!c.toastFirst)
+            box = OMGToast::showWithText(QStringLiteral("请先打开抬手亮屏"))->contentView();
+        time.advance(OMGToast::kFadeMs);
+        ProgressHUD *hud = ProgressHUD::current();
+        ASSERT_NE(hud, nullptr);
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->isVisible());
+        const QRectF text = hud->textArea();
+        ASSERT_FALSE(text.isNull());
+        EXPECT_FALSE(QRectF(box->geometry()).intersects(text)) << "the toast is clear of the text";
+        EXPECT_TRUE(QRectF(window->rect()).contains(QRectF(box->geometry())));
+        EXPECT_GT(window->children().indexOf(box.data()), window->children().indexOf(hud)) << "over the HUD";
+        ProgressHUD::dismissProgress();
+        ProgressHUD::dismiss();
+        time.advance(2000 + OMGToast::kFadeMs);
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return box.isNull(); }));
+        time.advance(ProgressHUD::kFadeMs);
     }
 }

@@ -4,10 +4,14 @@
 #include "tests/watchlink/DirectLink.h"
 
 #include "app/PreferenceKeys.h"
+#include "platform/core/ManualTime.h"
 #include "platform/core/UserDefaults.h"
 #include "sim/band/BandFrames.h"
+#include "sim/band/SimFirmwareReceiver.h"
 #include "store/DeviceRecord.h"
 #include "store/WatchDataManager.h"
+#include "watchlink/FirmwareImageFile.h"
+#include "watchlink/FirmwareTransferExchange.h"
 #include "watchlink/StoreStepRecordSink.h"
 
 #include <gtest/gtest.h>
@@ -82,4 +86,50 @@ TEST(BandReports, ABindingsLinkLeavesTheCurrentBandsRecordAndRowAlone)
     EXPECT_EQ(current.firm_ver, "14");
     EXPECT_EQ(current.battery.toInt(), 55);
     EXPECT_EQ(storedRow(kOther).firm_ver, "12");
+}
+
+// The band took the new image whole: the version the user is told of ("更新成功")
+// is the current band's version at once, in its record, its row and the
+// preferences, and the pages that show it hear of it; an install cut off
+// leaves the band on its old version.
+TEST(BandReports, AnInstallTheBandTookWholeIsItsVersionAtOnce)
+{
+    const QByteArray image(1000, 'x');
+    const struct
+    {
+        const char *name;
+        bool whole;
+        const char *version;
+    } cases[] = {{"the last piece went out", true, "13"}, {"the link went before it", false, "12"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariantMap onTwelve = kCurrentRecord;
+        onTwelve.insert(DeviceRecord::FirmVerKey, "12");
+        ASSERT_TRUE(WatchDataManager::sharedInstanse().insertDeviceInfo(onTwelve));
+        defaults().setObject(onTwelve, PreferenceKeys::CurrentDeviceInfo);
+        ASSERT_TRUE(FirmwareImageFile::write(QStringLiteral("VT9_13.bin"), image));
+        defaults().setObject(QStringLiteral("13"), PreferenceKeys::Serverwatchversion);
+        defaults().setObject(QStringLiteral("VT9"), PreferenceKeys::Serverwatchmodel);
+        ManualTime time;
+        ReportingLink link;
+        link.linkTo(kCurrent);
+        link.feed(BandFrames::versionReport(5, 12, "VT9"));
+        ASSERT_EQ(link.communicator.firmwareTransfer().phase(), RomUpdateOffered);
+        int told = 0;
+        NotificationCenter::defaultCenter().addObserver(&link.observer, NotificationNames::CurrentDeviceRecordChanged,
+                                                        [&told](const Notification &) { ++told; });
+
+        link.feed(SimFirmwareReceiver::request(40, 0, 600));
+        if (c.whole)
+            link.feed(SimFirmwareReceiver::request(41, 600, 600));
+        else
+            link.communicator.linkClosed();
+        EXPECT_EQ(told, c.whole ? 1 : 0);
+        EXPECT_EQ(currentRecord().value(DeviceRecord::FirmVerKey).toString(), c.version);
+        EXPECT_EQ(defaults().stringForKey(PreferenceKeys::DeviceVer), c.version);
+        EXPECT_EQ(defaults().stringForKey(PreferenceKeys::Watchversion), c.version);
+        EXPECT_EQ(storedRow(kCurrent).firm_ver, c.version);
+        EXPECT_EQ(storedRow(kCurrent).device_type, "VT9");
+        NotificationCenter::defaultCenter().removeObserver(&link.observer);
+    }
 }

@@ -208,6 +208,36 @@ TEST_F(PublishDynamic, APhotoStillBeingPreparedShowsAtOnceAndJoinsAMomentPublish
     }
 }
 
+// While a pick is being prepared, it will hand back the photos chosen when
+// it began: the chosen tiles offer no delete then, and a tap where the
+// button was deletes nothing. Once the pick has answered, every tile has its
+// delete button again.
+TEST_F(PublishDynamic, WhileAPickIsPreparedTheChosenTilesOfferNoDelete)
+{
+    QTemporaryDir dir;
+    const auto path = [&](const QString &name) { return QDir(dir.path()).filePath(name); };
+    ASSERT_TRUE(solid(Qt::red).save(path("a.png")));
+    ASSERT_TRUE(writePhonePhoto(path("phone.jpg"), QSize(8000, 6000)));
+    PhotoPicker::setShared(std::make_unique<DesktopPhotoPicker>());
+    PublishDynamicViewController *page = open();
+    pickFiles(page, dir.path(), {QStringLiteral("a.png")});
+    DSComposePhotosView *photos = page->photosView();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return photos->cells().size() == 1 && pendingTiles(page).isEmpty(); }));
+    ASSERT_TRUE(photos->cells().first()->deletePhotoButton()->isVisible());
+
+    pickFiles(page, dir.path(), {QStringLiteral("phone.jpg")});
+    ASSERT_EQ(pendingTiles(page).size(), 1) << "the phone's photo is being prepared";
+    ASSERT_EQ(photos->cells().size(), 1);
+    QPushButton *button = photos->cells().first()->deletePhotoButton();
+    EXPECT_FALSE(button->isVisible()) << "no delete is offered while the pick is prepared";
+    FingerDrag::tap(photos->cells().first(), button->geometry().center());
+
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return photos->cells().size() == 2 && pendingTiles(page).isEmpty(); }, 20000));
+    EXPECT_EQ(photos->selectedPhotos().first().pixelColor(5, 5), QColor(Qt::red)) << "a tap where the button was deletes nothing";
+    for (DSComposePhotoViewCell *cell : photos->cells())
+        EXPECT_TRUE(cell->deletePhotoButton()->isVisible());
+}
+
 // A file that turns out to hold no picture is told when the pick answers;
 // a publish that was waiting for it does not go without it, and goes when
 // tapped again.

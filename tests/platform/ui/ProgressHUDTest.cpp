@@ -25,6 +25,13 @@ protected:
     }
 };
 
+// A page that tells how many watch it going.
+class WatchedPage : public ViewController
+{
+public:
+    int watchers() const { return receivers(SIGNAL(destroyed(QObject *))); }
+};
+
 } // namespace
 
 TEST_F(ProgressHUDTest, OneHUDPerWindowTheLaterCallReplacesTheEarlier)
@@ -302,4 +309,25 @@ TEST_F(ProgressHUDTest, AnAlertStaysOverTheRingAndItsButtonsAnswer)
     tapWindowAt(confirm->mapTo(window, confirm->rect().center()));
     ASSERT_EQ(answers.size(), 1);
     EXPECT_EQ(answers.first().first().toInt(), 1);
+}
+
+// A page shows its sign beside the ring again and again: the page is watched
+// once while its sign is kept, and no longer once its sign has gone.
+TEST_F(ProgressHUDTest, ASignsPageIsWatchedOnceWhileItsSignIsKept)
+{
+    auto *first = new WatchedPage;
+    auto *stack = new NavigationController(first);
+    window->setRootViewController(stack);
+    ASSERT_TRUE(waitUntilAppeared(window));
+    // The ring is the first page's too: what the ring watches is not the sign's.
+    ProgressHUD::showProgress(0.3f, QStringLiteral("更新固件中 30.0%"));
+    const int unwatched = first->watchers();
+    for (int turn = 0; turn < 5; ++turn) {
+        ProgressHUD::showWithStatus(QStringLiteral("正在读取信息"));
+        ASSERT_EQ(ProgressHUD::current()->signStatus(), "正在读取信息");
+        EXPECT_EQ(first->watchers(), unwatched + 1) << "turn " << turn;
+        ProgressHUD::dismiss();
+        ASSERT_TRUE(ProgressHUD::current()->signStatus().isEmpty());
+        EXPECT_EQ(first->watchers(), unwatched) << "turn " << turn;
+    }
 }

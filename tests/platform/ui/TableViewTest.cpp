@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 // Rows given per section, with optional heights and titles; it counts the
@@ -181,16 +183,57 @@ TEST_F(TableViewTest, ACellHandedBackToItsRowStaysAndACellLetGoIsNeverShownAgain
     EXPECT_TRUE(kept->isVisible());
 
     // Scrolled off, the cell is let go; back on screen before it is freed,
-    // the page hands it out again and the row does without it.
+    // the page hands it out again: that cell is refused and freed there and
+    // then, and the row, asked again, gets a fresh cell in the same pass.
     table->setContentOffset(QPointF(0, 44 * 30));
     ASSERT_TRUE(kept);
+    const int asked = rows.asked;
     table->setContentOffset(QPointF(0, -64));
-    EXPECT_NE(table->cellForRow({0, 0}), kept.data());
-    TestEnvironment::processEvents();
     EXPECT_TRUE(kept.isNull());
-    table->setContentOffset(QPointF(0, -63));
-    ASSERT_NE(table->cellForRow({0, 0}), nullptr) << "the row gets a cell of its own on the next pass";
-    EXPECT_EQ(table->cellForRow({0, 0})->textLabel()->text(), "0.0");
+    TableViewCell *fresh = table->cellForRow({0, 0});
+    ASSERT_NE(fresh, nullptr) << "the row gets a cell of its own in the same pass";
+    EXPECT_TRUE(fresh->isVisible());
+    EXPECT_EQ(fresh->textLabel()->text(), "0.0");
+    EXPECT_GT(rows.asked, asked + 1) << "the row was asked again";
+    TestEnvironment::processEvents();
+    EXPECT_EQ(table->cellForRow({0, 0}), fresh);
+}
+
+// A finger drags from a row when the page reloads that row or deletes it:
+// the row's view is let go and gets no more of the press, so the press ends
+// there as a cancelled touch; the table is not left dragging and the lift
+// selects nothing.
+TEST_F(TableViewTest, APressWhoseRowAReloadOrADeleteLetsGoEnds)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(Rows &, TableView *)> change;
+    } cases[] = {
+        {"reloadRows", [](Rows &, TableView *table) { table->reloadRows({{0, 5}}); }},
+        {"deleteRows",
+         [](Rows &rows, TableView *table) {
+             rows.counts = {29};
+             table->deleteRows({{0, 5}});
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        rows.counts = {30};
+        rows.reuseIdentifier.clear();
+        showTable();
+        const QPoint start = table->cellForRow({0, 5})->geometry().center();
+        QTest::mousePress(table, Qt::LeftButton, {}, start);
+        QTest::mouseMove(table, start + QPoint(0, 30));
+        QTest::mouseMove(table, start + QPoint(0, 60));
+        ASSERT_TRUE(table->isDragging());
+        c.change(rows, table);
+        EXPECT_FALSE(table->isDragging()) << "the press ended with its row";
+        QTest::mouseRelease(table, Qt::LeftButton, {}, start + QPoint(0, 60));
+        EXPECT_TRUE(rows.selected.isEmpty());
+        EXPECT_TRUE(TestEnvironment::waitUntil([this] { return !table->isDecelerating(); }));
+        EXPECT_FALSE(table->isDragging());
+    }
 }
 
 TEST_F(TableViewTest, AReloadHandsTheShownCellsOutAgain)
