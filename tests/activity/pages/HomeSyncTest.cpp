@@ -558,7 +558,10 @@ TEST_F(HomeSyncSilent, OnlyTheSyncsOwnFramesKeepItAliveAndOnlyUpToItsBound)
 TEST_F(HomeSyncSilent, ATimeOutUnderAnotherReasonDownloadsNothing)
 {
     show();
-    band.central().takeLink(ConnectReasonReadAlarms, nullptr, BleCentral::Task::None, BleCentral::Start::Owner);
+    // Another claim can take the link only once the sync's task is over.
+    band.central().setSyncFinished(true);
+    ASSERT_EQ(band.central().takeLink(ConnectReasonReadAlarms, nullptr, BleCentral::Task::None, BleCentral::Start::Owner),
+              BleCentral::Claim::Taken);
     time.advance(HomePageViewController::kSyncTimeoutMs);
     EXPECT_FALSE(page->refreshHeader()->isRefreshing());
     EXPECT_TRUE(shownTexts().contains(unfinished(0))) << "the refresh ends with a message all the same";
