@@ -10,6 +10,7 @@
 #include "platform/core/UserDefaults.h"
 #include "watchlink/BleCentral.h"
 #include "watchlink/BleCommunicator.h"
+#include "watchlink/DeviceUnbind.h"
 #include "watchlink/StepSyncExchange.h"
 
 namespace {
@@ -60,9 +61,11 @@ void SyncSession::followStepSync()
     // Only the sync's own frames keep the wait going: a band sending stray
     // bytes, or frames of something else, does not hold the link.
     connect(m_stepSync, &StepSyncExchange::heard, this, &SyncSession::dataArrived);
-    // Whoever started it, a sync under the sync reason ends here.
+    // Whoever started it, a sync under the sync reason ends here, unless
+    // this session's user left: its page no longer answers for anyone.
     connect(m_stepSync, &StepSyncExchange::finished, this, [this](StepSyncExchange::Outcome outcome) {
-        finish(outcome == StepSyncExchange::Outcome::Done ? Outcome::Synced : Outcome::Unfinished);
+        if (!m_userLeft)
+            finish(outcome == StepSyncExchange::Outcome::Done ? Outcome::Synced : Outcome::Unfinished);
     });
 }
 
@@ -104,6 +107,13 @@ void SyncSession::armWaits()
 
 bool SyncSession::startLink()
 {
+    // A band being unbound is not synced again before the answer: what its
+    // sync stored would be deleted with it, or stay under a band no longer
+    // bound.
+    if (DeviceUnbind::shared().underWay(defaults().stringForKey(PreferenceKeys::LastWatch))) {
+        m_refusal = Refusal::LinkBusy;
+        return false;
+    }
     BleCentral &central = BleCentral::sharedInstanse();
     // The band is already syncing for this session (the button took a held
     // link, and the refresh it starts asks again): taking the link again
@@ -191,6 +201,40 @@ void SyncSession::userLeft()
     // still under way, the waits; nothing the band still sends is stored.
 }
 
+void SyncSession::endSyncOf(const QString &mac)
+{
+    BleCentral *central = BleCentral::existing();
+    if (!central || central->connectReason() != ConnectReasonSync)
+        return;
+    auto *session = qobject_cast<SyncSession *>(central->connectReasonOwner());
+    if (!session)
+        return;
+    // The band on the link; while the link is still being made, the bound
+    // band it is being made to.
+    const WatchLink &link = central->bleCommunicator()->link();
+    QString band = link.linkedMac ? link.linkedMac() : QString();
+    if (band.isEmpty())
+        band = defaults().stringForKey(PreferenceKeys::LastWatch);
+    if (mac.isEmpty() || band.compare(mac, Qt::CaseInsensitive) == 0)
+        session->endHere();
+}
+
+void SyncSession::endHere()
+{
+    m_wait->stop();
+    m_limit->stop();
+    const bool attempting = m_state == State::Syncing;
+    const int records = takeRecordCount();
+    BleCentral &central = BleCentral::sharedInstanse();
+    central.setSyncFinished(true);
+    central.stopScan();
+    central.disconnectToPeripheral(central.connectedDevice());
+    setState(State::Idle);
+    // The page stops its progress and says how far the sync came.
+    if (attempting)
+        emit ended(records, Outcome::Unfinished);
+}
+
 void SyncSession::blePoweredOn()
 {
     // A session whose user logged out never takes the link again.
@@ -198,7 +242,8 @@ void SyncSession::blePoweredOn()
         return;
     followStepSync();
     BleCentral &central = BleCentral::sharedInstanse();
-    if (central.connectReason() != ConnectReasonSync)
+    if (central.connectReason() != ConnectReasonSync
+        || DeviceUnbind::shared().underWay(defaults().stringForKey(PreferenceKeys::LastWatch)))
         return;
     central.takeLink(ConnectReasonSync, this);
 }

@@ -1,6 +1,7 @@
 #include "activity/UnsentStepsCheck.h"
 
 #include "activity/StepExchange.h"
+#include "activity/SyncSession.h"
 #include "store/WatchDataCondition.h"
 #include "store/WatchDataManager.h"
 
@@ -28,6 +29,10 @@ void UnsentStepsCheck::start(Leaving leaving, const QString &mac)
     m_leaving = leaving;
     m_mac = mac;
     m_unsent = 0;
+    // What the band still sends would be stored behind the question and
+    // deleted with the rest: its sync ends first, so the band keeps it and
+    // the count stays what would be lost.
+    SyncSession::endSyncOf(mac);
     if (unsentCount(mac) == 0) {
         setState(State::Cleared);
         return;

@@ -3,8 +3,10 @@
 #include <QObject>
 #include <QString>
 
-// What comes before an unbind or a logout deletes walked records: the records
-// the service host has not got yet (server id 0) go up first, with the sync's
+// What comes before an unbind or a logout deletes walked records: first a
+// sync of the band (of every band at a logout) ends, so nothing more is
+// stored and the band keeps what it has not handed over; then the records
+// the service host has not got yet (server id 0) go up, with the sync's
 // own upload (StepExchange), each request bounded by its time-out. When some
 // are still not on the host after that, the user is asked whether to lose
 // them; the unbind or logout goes on (Cleared) only when none are left or the

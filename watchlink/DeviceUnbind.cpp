@@ -1,6 +1,7 @@
 #include "watchlink/DeviceUnbind.h"
 
 #include "app/NotificationNames.h"
+#include "app/UserSession.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ServiceRegistry.h"
 #include "service/ServiceRequest.h"
@@ -11,6 +12,13 @@
 DeviceUnbind::DeviceUnbind(QObject *parent)
     : QObject(parent)
 {
+    // Answers that come after a logout are not the next user's to await.
+    connect(&UserSession::shared(), &UserSession::ended, this, [this] { m_underWay.clear(); });
+}
+
+bool DeviceUnbind::underWay(const QString &mac) const
+{
+    return !mac.isEmpty() && m_underWay.contains(mac.toUpper());
 }
 
 DeviceUnbind &DeviceUnbind::shared()
@@ -21,7 +29,9 @@ DeviceUnbind &DeviceUnbind::shared()
 
 void DeviceUnbind::send(const QString &mac, const QString &lastWatch)
 {
+    m_underWay.append(mac.toUpper());
     ServiceRequest::send(WatchlinkRequests::unbind(mac), this, [this, mac, lastWatch](const HttpResult &result) {
+        m_underWay.removeOne(mac.toUpper());
         if (!result.ok())
             return;
         const int retCode = result.json.value(QStringLiteral("RetCode")).toInt(-1);

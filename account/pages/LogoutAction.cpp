@@ -2,23 +2,57 @@
 
 #include "account/AvatarUpload.h"
 #include "account/pages/WBViewController.h"
+#include "activity/UnsentStepsCheck.h"
 #include "app/RegionTable.h"
 #include "app/UserSession.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
 #include "ranking/GameCache.h"
 #include "store/WatchDataManager.h"
+#include "ui/LossQuestion.h"
 
 #include <QFile>
+#include <QPointer>
 
 QString LogoutAction::selfPhotoPath() { return AvatarUpload::selfPhotoPath(); }
+
+void LogoutAction::confirmed(ViewController *from)
+{
+    // One check per page: a second confirmation while one runs joins it.
+    auto *check = from->findChild<UnsentStepsCheck *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!check) {
+        check = new UnsentStepsCheck(from);
+        QObject::connect(check, &UnsentStepsCheck::stateChanged, from, [from, check](UnsentStepsCheck::State state) {
+            LossQuestion::followSending(state == UnsentStepsCheck::State::Uploading, UnsentStepsCheck::uploadingText());
+            if (state == UnsentStepsCheck::State::Asking)
+                LossQuestion::ask(from, check->questionTitle(), check->questionMessage(), UnsentStepsCheck::keepTitle(),
+                                  check->goOnTitle(), [check = QPointer<UnsentStepsCheck>(check)](bool goOn) {
+                                      if (check)
+                                          check->answer(goOn);
+                                  });
+            else if (state == UnsentStepsCheck::State::Cleared)
+                run(from);
+        });
+    }
+    check->checkBeforeLogout();
+}
 
 void LogoutAction::run(ViewController *from)
 {
     // What runs for the user who leaves ends before any of their data goes,
     // so nothing that arrives for them later reaches the next user.
     UserSession::shared().end();
-    from->presentViewController(new NavigationController(new WBViewController), true);
+    auto *welcome = new NavigationController(new WBViewController);
+    QPointer<AppWindow> window = qobject_cast<AppWindow *>(from->window());
+    if (!window)
+        window = AppWindow::keyWindow();
+    // Once the welcome page covers them, the user's pages go with what they
+    // run: no page of this user answers the next user's syncs or timers.
+    from->presentViewController(welcome, true, [window, page = QPointer<ViewController>(welcome)] {
+        if (window && page)
+            window->makeRoot(page);
+    });
     WatchDataManager::sharedInstanse().deleteAllData();
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
     defaults.removePersistentDomain();

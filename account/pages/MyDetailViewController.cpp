@@ -22,7 +22,6 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/URLImageView.h"
-#include "ui/LossQuestion.h"
 
 #include <QFile>
 
@@ -41,9 +40,7 @@ const QStringList kIcons{QStringLiteral("head_icon"),   QStringLiteral("name_ico
 
 MyDetailViewController::MyDetailViewController(QWidget *parent)
     : ViewController(parent)
-    , m_unsentCheck(new UnsentStepsCheck(this))
 {
-    connect(m_unsentCheck, &UnsentStepsCheck::stateChanged, this, &MyDetailViewController::unsentChecked);
 }
 
 void MyDetailViewController::viewDidLoad()
@@ -181,22 +178,10 @@ AlertView *MyDetailViewController::showCustomAlertView()
 {
     auto *alert = new AlertView(QStringLiteral("您要注销登录"), QString(), QStringLiteral("取消"), {QStringLiteral("退出")});
     alert->setClickedHandler([this](int index) {
-        // The logout deletes every walked record: those the host has not
-        // got go up first, or the user is asked.
         if (index != 0)
-            m_unsentCheck->checkBeforeLogout();
+            LogoutAction::confirmed(this);
     });
     alert->showInView(this);
     return alert;
 }
 
-void MyDetailViewController::unsentChecked(UnsentStepsCheck::State state)
-{
-    LossQuestion::followSending(state == UnsentStepsCheck::State::Uploading, UnsentStepsCheck::uploadingText());
-    if (state == UnsentStepsCheck::State::Asking)
-        LossQuestion::ask(this, m_unsentCheck->questionTitle(), m_unsentCheck->questionMessage(),
-                          UnsentStepsCheck::keepTitle(), m_unsentCheck->goOnTitle(),
-                          [check = m_unsentCheck](bool goOn) { check->answer(goOn); });
-    else if (state == UnsentStepsCheck::State::Cleared)
-        LogoutAction::run(this);
-}

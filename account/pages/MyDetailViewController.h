@@ -1,6 +1,5 @@
 #pragma once
 
-#include "activity/UnsentStepsCheck.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -26,8 +25,6 @@ public:
     // The detail text of a row of the first section.
     static QString detailText(int row);
     AlertView *showCustomAlertView();
-    // Whether the walked records have gone up before the logout, or are to be lost.
-    UnsentStepsCheck *unsentCheck() const { return m_unsentCheck; }
 
     int numberOfSections(TableView *table) override;
     int numberOfRows(TableView *table, int section) override;
@@ -43,14 +40,10 @@ private:
     void initTableView();
     TableViewCell *profileCell(int row);
     void addHint(TableViewCell *cell);
-    // The logout goes on once no walked record is left unsent, or the user
-    // chose to lose them.
-    void unsentChecked(UnsentStepsCheck::State state);
 
     TableView *m_tableView = nullptr;
     QStringList m_titleArr;
     QPointer<URLImageView> m_headerImgView;
     AvatarUpload *m_avatarUpload = nullptr;
     AvatarSourceSheet *m_avatarSheet = nullptr;
-    UnsentStepsCheck *m_unsentCheck;
 };

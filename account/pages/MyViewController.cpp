@@ -302,7 +302,7 @@ AlertView *MyViewController::handleLoginOut()
                                 {Localized::text("sure")});
     alert->setClickedHandler([this](int index) {
         if (index != 0)
-            LogoutAction::run(this);
+            LogoutAction::confirmed(this);
     });
     alert->showInView(this);
     return alert;

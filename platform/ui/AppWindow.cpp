@@ -157,6 +157,28 @@ void AppWindow::present(ViewController *presenting, ViewController *controller, 
     });
 }
 
+void AppWindow::makeRoot(ViewController *page)
+{
+    const int index = m_presented.indexOf(page);
+    if (index < 0)
+        return;
+    QList<QPointer<ViewController>> under = m_presented.mid(0, index);
+    under.prepend(m_root);
+    m_presented.remove(0, index + 1);
+    page->m_presenting = nullptr;
+    m_root = page;
+    for (const QPointer<ViewController> &gone : under) {
+        if (!gone)
+            continue;
+        if (gone->isAppeared() || gone->isAppearing()) {
+            gone->beginAppearanceTransition(false, false);
+            gone->endAppearanceTransition();
+        }
+        gone->hide();
+        gone->deleteLater();
+    }
+}
+
 void AppWindow::dismiss(ViewController *controller, bool animated, std::function<void()> completion)
 {
     ViewController *target = controller->presentedViewController() ? controller->presentedViewController() : controller;

@@ -32,6 +32,11 @@ public:
     ViewController *topViewController() const;
 
     void present(ViewController *presenting, ViewController *controller, bool animated, std::function<void()> completion);
+    // `page`, presented over the others, becomes the window's root: every
+    // page under it goes (hidden at once, deleted on the next turn of the
+    // loop, so a page whose code is still running is not pulled from under
+    // it). Pages presented over `page` stay.
+    void makeRoot(ViewController *page);
     // Dismisses what `controller` presented, or `controller` itself when it
     // presents nothing; every page above it goes too.
     void dismiss(ViewController *controller, bool animated, std::function<void()> completion);

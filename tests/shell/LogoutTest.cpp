@@ -15,10 +15,17 @@
 #include "watchlink/ConnectReason.h"
 #include "watchlink/ReminderCommand.h"
 #include "watchlink/StoreStepRecordSink.h"
+#include "watchlink/pages/DeviceListViewController.h"
+#include "watchlink/pages/NewDeviceListCell.h"
+#include "platform/core/ManualTime.h"
+#include "platform/ui/PopupOverlay.h"
+#include "tests/support/ShownAlert.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
+#include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -94,17 +101,16 @@ protected:
         return home ? qobject_cast<HomePageViewController *>(home->viewControllers().value(0)) : nullptr;
     }
 
-    // The welcome page that is on top, once its login button takes taps:
-    // the first one, or the one the logout presented.
+    // The welcome page on top of the window, once its login button takes
+    // taps: the first one, or the one the last logout left as the window's
+    // only page.
     WBViewController *topWelcome() const
     {
         WBViewController *top = nullptr;
         TestEnvironment::waitUntil([&] {
-            top = welcome;
-            for (QWidget *widget : QApplication::allWidgets())
-                if (auto *page = qobject_cast<WBViewController *>(widget); page && page != welcome)
-                    top = page;
-            return top->loginButton() && top->loginButton()->isVisible();
+            auto *stack = qobject_cast<NavigationController *>(window->topViewController());
+            top = stack ? qobject_cast<WBViewController *>(stack->viewControllers().value(0)) : nullptr;
+            return top && top->loginButton() && top->loginButton()->isVisible();
         });
         return top;
     }
@@ -260,6 +266,179 @@ TEST_F(Logout, RepliesThatComeAfterTheLogoutWriteNothingForTheNextUser)
     await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("noop")));
     EXPECT_FALSE(defaults().contains(PreferenceKeys::StepsUploadedTime));
     EXPECT_EQ(defaults().stringForKey(PreferenceKeys::HeadImgUrl), before.value(PreferenceKeys::HeadImgUrl).toString());
+}
+
+// Band A holds 240 walks and sends them forty at a time, each packet a while
+// after the last was acknowledged, without being held: the user leaves while
+// it keeps sending, with the host taking no upload.
+class LeavingWhileTheBandSends : public Logout
+{
+protected:
+    static constexpr int kWalks = 240;
+
+    void SetUp() override
+    {
+        Logout::SetUp();
+        bands.band->setRecords(records(kWalks, 3 * 3600));
+        bands.band->config().packetDelayMs = 400;
+    }
+
+    // The demo user's Home has stored the first of the band's packets, and
+    // the host is away from now on.
+    HomePageViewController *midSync()
+    {
+        HomePageViewController *home = logIn(SimAccountEndpoints::kDemoPhoneNumber);
+        EXPECT_NE(home, nullptr);
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return unsent() > 0; }, 10000));
+        host.preload("appsubmit.do", "submitstep", SimReply::hanging());
+        shortenTimeouts(300);
+        return home;
+    }
+
+    // Records of band A the host has not got.
+    static int unsent()
+    {
+        int count = 0;
+        for (const Watch_Data &record : stored())
+            count += record.server_id == 0 && record.device_mac.compare(demoMac(), Qt::CaseInsensitive) == 0 ? 1 : 0;
+        return count;
+    }
+    static QString demoMac() { return SimAccountEndpoints::kDemoBandMac; }
+
+    // The loss question, once it shows, and the count it names.
+    AlertView *lossQuestion(int &count)
+    {
+        static const QRegularExpression title(QStringLiteral("^还有(\\d+)条运动记录没有上传到服务器$"));
+        AlertView *found = nullptr;
+        TestEnvironment::waitUntil([&] {
+            for (QWidget *widget : QApplication::allWidgets())
+                if (auto *alert = qobject_cast<AlertView *>(widget); alert && alert->isVisible() && title.match(alert->title()).hasMatch())
+                    found = alert;
+            return found != nullptr;
+        }, 10000);
+        count = found ? title.match(found->title()).captured(1).toInt() : -1;
+        return found;
+    }
+
+    // The question's count is what the band handed over and the store keeps
+    // unsent: once the band's link is down nothing more can come.
+    void expectTheCountIsTheLoss(int count)
+    {
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !bands.band->isConnected(); }, 10000));
+        EXPECT_LT(count, kWalks) << "the question came mid-sync";
+        EXPECT_EQ(unsent(), count) << "records stored behind the question";
+        EXPECT_EQ(bands.band->acknowledgedRecords(), count) << "the band gave up records no one counted";
+    }
+
+    void answer(AlertView *alert, int button)
+    {
+        time.advance(PopupOverlay::kStrayPressMs);
+        QTest::mouseClick(alert->buttonAtIndex(button), Qt::LeftButton);
+        TestEnvironment::processEvents();
+    }
+
+    ManualTime time;
+};
+
+TEST_F(LeavingWhileTheBandSends, LogoutEndsTheSyncFirstAndLosesExactlyWhatItAskedAbout)
+{
+    HomePageViewController *home = midSync();
+    ASSERT_NE(home, nullptr);
+    MyDetailViewController *detail = openDetail(home);
+    tapRow(detail->myTableView(), 1, 0);
+    AlertView *confirm = awaitAlert(QStringLiteral("您要注销登录"));
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(confirm->buttonAtIndex(1), Qt::LeftButton);
+    int count = 0;
+    AlertView *question = lossQuestion(count);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->message(), "现在退出登录，这些记录将会丢失");
+    expectTheCountIsTheLoss(count);
+
+    // 取消 keeps the login and every record.
+    answer(question, 0);
+    EXPECT_TRUE(defaults().contains(PreferenceKeys::UserId));
+    EXPECT_EQ(unsent(), count);
+
+    tapRow(detail->myTableView(), 1, 0);
+    confirm = awaitAlert(QStringLiteral("您要注销登录"));
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(confirm->buttonAtIndex(1), Qt::LeftButton);
+    int again = 0;
+    question = lossQuestion(again);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(again, count);
+    answer(question, 1);
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return !defaults().contains(PreferenceKeys::UserId); }));
+    EXPECT_TRUE(stored().isEmpty());
+    // The band keeps the rest for its user's next sync.
+    EXPECT_EQ(bands.band->acknowledgedRecords(), count);
+}
+
+TEST_F(LeavingWhileTheBandSends, UnbindEndsTheBandsSyncFirstAndDeletesExactlyWhatItAskedAbout)
+{
+    HomePageViewController *home = midSync();
+    ASSERT_NE(home, nullptr);
+    host.preloadJson("register.do", "appunbind", {{"RetCode", 0}});
+    auto *list = new DeviceListViewController;
+    home->navigationController()->pushViewController(list, false);
+    TestEnvironment::processEvents();
+    const auto unbind = [&] {
+        auto *row = qobject_cast<NewDeviceListCell *>(list->myTableView()->cellForRow({0, 0}));
+        ASSERT_NE(row, nullptr);
+        QTest::mouseClick(row->ButtonUnBind, Qt::LeftButton);
+        ASSERT_NE(list->unbindAlert(), nullptr);
+        QTest::mouseClick(list->unbindAlert()->buttonAtIndex(1), Qt::LeftButton);
+    };
+
+    unbind();
+    int count = 0;
+    AlertView *question = lossQuestion(count);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->message(), "现在解绑，这些记录将会丢失");
+    expectTheCountIsTheLoss(count);
+
+    answer(question, 0);
+    EXPECT_TRUE(host.requestsTo("register.do", "appunbind").isEmpty());
+    EXPECT_EQ(unsent(), count);
+
+    unbind();
+    int again = 0;
+    question = lossQuestion(again);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(again, count);
+    answer(question, 1);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return list->deviceModelArr().isEmpty(); }));
+    EXPECT_EQ(storedUnder(demoMac()), 0);
+    EXPECT_FALSE(defaults().contains(PreferenceKeys::LastWatch));
+    EXPECT_EQ(bands.band->acknowledgedRecords(), count);
+}
+
+// One run, ten logins, the two users in turn: the pages of each user who
+// left go with them, so every sync has one Home to answer it, one download
+// and one upload, however many users were logged in before.
+TEST_F(Logout, EachSyncExchangesOnceWhateverTheLoginsBeforeIt)
+{
+    for (int login = 1; login <= 10; ++login) {
+        const bool demo = login % 2 == 1;
+        // Walks the band has not handed over yet, newer than any before.
+        (demo ? bands.band : nextBand)->setRecords(records(5, 3600 - login * 300));
+        host.clearRequests();
+        HomePageViewController *home = logIn(demo ? SimAccountEndpoints::kDemoPhoneNumber : kNextPhone);
+        ASSERT_NE(home, nullptr) << login;
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+            return !host.requestsTo("appsubmit.do", "submitstep").isEmpty() && home->stepExchange()->pendingRequests() == 0;
+        }, 10000)) << login;
+        // A round trip after the exchange: any other page's had its turn.
+        await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("noop")));
+        EXPECT_EQ(host.requestsTo("app.do", "downloadstep").size(), 1) << login;
+        EXPECT_EQ(host.requestsTo("appsubmit.do", "submitstep").size(), 1) << login;
+        int homes = 0;
+        for (QWidget *widget : QApplication::allWidgets())
+            homes += qobject_cast<HomePageViewController *>(widget) ? 1 : 0;
+        EXPECT_EQ(homes, 1) << "pages of users who left live on, login " << login;
+        logOutFrom(home);
+    }
 }
 
 } // namespace

@@ -29,6 +29,10 @@
 #include "tests/support/FingerDrag.h"
 #include "tests/support/ListEnds.h"
 #include "tests/support/PlaceholderViewController.h"
+#include "tests/support/ShownAlert.h"
+#include "tests/support/UnsentStepRecords.h"
+#include "store/WatchDataCondition.h"
+#include "platform/ui/PopupOverlay.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -307,10 +311,35 @@ TEST_F(MyTab, TheLogoutConfirmationLogsOutOnlyOnSure)
     TestEnvironment::processEvents();
     EXPECT_TRUE(defaults().contains(PreferenceKeys::UserId));
     alert = page->handleLoginOut();
+    const QPointer<MyViewController> my = page;
     QTest::mouseClick(alert->buttonAtIndex(1), Qt::LeftButton);
     TestEnvironment::processEvents();
     EXPECT_FALSE(defaults().contains(PreferenceKeys::UserId));
-    ASSERT_NE(page->presentedViewController(), nullptr);
+    // The welcome page is left alone in the window: the user's pages went.
+    EXPECT_EQ(window->topViewController(), window->rootViewController());
+    EXPECT_NE(qobject_cast<NavigationController *>(window->rootViewController()), nullptr);
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return !my; }));
+}
+
+// The My tab's logout is the profile page's: records the host has not got
+// are asked about before anything goes, and 取消 keeps them.
+TEST_F(MyTab, TheLogoutAsksAboutUnsentRecordsFirst)
+{
+    ManualTime time;
+    open();
+    defaults().setInteger(10001, PreferenceKeys::UserId);
+    addUnsentSteps(QStringLiteral("F4A1B2C3D4E5"), 4);
+    host.preload("appsubmit.do", "submitstep", SimReply::hanging());
+    shortenTimeouts(300);
+    QTest::mouseClick(page->handleLoginOut()->buttonAtIndex(1), Qt::LeftButton);
+    AlertView *question = awaitAlert(QStringLiteral("还有4条运动记录没有上传到服务器"));
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(defaults().contains(PreferenceKeys::UserId)) << "logged out before the question";
+    time.advance(PopupOverlay::kStrayPressMs);
+    QTest::mouseClick(question->buttonAtIndex(0), Qt::LeftButton);
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(defaults().contains(PreferenceKeys::UserId));
+    EXPECT_EQ(WatchDataManager::sharedInstanse().qureStepDataWithPredicate(WatchDataCondition()).size(), 4);
 }
 
 TEST_F(MyTab, TheQQSwitchAndItsResultOnTheMainThread)

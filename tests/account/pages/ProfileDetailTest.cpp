@@ -76,7 +76,12 @@ protected:
         ASSERT_NE(confirm, nullptr);
         QTest::mouseClick(confirm->buttonAtIndex(1), Qt::LeftButton);
     }
-    bool welcomeShown() const { return qobject_cast<NavigationController *>(page->presentedViewController()); }
+    // The welcome page is the window's page on top, in a navigation stack of its own.
+    bool welcomeShown() const
+    {
+        auto *stack = qobject_cast<NavigationController *>(window->topViewController());
+        return stack && qobject_cast<WBViewController *>(stack->viewControllers().value(0));
+    }
     static QString hud()
     {
         ProgressHUD *current = ProgressHUD::current();
@@ -289,11 +294,14 @@ TEST_F(ProfileDetail, LogoutShowsTheWelcomePageAndLeavesOnlyTheMoments)
     tapRow(page->myTableView(), 1, 0);
     alert = shown<AlertView>();
     ASSERT_NE(alert, nullptr);
+    const QPointer<MyDetailViewController> profile = page;
+    const QPointer<TabBarController> shell = tabs;
     QTest::mouseClick(alert->buttonAtIndex(1), Qt::LeftButton);
     TestEnvironment::processEvents();
-    auto *welcome = qobject_cast<NavigationController *>(page->presentedViewController());
-    ASSERT_NE(welcome, nullptr);
-    EXPECT_NE(qobject_cast<WBViewController *>(welcome->topViewController()), nullptr);
+    EXPECT_TRUE(welcomeShown());
+    // The user's pages went with the session: the window holds the welcome page alone.
+    EXPECT_EQ(window->rootViewController(), window->topViewController());
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return !profile && !shell; })) << "the user's pages live on";
     // Only the region table is back at once: it is the app's resource, not
     // the user's, and the province chart and pickers of the next login read it.
     QStringList left = defaults().dictionaryRepresentation().keys();
