@@ -2,6 +2,7 @@
 
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
+#include "app/UserSession.h"
 #include "app/WBLogSingleton.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ServiceRegistry.h"
@@ -256,6 +257,7 @@ void BleCentral::startScan()
         log(QStringLiteral("connecting to exist : %1").arg(first.name.isEmpty() ? first.id : first.name));
         m_connectedDevice = first.id;
         m_connectFromScan = false;
+        m_linkSession = UserSession::current();
         m_manager->connectPeripheral(first.id);
         return;
     }
@@ -291,6 +293,7 @@ void BleCentral::connectToPeripheral(const QString &peripheralId)
         return;
     }
     log(QStringLiteral("connecting to : %1").arg(peripheralId));
+    m_linkSession = UserSession::current();
     m_manager->connectPeripheral(peripheralId);
 }
 
@@ -407,7 +410,7 @@ void BleCentral::onDisconnected(const QString &peripheralId, const QString &erro
 {
     m_syncDoneDisConnect = m_claims.reason() == ConnectReasonSync;
     WBLogSingleton::sharedSingleTon().writeLog(
-        QStringLiteral(" didDisconnectPeripheral device = %1 error=%2\n").arg(peripheralId, error));
+        QStringLiteral(" didDisconnectPeripheral device = %1 error=%2\n").arg(peripheralId, error), m_linkSession);
     endLink();
     post(NotificationNames::CardDisconnect);
 }
