@@ -1,6 +1,7 @@
 #include "account/AlbumPhotoUpload.h"
 
 #include "app/NotificationNames.h"
+#include "app/UserSession.h"
 #include "platform/core/BackgroundQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "service/CloudUploadToken.h"
@@ -24,6 +25,12 @@ QByteArray jpeg(const QImage &image)
 AlbumPhotoUpload::AlbumPhotoUpload(QObject *parent)
     : QObject(parent)
 {
+    // The user leaves: whoever shows the upload hears its end now, while the
+    // photo still goes on to the host.
+    connect(&UserSession::shared(), &UserSession::ended, this, [this] {
+        if (m_state == State::Uploading)
+            end(State::UserLeft);
+    });
 }
 
 void AlbumPhotoUpload::upload(const QImage &image)
@@ -31,15 +38,23 @@ void AlbumPhotoUpload::upload(const QImage &image)
     if (m_state != State::Idle)
         return;
     m_state = State::Uploading;
+    // The photo is the user's who chose it, also when they log out while it
+    // is encoded or goes up: it goes on to the host under their id.
+    const qint64 userId = ServiceRequest::userId();
     // Encoding a large picture takes long: it is done off the GUI thread.
     BackgroundQueue::startInOrder<QByteArray>(this, [image] { return jpeg(image); },
-                                              [this](const QByteArray &data) { send(data); });
+                                              [this, userId](const QByteArray &data) { send(userId, data); });
 }
 
-void AlbumPhotoUpload::send(const QByteArray &jpegData)
+void AlbumPhotoUpload::send(qint64 userId, const QByteArray &jpegData)
 {
-    const CloudUploadToken::Job job = CloudUploadToken::albumPhoto(ServiceRequest::userId(), jpegData);
+    const CloudUploadToken::Job job = CloudUploadToken::albumPhoto(userId, jpegData);
     CloudUploadToken::upload(job, this, [this](const CloudUploadToken::Outcome &outcome) {
+        // Nothing of the user who left is kept or told here.
+        if (m_state == State::UserLeft) {
+            deleteLater();
+            return;
+        }
         if (outcome.stage == CloudUploadToken::Outcome::Stage::TokenRequest) {
             end(State::TokenFailed);
             return;
@@ -58,5 +73,7 @@ void AlbumPhotoUpload::end(State state)
     if (state == State::Added)
         NotificationCenter::defaultCenter().post(NotificationNames::AlbumChanged);
     emit ended(state);
-    deleteLater();
+    // After a logout the flow stays until the photo is on the host.
+    if (state != State::UserLeft)
+        deleteLater();
 }

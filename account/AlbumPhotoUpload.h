@@ -10,7 +10,9 @@
 // storage under a token from album.do "picuptoken", and the storage's reply
 // names the new photo (ProfileReply::albumPhoto). The flow outlives the page
 // that started it, so whoever shows its progress hears its end, and frees
-// itself when it has ended.
+// itself when it has ended. A logout ends it for whoever shows it at once
+// (UserLeft), and the photo, the user's own choice, still goes on to the
+// host; nothing of it is kept or told here.
 class AlbumPhotoUpload : public QObject
 {
     Q_OBJECT
@@ -21,6 +23,7 @@ public:
         Added,       // photo() is the new photo
         TokenFailed, // the token request got no reply
         NotAdded,    // a refused token or upload, or a reply that names no usable photo
+        UserLeft,    // the user logged out first: the photo goes on to the host, nothing more is told
     };
     Q_ENUM(State)
 
@@ -35,7 +38,7 @@ signals:
     void ended(AlbumPhotoUpload::State state);
 
 private:
-    void send(const QByteArray &jpegData);
+    void send(qint64 userId, const QByteArray &jpegData);
     void end(State state);
 
     State m_state = State::Idle;

@@ -14,6 +14,7 @@
 #include "service/RequestPostUploadHelper.h"
 #include "service/ServiceRequest.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -73,28 +74,45 @@ void AvatarUpload::saveImage(const QImage &image)
 void AvatarUpload::save(QPointer<AvatarUpload> self, quint64 upload, const QImage &image)
 {
     const QString path = selfPhotoPath();
-    // The thumbnail, its file and the picture for the post take long to make
-    // from a large picture: they are made off the GUI thread. The upload goes
-    // on even when the page went meanwhile.
-    BackgroundQueue::startInOrder<std::optional<QByteArray>>(
-        QCoreApplication::instance(),
-        [image, path]() -> std::optional<QByteArray> {
-            QFile::remove(path);
-            const QImage thumbnail = thumbnailWithImageWithoutScale(image, QSize(kSide, kSide));
-            QSaveFile file(path);
-            if (thumbnail.isNull() || !Sandbox::openPrivateFile(file) || !thumbnail.save(&file, "JPG", 100)
-                || !file.commit())
-                return std::nullopt;
-            return RequestPostUploadHelper::pictureBytes(path);
-        },
-        UserSession::whileCurrent([self, upload, path](const std::optional<QByteArray> &picture) {
-            if (!picture) {
+    const quint64 session = ServiceRequest::currentSession();
+    // The thumbnail and the picture for the post take long to make from a
+    // large picture: they are made off the GUI thread. The file is written
+    // back on the GUI thread, where a logout removes it, and only while the
+    // user who chose the picture is still logged in. The upload goes on even
+    // when the page went meanwhile.
+    BackgroundQueue::startInOrder<std::optional<Thumbnail>>(
+        QCoreApplication::instance(), [image] { return thumbnailFiles(image); },
+        [self, upload, path, session](const std::optional<Thumbnail> &made) {
+            if (ServiceRequest::currentSession() != session)
+                return;
+            if (!made || !writeThumbnail(path, made->jpeg)) {
                 if (self)
                     emit self->failed();
                 return;
             }
-            uploadImageWithImage(self, upload, path, *picture);
-        }));
+            uploadImageWithImage(self, upload, path, made->picture);
+        });
+}
+
+std::optional<AvatarUpload::Thumbnail> AvatarUpload::thumbnailFiles(const QImage &image)
+{
+    const QImage thumbnail = thumbnailWithImageWithoutScale(image, QSize(kSide, kSide));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    if (thumbnail.isNull() || !buffer.open(QIODevice::WriteOnly) || !thumbnail.save(&buffer, "JPG", 100))
+        return std::nullopt;
+    // The post carries the file's picture, as read back from the JPEG.
+    const QByteArray picture = RequestPostUploadHelper::encodedImage(QImage::fromData(jpeg, "JPG"));
+    if (picture.isEmpty())
+        return std::nullopt;
+    return Thumbnail{jpeg, picture};
+}
+
+bool AvatarUpload::writeThumbnail(const QString &path, const QByteArray &jpeg)
+{
+    QFile::remove(path);
+    QSaveFile file(path);
+    return Sandbox::openPrivateFile(file) && file.write(jpeg) == jpeg.size() && file.commit();
 }
 
 void AvatarUpload::uploadImageWithImage(QPointer<AvatarUpload> self, quint64 upload, const QString &path,
@@ -106,6 +124,9 @@ void AvatarUpload::uploadImageWithImage(QPointer<AvatarUpload> self, quint64 upl
     RequestPostUploadHelper::postPicture(
         AccountRequests::avatarUpload(userId), {}, picture, fileName, QCoreApplication::instance(),
         [self, upload, fileName, path](const HttpResult &result) {
+            // The user logged out first: nothing is theirs to change here.
+            if (ServiceRequest::isCancelled(result))
+                return;
             if (!ProfileReply::changed(result)) {
                 if (self)
                     emit self->failed();

@@ -6,13 +6,16 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 // The avatar change once a picture is chosen: half a second later a
 // 200 × 200 thumbnail is written to Documents/selfPhoto.jpg and uploaded to
 // "FileUpload.action.do". Only a reply that ProfileReply::changed takes sets
 // `headImgUrl` to the picture's address on the host; then `stored` carries
 // the thumbnail. The half-second wait and the reply belong to the
 // application: a picture is uploaded even when the page has gone. A reply to
-// an upload older than one already stored changes nothing.
+// an upload older than one already stored changes nothing. A logout ends it
+// all: nothing is written after it, and the post's reply is not read.
 class AvatarUpload : public QObject
 {
     Q_OBJECT
@@ -40,6 +43,14 @@ signals:
     void failed();
 
 private:
+    // The thumbnail as JPEG file bytes, and the picture the post carries.
+    struct Thumbnail
+    {
+        QByteArray jpeg;
+        QByteArray picture;
+    };
+    static std::optional<Thumbnail> thumbnailFiles(const QImage &image);
+    static bool writeThumbnail(const QString &path, const QByteArray &jpeg);
     // Writes and sends upload number `upload`; `self` may be gone.
     static void save(QPointer<AvatarUpload> self, quint64 upload, const QImage &image);
     // Sends upload number `upload`, the picture read from the file at `path`;

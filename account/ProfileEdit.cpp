@@ -77,6 +77,8 @@ quint64 ProfileEdit::send(Field field, const HttpRequest &request, std::function
 {
     const quint64 change = ++m_lastChange;
     ServiceRequest::send(request, this, [this, change, field, store = std::move(store)](const HttpResult &result) {
+        if (ServiceRequest::isCancelled(result))
+            return emit finished(change, field, Outcome::Cancelled);
         emit finished(change, field, settle(change, field, ProfileReply::changed(result), store));
     });
     return change;

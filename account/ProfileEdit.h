@@ -29,6 +29,7 @@ public:
         Stored,     // the host took it; the preference holds the new value
         Refused,    // no reply, not a JSON object, or RetCode other than 0 (or none)
         Superseded, // taken, but a newer change of the field was stored first
+        Cancelled,  // the user logged out before the reply: nothing is stored
     };
     Q_ENUM(Outcome)
 

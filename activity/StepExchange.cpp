@@ -2,7 +2,6 @@
 
 #include "activity/StepUploadMark.h"
 #include "app/PreferenceKeys.h"
-#include "app/UserSession.h"
 #include "app/WBLogSingleton.h"
 #include "platform/core/UserDefaults.h"
 #include "service/ServiceRequest.h"
@@ -68,12 +67,6 @@ QJsonObject uploadEntry(const Watch_Data &record)
 StepExchange::StepExchange(QObject *parent)
     : QObject(parent)
 {
-    // The replies still to come are dropped (ServiceRequest): none is waited for.
-    connect(&UserSession::shared(), &UserSession::ended, this, [this] {
-        m_inFlight.clear();
-        m_pending = 0;
-        m_uploaded = false;
-    });
 }
 
 StepExchange::RecordKey StepExchange::keyOf(const Watch_Data &record, const QString &mac)
@@ -180,6 +173,9 @@ void StepExchange::handleUpload(const QString &mac, const QList<Watch_Data> &bat
 {
     for (const Watch_Data &record : batch)
         m_inFlight.remove(keyOf(record, mac));
+    // A logout came first: the mark belonged to the user who left.
+    if (ServiceRequest::isCancelled(result))
+        m_uploaded = false;
     if (result.ok() && ServiceResult::find(result.json) == RetCodeAccepted) {
         m_uploaded = true;
         QSet<QPair<qint64, qint64>> sent;

@@ -16,8 +16,9 @@ class HttpResult;
 // (the host's new sync time only while that device is still the bound one),
 // then the upload of every record without a server id (appsubmit.do
 // "submitstep"), grouped by device, at most kBatchSize per request. The
-// store work runs on the main thread as the replies arrive; a logout drops
-// the replies still to come, and the exchange waits for none of them.
+// store work runs on the main thread as the replies arrive. A logout ends
+// the requests still out (ServiceRequest): the exchange stores nothing more,
+// sets no mark, and settles.
 //
 // Nothing is lost or counted twice: a server id is recorded only from a
 // RetCode 1 reply, only for a receipt that matches a record of that batch,

@@ -48,7 +48,11 @@ void StepPictureUpload::saveImage(const QImage &image, const Segment &segment)
                 return std::nullopt;
             return RequestPostUploadHelper::pictureBytes(path);
         },
-        [self = QPointer<StepPictureUpload>(this), path, segment](const std::optional<QByteArray> &picture) {
+        [self = QPointer<StepPictureUpload>(this), path, segment,
+         session = ServiceRequest::currentSession()](const std::optional<QByteArray> &picture) {
+            // A logout meanwhile ends it: the walk was the user's who left.
+            if (ServiceRequest::currentSession() != session)
+                return;
             if (!picture) {
                 if (self)
                     emit self->notRecorded(segment.startTime);
@@ -71,6 +75,8 @@ void StepPictureUpload::uploadImageWithImage(QPointer<StepPictureUpload> self, c
     RequestPostUploadHelper::postPicture(
         url, {}, picture, fileName, QCoreApplication::instance(),
         [self, segment, path](const HttpResult &result) {
+            if (ServiceRequest::isCancelled(result))
+                return;
             const std::optional<QString> picUrl = StepPictureReply::picUrl(result);
             if (!picUrl) {
                 // The temporary file stays until the next picture.

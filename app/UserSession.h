@@ -9,9 +9,10 @@
 // a command waiting for the link, a request whose reply writes the store or
 // the preferences) belongs to the session it began in. A logout ends the
 // session before anything of the user is removed: `ended` tells every owner
-// to stop, and work bound to the session with whileCurrent is dropped from
-// then on, so nothing that arrives late for the user who left reaches the
-// next user's store, preferences or log.
+// to stop (the service requests still out end as cancelled, each owner
+// hearing so), and work bound to the session with whileCurrent is dropped
+// from then on, so nothing that arrives late for the user who left reaches
+// the next user's store, preferences or log.
 class UserSession : public QObject
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "app/PreferenceKeys.h"
 #include "app/SecretMask.h"
+#include "app/UserSession.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/ServiceRegistry.h"
@@ -117,6 +118,12 @@ void WBLogSingleton::writeLog(const QString &text)
     QMutexLocker locker(&m_lock);
     flushLocked();
     appendLocked(path, entry);
+}
+
+void WBLogSingleton::writeLog(const QString &text, quint64 session)
+{
+    if (UserSession::isCurrent(session))
+        writeLog(text);
 }
 
 void WBLogSingleton::writeLogBuffered(const QString &text)

@@ -37,6 +37,10 @@ public:
     // Appends one entry, with secrets masked (see withoutSecrets). Entries
     // held by writeLogBuffered go first, so the file keeps their order.
     void writeLog(const QString &text);
+    // The same for a line of the user session `session` (UserSession): once
+    // that session has ended the line is dropped, as its user's log is no
+    // longer the one written and the next user's is not theirs.
+    void writeLog(const QString &text, quint64 session);
     // Holds the entry in memory until flush(), the next writeLog, a change of
     // user, or BufferedLimit bytes held: for the lines a sync writes per
     // record. The entry keeps the time it was written.

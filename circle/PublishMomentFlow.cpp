@@ -55,6 +55,10 @@ void PublishMomentFlow::publish(const QString &text, const QList<QImage> &photos
 {
     if (m_state != State::Idle)
         return;
+    // The photos are the user's who posts them: after a logout they still go
+    // up under that user, and nothing more is told here.
+    m_session = ServiceRequest::currentSession();
+    m_userId = ServiceRequest::userId();
     m_text = text;
     m_photos = photos.mid(0, kMaxPhotos);
     if (earlier && earlier->text == text) {
@@ -140,10 +144,9 @@ void PublishMomentFlow::uploadPhotos()
 
 void PublishMomentFlow::sendPhotos(const QList<QByteArray> &encoded, qint64 seconds)
 {
-    const qint64 userId = ServiceRequest::userId();
     QList<CloudUploadToken::Job> jobs;
     for (int index = 0; index < encoded.size(); ++index)
-        jobs.append(CloudUploadToken::momentPhoto(userId, m_momentId, index, encoded.at(index), seconds));
+        jobs.append(CloudUploadToken::momentPhoto(m_userId, m_momentId, index, encoded.at(index), seconds));
     m_answered = 0;
     m_stored = 0;
     m_expected = int(jobs.size());
@@ -157,12 +160,17 @@ void PublishMomentFlow::sendPhotos(const QList<QByteArray> &encoded, qint64 seco
 void PublishMomentFlow::photoDone(int index, bool stored)
 {
     ++m_answered;
+    const bool userLeft = ServiceRequest::currentSession() != m_session;
     if (stored)
         ++m_stored;
-    else
+    else if (!userLeft)
         emit photoFailed(index);
     if (m_answered < m_expected)
         return;
+    if (userLeft) {
+        setState(m_stored == m_expected ? State::Published : State::UploadFailed);
+        return;
+    }
     if (m_stored == m_expected) {
         NotificationCenter::defaultCenter().post(NotificationNames::RefreshCircle);
         emit published();

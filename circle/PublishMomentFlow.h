@@ -17,7 +17,8 @@
 // the last photo is stored; a refused token or upload is reported and then
 // the feed is not told. Nothing blocks the caller: each step completes on
 // the main thread. The flow outlives the page that started it and frees
-// itself when it has ended.
+// itself when it has ended. The photos also outlive the user's session: after
+// a logout they still go up, and the flow then tells nobody of them.
 //
 // A create that got no answer has an unknown result: the host may have made
 // the moment all the same. The flow then reports the text as pending, and a
@@ -92,6 +93,8 @@ private:
     std::optional<Pending> m_pending;
     QList<QImage> m_photos;
     qint64 m_momentId = 0;
+    quint64 m_session = 0;
+    qint64 m_userId = 0;
     int m_stored = 0;
     int m_answered = 0;
     int m_expected = 0;

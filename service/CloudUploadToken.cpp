@@ -23,6 +23,7 @@ CloudUploadToken::Job CloudUploadToken::albumPhoto(qint64 userId, const QByteArr
     job.key = QStringLiteral("%1_%2.jpg").arg(userId).arg(nowSeconds());
     job.data = jpeg;
     job.customParams = {{kUserIdParam, QString::number(userId)}};
+    job.atSessionEnd = ServiceRequest::AtSessionEnd::GoOn;
     return job;
 }
 
@@ -41,6 +42,7 @@ CloudUploadToken::Job CloudUploadToken::momentPhoto(qint64 userId, qint64 moment
     job.customParams = {{kUserIdParam, QString::number(userId)},
                         {QStringLiteral("x:picIndex"), picIndex},
                         {QStringLiteral("x:momentid"), QString::number(momentId)}};
+    job.atSessionEnd = ServiceRequest::AtSessionEnd::GoOn;
     return job;
 }
 
@@ -69,8 +71,9 @@ void CloudUploadToken::upload(const Job &job, QObject *context, Completion compl
 {
     QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
+    const quint64 session = ServiceRequest::currentSession();
     const HttpRequest tokenRequest = ServiceRequest::get(job.tokenPath, job.tokenMethod, job.tokenParams);
-    ServiceRequest::send(tokenRequest, context, [job, guard, hasContext, completion](const HttpResult &reply) {
+    const auto tokenReply = [job, guard, hasContext, session, completion](const HttpResult &reply) {
         Outcome outcome;
         outcome.reply = reply;
         if (!reply.ok()) {
@@ -87,14 +90,17 @@ void CloudUploadToken::upload(const Job &job, QObject *context, Completion compl
         }
         if (hasContext && !guard)
             return;
-        CloudUploadClient client(ServiceRequest::cloudHost());
-        client.put(job.data, job.key, token, options(job), guard.data(),
-                   [completion, tokenResult = outcome.tokenResult](const HttpResult &stored) {
-                       Outcome done;
-                       done.tokenResult = tokenResult;
-                       done.reply = stored;
-                       done.stage = stored.ok() ? Outcome::Stage::Done : Outcome::Stage::Upload;
-                       completion(done);
-                   });
-    });
+        const CloudUploadClient client(ServiceRequest::cloudHost());
+        ServiceRequest::send(
+            client.request(job.data, job.key, token, options(job)), guard.data(),
+            [completion, tokenResult = outcome.tokenResult](const HttpResult &stored) {
+                Outcome done;
+                done.tokenResult = tokenResult;
+                done.reply = stored;
+                done.stage = stored.ok() ? Outcome::Stage::Done : Outcome::Stage::Upload;
+                completion(done);
+            },
+            job.atSessionEnd, session);
+    };
+    ServiceRequest::send(tokenRequest, context, tokenReply, job.atSessionEnd, session);
 }

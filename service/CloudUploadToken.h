@@ -2,6 +2,7 @@
 
 #include "platform/net/CloudUploadClient.h"
 #include "platform/net/HttpQuery.h"
+#include "service/ServiceRequest.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,6 +13,7 @@
 // Uploads a file to cloud storage in two steps: fetch an upload token from
 // the service host, then put the data under its key with that token and the
 // custom parameters on the storage's upload host (ServiceRequest::cloudHost).
+// Both steps go through ServiceRequest::send, as part of the same session.
 class CloudUploadToken
 {
 public:
@@ -24,6 +26,8 @@ public:
         QString key;
         QByteArray data;
         QList<QPair<QString, QString>> customParams;
+        // The photos go on to the host after a logout; a log upload ends.
+        ServiceRequest::AtSessionEnd atSessionEnd = ServiceRequest::AtSessionEnd::Cancel;
     };
 
     struct Outcome
@@ -40,6 +44,8 @@ public:
         HttpResult reply;
 
         bool ok() const { return stage == Stage::Done; }
+        // The session ended before a step's reply (Job::atSessionEnd Cancel).
+        bool cancelled() const { return ServiceRequest::isCancelled(reply); }
     };
     using Completion = std::function<void(const Outcome &)>;
 
@@ -53,7 +59,8 @@ public:
     // The user log: token from "log.do" "loguptoken"; key "<user>_IOS_<yyyy-MM-dd>.txt".
     static Job logFile(qint64 userId, const QByteArray &data);
 
-    // Runs the two steps; the completion runs once, on the main thread.
+    // Runs the two steps, both in the session running now; the completion
+    // runs once, on the main thread.
     static void upload(const Job &job, QObject *context, Completion completion);
 
     static CloudUploadClient::Options options(const Job &job);

@@ -1,6 +1,5 @@
 #include "service/RequestPostUploadHelper.h"
 
-#include "app/UserSession.h"
 #include "platform/core/BackgroundQueue.h"
 #include "platform/core/Sandbox.h"
 #include "service/ServiceRequest.h"
@@ -53,16 +52,18 @@ void RequestPostUploadHelper::postRequestWithURL(const QUrl &url, const Fields &
         return;
     }
     // A logout while the picture is made sends nothing: it was the user's
-    // who left.
-    const quint64 session = UserSession::current();
+    // who left, and the completion hears of it as cancelled.
+    const quint64 session = ServiceRequest::currentSession();
     // Decoding a picture and encoding it again takes long for a large one:
     // it is done off the GUI thread, and the post goes once it is done.
     QObject *owner = context ? context : QCoreApplication::instance();
     BackgroundQueue::startInOrder<std::optional<QByteArray>>(
         owner, [picFilePath] { return pictureBytes(picFilePath); },
         [=](const std::optional<QByteArray> &picture) {
-            if (!UserSession::isCurrent(session))
+            if (ServiceRequest::currentSession() != session) {
+                ServiceRequest::cancel(context, completion);
                 return;
+            }
             if (!picture) {
                 // An unreadable picture would go out as an empty part and
                 // replace the stored one with nothing; report it instead.
@@ -71,22 +72,22 @@ void RequestPostUploadHelper::postRequestWithURL(const QUrl &url, const Fields &
                                  context, completion);
                 return;
             }
-            postPicture(url, postParems, picture, picFileName, context, completion);
+            postPicture(url, postParems, picture, picFileName, context, completion, session);
         });
 }
 
 void RequestPostUploadHelper::postPicture(const QUrl &url, const Fields &postParems,
                                           const std::optional<QByteArray> &picture, const QString &picFileName,
-                                          QObject *context, HttpClient::Completion completion)
+                                          QObject *context, HttpClient::Completion completion, quint64 session)
 {
-    completion = ServiceRequest::forThisUser(std::move(completion));
     const MultipartFormData form = multipartImagePost(postParems, picFileName, picture);
     if (!form.isValid()) {
         HttpClient::fail(HttpResult::failure(HttpResult::Error::NotSent, form.errorString()), context,
                          std::move(completion));
         return;
     }
-    HttpClient::send(request(url, form), context, std::move(completion));
+    ServiceRequest::send(request(url, form), context, std::move(completion), ServiceRequest::AtSessionEnd::Cancel,
+                         session);
 }
 
 QByteArray RequestPostUploadHelper::encodedImage(const QImage &image)

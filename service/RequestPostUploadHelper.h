@@ -2,6 +2,7 @@
 
 #include "platform/net/HttpClient.h"
 #include "platform/net/MultipartFormData.h"
+#include "service/ServiceRequest.h"
 
 #include <QImage>
 #include <QList>
@@ -32,13 +33,16 @@ public:
     // cannot be read or a name or file name holds a line break (nothing is
     // sent then), the transfer fails or times out
     // (10 s with no byte moving), the host answers an error or a body that is not a JSON object.
-    // A reply that comes after its user logged out is dropped, and a picture
-    // still being made then is not sent (ServiceRequest::forThisUser).
+    // The post belongs to the session it was asked in: a logout before its
+    // reply, or while the picture is made, completes it as cancelled
+    // (ServiceRequest::send), and a picture made after it is not sent.
     static void postRequestWithURL(const QUrl &url, const Fields &postParems, const QString &picFilePath,
                                    const QString &picFileName, QObject *context, HttpClient::Completion completion);
-    // Sends the fields and the picture's bytes, when given, as they are.
+    // Sends the fields and the picture's bytes, when given, as they are, as
+    // part of `session`.
     static void postPicture(const QUrl &url, const Fields &postParems, const std::optional<QByteArray> &picture,
-                            const QString &picFileName, QObject *context, HttpClient::Completion completion);
+                            const QString &picFileName, QObject *context, HttpClient::Completion completion,
+                            quint64 session = ServiceRequest::currentSession());
 
     // The request body: the fields, the picture part when `picture` is given,
     // then CRLF "--" boundary "--".

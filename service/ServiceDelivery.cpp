@@ -8,6 +8,7 @@ ServiceDelivery::Outcome ServiceDelivery::of(const HttpResult &result)
         return Outcome::NotDelivered;
     case HttpResult::Error::Network:
     case HttpResult::Error::TimedOut:
+    case HttpResult::Error::Cancelled:
         return Outcome::Unknown;
     default:
         return Outcome::Answered;

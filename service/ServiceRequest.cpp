@@ -4,6 +4,11 @@
 #include "app/UserSession.h"
 #include "platform/core/Configuration.h"
 #include "platform/core/UserDefaults.h"
+#include "service/SessionRequests.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
 
 namespace {
 
@@ -96,16 +101,34 @@ HttpRequest ServiceRequest::directGet(const QString &path, const QString &method
     return request;
 }
 
-void ServiceRequest::send(const HttpRequest &request, QObject *context, HttpClient::Completion completion)
+quint64 ServiceRequest::currentSession() { return UserSession::current(); }
+
+void ServiceRequest::send(const HttpRequest &request, QObject *context, HttpClient::Completion completion,
+                          AtSessionEnd atSessionEnd, quint64 session)
 {
-    HttpClient::send(request, context, forThisUser(std::move(completion)));
+    if (atSessionEnd == AtSessionEnd::GoOn) {
+        HttpClient::send(request, context, std::move(completion));
+        return;
+    }
+    // The session's requests are kept on the main thread, where it ends.
+    if (QThread::currentThread() != qApp->thread()) {
+        const QPointer<QObject> guard(context);
+        QMetaObject::invokeMethod(qApp, [=] {
+            if (!context || guard)
+                send(request, guard, completion, atSessionEnd, session);
+        }, Qt::QueuedConnection);
+        return;
+    }
+    if (!UserSession::isCurrent(session)) {
+        cancel(context, std::move(completion));
+        return;
+    }
+    HttpClient::send(request, context, SessionRequests::shared().track(session, context, std::move(completion)));
 }
 
-HttpClient::Completion ServiceRequest::forThisUser(HttpClient::Completion completion)
+void ServiceRequest::cancel(QObject *context, HttpClient::Completion completion)
 {
-    // A reply that comes after its user logged out would write into the next
-    // user's store or preferences: it is dropped.
-    return UserSession::whileCurrent(std::move(completion));
+    SessionRequests::cancel(context, std::move(completion));
 }
 
 qint64 ServiceRequest::userId()

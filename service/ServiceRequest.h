@@ -56,11 +56,28 @@ public:
     // card-opening calls, with kCardCallTimeoutMs, and the firmware query).
     static HttpRequest directGet(const QString &path, const QString &method, const HttpQuery &params = {});
 
-    // The completion runs only if the user who sent the request is still
-    // logged in when its reply comes (forThisUser).
-    static void send(const HttpRequest &request, QObject *context, HttpClient::Completion completion);
-    // `completion` dropped once the user logged in now has logged out.
-    static HttpClient::Completion forThisUser(HttpClient::Completion completion);
+    // What the end of the session a request was sent in does to it.
+    enum class AtSessionEnd {
+        // The owner hears at once: its completion runs with a Cancelled
+        // result (HttpResult::Error::Cancelled) and the reply is not read.
+        // A request for a page goes with its page and hears nothing.
+        Cancel,
+        // The request only finishes a write the user already made on the host
+        // (the photos of a posted moment, a chosen album photo): it goes on
+        // and its completion gets the reply, which then writes nothing local.
+        GoOn,
+    };
+
+    // Sends the request as part of `session` (the running one by default):
+    // the completion runs once, with the reply or as `atSessionEnd` says when
+    // the session ends first; a request of a session that has ended already
+    // is not sent. Every request of the app goes out this way.
+    static void send(const HttpRequest &request, QObject *context, HttpClient::Completion completion,
+                     AtSessionEnd atSessionEnd = AtSessionEnd::Cancel, quint64 session = currentSession());
+    // Completes `completion` as a request that the session's end cancelled.
+    static void cancel(QObject *context, HttpClient::Completion completion);
+    static bool isCancelled(const HttpResult &result) { return result.error == HttpResult::Error::Cancelled; }
+    static quint64 currentSession();
 
     // The logged-in user's id (preference `UserId`) as sent in `qzuserid`;
     // 0 when none is stored.

@@ -1,5 +1,6 @@
 #include "shell/UserLogUpload.h"
 
+#include "app/UserSession.h"
 #include "app/WBLogSingleton.h"
 #include "platform/core/BackgroundQueue.h"
 #include "service/CloudUploadToken.h"
@@ -11,6 +12,9 @@
 UserLogUpload::UserLogUpload(QObject *parent)
     : QObject(parent)
 {
+    // Asks that came for the user who leaves are not served with the log of
+    // whoever comes next: the upload under way ends as cancelled.
+    connect(&UserSession::shared(), &UserSession::ended, this, [this] { m_askedAgain = false; });
 }
 
 void UserLogUpload::request()
@@ -29,20 +33,21 @@ void UserLogUpload::start()
     // The file is read on a worker thread (it may be several megabytes); the
     // upload starts from the main thread, where its replies arrive.
     const QPointer<UserLogUpload> self(this);
-    BackgroundQueue::start([self] {
-        const qint64 userId = ServiceRequest::userId();
+    const qint64 userId = ServiceRequest::userId();
+    const quint64 session = ServiceRequest::currentSession();
+    BackgroundQueue::start([self, userId, session] {
         const QByteArray log = WBLogSingleton::sharedSingleTon().readLog(userId);
-        QMetaObject::invokeMethod(qApp, [self, userId, log] {
+        QMetaObject::invokeMethod(qApp, [self, userId, session, log] {
             if (self)
-                self->upload(userId, log);
+                self->upload(userId, session, log);
         }, Qt::QueuedConnection);
     });
 }
 
-void UserLogUpload::upload(qint64 userId, const QByteArray &log)
+void UserLogUpload::upload(qint64 userId, quint64 session, const QByteArray &log)
 {
-    // No log, nothing to upload.
-    if (log.isEmpty()) {
+    // No log, nothing to upload; the log of a user who left stays here.
+    if (log.isEmpty() || ServiceRequest::currentSession() != session) {
         finish(false);
         return;
     }

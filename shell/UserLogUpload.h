@@ -7,7 +7,8 @@
 // runs at a time: asks that come while one runs are served together by one
 // more upload after it, which reads the log as it is then. So every ask is
 // followed by an upload that started after it, and a burst of asks costs two
-// reads and two uploads, not one of each per ask.
+// reads and two uploads, not one of each per ask. A logout ends the upload
+// under way (it ends as not stored) and the asks that came for that user.
 class UserLogUpload : public QObject
 {
     Q_OBJECT
@@ -23,7 +24,7 @@ signals:
 
 private:
     void start();
-    void upload(qint64 userId, const QByteArray &log);
+    void upload(qint64 userId, quint64 session, const QByteArray &log);
     void finish(bool stored);
 
     bool m_running = false;

@@ -6,7 +6,7 @@
 #include "cardclient/FMEnumerations.h"
 #include "cardclient/FMNfcosClientManager.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/net/HttpClient.h"
+#include "service/ServiceRequest.h"
 #include "transit/CardWorker.h"
 #include "transit/TransitCardClient.h"
 #include "transit/TransitReply.h"
@@ -795,7 +795,7 @@ void TransitCardFlow::follow(Job job, Result result)
     if (job == Job::OpenSignIn && result == Result::Done)
         return askActivationCode();
     if (job == Job::OpenIssue && result == Result::Opened)
-        HttpClient::send(TransitRequests::issueSuccess(m_lastWatch, m_seid), this, [](const HttpResult &) {
+        ServiceRequest::send(TransitRequests::issueSuccess(m_lastWatch, m_seid), this, [](const HttpResult &) {
             // Its answer changes nothing.
         });
     // The next pieces go before whatever was asked for meanwhile, in the
@@ -819,8 +819,15 @@ void TransitCardFlow::askActivationCode()
     // The opening waits for the host's answer with the card worker free; the
     // request's own time-out bounds the wait.
     m_running = true;
-    HttpClient::send(TransitRequests::newIssueRecord(m_lastWatch, m_seid), this, [this](const HttpResult &result) {
+    // Only the user who asked gets the code to the band: after a logout the
+    // opening ends here.
+    ServiceRequest::send(TransitRequests::newIssueRecord(m_lastWatch, m_seid), this, [this](const HttpResult &result) {
         m_running = false;
+        if (ServiceRequest::isCancelled(result)) {
+            m_queue.clear();
+            setState(State::Idle);
+            return;
+        }
         Input extra;
         extra.actCode = TransitReply::actCode(result).value_or(QByteArray());
         m_queue.push_front({Job::OpenIssue, extra});

@@ -1,5 +1,6 @@
 #include "transit/TransitInvoice.h"
 
+#include "app/UserSession.h"
 #include "app/WBLogSingleton.h"
 #include "cardclient/FMBusinessException.h"
 #include "cardclient/FMNfcosClientManager.h"
@@ -26,6 +27,12 @@ struct Answer
 TransitInvoice::TransitInvoice(QObject *parent)
     : QObject(parent)
 {
+    // The user who asked leaves: whoever waits for the answer hears now; the
+    // card platform's answer is still kept when it comes.
+    connect(&UserSession::shared(), &UserSession::ended, this, [this] {
+        if (m_pending)
+            emit finished(Outcome::UserLeft, QString());
+    });
 }
 
 TransitInvoice &TransitInvoice::shared()
@@ -64,8 +71,18 @@ bool TransitInvoice::request(const FMBusinessOrder &order)
             return answer;
         },
         // The code is the user's who asked, whoever is logged in when it comes.
-        [this, orderNumber = order.order, userId = InvoiceCodeTable::currentUser()](const Answer &answer) {
+        [this, orderNumber = order.order, userId = InvoiceCodeTable::currentUser(),
+         session = UserSession::current()](const Answer &answer) {
             m_pending = false;
+            // After a logout the code is kept for its user, who sees it on the
+            // order's row at their next login; they heard of the logout's
+            // end of the request already, and nothing is shown to whoever
+            // uses the app now.
+            if (!UserSession::isCurrent(session)) {
+                if (!answer.error && !answer.token.empty())
+                    InvoiceCodeTable::keep(userId, orderNumber, answer.token);
+                return;
+            }
             // Every raised error, the platform's refusal or the card client's
             // own (a code left out or too long: a negative id).
             if (answer.error) {

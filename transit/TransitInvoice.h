@@ -13,7 +13,8 @@
 // ("发票已领取"), so the answer must reach the user whatever became of the
 // page that asked: one object of the application awaits it, keeps the code
 // with its order in the store (to be shown again), and only one request is
-// out at a time.
+// out at a time. A logout ends the wait for whoever shows it (UserLeft); the
+// code that comes after it is kept for its user and shown to nobody.
 class TransitInvoice : public QObject
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ public:
         Issued,  // the text is the message with the order's tail and the code
         NoToken, // the platform answered without a code
         Failed,  // the card client raised; the text is its error
+        UserLeft, // told at the logout of the user who asked: a code that comes later is kept for them
     };
     Q_ENUM(Outcome)
 

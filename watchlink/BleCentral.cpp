@@ -266,6 +266,7 @@ void BleCentral::startScan()
         m_connectFromScan = false;
         m_connecting = first.id;
         m_cancelledConnects.remove(first.id);
+        m_linkSession = UserSession::current();
         m_manager->connectPeripheral(first.id);
         return;
     }
@@ -342,6 +343,7 @@ void BleCentral::connectToPeripheral(const QString &peripheralId)
     log(QStringLiteral("connecting to : %1").arg(peripheralId));
     m_connecting = peripheralId;
     m_cancelledConnects.remove(peripheralId);
+    m_linkSession = UserSession::current();
     m_manager->connectPeripheral(peripheralId);
 }
 
@@ -470,7 +472,7 @@ void BleCentral::onDisconnected(const QString &peripheralId, const QString &erro
 {
     m_syncDoneDisConnect = m_claims.reason() == ConnectReasonSync;
     WBLogSingleton::sharedSingleTon().writeLog(
-        QStringLiteral(" didDisconnectPeripheral device = %1 error=%2\n").arg(peripheralId, error));
+        QStringLiteral(" didDisconnectPeripheral device = %1 error=%2\n").arg(peripheralId, error), m_linkSession);
     endLink();
     post(NotificationNames::CardDisconnect);
 }

@@ -204,6 +204,9 @@ private:
     std::unique_ptr<BleCommunicator> m_communicator;
     QString m_connectedDevice;
     QString m_linkedMac; // the band's on the link, until the app asks it to close
+    // The user session that asked for the link: its lines go to that user's
+    // log only, also when the link ends after a logout.
+    quint64 m_linkSession = 0;
     QList<SearchedDeviceEntry> m_searched;
     QString m_willBindDeviceMac;
     bool m_isScaning = false;

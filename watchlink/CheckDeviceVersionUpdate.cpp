@@ -114,13 +114,14 @@ bool fetchable(const QUrl &url)
 }
 
 // Reads the reply; a release, or the outcome that ends the check here.
-std::variant<Release, Outcome> readReply(const QByteArray &body, const QString &model)
+std::variant<Release, Outcome> readReply(const QByteArray &body, const QString &model, quint64 session)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     LinkLog::write(QStringLiteral("Get rom url = %1, error = %2")
                        .arg(QString::fromUtf8(document.toJson(QJsonDocument::Compact)),
-                            parseError.error == QJsonParseError::NoError ? QStringLiteral("(null)") : parseError.errorString()));
+                            parseError.error == QJsonParseError::NoError ? QStringLiteral("(null)") : parseError.errorString()),
+                   session);
     const QJsonObject reply = document.object();
     if (reply.value(QStringLiteral("RetCode")).toInteger(-1) != 1)
         return Outcome::NothingNewer;
@@ -137,37 +138,49 @@ std::variant<Release, Outcome> readReply(const QByteArray &body, const QString &
     const auto name = FirmwareImageFile::name(model, release.version);
     if (!fetchable(release.url) || !name) {
         LinkLog::write(QStringLiteral("firmware not fetched: address %1, model %2, version %3 not usable")
-                           .arg(release.url.toDisplayString(), model, release.version));
+                           .arg(release.url.toDisplayString(), model, release.version),
+                       session);
         return Outcome::Refused;
     }
     release.fileName = *name;
     return release;
 }
 
-void showFailure()
+// Only while the user the check ran for is logged in: a failure of the
+// user who left is neither logged under the next one nor shown.
+void showFailure(quint64 session)
 {
-    LinkLog::write(CheckDeviceVersionUpdate::kVerifyFailedText);
-    onMainThread([] {
-        if (failurePresenter())
+    LinkLog::write(CheckDeviceVersionUpdate::kVerifyFailedText, session);
+    onMainThread([session] {
+        if (failurePresenter() && ServiceRequest::currentSession() == session)
             failurePresenter()(CheckDeviceVersionUpdate::kVerifyFailedText);
     });
 }
 
 // On a worker thread: the image is checked in memory and written only when
-// its MD5 is the one the service gave; then the preferences name it.
-Outcome keepImage(const Release &release, const QString &model, const QByteArray &image)
+// its MD5 is the one the service gave.
+Outcome keepImage(const Release &release, const QByteArray &image, quint64 session)
 {
     const QString md5 = QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Md5).toHex());
     if (!release.checkSum || md5 != *release.checkSum) {
-        showFailure();
+        showFailure(session);
         return Outcome::ChecksumMismatch;
     }
     if (!FirmwareImageFile::write(release.fileName, image)) {
-        LinkLog::write(QStringLiteral("firmware file %1 not written").arg(release.fileName));
-        showFailure();
+        LinkLog::write(QStringLiteral("firmware file %1 not written").arg(release.fileName), session);
+        showFailure(session);
         return Outcome::WriteFailed;
     }
-    LinkLog::write(QStringLiteral("固件下载成功"));
+    LinkLog::write(QStringLiteral("固件下载成功"), session);
+    return Outcome::Stored;
+}
+
+// On the main thread, where the session ends: the preferences name the
+// stored image only for the user the check ran for.
+Outcome recordImage(const Release &release, const QString &model, quint64 session)
+{
+    if (ServiceRequest::currentSession() != session)
+        return Outcome::Cancelled;
     UserDefaults &prefs = UserDefaults::standardUserDefaults();
     prefs.setObject(model, PreferenceKeys::Serverwatchmodel);
     prefs.setObject(release.version, PreferenceKeys::Serverwatchversion);
@@ -175,7 +188,7 @@ Outcome keepImage(const Release &release, const QString &model, const QByteArray
     return Outcome::Stored;
 }
 
-void download(const Release &release, const QString &model, const Done &done)
+void download(const Release &release, const QString &model, quint64 session, const Done &done)
 {
     if (!InFlight::claim(release.fileName)) {
         finish(done, Outcome::Busy);
@@ -186,20 +199,31 @@ void download(const Release &release, const QString &model, const Done &done)
     request.expectsJsonObject = false;
     request.maxBodyBytes = FirmwareImageFile::kMaxBytes;
     request.wholeTimeouts = HttpRequest::kTransferWholeTimeouts;
-    HttpClient::send(request, nullptr, [release, model, done](const HttpResult &result) {
-        BackgroundQueue::start([release, model, done, result] {
+    const auto downloaded = [release, model, session, done](const HttpResult &result) {
+        if (ServiceRequest::isCancelled(result)) {
+            InFlight::release(release.fileName);
+            finish(done, Outcome::Cancelled);
+            return;
+        }
+        BackgroundQueue::start([release, model, session, done, result] {
             Outcome outcome = Outcome::DownloadFailed;
             if (result.ok() && !result.body.isEmpty()) {
-                outcome = keepImage(release, model, result.body);
+                outcome = keepImage(release, result.body, session);
             } else {
                 LinkLog::write(QStringLiteral("firmware download failed: %1")
-                                   .arg(result.ok() ? QStringLiteral("empty body") : result.errorText));
-                showFailure();
+                                   .arg(result.ok() ? QStringLiteral("empty body") : result.errorText),
+                               session);
+                showFailure(session);
             }
-            InFlight::release(release.fileName);
-            finish(done, outcome);
+            onMainThread([release, model, session, done, outcome] {
+                InFlight::release(release.fileName);
+                const Outcome recorded = outcome == Outcome::Stored ? recordImage(release, model, session) : outcome;
+                if (done)
+                    done(recorded);
+            });
         });
-    });
+    };
+    ServiceRequest::send(request, nullptr, downloaded, ServiceRequest::AtSessionEnd::Cancel, session);
 }
 
 } // namespace
@@ -234,15 +258,18 @@ void CheckDeviceVersionUpdate::check(const QString &mac, const QString &version,
     }
     HttpRequest request = query;
     request.expectsJsonObject = false;
-    ServiceRequest::send(request, nullptr, [model, done](const HttpResult &result) {
+    // The download and the preferences it sets belong to the user the
+    // check runs for: a logout ends them.
+    const quint64 session = ServiceRequest::currentSession();
+    ServiceRequest::send(request, nullptr, [model, done, session](const HttpResult &result) {
         if (!result.ok()) {
-            finish(done, Outcome::NoReply);
+            finish(done, ServiceRequest::isCancelled(result) ? Outcome::Cancelled : Outcome::NoReply);
             return;
         }
-        BackgroundQueue::start([model, done, body = result.body] {
-            const auto read = readReply(body, model);
+        BackgroundQueue::start([model, done, session, body = result.body] {
+            const auto read = readReply(body, model, session);
             if (const auto *release = std::get_if<Release>(&read))
-                download(*release, model, done);
+                download(*release, model, session, done);
             else
                 finish(done, std::get<Outcome>(read));
         });

@@ -10,8 +10,9 @@
 // ("app.do" "queryrom"), downloads it, checks its MD5 against the reply's
 // CheckSum and, only when it matches, stores it as a FirmwareImageFile and
 // records it in the preferences serverwatchmodel, serverwatchversion and
-// QueryServerTime. The parsing, the MD5, the file and the preferences run on
-// background threads; only the failure HUD is shown on the main thread.
+// QueryServerTime. The parsing, the MD5 and the file run on background
+// threads; the preferences are set on the main thread, and only while the
+// user the check ran for is logged in, as the failure HUD is shown.
 // One check runs at a time per image name.
 class CheckDeviceVersionUpdate
 {
@@ -25,6 +26,7 @@ public:
         ChecksumMismatch, // the body's MD5 is not the CheckSum
         WriteFailed,      // the file could not be written
         Stored,           // file written, preferences set
+        Cancelled,        // the user logged out first: their preferences are not set
     };
     using Done = std::function<void(Outcome)>;
 

@@ -16,6 +16,11 @@ void LinkLog::write(const QString &text)
     WBLogSingleton::sharedSingleTon().writeLog(framed(text));
 }
 
+void LinkLog::write(const QString &text, quint64 session)
+{
+    WBLogSingleton::sharedSingleTon().writeLog(framed(text), session);
+}
+
 void LinkLog::record(const QString &text)
 {
     WBLogSingleton::sharedSingleTon().writeLogBuffered(framed(text));

@@ -7,6 +7,8 @@
 namespace LinkLog {
 
 void write(const QString &text);
+// A line of the user session `session`: dropped once that session ended.
+void write(const QString &text, quint64 session);
 // For the line a sync writes per record: held in memory and written out at
 // the end of the sync, with the next ordinary line, or at quit.
 void record(const QString &text);

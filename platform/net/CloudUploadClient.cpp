@@ -28,12 +28,6 @@ HttpRequest CloudUploadClient::request(const QByteArray &data, const QString &ke
     return request;
 }
 
-void CloudUploadClient::put(const QByteArray &data, const QString &key, const QString &token,
-                            const Options &options, QObject *context, HttpClient::Completion completion) const
-{
-    HttpClient::send(request(data, key, token, options), context, std::move(completion));
-}
-
 quint32 CloudUploadClient::crc32(const QByteArray &data)
 {
     static const std::array<quint32, 256> table = [] {

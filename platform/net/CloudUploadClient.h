@@ -24,8 +24,7 @@ public:
 
     explicit CloudUploadClient(const QUrl &uploadHost);
 
-    void put(const QByteArray &data, const QString &key, const QString &token, const Options &options,
-             QObject *context, HttpClient::Completion completion) const;
+    // The upload of `data` under `key`, for the app's one request path to send.
     HttpRequest request(const QByteArray &data, const QString &key, const QString &token,
                         const Options &options) const;
 

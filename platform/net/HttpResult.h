@@ -21,6 +21,7 @@ public:
         NotJson,     // the body is not a JSON object
         Redirect,    // a redirect to another origin (scheme, host or port), not followed
         TooLarge,    // the reply's body is larger than the request allows
+        Cancelled,   // the work it was sent for ended first: a reply, if one comes, is not read
     };
 
     Error error = Error::None;

@@ -9,6 +9,8 @@
 #include <QLocalSocket>
 #include <QTextStream>
 
+#include <utility>
+
 SimBleHost::SimBleHost(QObject *parent)
     : QObject(parent)
 {
@@ -174,6 +176,15 @@ void SimBleHost::advertise(Session &session)
     }
 }
 
+void SimBleHost::releaseCancels()
+{
+    m_holdCancels = false;
+    for (const QString &id : std::exchange(m_heldCancels, {})) {
+        if (SimPeripheral *held = peripheral(id); held && sessionHolding(id))
+            link(held, nullptr, QString(), true);
+    }
+}
+
 void SimBleHost::link(SimPeripheral *peripheral, Session *session, const QString &error, bool tell)
 {
     if (session) {
@@ -261,7 +272,10 @@ void SimBleHost::handle(Session &session, const QJsonObject &message)
         return;
     }
     if (op == "cancel") {
-        link(p, nullptr, QString(), true);
+        if (m_holdCancels)
+            m_heldCancels.append(p->id());
+        else
+            link(p, nullptr, QString(), true);
     } else if (op == "discoverServices") {
         QStringList wanted;
         for (const QJsonValue &s : message.value("uuids").toArray())

@@ -31,6 +31,12 @@ public:
     // Bluetooth switched off drops every link and tells every manager.
     void setPoweredOn(bool on);
 
+    // A stalled band: while held, a central's cancel of a link takes effect
+    // only at releaseCancels(), as a real link ends only when its
+    // supervision time runs out.
+    void holdCancels(bool held) { m_holdCancels = held; }
+    void releaseCancels();
+
     // Every operation that reached the host, as "op id char" lines, for tests.
     QStringList journal() const { return m_journal; }
     void setVerbose(bool verbose) { m_verbose = verbose; }
@@ -72,5 +78,7 @@ private:
     bool m_poweredOn = true;
     bool m_verbose = false;
     bool m_anonymousWriteErrors = false;
+    bool m_holdCancels = false;
+    QStringList m_heldCancels; // peripheral ids
     QStringList m_journal;
 };

@@ -1,6 +1,7 @@
 #include "activity/StepExchange.h"
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
+#include "app/UserSession.h"
 #include "app/WBLogSingleton.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
@@ -461,6 +462,35 @@ TEST_F(StepUpload, RecordsOnTheirWayAreNotSentAgainByASecondExchange)
     host.clearPreloads();
     uploadOnce(exchange);
     EXPECT_TRUE(unsentRows().isEmpty());
+}
+
+// A logout while the exchange's download and upload wait for the host: the
+// exchange settles at once, and the replies that come after store nothing.
+TEST_F(StepUpload, ALogoutSettlesTheExchangeAndItsLateRepliesStoreNothing)
+{
+    store(rows(3));
+    SimReply::Responder download;
+    SimReply::Responder upload;
+    host.preload("app.do", "downloadstep", SimReply::later([&](SimReply::Responder r) { download = std::move(r); }));
+    host.preload("appsubmit.do", "submitstep", SimReply::later([&](SimReply::Responder r) { upload = std::move(r); }));
+    StepExchange exchange;
+    QSignalSpy settled(&exchange, &StepExchange::settled);
+    exchange.downLoadStepDataWithStartTime(0, 0, StepExchange::kDownloadLimit);
+    exchange.uploadStepData();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return download && upload; }));
+
+    UserSession::shared().end();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !settled.isEmpty(); }));
+    EXPECT_EQ(exchange.pendingRequests(), 0);
+
+    const QJsonArray receipts{QJsonObject{{"startTime", row(0).start_time}, {"endTime", row(0).end_time}, {"serverId", 7}}};
+    EXPECT_TRUE(upload(SimReply::json(QJsonObject{{"RetCode", 1}, {"data", receipts}})));
+    EXPECT_TRUE(download(SimReply::json(QJsonObject{{"RetCode", 1}, {"SyncTime", 99}, {"data", QJsonArray()}})));
+    await(HttpRequest::get(QUrl(host.urlFor("app.do?method=noop"))));
+    EXPECT_EQ(unsentRows().size(), 3);
+    EXPECT_FALSE(UserDefaults::standardUserDefaults().contains(PreferenceKeys::SyncTime));
+    EXPECT_FALSE(UserDefaults::standardUserDefaults().contains(PreferenceKeys::StepsUploadedTime));
+    EXPECT_EQ(settled.size(), 1);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/PreferenceKeys.h"
+#include "app/UserSession.h"
 #include "platform/core/UserDefaults.h"
 #include "service/ServiceDelivery.h"
 #include "service/ServiceRequest.h"
@@ -297,6 +298,54 @@ TEST_F(ServiceRequestTest, UserIdReadsTheStoredNumberOrZero)
     EXPECT_EQ(ServiceRequest::userId(), 0);
     UserDefaults::standardUserDefaults().setObject(12345.0, PreferenceKeys::UserId);
     EXPECT_EQ(ServiceRequest::userId(), 12345);
+}
+
+// The end of the session a request was sent in: a request that only finishes
+// the user's write on the host goes on and gets its reply; any other is told
+// at once that it was cancelled, and its reply is not read when it comes.
+TEST_F(ServiceRequestTest, TheSessionsEndCancelsItsRequestsOnceOrLetsThemGoOn)
+{
+    using AtEnd = ServiceRequest::AtSessionEnd;
+    for (const AtEnd atEnd : {AtEnd::Cancel, AtEnd::GoOn}) {
+        SCOPED_TRACE(atEnd == AtEnd::Cancel ? "cancel" : "go on");
+        SimReply::Responder held;
+        host.preload(QStringLiteral("app.do"), QStringLiteral("held"),
+                     SimReply::later([&](SimReply::Responder r) { held = std::move(r); }));
+        QList<HttpResult> results;
+        QObject context;
+        ServiceRequest::send(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("held")), &context,
+                             [&](const HttpResult &result) { results.append(result); }, atEnd);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(held); }));
+
+        UserSession::shared().end();
+        if (atEnd == AtEnd::Cancel) {
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !results.isEmpty(); }));
+            EXPECT_TRUE(ServiceRequest::isCancelled(results.first()));
+            EXPECT_EQ(ServiceDelivery::of(results.first()), ServiceDelivery::Outcome::Unknown);
+        }
+        EXPECT_TRUE(held(SimReply::json(QJsonObject{{"RetCode", 0}})));
+        await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("appsomething")));
+        ASSERT_EQ(results.size(), 1) << "one completion, whatever came first";
+        EXPECT_EQ(results.first().ok(), atEnd == AtEnd::GoOn);
+        host.clearPreloads();
+    }
+}
+
+TEST_F(ServiceRequestTest, ARequestOfASessionThatHasEndedIsNotSentAndIsCancelled)
+{
+    const quint64 ended = ServiceRequest::currentSession();
+    UserSession::shared().end();
+    auto slot = std::make_shared<std::optional<HttpResult>>();
+    // Asked from a worker thread, as a download that follows a reply read there.
+    std::thread worker([slot, ended] {
+        ServiceRequest::send(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("appsomething")), nullptr,
+                             [slot](const HttpResult &result) { *slot = result; },
+                             ServiceRequest::AtSessionEnd::Cancel, ended);
+    });
+    worker.join();
+    ASSERT_TRUE(waitFor(slot));
+    EXPECT_TRUE(ServiceRequest::isCancelled(slot->value()));
+    EXPECT_TRUE(host.requests().isEmpty());
 }
 
 } // namespace

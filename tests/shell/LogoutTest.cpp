@@ -1,16 +1,22 @@
+#include "account/AlbumPhotoUpload.h"
 #include "account/AvatarUpload.h"
 #include "account/pages/MyDetailViewController.h"
 #include "account/pages/WBLoginView.h"
 #include "account/pages/WBLoginViewController.h"
 #include "activity/StepExchange.h"
 #include "activity/pages/HomePageViewController.h"
+#include "app/NotificationNames.h"
 #include "app/WBLogSingleton.h"
+#include "circle/PublishMomentFlow.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "service/ServiceRequest.h"
+#include "shell/UserLogUpload.h"
 #include "sim/servicehost/SimAccountEndpoints.h"
 #include "store/WatchDataManager.h"
 #include "tests/account/pages/AccountPagesFixture.h"
 #include "tests/account/pages/TableTaps.h"
+#include "tests/support/HeldOrderedQueue.h"
 #include "tests/watchlink/BandFixture.h"
 #include "watchlink/ConnectReason.h"
 #include "watchlink/ReminderCommand.h"
@@ -26,6 +32,7 @@
 #include <QJsonArray>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 namespace {
 
@@ -226,6 +233,26 @@ TEST_F(LogoutMidSync, TheNextUserGetsOnlyTheirOwnBandsRecordsAndTheirOwnSyncRuns
     const QString lines = QString::fromUtf8(log.readAll());
     for (const BandRecord &record : demoRecords)
         EXPECT_FALSE(lines.contains(QString::number(record.endTime * 1000))) << record.endTime;
+}
+
+// Band A stalls through the logout: its link ends only after the next user
+// has logged in. The lines of that link belonged to the user who left.
+TEST_F(LogoutMidSync, ALinkThatEndsLateLeavesNoLineInTheNextUsersLog)
+{
+    HomePageViewController *demoHome = logIn(SimAccountEndpoints::kDemoPhoneNumber);
+    ASSERT_NE(demoHome, nullptr);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return storedUnder(SimAccountEndpoints::kDemoBandMac) >= 10; }, 10000));
+    bands.host.holdCancels(true);
+    logOutFrom(demoHome);
+    ASSERT_NE(logIn(kNextPhone), nullptr);
+    bands.host.releaseCancels();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !bands.band->isConnected(); }));
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return storedUnder(kNextMac) == 20; }, 10000));
+
+    WBLogSingleton::sharedSingleTon().flush();
+    QFile log(WBLogSingleton::logFilePath(nextUser));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("device = %1").arg(bands.band->id())));
 }
 
 TEST_F(Logout, RepliesThatComeAfterTheLogoutWriteNothingForTheNextUser)
@@ -439,6 +466,142 @@ TEST_F(Logout, EachSyncExchangesOnceWhateverTheLoginsBeforeIt)
         EXPECT_EQ(homes, 1) << "pages of users who left live on, login " << login;
         logOutFrom(home);
     }
+}
+
+// The demo user logged in, with their band's records synced and on the host:
+// a logout then asks nothing of the host before it goes on.
+class LogoutWithWorkUnderWay : public Logout
+{
+protected:
+    HomePageViewController *logInSettled()
+    {
+        HomePageViewController *home = logIn(SimAccountEndpoints::kDemoPhoneNumber);
+        EXPECT_NE(home, nullptr);
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] {
+            return home && host.state().steps.records(SimAccountEndpoints::kDemoBandMac).size() == demoRecords.size()
+                && home->stepExchange()->pendingRequests() == 0;
+        }, 10000));
+        return home;
+    }
+
+    static QImage solid(QColor color)
+    {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(color);
+        return image;
+    }
+};
+
+TEST_F(LogoutWithWorkUnderWay, ALogUploadEndedByTheLogoutIsOverAndTheNextAskUploadsTheNextUsersLog)
+{
+    HomePageViewController *home = logInSettled();
+    ASSERT_NE(home, nullptr);
+    const qint64 demoUser = defaults().integerForKey(PreferenceKeys::UserId);
+    SimReply::Responder token;
+    host.preload("log.do", "loguptoken", SimReply::later([&](SimReply::Responder r) { token = std::move(r); }));
+    UserLogUpload upload;
+    QSignalSpy ended(&upload, &UserLogUpload::ended);
+    upload.request();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(token); }));
+    // A second push while it runs, for the same user.
+    upload.request();
+    host.clearPreloads();
+    logOutFrom(home);
+
+    // The upload is over as the user leaves, stored nowhere.
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !ended.isEmpty(); }));
+    EXPECT_FALSE(ended.first().first().toBool());
+    EXPECT_FALSE(upload.isRunning());
+    token(SimReply::json(QJsonObject{{"RetCode", 0}, {"Uptoken", "t"}}));
+    await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("noop")));
+    EXPECT_TRUE(host.state().cloudObjects.isEmpty()) << "the log went up after its user left";
+    EXPECT_EQ(ended.size(), 1) << "the ask that came for the user who left is not served for the next";
+
+    // The next push, for the next user, uploads that user's log.
+    ASSERT_NE(logIn(kNextPhone), nullptr);
+    WBLogSingleton::sharedSingleTon().writeLog(QStringLiteral(" next user's line \n"));
+    upload.request();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return ended.size() == 2; }, 10000));
+    EXPECT_TRUE(ended.last().first().toBool());
+    ASSERT_EQ(host.state().cloudObjects.size(), 1);
+    EXPECT_TRUE(host.state().cloudObjects.first().key.startsWith(QString::number(nextUser) + QStringLiteral("_IOS_")));
+    EXPECT_FALSE(host.state().cloudObjects.first().key.startsWith(QString::number(demoUser)));
+}
+
+TEST_F(LogoutWithWorkUnderWay, ThePhotosOfAMomentPostedJustBeforeTheLogoutStillReachTheHost)
+{
+    HomePageViewController *home = logInSettled();
+    ASSERT_NE(home, nullptr);
+    const qint64 demoUser = defaults().integerForKey(PreferenceKeys::UserId);
+    int refreshes = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, NotificationNames::RefreshCircle,
+                                                    [&](const Notification &) { ++refreshes; });
+    auto *flow = new PublishMomentFlow;
+    QSignalSpy photoFailed(flow, &PublishMomentFlow::photoFailed);
+    QSignalSpy states(flow, &PublishMomentFlow::stateChanged);
+    // The moment is made; its photos' tokens wait on a stalled host.
+    QObject::connect(flow, &PublishMomentFlow::created, &observer, [this] { host.pause(); });
+    flow->publish(QStringLiteral("两张照片"), {solid(Qt::red), solid(Qt::blue)});
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.heldCount() == 2; }, 10000));
+    logOutFrom(home);
+    host.resume();
+
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.state().cloudObjects.size() == 2; }, 10000));
+    const SimMoments::Moment &moment = host.state().moments.moments.last();
+    EXPECT_EQ(moment.userId, demoUser);
+    EXPECT_EQ(moment.pictures.size(), 2);
+    for (const auto &object : host.state().cloudObjects)
+        EXPECT_TRUE(object.key.startsWith(QString::number(demoUser) + QLatin1Char('_'))) << object.key.toStdString();
+    // The flow ends and tells nobody: the feed shown now is not the poster's.
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !states.isEmpty()
+        && states.last().first().value<PublishMomentFlow::State>() == PublishMomentFlow::State::Published; }));
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_TRUE(photoFailed.isEmpty());
+    EXPECT_FALSE(defaults().contains(PreferenceKeys::UserId));
+}
+
+TEST_F(LogoutWithWorkUnderWay, AnAlbumPhotoChosenBeforeTheLogoutStillReachesTheHostAndNothingIsToldAfter)
+{
+    HomePageViewController *home = logInSettled();
+    ASSERT_NE(home, nullptr);
+    const qint64 demoUser = defaults().integerForKey(PreferenceKeys::UserId);
+    int albumChanges = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, NotificationNames::AlbumChanged,
+                                                    [&](const Notification &) { ++albumChanges; });
+    host.pause();
+    auto *upload = new AlbumPhotoUpload;
+    QSignalSpy ended(upload, &AlbumPhotoUpload::ended);
+    upload->upload(solid(Qt::green));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.heldCount() == 1; }, 10000));
+    logOutFrom(home);
+    // Whoever showed the upload heard its end with the logout.
+    EXPECT_EQ(ended.size(), 1);
+    host.resume();
+
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.state().cloudObjects.size() == 1; }, 10000));
+    EXPECT_TRUE(host.state().cloudObjects.first().key.startsWith(QString::number(demoUser) + QLatin1Char('_')));
+    await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("noop")));
+    EXPECT_EQ(ended.size(), 1);
+    EXPECT_EQ(albumChanges, 0);
+}
+
+TEST_F(LogoutWithWorkUnderWay, AnAvatarStillBeingMadeAtTheLogoutLeavesNoFileForTheNextUser)
+{
+    HomePageViewController *home = logInSettled();
+    ASSERT_NE(home, nullptr);
+    MyDetailViewController *detail = openDetail(home);
+    {
+        // The thumbnail is made off the GUI thread: the logout comes first.
+        HeldOrderedQueue held;
+        detail->avatarUpload()->saveImage(solid(Qt::red));
+        logOutFrom(detail);
+    }
+    BackgroundQueue::waitForDone();
+    TestEnvironment::processEvents();
+    EXPECT_FALSE(QFile::exists(AvatarUpload::selfPhotoPath()));
+    EXPECT_TRUE(host.requestsTo("FileUpload.action.do").isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The firmware check against the simulated service host: the query, the
 // download, the MD5 and what is kept, and every image that must not be.
 #include "app/PreferenceKeys.h"
+#include "app/UserSession.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
@@ -221,6 +222,37 @@ TEST(FirmwareMd5, OfFilesReadInPiecesAndOfText)
               QString::fromLatin1(QCryptographicHash::hash(contents, QCryptographicHash::Md5).toHex()));
     EXPECT_EQ(CheckDeviceVersionUpdate::getMD5WithFilePath(path + "-missing"), std::nullopt);
     EXPECT_EQ(CheckDeviceVersionUpdate::getMD5WithData(QByteArray("abc\0def", 7)), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+// A download that comes after its user logged out writes nothing of theirs
+// into the next user's preferences and shows them no failure.
+TEST_F(FirmwareCheck, ADownloadThatEndsAfterTheLogoutSetsNoPreferenceAndShowsNothing)
+{
+    const SimFirmwareState::Release release = publish();
+    for (const bool intact : {true, false}) {
+        SCOPED_TRACE(intact ? "the image" : "a damaged image");
+        QFile::remove(FirmwareImageFile::path(QStringLiteral("VT9_13.bin")));
+        UserDefaults::standardUserDefaults().setInteger(10001, PreferenceKeys::UserId);
+        SimReply::Responder image;
+        host.preload(QStringLiteral("firmware/VT9_13.bin"), QString(),
+                     SimReply::later([&](SimReply::Responder r) { image = std::move(r); }));
+        std::optional<Outcome> outcome;
+        CheckDeviceVersionUpdate::check(kMac, QStringLiteral("12"), QStringLiteral("VT9"), [&](Outcome o) { outcome = o; });
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(image); }));
+
+        UserSession::shared().end();
+        UserDefaults::standardUserDefaults().removePersistentDomain();
+        UserDefaults::standardUserDefaults().setInteger(10002, PreferenceKeys::UserId);
+        image(SimReply::text(intact ? release.image : QByteArray("not the image"), 200, "application/octet-stream"));
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return outcome.has_value(); }));
+        EXPECT_NE(*outcome, Outcome::Stored);
+        EXPECT_TRUE(pref(PreferenceKeys::Serverwatchmodel).isEmpty());
+        EXPECT_TRUE(pref(PreferenceKeys::Serverwatchversion).isEmpty());
+        EXPECT_FALSE(UserDefaults::standardUserDefaults().contains(PreferenceKeys::QueryServerTime));
+        TestEnvironment::processEvents();
+        EXPECT_TRUE(huds.isEmpty()) << huds.join(',').toStdString();
+        host.clearPreloads();
+    }
 }
 
 } // namespace

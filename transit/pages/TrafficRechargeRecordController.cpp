@@ -171,6 +171,8 @@ void TrafficRechargeRecordController::showInvoiceOutcome(QWidget *window, Transi
     // Only the HUD of the fetch goes (also beside a firmware ring): another
     // page's may be up by now.
     ProgressHUD::dismissSign(kInvoiceFetching);
+    if (outcome == TransitInvoice::Outcome::UserLeft)
+        return;
     if (outcome == TransitInvoice::Outcome::NoToken) {
         OMGToast::showWithText(text);
         return;

@@ -5,6 +5,7 @@
 #include "tests/account/pages/TableTaps.h"
 
 #include "app/PreferenceKeys.h"
+#include "app/UserSession.h"
 #include "cardclient/FMEnumerations.h"
 #include "cardclient/core/FM_MSG.h"
 #include "platform/core/UserDefaults.h"
@@ -474,6 +475,43 @@ TEST_F(RechargeRecords, KeptInvoiceCodesOutliveTheirUsersLogoutAndStayHidFromAno
     ASSERT_NO_FATAL_FAILURE(logOutAndIn(10001));
     ASSERT_NO_FATAL_FAILURE(listShows(true));
     EXPECT_EQ(requestsOf(FM_MSG_INVOICE_TOKEN_3062), kOrders) << "each code was asked for once";
+}
+
+// A code the platform issues after its user logged out is kept for that
+// user and shown to nobody: the wait's HUD goes with the logout, and neither
+// the code nor an error comes up over the pages of whoever is there now.
+TEST_F(RechargeRecords, AnInvoiceCodeThatComesAfterTheLogoutIsKeptForItsUserAndShownToNobody)
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.setInteger(10001, PreferenceKeys::UserId);
+    addOrder(3000, SimCardOrders::kSucceeded);
+    open(TrafficRechargeRecordController::TransitRecordPageOrders);
+    ASSERT_TRUE(rowsShown(1));
+    const FMData order = page->steps()->orders().at(0).order;
+    {
+        auto slowPlatform = sim.lockState();
+        const size_t before = sim.requests().size();
+        ASSERT_NO_FATAL_FAILURE(askInvoice(0));
+        ASSERT_TRUE(sim.waitForRequests(before + 1, 20000));
+        // The logout, as LogoutAction runs it, and the next user's login.
+        UserSession::shared().end();
+        delete page;
+        ASSERT_TRUE(WatchDataManager::sharedInstanse().deleteAllData());
+        defaults.removePersistentDomain();
+        defaults.setInteger(10002, PreferenceKeys::UserId);
+        TestEnvironment::processEvents();
+        ProgressHUD *hud = ProgressHUD::forWindow(window);
+        EXPECT_FALSE(hud && hud->isVisible()) << "the wait's HUD stays over the next user's pages";
+    }
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return CardWorker::sharedInstance().isIdle(); }));
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return !TransitInvoice::shared().isPending(); }));
+    TestEnvironment::processEvents();
+    EXPECT_EQ(alertTitled("发票领取申请成功", 0), nullptr);
+    ProgressHUD *hud = ProgressHUD::forWindow(window);
+    EXPECT_FALSE(hud && hud->isVisible()) << hud->status().toStdString();
+    EXPECT_FALSE(TransitInvoice::keptMessage(order).has_value());
+    defaults.setInteger(10001, PreferenceKeys::UserId);
+    EXPECT_TRUE(TransitInvoice::keptMessage(order).has_value()) << "the code is its user's";
 }
 
 // An order the list shows as failed was loaded meanwhile by other work (the

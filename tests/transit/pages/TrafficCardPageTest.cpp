@@ -1,11 +1,13 @@
 #include "tests/transit/pages/TransitPageFixture.h"
 
 #include "app/NotificationNames.h"
+#include "app/UserSession.h"
 #include "platform/core/ManualTime.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ble/SimBleBackend.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationItem.h"
+#include "service/ServiceRequest.h"
 #include "tests/account/pages/TableTaps.h"
 #include "tests/support/FingerDrag.h"
 #include "transit/pages/RechargeRecordCell.h"
@@ -131,6 +133,30 @@ TEST_F(TrafficCard, OpeningTheCardShowsItsNumberAndBalanceAndTellsTheHost)
     ToastsOnScreen::clear(window);
     tap(page->buttonActivate());
     EXPECT_TRUE(waitForToast(QStringLiteral("您的卡已经开通")));
+}
+
+// The activation code is the user's who asked for it: when it comes after
+// their logout it goes to no band, and the host is told of no opening.
+TEST_F(TrafficCard, AnActivationCodeThatComesAfterTheLogoutGoesToNoBand)
+{
+    SimReply::Responder code;
+    host.preload(QStringLiteral("traffic.do"), QStringLiteral("newissuerecordnormal"),
+                 SimReply::later([&](SimReply::Responder r) { code = std::move(r); }));
+    open();
+    ASSERT_TRUE(waitForToast(QStringLiteral("您的卡未激活")));
+    tap(page->buttonActivate());
+    ASSERT_NE(shownAlert(), nullptr);
+    shownAlert()->dismissWithClickedButtonIndex(1);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(code); }));
+
+    UserSession::shared().end();
+    const SimRequest asked = host.requestsTo(QStringLiteral("traffic.do"), QStringLiteral("newissuerecordnormal")).last();
+    EXPECT_TRUE(code(host.handler(QStringLiteral("traffic.do"), QStringLiteral("newissuerecordnormal"))(asked)));
+    await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("noop")));
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return CardWorker::sharedInstance().isIdle(); }));
+    TestEnvironment::processEvents();
+    EXPECT_FALSE(band->band->secureElement().issued());
+    EXPECT_TRUE(host.requestsTo(QStringLiteral("traffic.do"), QStringLiteral("issuesucess")).isEmpty());
 }
 
 TEST_F(TrafficCard, ACardOpenedEarlierIsShownWithItsBalance)
