@@ -1,6 +1,7 @@
 #include "account/AccountRequests.h"
 
 #include "service/ServiceRequest.h"
+#include "service/ServiceWriteRequest.h"
 #include "app/WBLogSingleton.h"
 
 HttpRequest AccountRequests::login(const QString &phoneNumber, const QString &password)
@@ -32,7 +33,7 @@ HttpRequest AccountRequests::resetCode(const QString &phoneNumber)
 HttpRequest AccountRequests::registration(const QString &phoneNumber, const QString &password, const QString &again,
                                           const QString &phoneCode)
 {
-    return ServiceRequest::get(RegisterPath, QStringLiteral("appphonenew"),
+    return ServiceWriteRequest::get(RegisterPath, QStringLiteral("appphonenew"),
                                {{QStringLiteral("phoneNumber"), phoneNumber},
                                 {QStringLiteral("password1"), password},
                                 {QStringLiteral("password2"), again},
@@ -43,7 +44,7 @@ HttpRequest AccountRequests::registration(const QString &phoneNumber, const QStr
 HttpRequest AccountRequests::passwordChange(const QString &phoneNumber, const QString &password, const QString &again,
                                             const QString &phoneCode)
 {
-    return ServiceRequest::get(RegisterPath, QStringLiteral("appchangepass"),
+    return ServiceWriteRequest::get(RegisterPath, QStringLiteral("appchangepass"),
                                {{QStringLiteral("phoneNumber"), phoneNumber},
                                 {QStringLiteral("password1"), password},
                                 {QStringLiteral("password2"), again},
@@ -52,7 +53,7 @@ HttpRequest AccountRequests::passwordChange(const QString &phoneNumber, const QS
 
 HttpRequest AccountRequests::deleteAlbumPhoto(qint64 albumId)
 {
-    return ServiceRequest::get(QStringLiteral("album.do"), QStringLiteral("delalbum"),
+    return ServiceWriteRequest::get(QStringLiteral("album.do"), QStringLiteral("delalbum"),
                                HttpQuery{}.add(QStringLiteral("albumid"), albumId));
 }
 
@@ -65,7 +66,8 @@ HttpRequest profileGet(const QString &method, qint64 userId, const HttpQuery &pa
     HttpQuery query;
     query.add(QStringLiteral("qzUserId"), userId);
     query.append(params);
-    return ServiceRequest::get(kProfilePath, method, query);
+    // Every call here changes the profile: it goes out once.
+    return ServiceWriteRequest::get(kProfilePath, method, query);
 }
 
 HttpRequest profileTextPost(const QString &method, qint64 userId, const QString &text)

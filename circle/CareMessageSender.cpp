@@ -2,77 +2,64 @@
 
 #include "circle/RelationRequests.h"
 #include "circle/RelationService.h"
-#include "circle/WriteOutcome.h"
-#include "platform/core/Clock.h"
 #include "service/ServiceRequest.h"
 
 CareMessageSender::CareMessageSender(QObject *parent)
     : QObject(parent)
+    , m_write(new WriteOnce(this))
 {
+    connect(m_write, &WriteOnce::ended, this, [this](WriteOnce::Outcome outcome) { writeEnded(outcome); });
 }
 
 CareMessageSender::Start CareMessageSender::send(qint64 toUserId, const QString &text)
+{
+    return start(toUserId, text, false);
+}
+
+CareMessageSender::Start CareMessageSender::sendAgain(qint64 toUserId, const QString &text)
+{
+    return start(toUserId, text, true);
+}
+
+CareMessageSender::Start CareMessageSender::start(qint64 toUserId, const QString &text, bool again)
 {
     if (m_state == State::Sending)
         return Start::Busy;
     if (text.isEmpty())
         return Start::EmptyText;
     setState(State::Sending);
-    if (m_pending && m_pending->toUserId == toUserId && m_pending->text == text)
-        lookForPending();
+    const WriteOnce::Write write{
+        QStringLiteral("care %1\n").arg(toUserId) + ServiceRequest::rawTextAsSent(text),
+        RelationRequests::sendMessage(toUserId, text),
+        [](const HttpResult &reply) { return RelationService::succeeded(reply); }, std::nullopt};
+    if (again)
+        m_write->sendAgain(write);
     else
-        post({toUserId, text, Clock::nowMs()});
+        m_write->send(write);
     return Start::Sending;
 }
 
-void CareMessageSender::lookForPending()
+void CareMessageSender::writeEnded(WriteOnce::Outcome outcome)
 {
-    const Pending pending = *m_pending;
-    ServiceRequest::send(RelationRequests::messagesOf(pending.toUserId), this, [this, pending](const HttpResult &reply) {
-        if (!RelationService::succeeded(reply)) {
-            endUnsent(reply, true);
-            return;
-        }
-        if (RelationService::holdsCareMessage(reply, ServiceRequest::userId(),
-                                              ServiceRequest::rawTextAsSent(pending.text), pending.sinceMs)) {
-            m_pending.reset();
-            setState(State::Sent);
-            return;
-        }
-        post(pending);
-    });
-}
-
-void CareMessageSender::post(const Pending &message)
-{
-    ServiceRequest::send(RelationRequests::sendMessage(message.toUserId, message.text), this,
-                         [this, message](const HttpResult &reply) {
-                             if (RelationService::succeeded(reply)) {
-                                 m_pending.reset();
-                                 setState(State::Sent);
-                                 return;
-                             }
-                             // The relative may have it: look from its first send on.
-                             if (WriteOutcome::ofUnaccepted(reply) == WriteOutcome::Kind::Unknown)
-                                 m_pending = message;
-                             endUnsent(reply, false);
-                         });
-}
-
-void CareMessageSender::endUnsent(const HttpResult &reply, bool check)
-{
-    switch (check ? WriteOutcome::ofFailedCheck(reply) : WriteOutcome::ofUnaccepted(reply)) {
-    case WriteOutcome::Kind::Unreachable:
+    switch (outcome) {
+    case WriteOnce::Outcome::Accepted:
+    case WriteOnce::Outcome::Found:
+        setState(State::Sent);
+        return;
+    case WriteOnce::Outcome::Refused:
+    case WriteOnce::Outcome::NotSent:
+        setState(State::Failed);
+        return;
+    case WriteOnce::Outcome::Unreachable:
         setState(State::Unreachable);
         return;
-    case WriteOutcome::Kind::Unknown:
+    case WriteOnce::Outcome::Unknown:
         setState(State::Unknown);
         return;
-    case WriteOutcome::Kind::Accepted:
-    case WriteOutcome::Kind::Refused:
-        break;
+    case WriteOnce::Outcome::AskFirst:
+        setState(State::MayHaveArrived);
+        return;
     }
-    setState(State::Failed);
 }
 
 void CareMessageSender::setState(State state)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "service/WriteOnce.h"
+
 #include <QObject>
 #include <QString>
-
-#include <optional>
 
 class HttpResult;
 
@@ -11,15 +11,17 @@ class HttpResult;
 // message goes at a time; only a reply carrying RetCode 0 counts as sent.
 // Any other end leaves the text with the user to send again: refused (the
 // host answered otherwise), unreachable (nothing reached the host) or
-// unknown (it went out and no answer came). After an unknown end, sending
-// the same text to the same relative first reads that relative's messages,
-// and a care message of the own user with that text since the first send
-// counts as sent: nothing goes twice. Main thread only.
+// unknown (it went out and no answer came, its connection closed, or a
+// server error answered: the relative may have it). The user's own sent
+// messages cannot be read, and the relative's are hers: an unknown message
+// is kept for the user (WriteOnce), and sending the same text to the same
+// relative again, from this page or one opened later, first ends in
+// MayHaveArrived; only sendAgain, the user's choice, sends it.
 class CareMessageSender : public QObject
 {
     Q_OBJECT
 public:
-    enum class State { Idle, Sending, Sent, Failed, Unreachable, Unknown };
+    enum class State { Idle, Sending, Sent, Failed, Unreachable, Unknown, MayHaveArrived };
     Q_ENUM(State)
     // What a send request did.
     enum class Start { Sending, EmptyText, Busy };
@@ -29,24 +31,17 @@ public:
 
     State state() const { return m_state; }
     Start send(qint64 toUserId, const QString &text);
+    // After MayHaveArrived: the user chose to send the same text again.
+    Start sendAgain(qint64 toUserId, const QString &text);
 
 signals:
     void stateChanged(CareMessageSender::State state);
 
 private:
-    // A message whose result is not known, first sent at `sinceMs`.
-    struct Pending
-    {
-        qint64 toUserId = 0;
-        QString text;
-        qint64 sinceMs = 0;
-    };
-
+    Start start(qint64 toUserId, const QString &text, bool again);
     void setState(State state);
-    void lookForPending();
-    void post(const Pending &message);
-    void endUnsent(const HttpResult &reply, bool check);
+    void writeEnded(WriteOnce::Outcome outcome);
 
     State m_state = State::Idle;
-    std::optional<Pending> m_pending;
+    WriteOnce *m_write;
 };

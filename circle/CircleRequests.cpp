@@ -2,6 +2,7 @@
 
 #include "circle/MomentExtraRecord.h"
 #include "service/ServiceRequest.h"
+#include "service/ServiceWriteRequest.h"
 
 namespace {
 
@@ -12,9 +13,10 @@ QString ownUserId()
     return QString::number(ServiceRequest::userId());
 }
 
+// A like, a report or a delete: it changes the moment, so it goes out once.
 HttpRequest momentCall(const QString &method, qint64 momentId)
 {
-    return ServiceRequest::get(CircleRequests::MomentsPath, method,
+    return ServiceWriteRequest::get(CircleRequests::MomentsPath, method,
                                {{QStringLiteral("momentid"), QString::number(momentId)}, {kUserKey, ownUserId()}});
 }
 
@@ -95,6 +97,11 @@ HttpRequest CircleRequests::getOwnMoments(const QString &userId, qint64 nowMs)
 {
     return ServiceRequest::get(MomentsPath, QStringLiteral("getownmoments"),
                                olderWindow(userId, nowMs, OwnMomentsLimit));
+}
+
+HttpRequest CircleRequests::getNewestOwnMoments(const QString &userId)
+{
+    return getOwnMoments(userId, LatestSearchTime);
 }
 
 HttpRequest CircleRequests::getComment(qint64 momentId)

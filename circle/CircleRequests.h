@@ -39,6 +39,9 @@ public:
     static HttpRequest getMoments(const MomentWindow &window);
     static HttpRequest getMomentsExtra(const QList<qint64> &momentIds);
     static HttpRequest getTopShow();
+    // A search time later than any moment's (the year 2100).
+    static constexpr qint64 LatestSearchTime = 4102444800000;
+
     static HttpRequest likeMoment(qint64 momentId, bool like);
     static HttpRequest check(qint64 momentId);
     static HttpRequest delMoments(qint64 momentId);
@@ -48,6 +51,9 @@ public:
     static QString withoutBackslashes(const QString &text);
     // One user's newest OwnMomentsLimit moments before `nowMs`.
     static HttpRequest getOwnMoments(const QString &userId, qint64 nowMs);
+    // One user's newest OwnMomentsLimit moments, whatever the host's clock
+    // says: asked before a time no clock has reached.
+    static HttpRequest getNewestOwnMoments(const QString &userId);
     static HttpRequest getComment(qint64 momentId);
     // A comment on the moment (replyCommentId 0) or a reply to a comment,
     // from the own user to `toUserId`; the text is the body.

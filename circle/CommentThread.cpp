@@ -2,14 +2,16 @@
 
 #include "circle/CircleRequests.h"
 #include "circle/MomentsReply.h"
-#include "platform/core/Clock.h"
 #include "service/ServiceRequest.h"
 
 #include <QJsonArray>
 
 CommentThread::CommentThread(QObject *parent)
     : QObject(parent)
+    , m_write(new WriteOnce(this))
 {
+    connect(m_write, &WriteOnce::ended, this,
+            [this](WriteOnce::Outcome outcome, const HttpResult &reply) { writeEnded(outcome, reply); });
 }
 
 void CommentThread::setMoment(qint64 momentId, qint64 posterUserId, qint64 commentCount)
@@ -49,62 +51,44 @@ void CommentThread::requestReplyData()
 
 bool CommentThread::send(const QString &text, const std::optional<ReplyInfoData> &replyTo)
 {
-    if (text.isEmpty() || m_sending)
+    if (text.isEmpty() || m_write->isRunning())
         return false;
-    const Pending send{text, replyTo ? replyTo->commentId.value_or(0) : 0,
-                       replyTo ? replyTo->fromQzUserId.value_or(0) : m_posterUserId, Clock::nowMs()};
-    m_sending = true;
-    const bool sameAsPending = m_pending && m_pending->text == send.text
-        && m_pending->replyCommentId == send.replyCommentId && m_pending->toUserId == send.toUserId;
-    if (sameAsPending)
-        lookForPending();
-    else
-        post(send);
+    const qint64 replyCommentId = replyTo ? replyTo->commentId.value_or(0) : 0;
+    const qint64 toUserId = replyTo ? replyTo->fromQzUserId.value_or(0) : m_posterUserId;
+    const qint64 momentId = m_momentId;
+    const qint64 ownId = ServiceRequest::userId();
+    UnknownWrite::LookUp lookUp{CircleRequests::getComment(momentId), [momentId, ownId](const HttpResult &reply) {
+                                    return MomentsReply::commentsOf(reply, momentId, ownId);
+                                }};
+    m_write->send({MomentsReply::commentContent(momentId, replyCommentId, ServiceRequest::rawTextAsSent(text)),
+                   CircleRequests::addComment(momentId, replyCommentId, toUserId, text), &MomentsReply::accepted,
+                   lookUp});
     return true;
 }
 
-void CommentThread::lookForPending()
+void CommentThread::writeEnded(WriteOnce::Outcome outcome, const HttpResult &reply)
 {
-    ServiceRequest::send(CircleRequests::getComment(m_momentId), this, [this](const HttpResult &reply) {
-        if (MomentsReply::judge(reply) != MomentsReply::Outcome::Ok) {
-            sendEnded(WriteOutcome::ofFailedCheck(reply));
-            return;
-        }
-        const Pending pending = *m_pending;
-        if (MomentsReply::holdsComment(reply, ServiceRequest::userId(), pending.replyCommentId,
-                                       ServiceRequest::rawTextAsSent(pending.text), pending.sinceMs)) {
-            m_pending.reset();
-            ++m_loadGeneration; // this list is newer than any load under way
-            takeReplies(reply);
-            sendEnded(WriteOutcome::Kind::Accepted);
-            return;
-        }
-        post(pending);
-    });
-}
-
-void CommentThread::post(const Pending &send)
-{
-    const HttpRequest request = CircleRequests::addComment(m_momentId, send.replyCommentId, send.toUserId, send.text);
-    ServiceRequest::send(request, this, [this, send](const HttpResult &reply) {
-        if (MomentsReply::accepted(reply)) {
-            m_pending.reset();
-            setCommentCount(m_commentCount + 1);
-            requestReplyData();
-            sendEnded(WriteOutcome::Kind::Accepted);
-            return;
-        }
-        const WriteOutcome::Kind outcome = WriteOutcome::ofUnaccepted(reply);
-        // The host may hold the comment: look from its first send on. A
-        // check that found nothing before this send keeps its earlier start.
-        if (outcome == WriteOutcome::Kind::Unknown)
-            m_pending = send;
-        sendEnded(outcome);
-    });
-}
-
-void CommentThread::sendEnded(WriteOutcome::Kind outcome)
-{
-    m_sending = false;
-    emit commentSent(outcome);
+    switch (outcome) {
+    case WriteOnce::Outcome::Accepted:
+        setCommentCount(m_commentCount + 1);
+        requestReplyData();
+        emit commentSent(WriteOutcome::Kind::Accepted);
+        return;
+    case WriteOnce::Outcome::Found:
+        ++m_loadGeneration; // this list is newer than any load under way
+        takeReplies(reply);
+        emit commentSent(WriteOutcome::Kind::Accepted);
+        return;
+    case WriteOnce::Outcome::Refused:
+    case WriteOnce::Outcome::NotSent:
+        emit commentSent(WriteOutcome::Kind::Refused);
+        return;
+    case WriteOnce::Outcome::Unreachable:
+        emit commentSent(WriteOutcome::Kind::Unreachable);
+        return;
+    case WriteOnce::Outcome::Unknown:
+    case WriteOnce::Outcome::AskFirst:
+        break;
+    }
+    emit commentSent(WriteOutcome::Kind::Unknown);
 }

@@ -2,6 +2,7 @@
 
 #include "circle/ReplyInfoData.h"
 #include "circle/WriteOutcome.h"
+#include "service/WriteOnce.h"
 
 #include <QList>
 #include <QObject>
@@ -15,10 +16,13 @@
 // replaced is dropped. A send comments on the moment, addressed to its
 // poster, or replies to one comment, addressed to that comment's writer;
 // one send runs at a time, and only a reply carrying RetCode 0 counts: the
-// count then grows by one and the comments load again. A send that got no
-// answer has an unknown result; sending the same text to the same comment
-// again first reads the moment's comments, and when the host holds it since
-// the first send, it counts as sent and nothing goes twice. Main thread only.
+// count then grows by one and the comments load again. A send goes once
+// (WriteOnce): the moment's comments are read first, so that a send whose
+// result is not known (no answer, a closed connection, a server error) can
+// be looked up; it is kept for the user, and sending the same text to the
+// same comment again, from this thread or one opened later, first reads the
+// moment's comments: when the host holds it since the first send, it counts
+// as sent and nothing goes twice. Main thread only.
 class CommentThread : public QObject
 {
     Q_OBJECT
@@ -30,7 +34,7 @@ public:
     qint64 momentId() const { return m_momentId; }
     qint64 commentCount() const { return m_commentCount; }
     const QList<ReplyInfoData> &replies() const { return m_replies; }
-    bool isSending() const { return m_sending; }
+    bool isSending() const { return m_write->isRunning(); }
 
     void requestReplyData();
     // Sends `text` as a comment on the moment, or as a reply to `replyTo`.
@@ -47,27 +51,15 @@ signals:
     void commentSent(WriteOutcome::Kind outcome);
 
 private:
-    // A send whose result is not known, first sent at `sinceMs`.
-    struct Pending
-    {
-        QString text;
-        qint64 replyCommentId = 0;
-        qint64 toUserId = 0;
-        qint64 sinceMs = 0;
-    };
-
     void setCommentCount(qint64 count);
     // The comments of an accepted load become the list.
     void takeReplies(const HttpResult &reply);
-    void lookForPending();
-    void post(const Pending &send);
-    void sendEnded(WriteOutcome::Kind outcome);
+    void writeEnded(WriteOnce::Outcome outcome, const HttpResult &reply);
 
     qint64 m_momentId = 0;
     qint64 m_posterUserId = 0;
     qint64 m_commentCount = 0;
     QList<ReplyInfoData> m_replies;
-    bool m_sending = false;
-    std::optional<Pending> m_pending;
+    WriteOnce *m_write;
     int m_loadGeneration = 0;
 };

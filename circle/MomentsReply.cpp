@@ -18,36 +18,43 @@ bool MomentsReply::accepted(const HttpResult &result)
     return result.ok() && ServiceResult::find(result.json) == RetCodeOk;
 }
 
-std::optional<qint64> MomentsReply::heldMoment(const HttpResult &result, qint64 posterId, const QString &text,
-                                               qint64 sinceMs)
+QString MomentsReply::momentContent(const QString &heldText)
 {
-    if (judge(result) != Outcome::Ok)
-        return std::nullopt;
-    const QList<WFMessageBody> moments =
-        MomentRecord::toMessageBodies(result.json.value(QStringLiteral("moments")).toArray());
-    std::optional<WFMessageBody> newest;
-    for (const WFMessageBody &moment : moments) {
-        if (moment.posterQzUserId == posterId && moment.posterContent == text && moment.posterTime >= sinceMs
-            && (!newest || moment.posterTime > newest->posterTime))
-            newest = moment;
-    }
-    if (!newest)
-        return std::nullopt;
-    return newest->posterMomentId;
+    return QStringLiteral("moment\n") + heldText;
 }
 
-bool MomentsReply::holdsComment(const HttpResult &result, qint64 fromUserId, qint64 replyCommentId,
-                                const QString &text, qint64 sinceMs)
+QString MomentsReply::commentContent(qint64 momentId, qint64 replyCommentId, const QString &heldText)
+{
+    return QStringLiteral("comment %1 %2\n").arg(momentId).arg(replyCommentId) + heldText;
+}
+
+std::optional<QList<UnknownWrite::Listed>> MomentsReply::ownMoments(const HttpResult &result, qint64 posterId)
 {
     if (judge(result) != Outcome::Ok)
-        return false;
+        return std::nullopt;
+    QList<UnknownWrite::Listed> listed;
+    for (const WFMessageBody &moment :
+         MomentRecord::toMessageBodies(result.json.value(QStringLiteral("moments")).toArray())) {
+        if (moment.posterQzUserId == posterId)
+            listed.append({moment.posterMomentId, moment.posterTime, momentContent(moment.posterContent)});
+    }
+    return listed;
+}
+
+std::optional<QList<UnknownWrite::Listed>> MomentsReply::commentsOf(const HttpResult &result, qint64 momentId,
+                                                                    qint64 fromUserId)
+{
+    if (judge(result) != Outcome::Ok)
+        return std::nullopt;
+    QList<UnknownWrite::Listed> listed;
     for (const QJsonValue &item : result.json.value(QStringLiteral("comment")).toArray()) {
         const ReplyInfoData comment = ReplyInfoData::initWithDic(item.toObject());
-        if (comment.fromQzUserId == fromUserId && comment.replycommentid.value_or(0) == replyCommentId
-            && comment.textContent == text && comment.createTime.value_or(0) >= sinceMs)
-            return true;
+        if (comment.fromQzUserId == fromUserId && comment.commentId) {
+            listed.append({*comment.commentId, comment.createTime.value_or(0),
+                           commentContent(momentId, comment.replycommentid.value_or(0), comment.textContent)});
+        }
     }
-    return false;
+    return listed;
 }
 
 std::optional<qint64> MomentsReply::createdMomentId(const HttpResult &result)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/HttpResult.h"
+#include "service/UnknownWrite.h"
 
 #include <QString>
 
@@ -17,13 +18,16 @@ public:
     static bool accepted(const HttpResult &result);
     // The id of a moment addMoment created; none unless accepted with one.
     static std::optional<qint64> createdMomentId(const HttpResult &result);
-    // In an accepted moments list: the newest moment of `posterId` whose
-    // text is `text`, made at `sinceMs` or later.
-    static std::optional<qint64> heldMoment(const HttpResult &result, qint64 posterId, const QString &text,
-                                            qint64 sinceMs);
-    // In an accepted comments list: whether a comment of `fromUserId` with
-    // `text` on the comment `replyCommentId` (0: on the moment itself), made
-    // at `sinceMs` or later.
-    static bool holdsComment(const HttpResult &result, qint64 fromUserId, qint64 replyCommentId, const QString &text,
-                             qint64 sinceMs);
+
+    // What a new moment or comment is to the look-up of a write whose result
+    // is not known: its kind, where it went, and its text as the host holds it.
+    static QString momentContent(const QString &heldText);
+    static QString commentContent(qint64 momentId, qint64 replyCommentId, const QString &heldText);
+    // An accepted moments list as such a look-up sees it: the moments of
+    // `posterId`, with the host's time stamps; none when not accepted.
+    static std::optional<QList<UnknownWrite::Listed>> ownMoments(const HttpResult &result, qint64 posterId);
+    // An accepted comments list of the moment `momentId`: the comments of
+    // `fromUserId`; none when not accepted.
+    static std::optional<QList<UnknownWrite::Listed>> commentsOf(const HttpResult &result, qint64 momentId,
+                                                                 qint64 fromUserId);
 };

@@ -34,7 +34,9 @@ QByteArray PublishMomentFlow::photoData(const QImage &photo)
 
 PublishMomentFlow::PublishMomentFlow(QObject *parent)
     : QObject(parent)
+    , m_write(new WriteOnce(this))
 {
+    connect(m_write, &WriteOnce::ended, this, &PublishMomentFlow::createEnded);
 }
 
 void PublishMomentFlow::setState(State state)
@@ -51,7 +53,7 @@ void PublishMomentFlow::fail(WriteOutcome::Kind failure)
     setState(State::CreateFailed);
 }
 
-void PublishMomentFlow::publish(const QString &text, const QList<QImage> &photos, const std::optional<Pending> &earlier)
+void PublishMomentFlow::publish(const QString &text, const QList<QImage> &photos)
 {
     if (m_state != State::Idle)
         return;
@@ -61,59 +63,45 @@ void PublishMomentFlow::publish(const QString &text, const QList<QImage> &photos
     m_userId = ServiceRequest::userId();
     m_text = text;
     m_photos = photos.mid(0, kMaxPhotos);
-    if (earlier && earlier->text == text) {
-        m_pending = earlier;
-        lookForPending();
-        return;
-    }
-    create();
-}
-
-void PublishMomentFlow::lookForPending()
-{
-    setState(State::Checking);
-    // The list holds moments made before its search time: asked from a
-    // little ahead, it also holds one made this very moment, or stamped by a
-    // host clock that runs a little ahead of the phone's.
-    const HttpRequest request = CircleRequests::getOwnMoments(QString::number(ServiceRequest::userId()),
-                                                              Clock::nowMs() + kCheckAheadMs);
-    ServiceRequest::send(request, this, [this](const HttpResult &reply) {
-        if (MomentsReply::judge(reply) != MomentsReply::Outcome::Ok) {
-            // The earlier publish is still not known either way: nothing new goes.
-            fail(WriteOutcome::ofFailedCheck(reply));
-            return;
-        }
-        const QString held = ServiceRequest::rawTextAsSent(CircleRequests::withoutBackslashes(m_text));
-        if (const std::optional<qint64> id =
-                MomentsReply::heldMoment(reply, ServiceRequest::userId(), held, m_pending->sinceMs)) {
-            finish(*id);
-            return;
-        }
-        create();
-    });
-}
-
-void PublishMomentFlow::create()
-{
     setState(State::Creating);
-    const qint64 sentAt = Clock::nowMs();
-    ServiceRequest::send(CircleRequests::addMoment(m_text), this, [this, sentAt](const HttpResult &reply) {
-        if (const std::optional<qint64> id = MomentsReply::createdMomentId(reply)) {
-            finish(*id);
-            return;
-        }
-        const WriteOutcome::Kind failure = WriteOutcome::ofUnaccepted(reply);
-        // The host may hold the moment: the first press that sent this text
-        // is where to look from.
-        if (failure == WriteOutcome::Kind::Unknown && !m_pending)
-            m_pending = Pending{m_text, sentAt};
-        fail(failure);
-    });
+    m_write->send(write());
+}
+
+WriteOnce::Write PublishMomentFlow::write() const
+{
+    const qint64 userId = ServiceRequest::userId();
+    const QString held = ServiceRequest::rawTextAsSent(CircleRequests::withoutBackslashes(m_text));
+    UnknownWrite::LookUp lookUp{CircleRequests::getNewestOwnMoments(QString::number(userId)),
+                                [userId](const HttpResult &reply) { return MomentsReply::ownMoments(reply, userId); }};
+    return {MomentsReply::momentContent(held), CircleRequests::addMoment(m_text),
+            [](const HttpResult &reply) { return MomentsReply::createdMomentId(reply).has_value(); }, lookUp};
+}
+
+void PublishMomentFlow::createEnded(WriteOnce::Outcome outcome, const HttpResult &reply, qint64 foundId)
+{
+    switch (outcome) {
+    case WriteOnce::Outcome::Accepted:
+        finish(*MomentsReply::createdMomentId(reply));
+        return;
+    case WriteOnce::Outcome::Found:
+        finish(foundId);
+        return;
+    case WriteOnce::Outcome::Refused:
+    case WriteOnce::Outcome::NotSent:
+        fail(WriteOutcome::Kind::Refused);
+        return;
+    case WriteOnce::Outcome::Unreachable:
+        fail(WriteOutcome::Kind::Unreachable);
+        return;
+    case WriteOnce::Outcome::Unknown:
+    case WriteOnce::Outcome::AskFirst:
+        break;
+    }
+    fail(WriteOutcome::Kind::Unknown);
 }
 
 void PublishMomentFlow::finish(qint64 momentId)
 {
-    m_pending.reset();
     m_momentId = momentId;
     emit created(m_momentId);
     if (m_photos.isEmpty()) {

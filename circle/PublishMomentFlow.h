@@ -1,6 +1,7 @@
 #pragma once
 
 #include "circle/WriteOutcome.h"
+#include "service/WriteOnce.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -20,11 +21,13 @@
 // itself when it has ended. The photos also outlive the user's session: after
 // a logout they still go up, and the flow then tells nobody of them.
 //
-// A create that got no answer has an unknown result: the host may have made
-// the moment all the same. The flow then reports the text as pending, and a
-// later publish of the same text first reads the user's newest moments: a
-// moment with that text made since the first press is finished (its photos
-// go up) and nothing new is created.
+// The create goes once (WriteOnce): the user's newest moments are read
+// first, so that a create whose result is not known (no answer, a closed
+// connection, a server error) can be looked up. It is kept for the user,
+// and a later publish of the same text, from this page or one opened again,
+// first reads the user's newest moments: a moment with that text the host
+// made since the first press is finished (its photos go up) and nothing new
+// is created.
 class PublishMomentFlow : public QObject
 {
     Q_OBJECT
@@ -32,18 +35,8 @@ public:
     static constexpr int kMaxUnits = 300;
     static constexpr int kMaxPhotos = 6;
     static constexpr int kJpegQuality = 100;
-    // How far ahead of now the own moments are read when looking for a
-    // publish whose result is not known.
-    static constexpr qint64 kCheckAheadMs = 60000;
-
-    enum class State { Idle, Checking, Creating, Uploading, Published, CreateFailed, UploadFailed };
+    enum class State { Idle, Creating, Uploading, Published, CreateFailed, UploadFailed };
     Q_ENUM(State)
-    // A publish of `text` whose result is not known, first pressed at `sinceMs`.
-    struct Pending
-    {
-        QString text;
-        qint64 sinceMs = 0;
-    };
 
     // The first kMaxUnits UTF-16 units of `text`, cut back to the last whole
     // character (grapheme) so that no pair or cluster is split.
@@ -54,20 +47,16 @@ public:
 
     State state() const { return m_state; }
     qint64 momentId() const { return m_momentId; }
-    // Publishes `text` with `photos`. When `earlier` is a publish of the same
-    // text whose result is not known, the host is asked first whether it
-    // holds that moment.
-    void publish(const QString &text, const QList<QImage> &photos, const std::optional<Pending> &earlier = std::nullopt);
-    // After createFailed: the publish whose result is still not known, for
-    // the next publish to look for; empty when none is.
-    const std::optional<Pending> &pending() const { return m_pending; }
+    // Publishes `text` with `photos`; an earlier publish of the same text
+    // whose result is not known is looked for first.
+    void publish(const QString &text, const QList<QImage> &photos);
 
 signals:
     void stateChanged(PublishMomentFlow::State state);
     // The moment exists; its photos may still be on their way.
     void created(qint64 momentId);
     // No moment was made (Refused, Unreachable), or none is known to be
-    // (Unknown: pending() names it).
+    // (Unknown: kept for the user, looked for before the text goes again).
     void createFailed(WriteOutcome::Kind failure);
     // Photo `index` (from 0) got no token or was not stored.
     void photoFailed(int index);
@@ -77,9 +66,9 @@ signals:
 private:
     void setState(State state);
     void fail(WriteOutcome::Kind failure);
-    // Reads the user's newest moments for the pending one.
-    void lookForPending();
-    void create();
+    // The create as it goes to the host, with its look-up.
+    WriteOnce::Write write() const;
+    void createEnded(WriteOnce::Outcome outcome, const HttpResult &reply, qint64 foundId);
     // The moment exists: its photos go up, or the feed is told.
     void finish(qint64 momentId);
     void uploadPhotos();
@@ -90,7 +79,7 @@ private:
 
     State m_state = State::Idle;
     QString m_text;
-    std::optional<Pending> m_pending;
+    WriteOnce *m_write;
     QList<QImage> m_photos;
     qint64 m_momentId = 0;
     quint64 m_session = 0;

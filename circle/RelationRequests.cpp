@@ -2,6 +2,7 @@
 
 #include "circle/CircleRequests.h"
 #include "service/ServiceRequest.h"
+#include "service/ServiceWriteRequest.h"
 
 #include <QDateTime>
 
@@ -26,9 +27,15 @@ HttpRequest ownRelativeCall(const QString &method)
     return relativeGet(method, {{kQzUserId, ownId()}});
 }
 
+// A call that changes the relation: it goes out once.
+HttpRequest relativeChange(const QString &method, const HttpQuery &params)
+{
+    return ServiceWriteRequest::get(RelationRequests::RelativePath, method, params);
+}
+
 HttpRequest answer(const QString &method, qint64 requestUserId)
 {
-    return relativeGet(method, {{QStringLiteral("requestuserid"), QString::number(requestUserId)},
+    return relativeChange(method, {{QStringLiteral("requestuserid"), QString::number(requestUserId)},
                                 {kQzUserId, ownId()}});
 }
 
@@ -46,12 +53,12 @@ HttpRequest RelationRequests::getToList(const QString &userId)
 
 HttpRequest RelationRequests::follow(const QString &otherUserId)
 {
-    return ServiceRequest::get(FollowPath, QStringLiteral("follow"), {{kToUserId, otherUserId}, {kFromUserId, ownId()}});
+    return ServiceWriteRequest::get(FollowPath, QStringLiteral("follow"), {{kToUserId, otherUserId}, {kFromUserId, ownId()}});
 }
 
 HttpRequest RelationRequests::unfollow(const QString &otherUserId)
 {
-    return ServiceRequest::get(FollowPath, QStringLiteral("unfollow"),
+    return ServiceWriteRequest::get(FollowPath, QStringLiteral("unfollow"),
                                {{kToUserId, otherUserId}, {kFromUserId, ownId()}});
 }
 
@@ -92,12 +99,12 @@ HttpRequest RelationRequests::relativeSteps(qint64 relativeUserId, qint64 beginM
 
 HttpRequest RelationRequests::cancelRelative(qint64 relativeUserId)
 {
-    return relativeGet(QStringLiteral("cancelrelative"), {{kQzUserId, ownId()}, {kToUserId, QString::number(relativeUserId)}});
+    return relativeChange(QStringLiteral("cancelrelative"), {{kQzUserId, ownId()}, {kToUserId, QString::number(relativeUserId)}});
 }
 
 HttpRequest RelationRequests::changeRemark(qint64 relativeId, const QString &remark)
 {
-    return relativeGet(QStringLiteral("changeremark"),
+    return relativeChange(QStringLiteral("changeremark"),
                        {{QStringLiteral("relativeid"), QString::number(relativeId)}, {QStringLiteral("remark"), remark}});
 }
 
@@ -120,11 +127,6 @@ HttpRequest RelationRequests::addRelative(const QJsonObject &body)
 HttpRequest RelationRequests::messages()
 {
     return ownRelativeCall(QStringLiteral("getmessages"));
-}
-
-HttpRequest RelationRequests::messagesOf(qint64 userId)
-{
-    return relativeGet(QStringLiteral("getmessages"), {{kQzUserId, QString::number(userId)}});
 }
 
 HttpRequest RelationRequests::approve(qint64 requestUserId)

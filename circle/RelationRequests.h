@@ -38,9 +38,6 @@ public:
     static HttpRequest userInfo(const QString &scannedUid);
     static HttpRequest addRelative(const QJsonObject &body);
     static HttpRequest messages();
-    // The relative messages another user has received (to look whether a
-    // care message the own user sent has arrived).
-    static HttpRequest messagesOf(qint64 userId);
     static HttpRequest approve(qint64 requestUserId);
     static HttpRequest reject(qint64 requestUserId);
 

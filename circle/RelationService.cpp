@@ -52,23 +52,6 @@ bool RelationService::succeeded(const HttpResult &result, ServiceResultKey key)
     return result.ok() && ServiceResult::find(result.json, key) == RetCodeOk;
 }
 
-bool RelationService::holdsCareMessage(const HttpResult &result, qint64 fromUserId, const QString &text,
-                                       qint64 sinceMs)
-{
-    if (!succeeded(result))
-        return false;
-    constexpr qint64 kCareMessage = 0;
-    for (const QJsonValue &item : result.json.value(QStringLiteral("messages")).toArray()) {
-        const QJsonObject message = item.toObject();
-        if (integer(message.value(QStringLiteral("MessageType"))) == kCareMessage
-            && integer(message.value(QStringLiteral("UserId"))) == fromUserId
-            && message.value(QStringLiteral("MessageText")).toString() == text
-            && integer(message.value(QStringLiteral("UpdateTime"))) >= sinceMs)
-            return true;
-    }
-    return false;
-}
-
 qint64 RelationService::integer(const QJsonValue &value)
 {
     return ServiceResult::integerValue(value);

@@ -30,10 +30,6 @@ public:
     // The reply arrived and carries the code 0 under `key`.
     static bool succeeded(const HttpResult &result, ServiceResultKey key = ServiceResultKey::RetCode);
 
-    // In an accepted getmessages reply: whether it lists a care message from
-    // `fromUserId` with `text`, made at `sinceMs` or later.
-    static bool holdsCareMessage(const HttpResult &result, qint64 fromUserId, const QString &text, qint64 sinceMs);
-
     // A reply field read as a 64-bit integer; a missing or unreadable value reads 0.
     static qint64 integer(const QJsonValue &value);
 };

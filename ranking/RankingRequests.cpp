@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "ranking/Utils.h"
 #include "service/ServiceRequest.h"
+#include "service/ServiceWriteRequest.h"
 
 #include <QTimeZone>
 
@@ -66,7 +67,7 @@ HttpRequest RankingRequests::gameAward(qint64 gameId)
 
 HttpRequest RankingRequests::likeGame(qint64 gameId)
 {
-    return ServiceRequest::get(kGamePath, QStringLiteral("likegame"),
+    return ServiceWriteRequest::get(kGamePath, QStringLiteral("likegame"),
                                {{QStringLiteral("qzuserid"), userIdText()},
                                 {QStringLiteral("gameid"), QString::number(gameId)},
                                 {QStringLiteral("like"), QStringLiteral("1")}});
@@ -74,7 +75,7 @@ HttpRequest RankingRequests::likeGame(qint64 gameId)
 
 HttpRequest RankingRequests::joinGame(qint64 gameId)
 {
-    return ServiceRequest::get(kGamePath, QStringLiteral("joingame"),
+    return ServiceWriteRequest::get(kGamePath, QStringLiteral("joingame"),
                                {{QStringLiteral("qzuserid"), userIdText()},
                                 {QStringLiteral("gameid"), QString::number(gameId)}});
 }

@@ -10,6 +10,10 @@ ServiceDelivery::Outcome ServiceDelivery::of(const HttpResult &result)
     case HttpResult::Error::TimedOut:
     case HttpResult::Error::Cancelled:
         return Outcome::Unknown;
+    case HttpResult::Error::HttpStatus:
+        // A gateway that gave up (502, 504) or a server that failed may have
+        // passed the request on or carried it out before it failed.
+        return result.httpStatus / 100 == 5 ? Outcome::Unknown : Outcome::Answered;
     default:
         return Outcome::Answered;
     }

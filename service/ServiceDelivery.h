@@ -8,7 +8,8 @@
 // tell. A reply, whatever it holds, is an answer. A connection that was
 // never made carried nothing: the host holds nothing of the request. A
 // request that went out and got no whole reply (a host silent past the
-// time-out, a line that broke) has an unknown result: the host may have
+// time-out, a line that broke), or got a server error (5xx: a gateway that
+// gave up may have passed it on), has an unknown result: the host may have
 // acted on it, so a write is not simply sent again.
 class ServiceDelivery
 {

@@ -1,6 +1,7 @@
 #include "watchlink/WatchlinkRequests.h"
 
 #include "service/ServiceRequest.h"
+#include "service/ServiceWriteRequest.h"
 
 namespace {
 
@@ -24,13 +25,13 @@ HttpRequest WatchlinkRequests::bindDevice(const QString &mac)
 
 HttpRequest WatchlinkRequests::setCurrentMac(const QString &mac)
 {
-    return ServiceRequest::get(RegisterPath, QStringLiteral("appsetcurrentmac"),
+    return ServiceWriteRequest::get(RegisterPath, QStringLiteral("appsetcurrentmac"),
                                {{QStringLiteral("devicemac"), mac}, {QStringLiteral("qzuserid"), userIdText()}});
 }
 
 HttpRequest WatchlinkRequests::unbind(const QString &mac)
 {
-    return ServiceRequest::get(RegisterPath, QStringLiteral("appunbind"),
+    return ServiceWriteRequest::get(RegisterPath, QStringLiteral("appunbind"),
                                {{QStringLiteral("qzuserid"), userIdText()}, {QStringLiteral("devicemac"), mac}});
 }
 

@@ -1,7 +1,7 @@
 #include "circle/pages/CareLeaveMessageController.h"
 
 #include "circle/RelationTextLimit.h"
-#include "circle/WriteOutcome.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -58,6 +58,18 @@ void CareLeaveMessageController::handleSendMessage()
         OMGToast::showWithText(QStringLiteral("内容不能为空"), 1.0);
 }
 
+void CareLeaveMessageController::askBeforeSendingAgain()
+{
+    // The relative may have the message already: only the user's choice
+    // sends it again; 取消 keeps the text on the page.
+    auto *alert = new AlertView(kMayHaveArrivedTitle, kMayHaveArrivedText, QStringLiteral("取消"), {kSendAgainText});
+    connect(alert, &AlertView::clickedButtonAtIndex, this, [this](int index) {
+        if (index == 1 && m_textView)
+            m_sender->sendAgain(m_touserID, m_textView->toPlainText());
+    });
+    alert->show();
+}
+
 void CareLeaveMessageController::showState(CareMessageSender::State state)
 {
     const bool sending = state == CareMessageSender::State::Sending;
@@ -73,7 +85,12 @@ void CareLeaveMessageController::showState(CareMessageSender::State state)
     }
     // Only a message the host took leaves the page; the text stays otherwise.
     if (state == CareMessageSender::State::Unknown) {
-        ProgressHUD::showErrorWithStatus(WriteOutcome::kUnknownSendText);
+        ProgressHUD::showErrorWithStatus(kUnknownText);
+        return;
+    }
+    if (state == CareMessageSender::State::MayHaveArrived) {
+        ProgressHUD::dismiss();
+        askBeforeSendingAgain();
         return;
     }
     if (state == CareMessageSender::State::Unreachable) {

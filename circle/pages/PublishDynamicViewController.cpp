@@ -217,15 +217,12 @@ void PublishDynamicViewController::handleNavigaionPublish()
         if (NavigationController *nav = navigationController())
             nav->popToRootViewControllerAnimated(true);
     });
-    connect(flow, &PublishMomentFlow::createFailed, this, [this, flow](WriteOutcome::Kind failure) {
-        m_pending = flow->pending();
-        publishFailed(failure);
-    });
+    connect(flow, &PublishMomentFlow::createFailed, this, &PublishDynamicViewController::publishFailed);
     // The uploads go on after the page has gone; their failure is told anyway.
     connect(flow, &PublishMomentFlow::photoFailed, flow, [] { OMGToast::showWithText(QStringLiteral("图片上传失败")); });
     // The page can neither be left nor publish again before the host answers.
     ProgressHUD::showWithStatus(kPublishingText, ProgressHUD::Blocking);
-    flow->publish(m_textView->toPlainText(), m_photosView->selectedPhotos(), m_pending);
+    flow->publish(m_textView->toPlainText(), m_photosView->selectedPhotos());
 }
 
 void PublishDynamicViewController::publishFailed(WriteOutcome::Kind failure)

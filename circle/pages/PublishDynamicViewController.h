@@ -21,9 +21,11 @@ class QVariantAnimation;
 // a PublishMomentFlow: while the host has the new moment a HUD says so and
 // holds every touch back; the page returns to the navigation root once the
 // moment exists, and stays with its text and photos when it was refused, the
-// host could not be reached, or no reply came in the request's time (the
-// result is then unknown, and the next "发布" of the same text lets the flow
-// look for the moment before it makes one).
+// host could not be reached, or the result is unknown (no reply in the
+// request's time, a connection that closed, a server error: the HUD says it
+// is not known whether it was published, and the next "发布" of the same
+// text, here or on a page opened again, lets the flow look for the moment
+// before it makes one).
 // The toolbar rides on the soft keyboard; a drag on the text ends editing.
 class PublishDynamicViewController : public ViewController
 {
@@ -68,8 +70,6 @@ private:
     DSComposePhotosView *m_photosView = nullptr;
     DSComposeToolbar *m_toolbar = nullptr;
     bool m_publishing = false;
-    // The publish whose result is not known, for the next one to look for.
-    std::optional<PublishMomentFlow::Pending> m_pending;
     // "发布" was tapped while photos were still being prepared.
     bool m_waitingForPhotos = false;
     QPointer<QVariantAnimation> m_toolbarSlide;

@@ -45,6 +45,13 @@ public:
     QStringList acceptableContentTypes;
     bool expectsJsonObject = true;
     bool ignoresLocalCache = false;
+    // Whether the network layer may send the request again on its own when
+    // a connection closes before its answer: only for a GET that reads. A
+    // request with another verb, or a GET that changes something on the
+    // host (cleared here), goes out once: the host may have taken it.
+    bool resendable = true;
+
+    bool goesOutOnce() const { return !resendable || (verb != "GET" && verb != "HEAD"); }
 
     QByteArray header(const QByteArray &name) const;
     void setHeader(const QByteArray &name, const QByteArray &value);

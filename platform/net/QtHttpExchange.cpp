@@ -1,5 +1,7 @@
 #include "platform/net/QtHttpExchange.h"
 
+#include "platform/net/QtSentOnceBody.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
@@ -116,6 +118,13 @@ NetworkBackend::HttpReply outcome(const HttpRequest &request, int timeoutMs, QNe
                                        reply->errorString()));
         return out;
     }
+    if (reply->error() == QNetworkReply::ContentReSendError) {
+        // A write's body goes out once: Qt wanted to send it again, after its
+        // connection closed before an answer (or a 307 within the origin).
+        out.failure = failure(HttpResult::Error::Network,
+                              QStringLiteral("the request went out and was not sent again"));
+        return out;
+    }
     if (status == 0 || (reply->error() != QNetworkReply::NoError && status / 100 == 2)) {
         out.failure = failure(status == 0 && neverConnected(reply->error()) ? HttpResult::Error::Unreachable
                                                                              : HttpResult::Error::Network,
@@ -144,6 +153,24 @@ QNetworkRequest networkRequest(const HttpRequest &request)
     return networkRequest;
 }
 
+QNetworkReply *sendThrough(QNetworkAccessManager *manager, const HttpRequest &request)
+{
+    if (!request.goesOutOnce()) {
+        return request.verb == "GET" && request.body.isEmpty()
+            ? manager->get(networkRequest(request))
+            : manager->sendCustomRequest(networkRequest(request), request.verb, request.body);
+    }
+    // Qt sends a request again when its connection closes before an answer,
+    // whatever its verb; a body it cannot rewind stops that, so a write goes
+    // out once (an empty one too, on a GET that changes something).
+    QNetworkRequest once = networkRequest(request);
+    once.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+    auto *body = new QtSentOnceBody(request.body);
+    QNetworkReply *reply = manager->sendCustomRequest(once, request.verb, body);
+    body->setParent(reply);
+    return reply;
+}
+
 // A timer, owned by the reply, that ends it for `why` after `ms`.
 QTimer *cutAfter(QNetworkReply *reply, qint64 ms, Cut why, const std::shared_ptr<Received> &received)
 {
@@ -165,11 +192,9 @@ QTimer *cutAfter(QNetworkReply *reply, qint64 ms, Cut why, const std::shared_ptr
 void QtHttpExchange::start(QNetworkAccessManager *manager, const HttpRequest &request, int timeoutMs,
                            std::function<void(const NetworkBackend::HttpReply &)> done)
 {
-    QNetworkReply *reply = request.verb == "GET" && request.body.isEmpty()
-        ? manager->get(networkRequest(request))
-        : manager->sendCustomRequest(networkRequest(request), request.verb, request.body);
-
     auto received = std::make_shared<Received>();
+    QNetworkReply *reply = sendThrough(manager, request);
+
     QTimer *silence = cutAfter(reply, timeoutMs, Cut::Silent, received);
     QTimer *whole = cutAfter(reply, wholeExchangeMs(request, timeoutMs), Cut::TooLong, received);
     // Every byte that goes out or comes in starts the silence again.

@@ -78,6 +78,11 @@ ServiceHostSim::Handler ServiceHostSim::handler(const QString &path, const QStri
     return m_handlers.value(endpointKey(path, method));
 }
 
+void ServiceHostSim::setAfterHandling(const QString &method, AfterHandling after)
+{
+    m_afterHandling.insert(method, after);
+}
+
 void ServiceHostSim::preload(const QString &path, const QString &method, const SimReply &reply)
 {
     m_preloads.insert(endpointKey(path, method), reply);
@@ -114,8 +119,18 @@ SimReply ServiceHostSim::handle(const SimRequest &request)
     const QString key = endpointKey(request.path, request.methodValue());
     if (const auto preloaded = m_preloads.constFind(key); preloaded != m_preloads.constEnd())
         return *preloaded;
-    if (const auto handler = m_handlers.constFind(key); handler != m_handlers.constEnd())
-        return (*handler)(request);
+    if (const auto handler = m_handlers.constFind(key); handler != m_handlers.constEnd()) {
+        const SimReply reply = (*handler)(request);
+        switch (m_afterHandling.value(request.methodValue(), AfterHandling::Answer)) {
+        case AfterHandling::CloseUnanswered:
+            return SimReply::closing();
+        case AfterHandling::BadGateway:
+            return SimReply::text("<html><body>502 Bad Gateway</body></html>", 502, "text/html");
+        case AfterHandling::Answer:
+            break;
+        }
+        return reply;
+    }
     if (request.verb == "GET") {
         if (const auto file = m_state.files.constFind(request.path); file != m_state.files.constEnd()) {
             if (const QByteArray thumbnail = SimMomentEndpoints::thumbnail(*file, request.rawQuery); !thumbnail.isEmpty())

@@ -25,6 +25,11 @@ class ServiceHostSim : public QObject
 {
 public:
     using Handler = std::function<SimReply(const SimRequest &)>;
+    // What follows once the host has handled a request (its write taken):
+    // its answer; no answer, the connection closed (a host that failed after
+    // its commit, a proxy reset, a phone changing networks); or a gateway's
+    // 502 (a gateway that passed the request on and then gave up on it).
+    enum class AfterHandling { Answer, CloseUnanswered, BadGateway };
 
     explicit ServiceHostSim(QObject *parent = nullptr);
 
@@ -43,6 +48,9 @@ public:
     void addHandler(const QString &path, const QString &method, Handler handler);
     // The endpoint's handler, empty when it has none.
     Handler handler(const QString &path, const QString &method) const;
+
+    // How requests to the endpoints of `method` end once handled, from now on.
+    void setAfterHandling(const QString &method, AfterHandling after);
 
     void preload(const QString &path, const QString &method, const SimReply &reply);
     void preloadJson(const QString &path, const QString &method, const QJsonObject &reply);
@@ -91,6 +99,7 @@ private:
     QTcpServer m_server;
     QHash<QString, Handler> m_handlers;
     QHash<QString, SimReply> m_preloads;
+    QHash<QString, AfterHandling> m_afterHandling;
     QList<SimRequest> m_requests;
     std::function<void(const SimRequest &)> m_observer;
     ServiceHostState m_state;

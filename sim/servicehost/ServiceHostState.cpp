@@ -16,13 +16,27 @@ std::optional<qint64> ServiceHostState::deviceOwner(const QString &mac) const
 
 qint64 ServiceHostState::nowMs() const
 {
-    return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
+    return (m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch()) + m_clockOffsetMs;
 }
 
 void ServiceHostState::setClock(const std::function<qint64()> &clock)
 {
     m_clock = clock;
-    accounts.setClock(clock);
-    steps.setClock(clock);
-    qq.setClock(clock);
+    shareClock();
+}
+
+void ServiceHostState::setClockOffset(qint64 ms)
+{
+    m_clockOffsetMs = ms;
+    shareClock();
+}
+
+void ServiceHostState::shareClock()
+{
+    const auto now = [clock = m_clock, offset = m_clockOffsetMs] {
+        return (clock ? clock() : QDateTime::currentMSecsSinceEpoch()) + offset;
+    };
+    accounts.setClock(now);
+    steps.setClock(now);
+    qq.setClock(now);
 }

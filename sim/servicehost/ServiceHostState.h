@@ -73,13 +73,20 @@ public:
     std::optional<qint64> deviceOwner(const QString &mac) const;
     qint64 nextId() { return m_nextId++; }
     // The host's time in ms since the epoch: the system's unless setClock
-    // gave it another source.
+    // gave it another source, moved by the clock offset.
     qint64 nowMs() const;
     // One time source for the whole host: its endpoints, accounts, step
     // records and QQ tokens.
     void setClock(const std::function<qint64()> &clock);
+    // The host's clock runs `ms` ahead of its source (behind when negative),
+    // as a real host's clock need not agree with the phone's.
+    void setClockOffset(qint64 ms);
 
 private:
+    // Hands the offset clock to every part that keeps time.
+    void shareClock();
+
     qint64 m_nextId = 1;
     std::function<qint64()> m_clock;
+    qint64 m_clockOffsetMs = 0;
 };

@@ -96,6 +96,10 @@ void SimHttpConnection::respond(const SimReply &reply)
     m_requestWait.stop();
     if (!m_socket)
         return;
+    if (reply.closeUnanswered) {
+        m_socket->disconnectFromHost();
+        return;
+    }
     m_unsent = reply.serialized(!m_closeAfterReply);
     if (m_options.cutMidBody) {
         // The head and half the body; then the line goes dead.

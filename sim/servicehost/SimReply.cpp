@@ -25,6 +25,7 @@ QByteArray reasonPhrase(int status)
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
     case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
     case 503: return "Service Unavailable";
     default: return "Status";
     }
@@ -50,6 +51,13 @@ SimReply SimReply::hanging()
 {
     SimReply reply;
     reply.hang = true;
+    return reply;
+}
+
+SimReply SimReply::closing()
+{
+    SimReply reply;
+    reply.closeUnanswered = true;
     return reply;
 }
 

@@ -17,6 +17,9 @@ public:
     QByteArray body;
     // Never answer; the connection stays open until the client gives up.
     bool hang = false;
+    // No answer at all: the connection closes as soon as the request was
+    // taken (a host that failed after its commit, a proxy reset).
+    bool closeUnanswered = false;
     // Sent as the "Location" header when not empty.
     QByteArray location;
 
@@ -31,6 +34,7 @@ public:
     static SimReply text(const QByteArray &body, int status = 200,
                          const QByteArray &contentType = kServiceContentType);
     static SimReply hanging();
+    static SimReply closing();
     // A redirect (301, 302, 303, 307 or 308) to `location`.
     static SimReply redirect(const QByteArray &location, int status = 302);
     static SimReply later(std::function<void(Responder)> start);

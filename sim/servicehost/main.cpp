@@ -61,7 +61,26 @@ int main(int argc, char *argv[])
                                              QStringLiteral("Start the current step competition at stage N (1 enrolment "
                                                             "to 8 over; default 1); sim/game?stage=N moves it."),
                                              QStringLiteral("N"));
+    const QCommandLineOption cutAfterWriteOption(
+        QStringLiteral("cut-after-write"),
+        QStringLiteral("Fault: handle each request to these endpoint methods (comma-separated, such as "
+                       "addMoment,addcomment,sendmessage), then close its connection without an answer. With "
+                       "--keep-alive a client that sends a request again on its own is seen doing so."),
+        QStringLiteral("METHODS"));
+    const QCommandLineOption badGatewayOption(
+        QStringLiteral("bad-gateway"),
+        QStringLiteral("Fault: handle each request to these endpoint methods (comma-separated), then answer "
+                       "502 Bad Gateway."),
+        QStringLiteral("METHODS"));
+    const QCommandLineOption clockOffsetOption(
+        QStringLiteral("clock-offset"),
+        QStringLiteral("The host's clock runs SECONDS ahead of this machine's (behind when negative): the time "
+                       "stamps of what it stores."),
+        QStringLiteral("SECONDS"));
     parser.addOption(portOption);
+    parser.addOption(cutAfterWriteOption);
+    parser.addOption(badGatewayOption);
+    parser.addOption(clockOffsetOption);
     parser.addOption(gameStageOption);
     parser.addOption(populationOption);
     parser.addOption(verboseOption);
@@ -103,6 +122,22 @@ int main(int argc, char *argv[])
 
     ServiceHostSim host;
     host.setConnectionOptions(connections);
+    const auto methodsOf = [&parser](const QCommandLineOption &option) {
+        return parser.value(option).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    };
+    for (const QString &method : methodsOf(cutAfterWriteOption))
+        host.setAfterHandling(method.trimmed(), ServiceHostSim::AfterHandling::CloseUnanswered);
+    for (const QString &method : methodsOf(badGatewayOption))
+        host.setAfterHandling(method.trimmed(), ServiceHostSim::AfterHandling::BadGateway);
+    if (parser.isSet(clockOffsetOption)) {
+        const qint64 seconds = parser.value(clockOffsetOption).toLongLong(&ok);
+        if (!ok || seconds < -366LL * 86400 || seconds > 366LL * 86400) {
+            std::fprintf(stderr, "pacelet-service-sim: bad --clock-offset \"%s\"\n",
+                         qPrintable(parser.value(clockOffsetOption)));
+            return 2;
+        }
+        host.state().setClockOffset(seconds * 1000);
+    }
     if (!host.listen(static_cast<quint16>(port))) {
         std::fprintf(stderr, "pacelet-service-sim: cannot listen on port %u: %s\n", port, qPrintable(host.errorString()));
         return 1;

@@ -7,13 +7,16 @@
 #include "circle/CircleFeed.h"
 #include "circle/CircleRequests.h"
 #include "circle/MomentCache.h"
+#include "circle/MomentsReply.h"
 #include "circle/PublishMomentFlow.h"
 #include "circle/RelationService.h"
 #include "circle/UserMoments.h"
+#include "app/UserSession.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "service/ServiceRequest.h"
+#include "service/UnknownWrites.h"
 #include "tests/support/FakeNetworkAccessManager.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -300,6 +303,7 @@ TEST_F(MomentFlows, APublishedMomentCountsOnlyWithRetCodeZeroAndItsId)
         {"no moment id", Answer::reply(200, kOk), false},
         {"no reply", Answer::failure(QNetworkReply::ConnectionRefusedError), false},
     };
+    manager.answer(QStringLiteral("getownmoments"), Answer::reply(200, momentsReply({})));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
         manager.answer(QStringLiteral("addMoment"), c.answer);
@@ -319,68 +323,86 @@ TEST_F(MomentFlows, APublishedMomentCountsOnlyWithRetCodeZeroAndItsId)
     }
 }
 
-// After a publish whose result is unknown, the next publish of the same
-// text reads the own moments first: only a moment of that text made since
-// the first press is taken as the earlier one; a check that cannot be
-// answered sends nothing new.
-TEST_F(MomentFlows, APendingPublishIsLookedForBeforeTheSameTextGoesAgain)
+// A publish reads the own moments before it creates; after one whose result
+// is unknown, the next publish of the same text reads them again: only a
+// moment of that text the host did not list before the first press is the
+// earlier one, whatever its stamp says against the phone's clock; a look-up that
+// cannot be answered sends nothing new, and the earlier one stays unknown.
+TEST_F(MomentFlows, AnUnknownPublishIsLookedForBeforeTheSameTextGoesAgain)
 {
-    constexpr qint64 kFirstPress = kStart + 5000;
-    const auto own = [](qint64 id, qint64 createTime, const char *text) {
-        return QStringLiteral(R"({"RetCode":0,"moments":[{"momentsId":%1,"createTime":%2,"qzUserId":77,"textContent":"%3"}]})")
-            .arg(id)
-            .arg(createTime)
-            .arg(QString::fromUtf8(text))
-            .toUtf8();
+    // Host stamps far from kStart, the phone's time: the clocks disagree.
+    constexpr qint64 kHost = 1600000000000;
+    struct Item
+    {
+        qint64 id;
+        qint64 hostTime;
+        const char *text;
     };
+    const auto listing = [](const QList<Item> &items) {
+        QStringList json;
+        for (const Item &item : items)
+            json << QStringLiteral(R"({"momentsId":%1,"createTime":%2,"qzUserId":77,"textContent":"%3"})")
+                        .arg(item.id)
+                        .arg(item.hostTime)
+                        .arg(QString::fromUtf8(item.text));
+        return (QStringLiteral(R"({"RetCode":0,"moments":[)") + json.join(',') + QStringLiteral("]}")).toUtf8();
+    };
+    const QByteArray before = listing({{40, kHost, "晚到"}});
     const struct
     {
         const char *label;
-        QString text;
         Answer check;
-        bool checked;
         bool sent;
         std::optional<WriteOutcome::Kind> failure;
         qint64 momentId;
     } cases[] = {
-        {"made since the first press", "晚到", Answer::reply(200, own(41, kFirstPress + 1, "晚到")), true, false,
+        {"listed since", Answer::reply(200, listing({{41, kHost + 1, "晚到"}, {40, kHost, "晚到"}})), false,
          std::nullopt, 41},
-        {"made before the first press", "晚到", Answer::reply(200, own(40, kFirstPress - 1, "晚到")), true, true,
-         std::nullopt, 42},
-        {"another text", "晚到", Answer::reply(200, own(41, kFirstPress + 1, "别的")), true, true, std::nullopt, 42},
-        {"not the pending text", "新的", Answer::reply(200, own(41, kFirstPress + 1, "晚到")), false, true,
-         std::nullopt, 42},
-        {"check refused", "晚到", Answer::reply(200, kRefused), true, false, WriteOutcome::Kind::Unknown, 0},
-        {"check silent", "晚到", Answer::failure(QNetworkReply::TimeoutError), true, false,
-         WriteOutcome::Kind::Unknown, 0},
-        {"host unreachable", "晚到", Answer::failure(QNetworkReply::ConnectionRefusedError), true, false,
+        {"listed since, in the same millisecond", Answer::reply(200, listing({{41, kHost, "晚到"}, {40, kHost, "晚到"}})),
+         false, std::nullopt, 41},
+        {"only the one listed before", Answer::reply(200, before), true, std::nullopt, 42},
+        {"listed since, stamped earlier (the host's clock set back)",
+         Answer::reply(200, listing({{40, kHost, "晚到"}, {41, kHost - 60000, "晚到"}})), false, std::nullopt, 41},
+        {"another text", Answer::reply(200, listing({{41, kHost + 1, "别的"}})), true, std::nullopt, 42},
+        {"check refused", Answer::reply(200, kRefused), false, WriteOutcome::Kind::Unknown, 0},
+        {"check silent", Answer::failure(QNetworkReply::TimeoutError), false, WriteOutcome::Kind::Unknown, 0},
+        {"host unreachable", Answer::failure(QNetworkReply::ConnectionRefusedError), false,
          WriteOutcome::Kind::Unreachable, 0},
     };
-    manager.answer(QStringLiteral("addMoment"), Answer::reply(200, R"({"RetCode":0,"MomentId":42})"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
+        UserSession::shared().end(); // nothing left unknown from the case before
+        manager.answer(QStringLiteral("getownmoments"), Answer::reply(200, before));
+        manager.answer(QStringLiteral("addMoment"), Answer::failure(QNetworkReply::RemoteHostClosedError));
+        QPointer<PublishMomentFlow> first = new PublishMomentFlow;
+        QSignalSpy firstFailed(first.data(), &PublishMomentFlow::createFailed);
+        first->publish(QStringLiteral("晚到"), {});
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return first.isNull(); }));
+        ASSERT_EQ(firstFailed.size(), 1);
+        ASSERT_EQ(firstFailed.first().at(0).value<WriteOutcome::Kind>(), WriteOutcome::Kind::Unknown);
+
         manager.requests.clear();
         manager.answer(QStringLiteral("getownmoments"), c.check);
+        manager.answer(QStringLiteral("addMoment"), Answer::reply(200, R"({"RetCode":0,"MomentId":42})"));
         QPointer<PublishMomentFlow> flow = new PublishMomentFlow;
         QSignalSpy created(flow.data(), &PublishMomentFlow::created);
         QSignalSpy failed(flow.data(), &PublishMomentFlow::createFailed);
-        std::optional<PublishMomentFlow::Pending> pending;
-        QObject::connect(flow.data(), &PublishMomentFlow::createFailed, flow.data(), [&] { pending = flow->pending(); });
-        flow->publish(c.text, {}, PublishMomentFlow::Pending{QStringLiteral("晚到"), kFirstPress});
+        flow->publish(QStringLiteral("晚到"), {});
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return flow.isNull(); }));
         QStringList asked;
         for (const QNetworkRequest &request : manager.requests)
             asked << QUrlQuery(request.url()).queryItemValue(QStringLiteral("method"));
-        EXPECT_EQ(asked.contains(QStringLiteral("getownmoments")), c.checked) << asked.join(' ').toStdString();
+        EXPECT_EQ(asked.first(), QStringLiteral("getownmoments")) << asked.join(' ').toStdString();
         EXPECT_EQ(asked.contains(QStringLiteral("addMoment")), c.sent) << asked.join(' ').toStdString();
         if (c.failure) {
             ASSERT_EQ(failed.size(), 1);
             EXPECT_EQ(failed.first().at(0).value<WriteOutcome::Kind>(), *c.failure);
-            ASSERT_TRUE(pending.has_value()) << "the earlier publish stays pending";
-            EXPECT_EQ(pending->sinceMs, kFirstPress);
+            EXPECT_NE(UnknownWrites::shared().find(MomentsReply::momentContent(QStringLiteral("晚到"))), nullptr)
+                << "the earlier publish stays unknown";
         } else {
             ASSERT_EQ(created.size(), 1);
             EXPECT_EQ(created.first().at(0).toLongLong(), c.momentId);
+            EXPECT_EQ(UnknownWrites::shared().count(), 0) << "settled";
         }
     }
 }

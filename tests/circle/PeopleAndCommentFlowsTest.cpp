@@ -316,6 +316,8 @@ TEST_F(CommentThreadTest, OnlyAnAcceptedSendCountsAndReloads)
 {
     EXPECT_FALSE(thread.send(QString(), std::nullopt)) << "an empty text sends nothing";
 
+    // Each send first reads the comments, for a look-up should its result be unknown.
+    manager.answer(QStringLiteral("getcomment"), Answer::reply(200, comments(2)));
     for (const Failure &failure : kFailures) {
         SCOPED_TRACE(failure.label);
         manager.answer(QStringLiteral("addcomment"), failure.answer);
@@ -325,7 +327,7 @@ TEST_F(CommentThreadTest, OnlyAnAcceptedSendCountsAndReloads)
         EXPECT_EQ(thread.commentCount(), 2);
     }
     EXPECT_TRUE(counts.isEmpty());
-    EXPECT_TRUE(sent("getcomment").isEmpty()) << "no reload after a send that did not count";
+    EXPECT_TRUE(thread.replies().isEmpty()) << "no reload after a send that did not count";
 
     manager.answer(QStringLiteral("addcomment"), Answer::reply(200, kOk).after(50));
     manager.answer(QStringLiteral("getcomment"), Answer::reply(200, comments(3)));

@@ -179,6 +179,42 @@ TEST_F(ServiceRequestTest, ARefusedConnectionReachedNoHost)
     EXPECT_EQ(ServiceDelivery::of(result), ServiceDelivery::Outcome::NotDelivered);
 }
 
+// Whether a request got there, as the host's end tells it: an answer of its
+// own (a refusal in any status but a server's) was an answer; a server error
+// may come from a gateway that passed the request on, so its result is as
+// unknown as that of a connection that closed with no answer.
+TEST_F(ServiceRequestTest, AServerErrorLeavesTheResultUnknown)
+{
+    struct Case
+    {
+        const char *label;
+        int status;
+        ServiceDelivery::Outcome outcome;
+    };
+    const Case cases[] = {
+        {"refused by the host", 403, ServiceDelivery::Outcome::Answered},
+        {"not found", 404, ServiceDelivery::Outcome::Answered},
+        {"internal error", 500, ServiceDelivery::Outcome::Unknown},
+        {"bad gateway", 502, ServiceDelivery::Outcome::Unknown},
+        {"gateway time-out", 504, ServiceDelivery::Outcome::Unknown},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        host.preload(QStringLiteral("moments.do"), QStringLiteral("addMoment"),
+                     SimReply::text("<html>gateway</html>", c.status, "text/html"));
+        const HttpResult result = await(ServiceRequest::rawTextPost(QStringLiteral("moments.do"),
+                                                                   QStringLiteral("addMoment"), {}, QStringLiteral("x")));
+        EXPECT_EQ(result.httpStatus, c.status);
+        EXPECT_EQ(ServiceDelivery::of(result), c.outcome);
+    }
+    // A connection that closed after the host took the request.
+    host.clearPreloads();
+    host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::CloseUnanswered);
+    const HttpResult closed = await(
+        ServiceRequest::rawTextPost(QStringLiteral("moments.do"), QStringLiteral("addMoment"), {}, QStringLiteral("x")));
+    EXPECT_EQ(ServiceDelivery::of(closed), ServiceDelivery::Outcome::Unknown);
+}
+
 TEST_F(ServiceRequestTest, ResultReadsEachKeyAndZeroWhenAbsent)
 {
     struct Case

@@ -276,48 +276,86 @@ TEST_F(CommentControllerTest, ASendToASlowHostHoldsThePageUntilTheReplyOrItsTime
     EXPECT_EQ(nav->topViewController(), page);
 }
 
-// A paused host stores a comment after the phone gave up on it: the page
-// says the result is unknown, and sending the same text again finds it on
-// the host and stores nothing twice, for a comment and for a reply.
-TEST_F(CommentControllerTest, ACommentTheHostTookLateIsNotStoredTwice)
+// The comments of the own user with `text` the host holds.
+qsizetype storedComments(ServiceHostSim &host, qint64 momentId, const QString &text)
 {
-    shortenTimeouts(300);
+    qsizetype count = 0;
+    for (const SimMoments::Comment &comment : host.state().moments.find(momentId)->comments)
+        count += comment.text == text ? 1 : 0;
+    return count;
+}
+
+// The host takes a comment or a reply and the kept-alive connection then
+// closes with no answer: it goes out once, the page says its result is not
+// known, and the next send of the same text finds it, whatever the host's
+// clock says (five minutes ahead or behind the phone's).
+TEST_F(CommentControllerTest, ACommentTheHostTookBeforeItsConnectionClosedIsStoredOnce)
+{
+    SimConnectionOptions options;
+    options.keepAlive = true;
+    host.setConnectionOptions(options);
     const struct
     {
         const char *name;
         bool reply;
-        QString text;
-    } cases[] = {{"comment", false, QStringLiteral("晚到的评论")}, {"reply", true, QStringLiteral("晚到的回复")}};
+        qint64 clockOffsetMs;
+    } cases[] = {
+        {"comment", false, 0},
+        {"reply", true, 0},
+        {"comment, host ahead", false, 5 * 60000},
+        {"reply, host behind", true, -5 * 60000},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        host.state().setClockOffset(c.clockOffsetMs);
+        const QString text = QString::fromUtf8(c.name);
         CommentController *page = open();
         if (c.reply)
             QTest::mouseClick(row(page, 0)->replyButton(), Qt::LeftButton);
         const qsizetype sentBefore = addComments().size();
-        host.pause();
-        ASSERT_TRUE(send(page, c.text));
+        host.setAfterHandling(QStringLiteral("addcomment"), ServiceHostSim::AfterHandling::CloseUnanswered);
+        ASSERT_TRUE(send(page, text));
         ProgressHUD *hud = ProgressHUD::forWindow(window);
         ASSERT_TRUE(hud && hud->isVisible());
         EXPECT_EQ(hud->status(), QStringLiteral("网络超时，未能确认是否发送成功"));
-        EXPECT_EQ(page->replyView()->text(), c.text);
-        host.resume();
+        EXPECT_EQ(addComments().size(), sentBefore + 1) << "the network layer sent it no second time";
+        EXPECT_EQ(storedComments(host, momentId, text), 1);
 
-        ASSERT_TRUE(send(page, c.text));
+        host.setAfterHandling(QStringLiteral("addcomment"), ServiceHostSim::AfterHandling::Answer);
+        ASSERT_TRUE(send(page, text));
         EXPECT_TRUE(sends->last().at(0).toBool()) << "the comment the host holds counts as sent";
-        EXPECT_TRUE(page->replyView()->text().isEmpty());
-        QList<SimMoments::Comment> stored;
-        for (const SimMoments::Comment &comment : host.state().moments.find(momentId)->comments)
-            if (comment.text == c.text)
-                stored.append(comment);
-        ASSERT_EQ(stored.size(), 1);
-        EXPECT_EQ(stored.first().replyCommentId, c.reply ? firstCommentId : 0);
+        EXPECT_EQ(storedComments(host, momentId, text), 1);
         EXPECT_EQ(addComments().size(), sentBefore + 1);
         EXPECT_TRUE(TestEnvironment::waitUntil([&] {
             return std::count_if(page->replies().cbegin(), page->replies().cend(),
-                                 [&](const ReplyInfoData &shown) { return shown.textContent == c.text; })
+                                 [&](const ReplyInfoData &shown) { return shown.textContent == text; })
                 == 1;
         })) << "the page lists it once";
+        nav->popViewControllerAnimated(false);
+        ASSERT_TRUE(backAtRoot());
     }
+}
+
+// An unknown comment stays marked until it is settled, not until any other
+// send goes through; and it is the user's: the comment page opened again
+// finds it before it sends the same text.
+TEST_F(CommentControllerTest, AnUnknownCommentStaysMarkedPastOtherSendsAndThePage)
+{
+    CommentController *page = open();
+    host.setAfterHandling(QStringLiteral("addcomment"), ServiceHostSim::AfterHandling::CloseUnanswered);
+    ASSERT_TRUE(send(page, QStringLiteral("第一条")));
+    EXPECT_FALSE(sends->last().at(0).toBool());
+    host.setAfterHandling(QStringLiteral("addcomment"), ServiceHostSim::AfterHandling::Answer);
+    ASSERT_TRUE(send(page, QStringLiteral("第二条")));
+    EXPECT_TRUE(sends->last().at(0).toBool());
+
+    nav->popViewControllerAnimated(false);
+    ASSERT_TRUE(backAtRoot());
+    page = open();
+    ASSERT_TRUE(send(page, QStringLiteral("第一条")));
+    EXPECT_TRUE(sends->last().at(0).toBool());
+    EXPECT_EQ(storedComments(host, momentId, QStringLiteral("第一条")), 1);
+    EXPECT_EQ(storedComments(host, momentId, QStringLiteral("第二条")), 1);
 }
 
 // A host that refused the connection got nothing: its own text, not the

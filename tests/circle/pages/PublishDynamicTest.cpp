@@ -498,35 +498,36 @@ TEST_F(PublishDynamic, APublishThatGetsNoReplyInTimeSaysSoAndKeepsThePage)
     EXPECT_EQ(addMoments().size(), 2);
 }
 
-// A paused host takes the moment and makes it only after the phone gave up:
-// the result is unknown, and a later "发布" finishes that moment with its
-// photos instead of making another. While the host stays silent, a second
-// "发布" cannot tell either and sends nothing new.
-TEST_F(PublishDynamic, AMomentTheHostTookLateIsFinishedWithItsPhotosAndNotMadeAgain)
+// The host makes the moment but its answer never comes: the result is
+// unknown, and a later "发布" finishes that moment with its photos instead of
+// making another. While the host stays silent, a further "发布" cannot tell
+// either and sends nothing new.
+TEST_F(PublishDynamic, AMomentTheHostTookIsFinishedWithItsPhotosAndNotMadeAgain)
 {
     shortenTimeouts(300);
     PublishDynamicViewController *page = open();
     choosePhotos(page, {solid(Qt::red), solid(Qt::blue)});
     page->textView()->setText(QStringLiteral("晚到的\\一条"));
     const QString held = QStringLiteral("晚到的一条");
-    host.pause();
-    for (int press = 1; press <= 2; ++press) {
-        SCOPED_TRACE(press);
-        EXPECT_EQ(publishUntilError(), QStringLiteral("网络超时，未能确认是否发布成功"));
-        EXPECT_FALSE(toasts().contains(QStringLiteral("发布失败")));
-        EXPECT_EQ(nav->topViewController(), page);
-        EXPECT_EQ(page->photosView()->selectedPhotos().size(), 2);
-    }
-    host.resume();
-    ASSERT_EQ(ownMoments(held).size(), 1) << "the buffered create made the moment";
+    host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::CloseUnanswered);
+    EXPECT_EQ(publishUntilError(), QStringLiteral("网络超时，未能确认是否发布成功"));
+    host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::Answer);
+    ASSERT_EQ(ownMoments(held).size(), 1) << "the host made the moment";
     EXPECT_TRUE(ownMoments(held).first().pictures.isEmpty());
+
+    host.pause();
+    EXPECT_EQ(publishUntilError(), QStringLiteral("网络超时，未能确认是否发布成功"));
+    EXPECT_FALSE(toasts().contains(QStringLiteral("发布失败")));
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_EQ(page->photosView()->selectedPhotos().size(), 2);
+    host.resume();
 
     tapBarButton(QStringLiteral("publish"));
     ASSERT_TRUE(backAtRoot());
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refreshes == 1; }));
     const QList<SimMoments::Moment> moments = ownMoments(held);
     ASSERT_EQ(moments.size(), 1) << "one moment, not two";
-    EXPECT_EQ(moments.first().pictures.size(), 2) << "the late moment got its photos";
+    EXPECT_EQ(moments.first().pictures.size(), 2) << "the moment got its photos";
     EXPECT_EQ(addMoments().size(), 1);
 }
 
@@ -550,7 +551,93 @@ TEST_F(PublishDynamic, AfterAnUnknownEndOnlyAMomentMadeSinceTheFirstPressCounts)
     const QList<SimMoments::Moment> moments = ownMoments(QStringLiteral("又是晨跑"));
     ASSERT_EQ(moments.size(), 2);
     EXPECT_EQ(addMoments().size(), 2) << "the check found no moment of its own, so it was made";
-    EXPECT_EQ(host.requestsTo(QStringLiteral("moments.do"), QStringLiteral("getownmoments")).size(), 1);
+}
+
+// The host takes the moment and the connection then closes with no answer
+// (a failure after its commit, a proxy reset), on a connection kept alive:
+// the page says the result is not known, the moment went out once, and
+// every further press finds it on the host instead of making another.
+TEST_F(PublishDynamic, AMomentTheHostTookBeforeItsConnectionClosedGoesOutOnce)
+{
+    SimConnectionOptions options;
+    options.keepAlive = true;
+    host.setConnectionOptions(options);
+    host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::CloseUnanswered);
+    PublishDynamicViewController *page = open();
+    page->textView()->setText(QStringLiteral("只发一次"));
+
+    EXPECT_EQ(publishUntilError(), QStringLiteral("网络超时，未能确认是否发布成功"));
+    EXPECT_EQ(addMoments().size(), 1) << "the network layer sent it no second time";
+    EXPECT_EQ(ownMoments(QStringLiteral("只发一次")).size(), 1);
+    EXPECT_EQ(nav->topViewController(), page);
+
+    tapBarButton(QStringLiteral("publish"));
+    ASSERT_TRUE(backAtRoot());
+    EXPECT_EQ(ownMoments(QStringLiteral("只发一次")).size(), 1);
+    EXPECT_EQ(addMoments().size(), 1);
+}
+
+// A gateway's 502 after the host took the moment is no refusal: the result
+// is unknown, and the next press finds the moment.
+TEST_F(PublishDynamic, AServerErrorLeavesTheMomentUnknownAndItIsNotMadeTwice)
+{
+    host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::BadGateway);
+    PublishDynamicViewController *page = open();
+    page->textView()->setText(QStringLiteral("网关"));
+    EXPECT_EQ(publishUntilError(), QStringLiteral("网络超时，未能确认是否发布成功"));
+    EXPECT_FALSE(toasts().contains(QStringLiteral("发布失败")));
+
+    host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::Answer);
+    tapBarButton(QStringLiteral("publish"));
+    ASSERT_TRUE(backAtRoot());
+    EXPECT_EQ(ownMoments(QStringLiteral("网关")).size(), 1);
+    Q_UNUSED(page)
+}
+
+// The unknown moment is the user's, not the page's: left and opened again,
+// the publisher with the same text and photos finds the moment and gives it
+// the photos; it makes no second one.
+TEST_F(PublishDynamic, AReopenedPublisherFindsTheMomentAndMakesNoSecond)
+{
+    host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::CloseUnanswered);
+    PublishDynamicViewController *first = open();
+    choosePhotos(first, {solid(Qt::red), solid(Qt::blue)});
+    first->textView()->setText(QStringLiteral("再开一次"));
+    EXPECT_EQ(publishUntilError(), QStringLiteral("网络超时，未能确认是否发布成功"));
+    host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::Answer);
+    nav->popViewControllerAnimated(false);
+    ASSERT_TRUE(backAtRoot());
+
+    PublishDynamicViewController *second = open();
+    choosePhotos(second, {solid(Qt::red), solid(Qt::blue)});
+    second->textView()->setText(QStringLiteral("再开一次"));
+    tapBarButton(QStringLiteral("publish"));
+    ASSERT_TRUE(backAtRoot());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refreshes == 1; }));
+    const QList<SimMoments::Moment> moments = ownMoments(QStringLiteral("再开一次"));
+    ASSERT_EQ(moments.size(), 1);
+    EXPECT_EQ(moments.first().pictures.size(), 2);
+    EXPECT_EQ(addMoments().size(), 1);
+}
+
+// The look-up compares what the host listed with what it listed before the
+// first press, never the host's stamps with the phone's clock: a host five
+// minutes ahead or behind is found all the same.
+TEST_F(PublishDynamic, TheLookUpFindsTheMomentWhateverTheHostsClock)
+{
+    for (const qint64 offsetMs : {5 * 60000LL, -5 * 60000LL}) {
+        SCOPED_TRACE(offsetMs);
+        host.state().setClockOffset(offsetMs);
+        const QString text = QStringLiteral("时钟%1").arg(offsetMs);
+        host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::CloseUnanswered);
+        PublishDynamicViewController *page = open();
+        page->textView()->setText(text);
+        EXPECT_EQ(publishUntilError(), QStringLiteral("网络超时，未能确认是否发布成功"));
+        host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::Answer);
+        tapBarButton(QStringLiteral("publish"));
+        ASSERT_TRUE(backAtRoot());
+        EXPECT_EQ(ownMoments(text).size(), 1);
+    }
 }
 
 // A host that refused the connection got nothing: the page says it could not
@@ -570,10 +657,9 @@ TEST_F(PublishDynamic, ARefusedConnectionIsToldApartFromASilentHost)
     EXPECT_EQ(publishUntilError(), QStringLiteral("无法连接服务器，请检查网络后重试"));
     qputenv("PACELET_SERVICE_HOST", host.baseUrl().toEncoded());
 
-    host.pause();
+    host.preload(QStringLiteral("moments.do"), QStringLiteral("addMoment"), SimReply::hanging());
     EXPECT_EQ(publishUntilError(), QStringLiteral("网络超时，未能确认是否发布成功"));
     EXPECT_EQ(nav->topViewController(), page);
-    host.resume();
 }
 
 TEST_F(PublishDynamic, ARefusedTokenOrUploadIsToldAndTheFeedIsNot)

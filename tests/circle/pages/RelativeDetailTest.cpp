@@ -2,6 +2,7 @@
 #include "circle/pages/CareLeaveMessageController.h"
 #include "circle/pages/RelativeFriendsDetailController.h"
 #include "circle/pages/RemarkSetViewController.h"
+#include "platform/core/Clock.h"
 #include "platform/core/ManualTime.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationBar.h"
@@ -257,13 +258,24 @@ TEST_F(RelativeDetail, ACareMessageToASlowHostShowsItIsSendingUntilTheReply)
     })) << "the HUD goes with the reply";
 }
 
-// A paused host delivers a care message after the phone gave up on it: the
-// page says the result is unknown, and sending the same text again finds it
-// among the relative's messages and delivers nothing twice.
-TEST_F(RelativeDetail, ACareMessageTheHostTookLateIsNotDeliveredTwice)
+// The host takes a care message and the kept-alive connection then closes
+// with no answer: it went out once, and the page says it may have arrived.
+// The sender cannot read the messages it sent, and the relative's are hers:
+// nothing it does reads them or marks them read. Sending the same text
+// again, from this editor or one opened later, asks first: 取消 keeps the
+// text and sends nothing; only 再次发送 sends it again.
+TEST_F(RelativeDetail, ACareMessageWhoseResultIsUnknownIsSentAgainOnlyWhenTheUserSaysSo)
 {
-    shortenTimeouts(300);
-    auto *page = open();
+    SimConnectionOptions options;
+    options.keepAlive = true;
+    host.setConnectionOptions(options);
+    const qint64 third = host.state().accounts.create(QStringLiteral("13800138001"), QStringLiteral("secret1"),
+                                                      QStringLiteral("邻居")).userId;
+    host.state().relations.sendCare(third, 555, QStringLiteral("别人的留言"), Clock::nowMs());
+    const int unreadBefore = host.state().relations.unreadCount(555);
+    ASSERT_GT(unreadBefore, 0);
+    host.setAfterHandling(QStringLiteral("sendmessage"), ServiceHostSim::AfterHandling::CloseUnanswered);
+    open();
     CareLeaveMessageController *editor = openCareEditor(QStringLiteral("早点休息"));
     QAbstractButton *send = nav->navigationBar()->buttonNamed(CareLeaveMessageController::kSendButtonName);
     ASSERT_NE(send, nullptr);
@@ -273,25 +285,52 @@ TEST_F(RelativeDetail, ACareMessageTheHostTookLateIsNotDeliveredTwice)
             count += message.fromUserId == ownId && message.text == QStringLiteral("早点休息");
         return count;
     };
-    host.pause();
+    const auto shownAlert = [&]() -> AlertView * {
+        AlertView *alert = nullptr;
+        TestEnvironment::waitUntil([&] {
+            alert = window->findChild<AlertView *>();
+            return alert && alert->isVisible();
+        });
+        return alert;
+    };
+
     tap(send);
     ProgressHUD *hud = nullptr;
     ASSERT_TRUE(TestEnvironment::waitUntil([&] {
         hud = ProgressHUD::forWindow(window);
         return hud && hud->isVisible() && hud->mode() == ProgressHUD::Error;
     }));
-    EXPECT_EQ(hud->status(), QStringLiteral("网络超时，未能确认是否发送成功"));
-    EXPECT_EQ(top(), editor);
-    EXPECT_EQ(editor->textView()->toPlainText(), QStringLiteral("早点休息"));
-    host.resume();
-    ASSERT_EQ(delivered(), 1) << "the buffered message reached the relative";
+    EXPECT_EQ(hud->status(), QStringLiteral("未能确认是否发送成功，留言可能已送达"));
+    EXPECT_EQ(sent("relative.do", "sendmessage"), 1) << "the network layer sent it no second time";
+    EXPECT_EQ(delivered(), 1);
+    host.setAfterHandling(QStringLiteral("sendmessage"), ServiceHostSim::AfterHandling::Answer);
 
     ASSERT_TRUE(send->isEnabled());
     tap(send);
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return toasts().contains("关爱留言发送成功"); }));
-    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return top() == page; }));
-    EXPECT_EQ(delivered(), 1) << "delivered once";
+    AlertView *alert = shownAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), QStringLiteral("留言可能已送达"));
+    tap(alert->buttonAtIndex(0));
+    TestEnvironment::processEvents();
+    EXPECT_EQ(editor->textView()->toPlainText(), QStringLiteral("早点休息")) << "取消 keeps the text";
     EXPECT_EQ(sent("relative.do", "sendmessage"), 1);
+
+    // The editor opened again asks too.
+    nav->popViewControllerAnimated(false);
+    TestEnvironment::processEvents();
+    editor = openCareEditor(QStringLiteral("早点休息"));
+    send = nav->navigationBar()->buttonNamed(CareLeaveMessageController::kSendButtonName);
+    tap(send);
+    alert = shownAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(sent("relative.do", "sendmessage"), 1);
+    tap(alert->buttonAtIndex(1));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return toasts().contains("关爱留言发送成功"); }));
+    EXPECT_EQ(delivered(), 2) << "sent again because the user chose to";
+
+    EXPECT_EQ(host.state().relations.unreadCount(555), unreadBefore + 2) << "her messages are left unread";
+    for (const SimRequest &request : host.requestsTo("relative.do", "getmessages"))
+        EXPECT_EQ(request.param("qzuserid"), QString::number(ownId)) << "only her own messages are read";
 }
 
 } // namespace

@@ -137,6 +137,80 @@ TEST_F(HttpClientTest, ATimeoutCountsSilenceAndTheWholeExchangeIsBounded)
     }
 }
 
+// A host that took a write and closed the connection without an answer (a
+// failure after its commit, a proxy reset) must not get the write again from
+// the network layer: the write, a POST or a GET that changes something, goes
+// out once and ends as a broken connection, whose result the caller judges
+// unknown. The connection was kept alive by an earlier read, the case in
+// which Qt's own resend is at its most eager.
+TEST_F(HttpClientTest, AWriteWhoseConnectionClosesUnansweredGoesOutOnce)
+{
+    SimConnectionOptions options;
+    options.keepAlive = true;
+    host.setConnectionOptions(options);
+    host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::CloseUnanswered);
+    host.setAfterHandling(QStringLiteral("follow"), ServiceHostSim::AfterHandling::CloseUnanswered);
+    HttpRequest follow = HttpRequest::get(at(host, QStringLiteral("follow.do?method=follow&touserid=2&fromuserid=1")));
+    follow.resendable = false;
+    struct Case
+    {
+        const char *label;
+        HttpRequest write;
+        const char *method;
+    };
+    const Case cases[] = {
+        {"a POST", HttpRequest::textPost(at(host, QStringLiteral("moments.do")),
+                                         {{QStringLiteral("method"), QStringLiteral("addMoment")},
+                                          {QStringLiteral("qzUserId"), QStringLiteral("1")}},
+                                         QStringLiteral("一次"), "text/html; charset=utf-8"),
+         "addMoment"},
+        {"a GET that changes something", follow, "follow"},
+    };
+    const HttpRequest read = HttpRequest::get(at(host, QStringLiteral("follow.do?method=getfollowlist&touserid=1")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(await(read).ok());
+
+        const HttpResult result = await(c.write);
+
+        EXPECT_EQ(result.error, HttpResult::Error::Network) << result.errorText.toStdString();
+        // Whatever the network layer would send again goes before the next request.
+        ASSERT_TRUE(await(read).ok());
+        int arrived = 0;
+        for (const SimRequest &request : host.requests())
+            arrived += request.methodValue() == QLatin1String(c.method) ? 1 : 0;
+        EXPECT_EQ(arrived, 1);
+        host.clearRequests();
+    }
+}
+
+// A write that goes out once still goes out whole, its body and all; a read
+// goes as before.
+TEST_F(HttpClientTest, WritesThatGoOutOnceArriveWhole)
+{
+    SimConnectionOptions options;
+    options.keepAlive = true;
+    host.setConnectionOptions(options);
+    HttpRequest write = HttpRequest::get(at(host, QStringLiteral("follow.do?method=follow&touserid=2&fromuserid=1")));
+    write.resendable = false;
+    ASSERT_TRUE(await(HttpRequest::get(at(host, QStringLiteral("follow.do?method=getfollowlist&touserid=1")))).ok());
+    ASSERT_TRUE(await(write).ok());
+    ASSERT_TRUE(await(HttpRequest::textPost(at(host, QStringLiteral("moments.do")),
+                                            {{QStringLiteral("method"), QStringLiteral("addMoment")},
+                                             {QStringLiteral("qzUserId"), QStringLiteral("1")}},
+                                            QStringLiteral("正文"), "text/html; charset=utf-8"))
+                    .ok());
+
+    const QList<SimRequest> arrived = host.requests();
+    ASSERT_EQ(arrived.size(), 3);
+    EXPECT_EQ(arrived.at(0).verb, "GET");
+    EXPECT_TRUE(arrived.at(0).header("Content-Length").isEmpty());
+    EXPECT_EQ(arrived.at(1).verb, "GET");
+    EXPECT_TRUE(arrived.at(1).body.isEmpty());
+    EXPECT_EQ(arrived.at(2).verb, "POST");
+    EXPECT_EQ(QString::fromUtf8(arrived.at(2).body), QStringLiteral("正文"));
+}
+
 TEST_F(HttpClientTest, JsonRepliesHaveADefaultLimitOverTheWire)
 {
     host.preload(QStringLiteral("big.do"), QString(),
@@ -158,13 +232,15 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithinTheOrigin)
         int status;
         QUrl target;
         bool followed;
+        HttpResult::Error error = HttpResult::Error::Redirect;
     };
     const Case cases[] = {
         {"307 to another port carries the body away", 307, at(elsewhere, QStringLiteral("grab.do")), false},
         {"308 to another port", 308, at(elsewhere, QStringLiteral("grab.do")), false},
         {"302 to another port", 302, at(elsewhere, QStringLiteral("grab.do")), false},
         {"302 within the host", 302, at(host, QStringLiteral("moved.do")), true},
-        {"307 within the host", 307, at(host, QStringLiteral("moved.do")), true},
+        // A write's body goes out once: not even its own host gets it twice.
+        {"307 within the host", 307, at(host, QStringLiteral("moved.do")), false, HttpResult::Error::Network},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -175,7 +251,7 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithinTheOrigin)
         if (c.followed) {
             EXPECT_TRUE(result.json.value("here").toBool());
         } else {
-            EXPECT_EQ(result.error, HttpResult::Error::Redirect);
+            EXPECT_EQ(result.error, c.error);
         }
     }
     EXPECT_TRUE(elsewhere.requests().isEmpty());

@@ -1,0 +1,107 @@
+#include "service/WriteOnce.h"
+
+#include "app/UserSession.h"
+#include "platform/core/Clock.h"
+#include "service/ServiceDelivery.h"
+#include "service/ServiceRequest.h"
+#include "service/UnknownWrites.h"
+
+WriteOnce::WriteOnce(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void WriteOnce::send(const Write &write)
+{
+    if (m_running)
+        return;
+    m_running = true;
+    m_write = write;
+    m_session = UserSession::current();
+    if (const UnknownWrite *earlier = UnknownWrites::shared().find(write.content)) {
+        if (earlier->lookUp)
+            lookFor(*earlier);
+        else
+            end(Outcome::AskFirst, {});
+        return;
+    }
+    if (write.lookUp) {
+        listBefore();
+        return;
+    }
+    post(UnknownWrite{write.content, Clock::nowMs(), std::nullopt});
+}
+
+void WriteOnce::sendAgain(const Write &write)
+{
+    if (m_running)
+        return;
+    UnknownWrites::shared().settle(write.content);
+    send(write);
+}
+
+void WriteOnce::lookFor(const UnknownWrite &earlier)
+{
+    ServiceRequest::send(earlier.lookUp->request, this, [this, earlier](const HttpResult &reply) {
+        const std::optional<QList<UnknownWrite::Listed>> listed = earlier.lookUp->list(reply);
+        if (!listed) {
+            // The earlier write is still not known either way: nothing goes.
+            const bool reached = ServiceDelivery::of(reply) != ServiceDelivery::Outcome::NotDelivered;
+            end(reached ? Outcome::Unknown : Outcome::Unreachable, reply);
+            return;
+        }
+        if (const std::optional<qint64> id = earlier.heldIn(*listed)) {
+            UnknownWrites::shared().settle(earlier.content);
+            end(Outcome::Found, reply, *id);
+            return;
+        }
+        post(earlier);
+    });
+}
+
+void WriteOnce::listBefore()
+{
+    ServiceRequest::send(m_write.lookUp->request, this, [this](const HttpResult &reply) {
+        const std::optional<QList<UnknownWrite::Listed>> listed = m_write.lookUp->list(reply);
+        if (!listed) {
+            // Without it an unknown end could never be looked up: the write waits.
+            const bool reached = ServiceDelivery::of(reply) != ServiceDelivery::Outcome::NotDelivered;
+            end(reached ? Outcome::NotSent : Outcome::Unreachable, reply);
+            return;
+        }
+        UnknownWrite record{m_write.content, Clock::nowMs(), m_write.lookUp};
+        record.setListedBefore(*listed);
+        post(record);
+    });
+}
+
+void WriteOnce::post(const UnknownWrite &record)
+{
+    ServiceRequest::send(m_write.request, this, [this, record](const HttpResult &reply) {
+        if (m_write.accepted(reply)) {
+            UnknownWrites::shared().settle(record.content);
+            end(Outcome::Accepted, reply);
+            return;
+        }
+        switch (ServiceDelivery::of(reply)) {
+        case ServiceDelivery::Outcome::Answered:
+            end(Outcome::Refused, reply);
+            return;
+        case ServiceDelivery::Outcome::NotDelivered:
+            end(Outcome::Unreachable, reply);
+            return;
+        case ServiceDelivery::Outcome::Unknown:
+            break;
+        }
+        // The host may hold it: kept for the user, whatever becomes of the page.
+        if (UserSession::isCurrent(m_session))
+            UnknownWrites::shared().keep(record);
+        end(Outcome::Unknown, reply);
+    });
+}
+
+void WriteOnce::end(Outcome outcome, const HttpResult &reply, qint64 foundId)
+{
+    m_running = false;
+    emit ended(outcome, reply, foundId);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "service/UnknownWrite.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+// Sends one write to the host under the one rule for writes whose result is
+// not known. A write with a look-up first reads what the host lists, then
+// goes; one that ends unknown is kept for the user (UnknownWrites). Before
+// the same content goes again, the host's listing is read: found there, the
+// earlier write is settled and nothing goes; not found, the write goes (its
+// look-up still starts from the first press). Content that cannot be looked
+// up is not sent again until the user chose to (sendAgain). One write at a
+// time; the end is always reported, once, on the main thread.
+class WriteOnce : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Outcome {
+        Accepted,    // the host took the write
+        Found,       // an earlier write of this content is on the host; nothing went
+        Refused,     // the host answered without taking it
+        NotSent,     // the listing before the write could not be read; nothing went
+        Unreachable, // nothing reached the host
+        Unknown,     // it went out (or an earlier one did) and its result is not known
+        AskFirst,    // an earlier write of this content may have arrived and cannot be looked up
+    };
+    Q_ENUM(Outcome)
+
+    struct Write
+    {
+        QString content;
+        HttpRequest request;
+        // Whether the write's reply says the host took it.
+        std::function<bool(const HttpResult &)> accepted;
+        // How to find the write on the host; none: the user is asked.
+        std::optional<UnknownWrite::LookUp> lookUp;
+    };
+
+    explicit WriteOnce(QObject *parent = nullptr);
+
+    bool isRunning() const { return m_running; }
+    // Sends `write` under the rule above.
+    void send(const Write &write);
+    // The user chose to send the content again whatever became of the
+    // earlier write: that one is settled, and this one goes.
+    void sendAgain(const Write &write);
+
+signals:
+    // `reply` is the write's reply, or the listing's (Found, or a listing
+    // that failed); `foundId` the id the host gave the found write.
+    void ended(WriteOnce::Outcome outcome, const HttpResult &reply, qint64 foundId);
+
+private:
+    void lookFor(const UnknownWrite &earlier);
+    void listBefore();
+    void post(const UnknownWrite &record);
+    void end(Outcome outcome, const HttpResult &reply, qint64 foundId = 0);
+
+    Write m_write;
+    quint64 m_session = 0;
+    bool m_running = false;
+};
