@@ -432,7 +432,12 @@ TEST(Central, ALogoutEndsEveryClaimWaitAndLinkOfTheUserWhoLeaves)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         BleCentral::resetForTesting();
-        BandFixture f(quietBand());
+        // A sync with nothing held back would end and close its link before
+        // the user leaves: the band holds its second packet.
+        SimBand::Config config = quietBand();
+        config.days = 4;
+        config.holdPackets = true;
+        BandFixture f(config);
         f.bindTo("F4A1B2C3D4E5");
         f.powerUp();
         BleCentral &central = f.central();
@@ -516,8 +521,9 @@ TEST(Central, ALogoutWhileTheSyncsLinkIsBeingMadeCancelsTheConnect)
         EXPECT_FALSE(UserDefaults::standardUserDefaults().contains(PreferenceKeys::LastWatch))
             << "the old band is not the next user's";
         EXPECT_EQ(f.band->acknowledgedRecords(), 0);
-        if (c.queued)
+        if (c.queued) {
             EXPECT_FALSE(f.host.journal().join('\n').contains(QStringLiteral("connect "))) << "no connect was asked";
+        }
         NotificationCenter::defaultCenter().removeObserver(&watcher);
     }
 }
