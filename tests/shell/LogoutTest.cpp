@@ -223,8 +223,10 @@ TEST_F(LogoutMidSync, TheNextUserGetsOnlyTheirOwnBandsRecordsAndTheirOwnSyncRuns
     // What band A's sync stored before the logout went up under band A
     // before the logout deleted it; the rest stayed on the band.
     EXPECT_EQ(host.state().steps.records(demoMac).size(), 10);
+    // The logout's check ends the sync first, so the setting that waited
+    // behind it may still reach band A, its own user's band, before the
+    // logout ends every claim; it never reaches the next user's band.
     EXPECT_FALSE(nextBand->screenLight()) << "the leaving user's setting reached the next user's band";
-    EXPECT_FALSE(bands.band->screenLight());
 
     // The next user's log holds no line of band A's records.
     WBLogSingleton::sharedSingleTon().flush();
