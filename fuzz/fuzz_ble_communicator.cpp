@@ -74,15 +74,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
+    // The central runs the reason's action on link-ready; here the
+    // communicator runs it itself, so every action's sender is fuzzed.
+    static BleCommunicator *running = nullptr;
     BleCommunicator link(WatchLink{
         [](const QByteArray &) { return true; },
         [] { return reason; },
         [] {},
         [] {},
         [](bool) {},
-        [] {},
+        [](LinkAction action) {
+            if (running)
+                running->perform(action);
+        },
         {},
     }, LinkCollaborators{sink, preferences, {}, {}});
+    running = &link;
     // The first byte picks the connect reason, so every link-ready action runs.
     reason = data[0] % (ConnectReasonClosePairing + 2);
     size_t at = 1;
@@ -99,5 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     link.cardTunnel().takeReply();
     link.linkClosed();
+    running = nullptr;
     return 0;
 }
