@@ -533,6 +533,33 @@ TEST(Startup, EveryFileAndFolderTheAppWritesInItsDataFolderIsOwnerOnly)
 
 namespace {
 
+// Starts the app in `home` and waits until it listens for a second start,
+// which it does once its first frame shows: it runs its event loop.
+testing::AssertionResult startAndAwaitListening(QProcess &app, const QString &home)
+{
+    startApp(app, home);
+    QString why;
+    const bool running = TestEnvironment::waitUntil([&] {
+        return app.state() == QProcess::NotRunning || OpenUrlChannel::handToRunningInstance(QUrl(), &why);
+    }, 60000);
+    if (running && app.state() == QProcess::Running)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the app did not come to listen: " << why.toStdString();
+}
+
+// Waits for an app that was told to quit to end: normally (not by a signal
+// itself), with exit code 0 and the data folder's lock let go.
+void expectTheAppToEndInOrder(QProcess &app, const QString &home, const char *notBySignal)
+{
+    const bool ended = app.waitForFinished(30000);
+    if (!ended)
+        app.kill();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << notBySignal;
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().constData();
+    EXPECT_FALSE(QFileInfo::exists(QDir(home).filePath(InstanceLock::kFileName))) << "quit in order";
+}
+
 // Sends `signal` to a running app: it ends as closing its window does. The
 // event loop quits and the work done at quit runs, down to the data folder's
 // lock being let go, the preferences hold what the run wrote, and the
@@ -551,24 +578,15 @@ void expectTheAppToQuitInOrderOn(int signal)
         for (const int ending : {SIGTERM, SIGINT, SIGHUP})
             std::signal(ending, SIG_DFL);
     });
-    startApp(app, home.path());
-    // The app listens once its first frame shows: it runs its event loop.
-    QString why;
-    const bool running = TestEnvironment::waitUntil([&] {
-        return app.state() == QProcess::NotRunning || OpenUrlChannel::handToRunningInstance(QUrl(), &why);
-    }, 60000);
+    const testing::AssertionResult listening = startAndAwaitListening(app, home.path());
     Sandbox::setHome(ownHome);
-    ASSERT_TRUE(running && app.state() == QProcess::Running) << why.toStdString();
+    ASSERT_TRUE(listening);
     ASSERT_TRUE(QFileInfo::exists(QDir(home.path()).filePath(InstanceLock::kFileName)));
 
     ASSERT_EQ(::kill(pid_t(app.processId()), signal), 0);
-    const bool ended = app.waitForFinished(30000);
-    if (!ended)
-        app.kill();
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
-    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().constData();
-    EXPECT_FALSE(QFileInfo::exists(QDir(home.path()).filePath(InstanceLock::kFileName)));
+    expectTheAppToEndInOrder(app, home.path(), "ended by the signal itself");
+    if (testing::Test::HasFatalFailure())
+        return;
     QFile preferences(QDir(home.path()).filePath(QStringLiteral("Library/Preferences/net.pacelet.Pacelet.json")));
     ASSERT_TRUE(preferences.open(QIODevice::ReadOnly));
     const QJsonObject saved = QJsonDocument::fromJson(preferences.readAll()).object();
@@ -643,13 +661,9 @@ TEST(Startup, ASignalTheAppWasStartedWithIgnoredStaysIgnored)
         std::signal(SIGINT, SIG_IGN);
         std::signal(SIGHUP, SIG_IGN);
     });
-    startApp(app, home.path());
-    QString why;
-    const bool running = TestEnvironment::waitUntil([&] {
-        return app.state() == QProcess::NotRunning || OpenUrlChannel::handToRunningInstance(QUrl(), &why);
-    }, 60000);
+    const testing::AssertionResult listening = startAndAwaitListening(app, home.path());
     Sandbox::setHome(ownHome);
-    ASSERT_TRUE(running && app.state() == QProcess::Running) << why.toStdString();
+    ASSERT_TRUE(listening);
 
     const qint64 pid = app.processId();
     for (const int signal : {SIGINT, SIGHUP}) {
@@ -660,13 +674,7 @@ TEST(Startup, ASignalTheAppWasStartedWithIgnoredStaysIgnored)
     }
     EXPECT_TRUE(inSignalMask(pid, "SigCgt", SIGTERM));
     ASSERT_EQ(::kill(pid_t(pid), SIGTERM), 0);
-    const bool ended = app.waitForFinished(30000);
-    if (!ended)
-        app.kill();
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "ended by neither ignored signal";
-    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().constData();
-    EXPECT_FALSE(QFileInfo::exists(QDir(home.path()).filePath(InstanceLock::kFileName))) << "quit in order";
+    expectTheAppToEndInOrder(app, home.path(), "ended by neither ignored signal");
 }
 
 // The app quits while a card block waits between its attempts to reach a
