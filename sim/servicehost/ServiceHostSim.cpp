@@ -19,6 +19,7 @@
 #include "sim/servicehost/SimUploadEndpoints.h"
 #include "sim/servicehost/SimWebEndpoints.h"
 
+#include <algorithm>
 #include <utility>
 
 ServiceHostSim::ServiceHostSim(QObject *parent)
@@ -149,6 +150,12 @@ SimReply ServiceHostSim::receive(const SimRequest &request)
     return SimReply::later([this, request](SimReply::Responder respond) {
         m_held.append({request, std::move(respond)});
     });
+}
+
+qsizetype ServiceHostSim::heldCount(const QString &method) const
+{
+    return std::count_if(m_held.cbegin(), m_held.cend(),
+                         [&](const HeldRequest &each) { return each.request.methodValue() == method; });
 }
 
 void ServiceHostSim::resume()

@@ -83,6 +83,10 @@ public:
     void pause() { m_paused = true; }
     void resume();
     qsizetype heldCount() const { return m_held.size(); }
+    // How many held requests ask for `method` (the "method" parameter): a
+    // test waits for the ones it stalls, whatever else the app polls for
+    // meanwhile.
+    qsizetype heldCount(const QString &method) const;
 
 private:
     struct HeldRequest

@@ -545,7 +545,7 @@ TEST_F(LogoutWithWorkUnderWay, ThePhotosOfAMomentPostedJustBeforeTheLogoutStillR
     // The moment is made; its photos' tokens wait on a stalled host.
     QObject::connect(flow, &PublishMomentFlow::created, &observer, [this] { host.pause(); });
     flow->publish(QStringLiteral("两张照片"), {solid(Qt::red), solid(Qt::blue)});
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.heldCount() == 2; }, 10000));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.heldCount(QStringLiteral("picuptoken")) == 2; }, 30000));
     logOutFrom(home);
     host.resume();
 
@@ -576,7 +576,8 @@ TEST_F(LogoutWithWorkUnderWay, AnAlbumPhotoChosenBeforeTheLogoutStillReachesTheH
     auto *upload = new AlbumPhotoUpload;
     QSignalSpy ended(upload, &AlbumPhotoUpload::ended);
     upload->upload(solid(Qt::green));
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.heldCount() == 1; }, 10000));
+    // The photo is encoded off the GUI thread, behind whatever waits there.
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.heldCount(QStringLiteral("picuptoken")) == 1; }, 30000));
     logOutFrom(home);
     // Whoever showed the upload heard its end with the logout.
     EXPECT_EQ(ended.size(), 1);
