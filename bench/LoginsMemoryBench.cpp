@@ -3,10 +3,12 @@
 // this process, the two users logging in and out in turn, twenty times. Each
 // login reaches the logged-in shell and ends its first sync (download, store,
 // upload) before the process's resident set is read, once the pages of the
-// users who left have been deleted. Prints the resident set after logins 2,
-// 3 and 20, and "resident memory after login 20 / after login 2: R
-// (target <= 1.10)". The heap in use (what malloc hands out, whatever it
-// keeps of freed memory) shows a leak apart from the allocator's own growth.
+// users who left have been deleted and the sync's toast has gone (about 2.3 s
+// a login, so the run takes some 45 s). Prints the resident set and the heap
+// in use after every login, and "resident memory after login 20 / after
+// login 2: R (target <= 1.10)". The heap in use (what malloc has handed out
+// and not had back) shows a leak that the resident set, which keeps freed
+// pages, hides.
 
 #include "RatioReporter.h"
 #include "platform/core/BackgroundQueue.h"
@@ -79,6 +81,11 @@ public:
         for (int login = 1; done && login <= kLogins; ++login) {
             HomePageViewController *home = logInAndSync(login);
             done = home != nullptr;
+            if (!done)
+                break;
+            // The sync's count toast stays 2 s, then fades: a user logs in
+            // slower than that, so it has gone by the reading.
+            done = TestEnvironment::waitUntil([this] { return toasts().isEmpty(); }, 10000);
             if (!done)
                 break;
             settle();
