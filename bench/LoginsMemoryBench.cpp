@@ -52,8 +52,8 @@ double heapInUseKb()
     return double(mallinfo2().uordblks) / 1024.0;
 }
 
-// Lets what a logout queued (its pages' deferred deletes, replies, the
-// background work it ended) run to its end.
+// Lets what is queued run to its end: the deferred deletes of the pages the
+// last logout took down, replies, background work.
 void settle()
 {
     BackgroundQueue::waitForDone();

@@ -362,7 +362,6 @@ TEST(StepRecordStore, DeletesOneDevicesRowsWhateverTheCaseOfItsMac)
     EXPECT_EQ(allRows().size(), 2);
 }
 
-
 // What each statement alive on the store's connection holds, with the values
 // bound to it.
 QStringList statementsOnTheConnection()
@@ -380,9 +379,9 @@ QStringList statementsOnTheConnection()
     return statements;
 }
 
-// Downloads of every size a user's syncs bring: the logout's deletion leaves
-// no statement holding one of their records, and none kept for the next
-// user to pile more on.
+// Downloads of several sizes, as a user's syncs bring them: the logout's
+// deletion leaves no statement holding one of their records, and none kept
+// for the next user to pile more on.
 TEST(StepRecordStore, TheLogoutsDeletionLeavesNoStatementHoldingTheUsersRecords)
 {
     qint64 start = kDay;
