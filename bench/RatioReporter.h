@@ -27,6 +27,12 @@ public:
         m_ratios.push_back(Ratio{std::move(numerator), std::move(denominator), std::move(label), target});
     }
 
+    // No ratio of times: only the lines added after.
+    RatioReporter()
+        : ConsoleReporter(OO_Tabular)
+    {
+    }
+
     // A further ratio, printed without a target.
     void addRatio(std::string numerator, std::string denominator, std::string label)
     {
@@ -50,6 +56,15 @@ public:
                                            std::move(unit), target});
     }
 
+    // A line of one benchmark's counter over another of its counters (say,
+    // memory at two moments of its run), against `target` where there is one.
+    void addCounterRatio(std::string benchmark, std::string numerator, std::string denominator, std::string label,
+                         std::optional<double> target = std::nullopt)
+    {
+        m_counterRatios.push_back(CounterRatio{std::move(benchmark), std::move(numerator), std::move(denominator),
+                                               std::move(label), target});
+    }
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -57,8 +72,10 @@ public:
             // A case's aggregates come after its repetitions, so its median
             // replaces what they gave.
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!run.error_occurred && (median || run.run_type == Run::RT_Iteration))
+            if (!run.error_occurred && (median || run.run_type == Run::RT_Iteration)) {
                 m_realTime[run.run_name.function_name] = run.GetAdjustedRealTime();
+                m_counters[run.run_name.function_name] = run.counters;
+            }
         }
     }
 
@@ -88,9 +105,33 @@ public:
                 std::printf("%s: %.1f %s (target <= %.0f %s)%s\n", d.label.c_str(), difference, d.unit.c_str(),
                             *d.target, d.unit.c_str(), difference <= *d.target ? "" : "  ABOVE TARGET");
         }
+        for (const CounterRatio &r : m_counterRatios) {
+            const auto run = m_counters.find(r.benchmark);
+            if (run == m_counters.end())
+                continue;
+            const auto top = run->second.find(r.numerator);
+            const auto bottom = run->second.find(r.denominator);
+            if (top == run->second.end() || bottom == run->second.end() || bottom->second.value <= 0)
+                continue;
+            const double ratio = top->second.value / bottom->second.value;
+            if (!r.target)
+                std::printf("%s: %.3f\n", r.label.c_str(), ratio);
+            else
+                std::printf("%s: %.3f (target <= %.2f)%s\n", r.label.c_str(), ratio, *r.target,
+                            ratio <= *r.target ? "" : "  ABOVE TARGET");
+        }
     }
 
 private:
+    struct CounterRatio
+    {
+        std::string benchmark;
+        std::string numerator;
+        std::string denominator;
+        std::string label;
+        std::optional<double> target;
+    };
+
     struct Ratio
     {
         std::string numerator;
@@ -111,7 +152,9 @@ private:
 
     std::vector<Ratio> m_ratios;
     std::vector<Difference> m_differences;
+    std::vector<CounterRatio> m_counterRatios;
     std::map<std::string, double> m_realTime;
+    std::map<std::string, benchmark::UserCounters> m_counters;
 };
 
 // The main of a benchmark that compares two of its cases: a Qt application,

@@ -769,6 +769,9 @@ void WatchDataManager::makeRegisteredTables(const QStringList &statements)
 bool WatchDataManager::deleteAllData()
 {
     return write([&] {
+        // The kept step inserts hold the user's last records bound, and one
+        // is kept per download size: the next user starts with none.
+        m_stepInserts.clear();
         // Every table of the file, so that a subsystem's rows go even in a
         // run that has not used (and registered) its tables yet.
         StoreQuery names(m_db, kOwner);

@@ -1,8 +1,6 @@
 #include "account/AlbumPhotoUpload.h"
 #include "account/AvatarUpload.h"
 #include "account/pages/MyDetailViewController.h"
-#include "account/pages/WBLoginView.h"
-#include "account/pages/WBLoginViewController.h"
 #include "activity/StepExchange.h"
 #include "activity/pages/HomePageViewController.h"
 #include "app/NotificationNames.h"
@@ -14,13 +12,11 @@
 #include "shell/UserLogUpload.h"
 #include "sim/servicehost/SimAccountEndpoints.h"
 #include "store/WatchDataManager.h"
-#include "tests/account/pages/AccountPagesFixture.h"
 #include "tests/account/pages/TableTaps.h"
 #include "tests/support/HeldOrderedQueue.h"
-#include "tests/watchlink/BandFixture.h"
+#include "tests/shell/TwoUsersOnOnePhone.h"
 #include "watchlink/ConnectReason.h"
 #include "watchlink/ReminderCommand.h"
-#include "watchlink/StoreStepRecordSink.h"
 #include "watchlink/pages/DeviceListViewController.h"
 #include "watchlink/pages/NewDeviceListCell.h"
 #include "platform/core/ManualTime.h"
@@ -36,134 +32,11 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("123456");
-const QString kNextPhone = QStringLiteral("13900000001");
-const QString kNextMac = QStringLiteral("F4B0C0D0E0F1");
-
-// Two users on one phone, each with a band of their own in reach: the demo
-// user (band A, the simulated band's default) and 13900000001 (band B).
-// Pages are the app's: the welcome stack, the tab shell login presents, its
-// Home tab that syncs on its first showing, and the profile page's logout.
-class Logout : public AccountPagesFixture
+// The logout's cases, on the two users and their bands.
+class Logout : public TwoUsersOnOnePhone
 {
 protected:
-    explicit Logout(SimBand::Config first = SimBand::Config())
-        : bands(first)
-    {
-    }
-
-    void SetUp() override
-    {
-        AccountPagesFixture::SetUp();
-        // As the shell does: what the band syncs goes to the local store.
-        BleCentral::setCollaborators({std::make_shared<StoreStepRecordSink>(), {}, {}, {}});
-        SimAccountEndpoints::seedDemo(host);
-        nextUser = host.state().accounts.create(kNextPhone, kPassword, QStringLiteral("乙")).userId;
-        host.state().devices.addDevice(QJsonObject{{"DeviceId", "100002"}, {"Mac", kNextMac}, {"DeviceGroup", "1"},
-                                                   {"FirmVer", "12"}, {"CurrentBattery", 80}, {"DeviceModel", "VT9"}});
-        host.state().devices.bind(nextUser, kNextMac);
-        SimBand::Config second;
-        second.mac = kNextMac;
-        second.name = QStringLiteral("Q7S");
-        nextBand = new SimBand(second, &bands.host);
-        bands.host.addPeripheral(nextBand);
-        bands.band->setRecords(demoRecords);
-        nextBand->setRecords(records(20, 600));
-        bands.powerUp();
-    }
-
-    // `count` one-minute records, the last ending `agoSeconds` before now.
-    static QList<BandRecord> records(int count, qint64 agoSeconds)
-    {
-        const qint64 end = QDateTime::currentSecsSinceEpoch() - agoSeconds;
-        QList<BandRecord> list;
-        for (int m = count - 1; m >= 0; --m)
-            list.append(BandRecord{end - m * 60, 100 + m, 1});
-        return list;
-    }
-
-    // From the welcome page on top: logs in and returns the Home page of the
-    // shell the login presented.
-    HomePageViewController *logIn(const QString &phone)
-    {
-        WBViewController *page = topWelcome();
-        EXPECT_NE(page, nullptr);
-        if (!page)
-            return nullptr;
-        tap(page->loginButton());
-        auto *nav = qobject_cast<NavigationController *>(page->navigationController());
-        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return qobject_cast<WBLoginViewController *>(nav->topViewController()); }));
-        auto *login = qobject_cast<WBLoginViewController *>(nav->topViewController());
-        type(login->wbLoginView()->phoneNumberTF(), phone);
-        type(login->wbLoginView()->passWordTF(), kPassword);
-        tap(login->loginButton());
-        WBTabBarController *shell = nullptr;
-        EXPECT_TRUE(TestEnvironment::waitUntil([&] {
-            shell = qobject_cast<WBTabBarController *>(login->presentedViewController());
-            return shell != nullptr;
-        }, 10000));
-        if (!shell)
-            return nullptr;
-        auto *home = qobject_cast<NavigationController *>(shell->viewControllers().value(0));
-        return home ? qobject_cast<HomePageViewController *>(home->viewControllers().value(0)) : nullptr;
-    }
-
-    // The welcome page on top of the window, once its login button takes
-    // taps: the first one, or the one the last logout left as the window's
-    // only page.
-    WBViewController *topWelcome() const
-    {
-        WBViewController *top = nullptr;
-        TestEnvironment::waitUntil([&] {
-            auto *stack = qobject_cast<NavigationController *>(window->topViewController());
-            top = stack ? qobject_cast<WBViewController *>(stack->viewControllers().value(0)) : nullptr;
-            return top && top->loginButton() && top->loginButton()->isVisible();
-        });
-        return top;
-    }
-
-    // 个人资料, as the My tab opens it, on the Home page's stack.
-    static MyDetailViewController *openDetail(HomePageViewController *home)
-    {
-        auto *detail = new MyDetailViewController;
-        home->navigationController()->pushViewController(detail, false);
-        TestEnvironment::processEvents();
-        return detail;
-    }
-
-    // 个人资料 → 退出登录 → 退出.
-    void logOutFrom(HomePageViewController *home) { logOutFrom(openDetail(home)); }
-    void logOutFrom(MyDetailViewController *detail)
-    {
-        tapRow(detail->myTableView(), 1, 0);
-        // The confirmation is shown over the page's window.
-        AlertView *alert = nullptr;
-        for (AlertView *shown : detail->window()->findChildren<AlertView *>())
-            alert = shown->isVisible() ? shown : alert;
-        ASSERT_NE(alert, nullptr);
-        QTest::mouseClick(alert->buttonAtIndex(1), Qt::LeftButton);
-        // Records the host has not got go up first; the logout follows.
-        ASSERT_TRUE(TestEnvironment::waitUntil([] { return !defaults().contains(PreferenceKeys::UserId); }, 10000));
-        TestEnvironment::processEvents();
-    }
-
-    static QList<Watch_Data> stored()
-    {
-        return WatchDataManager::sharedInstanse().qureStepDataWithPredicate(WatchDataCondition());
-    }
-
-    static qsizetype storedUnder(const QString &mac)
-    {
-        qsizetype count = 0;
-        for (const Watch_Data &record : stored())
-            count += record.device_mac.compare(mac, Qt::CaseInsensitive) == 0 ? 1 : 0;
-        return count;
-    }
-
-    BandFixture bands;
-    const QList<BandRecord> demoRecords = records(60, 3 * 3600);
-    SimBand *nextBand = nullptr;
-    qint64 nextUser = 0;
+    using TwoUsersOnOnePhone::TwoUsersOnOnePhone;
 };
 
 // Band A sends a packet of ten records a second: the logout, and the next
@@ -449,15 +322,8 @@ TEST_F(LeavingWhileTheBandSends, UnbindEndsTheBandsSyncFirstAndDeletesExactlyWha
 TEST_F(Logout, EachSyncExchangesOnceWhateverTheLoginsBeforeIt)
 {
     for (int login = 1; login <= 10; ++login) {
-        const bool demo = login % 2 == 1;
-        // Walks the band has not handed over yet, newer than any before.
-        (demo ? bands.band : nextBand)->setRecords(records(5, 3600 - login * 300));
-        host.clearRequests();
-        HomePageViewController *home = logIn(demo ? SimAccountEndpoints::kDemoPhoneNumber : kNextPhone);
+        HomePageViewController *home = logInAndSync(login);
         ASSERT_NE(home, nullptr) << login;
-        ASSERT_TRUE(TestEnvironment::waitUntil([&] {
-            return !host.requestsTo("appsubmit.do", "submitstep").isEmpty() && home->stepExchange()->pendingRequests() == 0;
-        }, 10000)) << login;
         // A round trip after the exchange: any other page's had its turn.
         await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("noop")));
         EXPECT_EQ(host.requestsTo("app.do", "downloadstep").size(), 1) << login;

@@ -8,8 +8,11 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlDriver>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 using namespace StoreFixtures;
 using Field = WatchDataCondition::Field;
@@ -357,6 +360,43 @@ TEST(StepRecordStore, DeletesOneDevicesRowsWhateverTheCaseOfItsMac)
     // The times of the deleted rows are free again.
     ASSERT_TRUE(store().insertCoreData({step(kDay, kDay + kMinute, kMac)}));
     EXPECT_EQ(allRows().size(), 2);
+}
+
+// What each statement alive on the store's connection holds, with the values
+// bound to it.
+QStringList statementsOnTheConnection()
+{
+    QStringList statements;
+    store().readTables([&](QSqlDatabase &db) {
+        auto *connection = *static_cast<sqlite3 *const *>(db.driver()->handle().constData());
+        for (sqlite3_stmt *statement = sqlite3_next_stmt(connection, nullptr); statement;
+             statement = sqlite3_next_stmt(connection, statement)) {
+            char *sql = sqlite3_expanded_sql(statement);
+            statements << QString::fromUtf8(sql);
+            sqlite3_free(sql);
+        }
+    });
+    return statements;
+}
+
+// Downloads of several sizes, as a user's syncs bring them: the logout's
+// deletion leaves no statement holding one of their records, and none kept
+// for the next user to pile more on.
+TEST(StepRecordStore, TheLogoutsDeletionLeavesNoStatementHoldingTheUsersRecords)
+{
+    qint64 start = kDay;
+    for (int size : {1, 7, 64, 70}) {
+        QList<Watch_Data> download;
+        for (int i = 0; i < size; ++i, start += kMinute)
+            download.append(step(start, start + kMinute));
+        ASSERT_TRUE(store().insertCoreDataAfterDownLoad(download, kMac));
+    }
+    ASSERT_TRUE(statementsOnTheConnection().join(QLatin1Char('\n')).contains(kMac)) << "the store binds no record";
+
+    ASSERT_TRUE(store().deleteAllData());
+
+    for (const QString &statement : statementsOnTheConnection())
+        EXPECT_FALSE(statement.contains(kMac)) << statement.left(200).toStdString();
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 // Taps a row of a table as a finger would: scrolled into view, pressed and
 // released over the row.
 inline void tapRow(TableView *table, int section, int row)
