@@ -23,9 +23,10 @@ void preferSimplifiedChinese()
     const QString chinese = QString::fromLatin1(kSimplifiedChineseFamily);
     if (families.value(0) == chinese)
         return;
-    // The installed families are listed as they are; hasFamily would first
-    // have fontconfig resolve the name as an alias, which costs more.
-    if (QFontDatabase::families().contains(chinese))
+    // Only an installed family has styles. Asking for them finds the one
+    // family, where families() would list them all and hasFamily() would
+    // first have fontconfig resolve the name as an alias.
+    if (!QFontDatabase::styles(chinese).isEmpty())
         families = QStringList{chinese};
     else
         families.prepend(chinese);
