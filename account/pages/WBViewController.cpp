@@ -15,6 +15,7 @@
 #include "platform/ui/URLImageView.h"
 #include "ui/Frame.h"
 
+#include <QFontDatabase>
 #include <QLabel>
 
 namespace {
@@ -31,7 +32,10 @@ QFont pixelFont(int pixels, const QString &family = QString())
     QFont font = AccountFormPage::pixelFont(pixels);
     // The named face goes first; the application's own families stay
     // behind it, so that Han characters keep their Simplified Chinese face.
-    if (!family.isEmpty())
+    // A face that is not installed is left out: Qt would draw in the
+    // application's families anyway, but only after working out a list of
+    // fallbacks for the missing name. Only an installed family has styles.
+    if (!family.isEmpty() && !QFontDatabase::styles(family).isEmpty())
         font.setFamilies(QStringList{family} + font.families());
     return font;
 }

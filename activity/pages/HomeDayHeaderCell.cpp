@@ -49,16 +49,17 @@ void HomeDayHeaderCell::buildDigits(const Digits &digits)
     const int span = (HomeRowTexts::kDigitCount - 1) * digits.pitch + digits.width;
     const int left = (w - span) / 2;
     for (int i = 0; i < HomeRowTexts::kDigitCount; ++i) {
-        QLabel *digit = HomeRowStyle::label(contentView(), HomeRowStyle::steelfish(digits.fontSize),
+        QLabel *digit = HomeRowStyle::label(contentView(), HomeRowStyle::steelfishFigures(digits.fontSize),
                                             HomeRowStyle::kOrange, Qt::AlignCenter, QStringLiteral("0"));
         digit->setGeometry(left + i * digits.pitch, kDigitsTop, digits.width, digits.height);
         m_digits.append(digit);
     }
-    // The steps word stands right after the last digit, along the digits' bottom.
-    const QFont wordFont = HomeRowStyle::steelfish(kStepWordSize);
-    const int lineHeight = QFontMetrics(wordFont).height();
-    QLabel *word = HomeRowStyle::label(contentView(), wordFont, HomeRowStyle::kGrey, Qt::AlignLeft | Qt::AlignVCenter,
-                                       Localized::text("stepWord"));
+    // The steps word stands right after the last digit, along the digits'
+    // bottom, in a line of the steelfish face's height.
+    const QString stepWord = Localized::text("stepWord");
+    const int lineHeight = QFontMetrics(HomeRowStyle::steelfishFigures(kStepWordSize)).height();
+    QLabel *word = HomeRowStyle::label(contentView(), HomeRowStyle::steelfishFor(stepWord, kStepWordSize),
+                                       HomeRowStyle::kGrey, Qt::AlignLeft | Qt::AlignVCenter, stepWord);
     word->setGeometry(left + span, int(Frame::buttom(m_digits.last())) - lineHeight - kStepWordLift, digits.width,
                       lineHeight);
 }
@@ -73,7 +74,7 @@ void HomeDayHeaderCell::buildColumns(const QList<Column> &columns, int top)
         const int left = i * columnWidth;
         URLImageView *icon = HomeRowStyle::imageView(
             contentView(), column.icon, QRect(left + (columnWidth - kIconSide) / 2, top, kIconSide, kIconSide));
-        QLabel *value = HomeRowStyle::label(contentView(), HomeRowStyle::steelfish(kValueSize), HomeRowStyle::kOrange,
+        QLabel *value = HomeRowStyle::label(contentView(), HomeRowStyle::steelfishFigures(kValueSize), HomeRowStyle::kOrange,
                                             Qt::AlignCenter, QStringLiteral("0"));
         value->setGeometry(left, int(Frame::buttom(icon)) + kIconGap, columnWidth, kValueHeight);
         QLabel *caption = HomeRowStyle::label(contentView(), HomeRowStyle::system(kCaptionSize), HomeRowStyle::kGrey,

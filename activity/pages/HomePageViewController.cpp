@@ -15,6 +15,7 @@
 #include "app/PreferenceKeys.h"
 #include "app/UserSession.h"
 #include "app/WBMyInfoSingleton.h"
+#include "platform/core/FirstFrameGate.h"
 #include "platform/core/Localized.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
@@ -226,8 +227,27 @@ void HomePageViewController::initSubViews()
     m_currentTableView = m_firstTableView;
     m_header = new PullToRefreshHeader(m_firstTableView, [this] { mjRefreshCallBack(); });
     m_header->setLastUpdatedTimeHidden(true);
+    showEarlierDaysAfterTheFirstFrame();
     paging->show();
     m_bigScrollView = paging;
+}
+
+void HomePageViewController::showEarlierDaysAfterTheFirstFrame()
+{
+    // A launch's first frame shows today's page only. Each earlier day's
+    // page reads its day from the store and builds its rows when it is first
+    // shown: those pages wait, hidden, until that frame is painted.
+    if (FirstFrameGate::shared().isOpen() || m_tables.size() < 2)
+        return;
+    const QList<QPointer<TableView>> earlier(m_tables.cbegin() + 1, m_tables.cend());
+    for (TableView *table : earlier)
+        table->hide();
+    FirstFrameGate::shared().whenOpen(m_tables.first()->parentWidget(), [earlier] {
+        for (TableView *table : earlier) {
+            if (table)
+                table->show();
+        }
+    });
 }
 
 TableView *HomePageViewController::tableWithTag(int tag) const

@@ -115,6 +115,7 @@ private:
     void observeNotifications();
     void judgeAndinitSubViews();
     void initSubViews();
+    void showEarlierDaysAfterTheFirstFrame();
     void dayPagesDidScroll();
     // Reloads every day's table and settles the shown page.
     void redrawDays();

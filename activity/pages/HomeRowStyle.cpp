@@ -8,7 +8,22 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
+
+// The installed ones of `family` and its look-alikes, in that order.
+QStringList installedOf(const QString &family, const QStringList &lookAlikes)
+{
+    // A missing name is left out, as Qt would only skip it after working out
+    // a list of fallbacks for it. Only an installed family has styles.
+    QStringList families;
+    for (const QString &name : QStringList{family} + lookAlikes) {
+        if (!QFontDatabase::styles(name).isEmpty())
+            families << name;
+    }
+    return families;
+}
 
 QFont face(const QString &family, const QStringList &lookAlikes, int size)
 {
@@ -20,18 +35,21 @@ QFont face(const QString &family, const QStringList &lookAlikes, int size)
     // ahead of the default's families: Qt tries substitutes only after every
     // named family, and the default's families give the characters these
     // faces lack (the Han characters beside the digits) the app's own Chinese
-    // face. A missing name is left out, as Qt would only skip it after
-    // working out a list of fallbacks for it.
-    const QStringList installed = QFontDatabase::families();
-    QStringList families;
-    for (const QString &name : QStringList{family} + lookAlikes) {
-        if (installed.contains(name, Qt::CaseInsensitive))
-            families << name;
-    }
+    // face.
     QFont font;
-    font.setFamilies(families + font.families());
+    font.setFamilies(installedOf(family, lookAlikes) + font.families());
     font.setPixelSize(size);
     return font;
+}
+
+const QString kSteelfish = QStringLiteral("Steelfish");
+const QStringList kSteelfishLookAlikes{QStringLiteral("Bebas Neue"), QStringLiteral("DejaVu Sans Condensed")};
+
+bool allHan(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.script() == QChar::Script_Han;
+    });
 }
 
 } // namespace
@@ -40,8 +58,33 @@ namespace HomeRowStyle {
 
 QFont steelfish(int size)
 {
-    return face(QStringLiteral("Steelfish"),
-                {QStringLiteral("Bebas Neue"), QStringLiteral("DejaVu Sans Condensed")}, size);
+    return face(kSteelfish, kSteelfishLookAlikes, size);
+}
+
+QFont steelfishFigures(int size)
+{
+    // One family and no fallbacks behind it: Qt asks fontconfig for a sorted
+    // list of every installed face for each script a font with fallback
+    // families draws, and figures need none.
+    const QStringList installed = installedOf(kSteelfish, kSteelfishLookAlikes);
+    if (installed.isEmpty())
+        return steelfish(size);
+    QFont font;
+    font.setFamilies({installed.first()});
+    font.setPixelSize(size);
+    return font;
+}
+
+QFont steelfishFor(const QString &text, int size)
+{
+    // The condensed faces have no Han characters: the steelfish face draws
+    // them in the app's Chinese face, its first fallback. Named directly,
+    // that face draws them alike, without the fallbacks' list.
+    if (!allHan(text))
+        return steelfish(size);
+    QFont font;
+    font.setPixelSize(size);
+    return font;
 }
 
 QFont arialNarrow(int size)

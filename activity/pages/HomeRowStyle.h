@@ -21,6 +21,12 @@ inline const QColor kLightGrey(170, 170, 170);
 // The tall condensed face of the step figures ("Steelfish", else the closest
 // condensed face installed).
 QFont steelfish(int size);
+// The same face for figures (digits, "." and "-"), which it holds all of:
+// drawn as steelfish draws them, with no fallback faces looked up.
+QFont steelfishFigures(int size);
+// The font that draws `text` as steelfish draws it: a text of Han characters
+// only goes straight to the face steelfish falls back to for them.
+QFont steelfishFor(const QString &text, int size);
 // The narrow face of the segment times ("ArialNarrow", else a look-alike).
 QFont arialNarrow(int size);
 QFont system(int size);

@@ -195,7 +195,6 @@ void TableViewCell::layoutSubviews()
         m_imageView->hide();
     }
     const int right = contentWidth - (accessory ? 0 : kMargin);
-    const int textWidth = m_textLabel->sizeHint().width();
     switch (m_style) {
     case StyleDefault:
         m_textLabel->setGeometry(x, 0, std::max(0, right - x), h);
@@ -203,6 +202,9 @@ void TableViewCell::layoutSubviews()
     case StyleValue1: {
         const int detailWidth = std::min(m_detailTextLabel->sizeHint().width(), std::max(0, right - x));
         m_detailTextLabel->setGeometry(right - detailWidth, 0, detailWidth, h);
+        // Measured only where its width is used: measuring a cell's unused
+        // text label would open its font's face for nothing.
+        const int textWidth = m_textLabel->sizeHint().width();
         m_textLabel->setGeometry(x, 0, std::max(0, std::min(textWidth, right - detailWidth - x - 6)), h);
         break;
     }

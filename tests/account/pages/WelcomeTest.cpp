@@ -6,7 +6,9 @@
 #include "platform/ui/URLImageView.h"
 #include "tests/account/pages/AccountPagesFixture.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QTextBrowser>
 
 namespace {
@@ -52,6 +54,26 @@ TEST_F(WelcomeTest, EachButtonOpensItsPageAndOnlyTheWelcomePageHidesTheBar)
     goBack(nav);
     ASSERT_EQ(waitForTop<WBViewController>(), welcome);
     EXPECT_TRUE(nav->isNavigationBarHidden());
+}
+
+// The title names its face; where that face is not installed it looks just
+// as it did with the missing name before the application's families.
+TEST_F(WelcomeTest, TheTitleLooksAsWithItsNamedFaceBeforeTheAppsFamilies)
+{
+    auto *title = welcome->findChild<QLabel *>(QStringLiteral("welcomeTitle"));
+    ASSERT_NE(title, nullptr);
+    const auto drawn = [title](const QFont &font) {
+        QImage image(title->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), int(title->alignment()), title->text());
+        return image;
+    };
+    QFont named = title->font();
+    named.setFamilies(QStringList{QStringLiteral("AppleGothic")} + QApplication::font().families());
+    EXPECT_EQ(drawn(title->font()), drawn(named));
 }
 
 TEST_F(WelcomeTest, TheAgreementShowsOurTextUnderTheWelcomeColoursFromBothPlaces)

@@ -6,6 +6,7 @@
 #include "activity/pages/WBHomePageHeadCell.h"
 #include "activity/pages/WBHomeWithSleepCell.h"
 #include "app/NotificationNames.h"
+#include "platform/core/FirstFrameGate.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
 #include "platform/services/CrashReporter.h"
@@ -201,6 +202,33 @@ TEST_F(HomePage, PagingBackAndForthRestoresTodayAndTheSameFiguresAsAtLoad)
     EXPECT_EQ(title(), QStringLiteral("今天")) << "the title says today shows again";
     EXPECT_EQ(page->stepDataDic(), atLoad) << "one window for load and paging";
     EXPECT_EQ(shownSteps(0), "1200");
+}
+
+// A launch's first frame shows today's page only: the earlier days' pages
+// build no rows before it, and show their days once it is painted.
+TEST_F(HomePage, EarlierDaysWaitForTheLaunchsFirstFrameAndThenShowTheirDays)
+{
+    bind();
+    store({walk(2, QTime(9, 0), 30, 2900), walk(1, QTime(9, 0), 30, 3000), walk(0, QTime(8, 0), 10, 1200)});
+    // Reopened however the test ends: the gate is the process's.
+    struct LaunchUnderWay
+    {
+        LaunchUnderWay() { FirstFrameGate::shared().close(); }
+        ~LaunchUnderWay() { FirstFrameGate::shared().open(); }
+    } launch;
+    show();
+    EXPECT_EQ(shownSteps(0), "1200");
+    for (int back : {1, 2}) {
+        EXPECT_EQ(header(back), nullptr) << back << " days back";
+        EXPECT_FALSE(page->tableWithTag(HomePageViewController::kFirstTableTag + back)->isVisibleTo(page));
+    }
+    FirstFrameGate::shared().open();
+    TestEnvironment::processEvents();
+    EXPECT_EQ(shownSteps(1), "3000");
+    EXPECT_EQ(shownSteps(2), "2900");
+    swipe(2);
+    EXPECT_EQ(title(), QStringLiteral("3月8日"));
+    EXPECT_EQ(page->stepDataDic().totalSteps(), 2900);
 }
 
 // Berlin moved its clocks forward on 31 March 2024: that day has 23 hours.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -11,14 +12,15 @@
 
 namespace {
 
-QImage drawn(const QFont &font, const QString &text)
+QImage drawn(const QFont &font, const QString &text, Qt::Alignment alignment = Qt::AlignCenter,
+             const QSize &size = QSize(140, 60))
 {
-    QImage image(140, 60, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    painter.drawText(image.rect(), int(alignment), text);
     return image;
 }
 
@@ -63,3 +65,63 @@ INSTANTIATE_TEST_SUITE_P(Faces, HomeRowFaces,
                          testing::Values(RowFace{"steelfish", &HomeRowStyle::steelfish, "Bebas Neue"},
                                          RowFace{"arialNarrow", &HomeRowStyle::arialNarrow, "Liberation Sans Narrow"}),
                          [](const testing::TestParamInfo<RowFace> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// A text of the head row, the font it is drawn in now, and where.
+struct FigureCase
+{
+    const char *name;
+    QString text;
+    QFont (*make)(const QString &text, int size);
+    int size;
+    Qt::Alignment alignment;
+
+    friend void PrintTo(const FigureCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class SteelfishFaces : public testing::TestWithParam<FigureCase>
+{
+protected:
+    void SetUp() override
+    {
+        const QStringList installed = QFontDatabase::families();
+        if (!installed.contains(QString::fromLatin1(HanFont::kSimplifiedChineseFamily))
+            || !installed.contains(QStringLiteral("Bebas Neue")))
+            GTEST_SKIP() << "the faces are not on this machine";
+        HanFont::preferSimplifiedChinese();
+    }
+    ~SteelfishFaces() override { QApplication::setFont(saved); }
+    QFont saved = QApplication::font();
+};
+
+QFont figures(const QString &, int size)
+{
+    return HomeRowStyle::steelfishFigures(size);
+}
+
+} // namespace
+
+// The head row's figures and its steps word look exactly as the steelfish
+// face with its fallbacks draws them, in a line of that face's height.
+TEST_P(SteelfishFaces, DrawTheirTextAsTheSteelfishFaceWithItsFallbacks)
+{
+    const FigureCase &c = GetParam();
+    const QFont steelfish = HomeRowStyle::steelfish(c.size);
+    const QSize line(200, QFontMetrics(steelfish).height());
+    EXPECT_EQ(QFontMetrics(HomeRowStyle::steelfishFigures(c.size)).height(), line.height());
+    EXPECT_EQ(drawn(c.make(c.text, c.size), c.text, c.alignment, line), drawn(steelfish, c.text, c.alignment, line));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HeadRow, SteelfishFaces,
+    testing::Values(FigureCase{"digits", QStringLiteral("0123456789"), &figures, 70, Qt::AlignCenter},
+                    FigureCase{"distance", QStringLiteral("12.34"), &figures, 30, Qt::AlignCenter},
+                    FigureCase{"noAverage", QStringLiteral("-"), &figures, 30, Qt::AlignCenter},
+                    FigureCase{"hanStepsWord", QStringLiteral("步"), &HomeRowStyle::steelfishFor, 16,
+                               Qt::AlignLeft | Qt::AlignVCenter},
+                    FigureCase{"latinStepsWord", QStringLiteral("steps"), &HomeRowStyle::steelfishFor, 16,
+                               Qt::AlignLeft | Qt::AlignVCenter},
+                    FigureCase{"mixedStepsWord", QStringLiteral("5步"), &HomeRowStyle::steelfishFor, 16,
+                               Qt::AlignLeft | Qt::AlignVCenter}),
+    [](const testing::TestParamInfo<FigureCase> &info) { return std::string(info.param.name); });

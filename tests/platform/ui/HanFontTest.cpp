@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -11,7 +12,7 @@ namespace {
 
 // "直" and "复" are drawn differently in the Japanese and the Simplified
 // Chinese face.
-QImage drawn(const QFont &font)
+QImage drawn(const QFont &font, const QString &text = QStringLiteral("直复"))
 {
     QImage image(120, 60, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -20,8 +21,15 @@ QImage drawn(const QFont &font)
     sized.setPixelSize(40);
     painter.setFont(sized);
     painter.setPen(Qt::black);
-    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("直复"));
+    painter.drawText(image.rect(), Qt::AlignCenter, text);
     return image;
+}
+
+bool blank(const QImage &image)
+{
+    QImage white(image.size(), image.format());
+    white.fill(Qt::white);
+    return image == white;
 }
 
 class HanFontTest : public testing::Test
@@ -40,11 +48,32 @@ TEST_F(HanFontTest, TheDefaultFontDrawsHanCharactersInTheSimplifiedChineseFace)
         GTEST_SKIP() << "no " << chinese.toStdString() << " on this machine";
     HanFont::preferSimplifiedChinese();
     EXPECT_EQ(drawn(QFont()), drawn(QFont(chinese)));
-    // The face goes first, the platform's families stay behind it, and a
-    // second call changes nothing.
-    const QStringList families = QFont().families();
-    EXPECT_EQ(families.first(), chinese);
-    EXPECT_TRUE(families.contains(saved.families().value(0, saved.family())));
+    // The face stands alone, and a second call changes nothing.
+    EXPECT_EQ(QFont().families(), QStringList{chinese});
     HanFont::preferSimplifiedChinese();
-    EXPECT_EQ(QFont().families(), families);
+    EXPECT_EQ(QFont().families(), QStringList{chinese});
+}
+
+// "☺" is not in the Chinese face: it is still drawn, and in the face that
+// drew it while the platform's families stood behind the Chinese face.
+TEST_F(HanFontTest, ACharacterTheChineseFaceLacksIsDrawnAsWithThePlatformsFamiliesBehindIt)
+{
+    const QString chinese = QString::fromLatin1(HanFont::kSimplifiedChineseFamily);
+    if (!QFontDatabase::families().contains(chinese))
+        GTEST_SKIP() << "no " << chinese.toStdString() << " on this machine";
+    const QString lacking = QStringLiteral("\u263A");
+    QFont faceAlone(chinese);
+    faceAlone.setStyleStrategy(QFont::NoFontMerging);
+    if (QFontMetrics(faceAlone).inFontUcs4(lacking.toUcs4().first()))
+        GTEST_SKIP() << "the Chinese face has the character on this machine";
+    QStringList platformFamilies = saved.families();
+    if (platformFamilies.isEmpty())
+        platformFamilies << saved.family();
+    QFont withPlatformFamilies = saved;
+    withPlatformFamilies.setFamilies(QStringList{chinese} + platformFamilies);
+    const QImage before = drawn(withPlatformFamilies, lacking);
+    HanFont::preferSimplifiedChinese();
+    const QImage app = drawn(QFont(), lacking);
+    EXPECT_FALSE(blank(app));
+    EXPECT_EQ(app, before);
 }
