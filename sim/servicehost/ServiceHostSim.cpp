@@ -26,9 +26,11 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     : QObject(parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = m_server.nextPendingConnection())
-            new SimHttpConnection(socket, [this](const SimRequest &request) { return receive(request); }, m_connectionOptions,
-                                  this);
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            auto *connection = new SimHttpConnection(
+                socket, [this](const SimRequest &request) { return receive(request); }, m_connectionOptions, this);
+            connection->setIdleClosedObserver([this] { ++m_idleClosedCount; });
+        }
     });
     SimUploadEndpoints::install(*this);
     SimAccountEndpoints::install(*this);
@@ -84,6 +86,11 @@ void ServiceHostSim::setAfterHandling(const QString &method, AfterHandling after
     m_afterHandling.insert(method, after);
 }
 
+void ServiceHostSim::setRedirectFirst(const QString &method, int status)
+{
+    m_redirectFirst.insert(method, status);
+}
+
 void ServiceHostSim::preload(const QString &path, const QString &method, const SimReply &reply)
 {
     m_preloads.insert(endpointKey(path, method), reply);
@@ -117,6 +124,11 @@ SimReply ServiceHostSim::handle(const SimRequest &request)
     m_requests.append(request);
     if (m_observer)
         m_observer(request);
+    if (const auto redirect = m_redirectFirst.constFind(request.methodValue());
+        redirect != m_redirectFirst.constEnd() && request.queryValue(kRedirectedKey).isEmpty()) {
+        const char separator = request.target.contains('?') ? '&' : '?';
+        return SimReply::redirect(request.target + separator + kRedirectedKey.toLatin1() + "=1", *redirect);
+    }
     const QString key = endpointKey(request.path, request.methodValue());
     if (const auto preloaded = m_preloads.constFind(key); preloaded != m_preloads.constEnd())
         return *preloaded;

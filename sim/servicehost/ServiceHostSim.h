@@ -51,6 +51,11 @@ public:
 
     // How requests to the endpoints of `method` end once handled, from now on.
     void setAfterHandling(const QString &method, AfterHandling after);
+    // Requests to the endpoints of `method` are not handled but answered
+    // with `status` (307 or 308: the request was not carried out) to the
+    // same address marked kRedirectedKey=1, where they are handled.
+    void setRedirectFirst(const QString &method, int status = 307);
+    static inline const QString kRedirectedKey = QStringLiteral("redirected");
 
     void preload(const QString &path, const QString &method, const SimReply &reply);
     void preloadJson(const QString &path, const QString &method, const QJsonObject &reply);
@@ -64,6 +69,11 @@ public:
     void setRequestObserver(std::function<void(const SimRequest &)> observer);
 
     ServiceHostState &state() { return m_state; }
+
+    // How many connections closed with a 408 after waiting in vain for a
+    // request: a kept-alive connection the client left idle, whose 408 it
+    // has not asked for.
+    qsizetype idleClosedCount() const { return m_idleClosedCount; }
 
     // The request wait, keep-alive and fault switches of the connections
     // opened from now on.
@@ -104,6 +114,8 @@ private:
     QHash<QString, Handler> m_handlers;
     QHash<QString, SimReply> m_preloads;
     QHash<QString, AfterHandling> m_afterHandling;
+    QHash<QString, int> m_redirectFirst;
+    qsizetype m_idleClosedCount = 0;
     QList<SimRequest> m_requests;
     std::function<void(const SimRequest &)> m_observer;
     ServiceHostState m_state;

@@ -9,9 +9,14 @@ SimHttpConnection::SimHttpConnection(QTcpSocket *socket, Handler handler, const 
 {
     socket->setParent(this);
     connect(socket, &QTcpSocket::readyRead, this, [this] { readAvailable(); });
-    connect(socket, &QTcpSocket::disconnected, this, [this] { deleteLater(); });
+    connect(socket, &QTcpSocket::disconnected, this, [this] {
+        if (m_waitedIdle && m_idleClosed)
+            m_idleClosed();
+        deleteLater();
+    });
     m_requestWait.setSingleShot(true);
     connect(&m_requestWait, &QTimer::timeout, this, [this] {
+        m_waitedIdle = m_buffer.isEmpty() && !m_head;
         m_closeAfterReply = true;
         respond(SimReply::text("request not complete in time", 408));
     });

@@ -26,6 +26,10 @@ public:
 
     SimHttpConnection(QTcpSocket *socket, Handler handler, const SimConnectionOptions &options, QObject *parent);
 
+    // Called once the connection has closed after waiting in vain for a
+    // request (its 408 written): a kept-alive connection left idle.
+    void setIdleClosedObserver(std::function<void()> observer) { m_idleClosed = std::move(observer); }
+
 private:
     void readAvailable();
     // Reads the head once it is whole; false when it was refused.
@@ -48,4 +52,7 @@ private:
     qsizetype m_bodyLength = 0;
     bool m_answered = false;
     bool m_closeAfterReply = true;
+    // The wait ran out before any byte of a request came.
+    bool m_waitedIdle = false;
+    std::function<void()> m_idleClosed;
 };

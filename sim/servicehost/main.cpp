@@ -72,6 +72,12 @@ int main(int argc, char *argv[])
         QStringLiteral("Fault: handle each request to these endpoint methods (comma-separated), then answer "
                        "502 Bad Gateway."),
         QStringLiteral("METHODS"));
+    const QCommandLineOption redirectWriteOption(
+        QStringLiteral("redirect-write"),
+        QStringLiteral("Fault: answer each request to these endpoint methods (comma-separated) with 307 Temporary "
+                       "Redirect, not carried out, to the same address with \"redirected=1\" added, where it is "
+                       "handled."),
+        QStringLiteral("METHODS"));
     const QCommandLineOption clockOffsetOption(
         QStringLiteral("clock-offset"),
         QStringLiteral("The host's clock runs SECONDS ahead of this machine's (behind when negative): the time "
@@ -80,6 +86,7 @@ int main(int argc, char *argv[])
     parser.addOption(portOption);
     parser.addOption(cutAfterWriteOption);
     parser.addOption(badGatewayOption);
+    parser.addOption(redirectWriteOption);
     parser.addOption(clockOffsetOption);
     parser.addOption(gameStageOption);
     parser.addOption(populationOption);
@@ -129,6 +136,8 @@ int main(int argc, char *argv[])
         host.setAfterHandling(method.trimmed(), ServiceHostSim::AfterHandling::CloseUnanswered);
     for (const QString &method : methodsOf(badGatewayOption))
         host.setAfterHandling(method.trimmed(), ServiceHostSim::AfterHandling::BadGateway);
+    for (const QString &method : methodsOf(redirectWriteOption))
+        host.setRedirectFirst(method.trimmed());
     if (parser.isSet(clockOffsetOption)) {
         const qint64 seconds = parser.value(clockOffsetOption).toLongLong(&ok);
         if (!ok || seconds < -366LL * 86400 || seconds > 366LL * 86400) {
