@@ -44,14 +44,43 @@ QByteArray mimeType(const QByteArray &contentType)
     return contentType.split(';').first().trimmed().toLower();
 }
 
+// The manager for a request's second going: one of its own, so that it goes
+// on a connection of its own, unless a test gave the manager. It goes with
+// the app's manager at the latest (a test's reset).
+QObject *freshManager(NetworkBackend &network)
+{
+    return given ? given.data() : network.makeAccessManager(manager(network));
+}
+
+// Whether an answer says that the host never read the request: a 408, which
+// a host sends when no whole request came in its wait, and with which a host
+// closes a kept-alive connection it lets go. Qt takes that unasked 408 for
+// the answer to the next request it writes on the connection, which the
+// host, gone, never reads. Such a request goes once more, on a new
+// connection, a write as well as a read, since the host has nothing of it;
+// a second 408 is the result.
+bool hostReadNoRequest(const NetworkBackend::HttpReply &reply)
+{
+    constexpr int kRequestTimeoutStatus = 408;
+    return !reply.failure && reply.status == kRequestTimeoutStatus;
+}
+
 void start(const HttpRequest &request, QPointer<QObject> context, bool hasContext,
-           const HttpClient::Completion &completion)
+           const HttpClient::Completion &completion, bool again = false)
 {
     NetworkBackend &network = NetworkModule::shared().backend();
-    network.sendHttp(manager(network), request, HttpClient::effectiveTimeoutMs(request.timeoutMs),
-                     [request, context, hasContext, completion](const NetworkBackend::HttpReply &reply) {
+    QObject *through = again ? freshManager(network) : manager(network);
+    network.sendHttp(through, request, HttpClient::effectiveTimeoutMs(request.timeoutMs),
+                     [=](const NetworkBackend::HttpReply &reply) {
+                         if (again && through != given)
+                             through->deleteLater();
                          if (hasContext && !context)
                              return;
+                         // The one time a write goes again: the host did not read it.
+                         if (!again && hostReadNoRequest(reply)) {
+                             start(request, context, hasContext, completion, true);
+                             return;
+                         }
                          completion(reply.failure ? *reply.failure
                                                   : HttpClient::evaluate(request, reply.status, reply.contentType,
                                                                          reply.body));

@@ -60,9 +60,9 @@ public:
     virtual QObject *makeAccessManager(QObject *parent) = 0;
     // Sends `request` through `manager` (a QNetworkAccessManager) with no
     // cookie, cache or credential kept and redirects followed within its
-    // origin only; cut off after `timeoutMs` in which no byte went out or
-    // came in, after many times that in all, or past its body limit. `done`
-    // runs once, later.
+    // origin only (a write's once: HttpRequest::goesOutOnce); cut off after
+    // `timeoutMs` in which no byte went out or came in, after many times
+    // that in all, or past its body limit. `done` runs once, later.
     virtual void sendHttp(QObject *manager, const HttpRequest &request, int timeoutMs,
                           std::function<void(const HttpReply &)> done) = 0;
     // Fetches `url` with a GET through `manager`, from the network and not

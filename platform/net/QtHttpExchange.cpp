@@ -8,11 +8,15 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
 // Why a reply ended before it was read, when we ended it.
 enum class Cut { None, Silent, TooLong, TooLarge };
+
+// How many redirects a write follows: its host may send it on once.
+constexpr int kWriteRedirects = 1;
 
 // How much of a body the reply itself may hold before it stops reading its
 // socket.
@@ -120,7 +124,7 @@ NetworkBackend::HttpReply outcome(const HttpRequest &request, int timeoutMs, QNe
     }
     if (reply->error() == QNetworkReply::ContentReSendError) {
         // A write's body goes out once: Qt wanted to send it again, after its
-        // connection closed before an answer (or a 307 within the origin).
+        // connection closed before an answer.
         out.failure = failure(HttpResult::Error::Network,
                               QStringLiteral("the request went out and was not sent again"));
         return out;
@@ -146,8 +150,12 @@ QNetworkRequest networkRequest(const HttpRequest &request)
     networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     networkRequest.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
     // A redirect elsewhere would carry the request (a 307 or 308 its body,
-    // the login's password) to a host the app never chose.
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    // the login's password) to a host the app never chose. Qt follows a
+    // write's 307 or 308 by sending its body again, which a write's body
+    // refuses: a write's redirects are followed here (followedWrite).
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                request.goesOutOnce() ? QNetworkRequest::ManualRedirectPolicy
+                                                      : QNetworkRequest::SameOriginRedirectPolicy);
     if (request.ignoresLocalCache)
         networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     return networkRequest;
@@ -171,6 +179,46 @@ QNetworkReply *sendThrough(QNetworkAccessManager *manager, const HttpRequest &re
     return reply;
 }
 
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const auto port = [](const QUrl &url) { return url.port(url.scheme() == QLatin1String("https") ? 443 : 80); };
+    return a.scheme() == b.scheme() && a.host() == b.host() && port(a) == port(b);
+}
+
+// Where a reply sends the request, when it is a redirect.
+std::optional<QUrl> redirectTarget(const HttpRequest &request, QNetworkReply *reply, int status)
+{
+    const QVariant target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+    if (status / 100 != 3 || !target.isValid())
+        return std::nullopt;
+    return request.url.resolved(target.toUrl());
+}
+
+// What a write sends where its redirect points: after a 307 or 308, which
+// say the host did not carry it out, the same request; after a 301, 302 or
+// 303 a GET without the body, as Qt follows a read's.
+HttpRequest followedWrite(HttpRequest request, const QUrl &target, int status)
+{
+    request.url = target;
+    if (status != 307 && status != 308) {
+        if (request.verb != "HEAD")
+            request.verb = "GET";
+        request.body.clear();
+        request.headers.removeIf([](const auto &header) {
+            return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+        });
+    }
+    return request;
+}
+
+NetworkBackend::HttpReply unfollowed(const QUrl &target, const QString &why)
+{
+    NetworkBackend::HttpReply out;
+    out.failure = failure(HttpResult::Error::Redirect,
+                          QStringLiteral("redirect to %1 not followed: %2").arg(target.toDisplayString(), why));
+    return out;
+}
+
 // A timer, owned by the reply, that ends it for `why` after `ms`.
 QTimer *cutAfter(QNetworkReply *reply, qint64 ms, Cut why, const std::shared_ptr<Received> &received)
 {
@@ -187,10 +235,8 @@ QTimer *cutAfter(QNetworkReply *reply, qint64 ms, Cut why, const std::shared_ptr
     return timer;
 }
 
-} // namespace
-
-void QtHttpExchange::start(QNetworkAccessManager *manager, const HttpRequest &request, int timeoutMs,
-                           std::function<void(const NetworkBackend::HttpReply &)> done)
+void exchange(QNetworkAccessManager *manager, const HttpRequest &request, int timeoutMs,
+              std::function<void(const NetworkBackend::HttpReply &)> done, int redirectsLeft)
 {
     auto received = std::make_shared<Received>();
     QNetworkReply *reply = sendThrough(manager, request);
@@ -204,10 +250,30 @@ void QtHttpExchange::start(QNetworkAccessManager *manager, const HttpRequest &re
     QObject::connect(reply, &QNetworkReply::metaDataChanged, silence, moved);
     limitBody(reply, request.maxBodyBytes, received);
 
-    QObject::connect(reply, &QNetworkReply::finished, reply, [=, done = std::move(done)] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [=] {
         silence->stop();
         whole->stop();
         reply->deleteLater();
-        done(outcome(request, timeoutMs, reply, *received));
+        const NetworkBackend::HttpReply out = outcome(request, timeoutMs, reply, *received);
+        const std::optional<QUrl> target = request.goesOutOnce() && !out.failure
+            ? redirectTarget(request, reply, out.status)
+            : std::nullopt;
+        if (!target) {
+            done(out);
+        } else if (!sameOrigin(*target, request.url)) {
+            done(unfollowed(*target, QStringLiteral("another host")));
+        } else if (redirectsLeft == 0) {
+            done(unfollowed(*target, QStringLiteral("a write follows one redirect")));
+        } else {
+            exchange(manager, followedWrite(request, *target, out.status), timeoutMs, done, redirectsLeft - 1);
+        }
     });
+}
+
+} // namespace
+
+void QtHttpExchange::start(QNetworkAccessManager *manager, const HttpRequest &request, int timeoutMs,
+                           std::function<void(const NetworkBackend::HttpReply &)> done)
+{
+    exchange(manager, request, timeoutMs, std::move(done), kWriteRedirects);
 }

@@ -2,6 +2,7 @@
 #include "sim/servicehost/EndlessChunkedPeer.h"
 #include "tests/support/FakeNetworkAccessManager.h"
 #include "tests/support/ServiceHostTest.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -211,6 +212,99 @@ TEST_F(HttpClientTest, WritesThatGoOutOnceArriveWhole)
     EXPECT_EQ(QString::fromUtf8(arrived.at(2).body), QStringLiteral("正文"));
 }
 
+// A host lets a kept-alive connection left idle go with a 408 of its own,
+// unasked. Qt takes it for the answer to the next request it writes on that
+// connection, which the host, gone, never reads: the request goes once more,
+// on a new connection, a write as well as a read, and the host gets it once.
+TEST_F(HttpClientTest, AnUnasked408OnAnIdleConnectionIsNotTakenForTheAnswer)
+{
+    SimConnectionOptions options;
+    options.keepAlive = true;
+    // Long enough for a request on a new connection to come whole in time on
+    // a loaded machine.
+    options.requestWaitMs = 500;
+    host.setConnectionOptions(options);
+    HttpRequest follow = HttpRequest::get(at(host, QStringLiteral("follow.do?method=follow&touserid=2&fromuserid=1")));
+    follow.resendable = false;
+    const HttpRequest read = HttpRequest::get(at(host, QStringLiteral("follow.do?method=getfollowlist&touserid=1")));
+    struct Case
+    {
+        const char *label;
+        HttpRequest request;
+        const char *method;
+    };
+    const Case cases[] = {
+        {"a POST", HttpRequest::textPost(at(host, QStringLiteral("moments.do")),
+                                         {{QStringLiteral("method"), QStringLiteral("addMoment")},
+                                          {QStringLiteral("qzUserId"), QStringLiteral("1")}},
+                                         QStringLiteral("空闲之后"), "text/html; charset=utf-8"),
+         "addMoment"},
+        {"a GET that changes something", follow, "follow"},
+        {"a read", read, "getfollowlist"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const qsizetype idleClosed = host.idleClosedCount();
+        ASSERT_TRUE(await(read).ok());
+        // The connection the read left idle has had its 408.
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.idleClosedCount() > idleClosed; }));
+        host.clearRequests();
+
+        const HttpResult result = await(c.request);
+
+        EXPECT_TRUE(result.ok()) << result.errorText.toStdString();
+        ASSERT_EQ(host.requests().size(), 1);
+        EXPECT_EQ(host.requests().first().methodValue(), QLatin1String(c.method));
+        EXPECT_EQ(host.requests().first().body, c.request.body);
+    }
+    // A 408 to the request itself ends it after its one more going.
+    host.preload(QStringLiteral("slow.do"), QString(), SimReply::text("request not complete in time", 408));
+    host.clearRequests();
+    const HttpResult late = await(HttpRequest::post(at(host, QStringLiteral("slow.do")), "x", "text/plain"));
+    EXPECT_EQ(late.httpStatus, 408);
+    EXPECT_EQ(host.requestsTo(QStringLiteral("slow.do")).size(), 2);
+}
+
+// A 307 or 308 to a write says the host did not carry it out and where to
+// send it: the write goes there once, body and all. A redirect after that
+// ends it as a redirect not followed, an answer, never as a connection
+// broken after the write went out.
+TEST_F(HttpClientTest, AWriteFollowsATemporaryOrPermanentRedirectWithinItsHostOnce)
+{
+    SimConnectionOptions options;
+    options.keepAlive = true;
+    host.setConnectionOptions(options);
+    HttpRequest follow = HttpRequest::get(at(host, QStringLiteral("follow.do?method=follow&touserid=2&fromuserid=1")));
+    follow.resendable = false;
+    const HttpRequest post = HttpRequest::textPost(at(host, QStringLiteral("moments.do")),
+                                                   {{QStringLiteral("method"), QStringLiteral("addMoment")},
+                                                    {QStringLiteral("qzUserId"), QStringLiteral("1")}},
+                                                   QStringLiteral("改道"), "text/html; charset=utf-8");
+    for (const int status : {307, 308}) {
+        host.setRedirectFirst(QStringLiteral("addMoment"), status);
+        host.setRedirectFirst(QStringLiteral("follow"), status);
+        for (const HttpRequest &write : {post, follow}) {
+            SCOPED_TRACE(QStringLiteral("%1 to a %2").arg(status).arg(QString::fromLatin1(write.verb)).toStdString());
+            host.clearRequests();
+
+            const HttpResult result = await(write);
+
+            EXPECT_TRUE(result.ok()) << result.errorText.toStdString();
+            const QList<SimRequest> arrived = host.requests();
+            ASSERT_EQ(arrived.size(), 2);
+            EXPECT_TRUE(arrived.at(0).queryValue(ServiceHostSim::kRedirectedKey).isEmpty());
+            EXPECT_EQ(arrived.at(1).queryValue(ServiceHostSim::kRedirectedKey), QStringLiteral("1"));
+            EXPECT_EQ(arrived.at(1).verb, write.verb);
+            EXPECT_EQ(arrived.at(1).body, write.body);
+        }
+    }
+
+    host.preload(QStringLiteral("loop.do"), QString(), SimReply::redirect("/loop.do?again=1", 307));
+    const HttpResult looped = await(HttpRequest::post(at(host, QStringLiteral("loop.do")), "x", "text/plain"));
+    EXPECT_EQ(looped.error, HttpResult::Error::Redirect) << looped.errorText.toStdString();
+    EXPECT_EQ(host.requestsTo(QStringLiteral("loop.do")).size(), 2);
+}
+
 TEST_F(HttpClientTest, JsonRepliesHaveADefaultLimitOverTheWire)
 {
     host.preload(QStringLiteral("big.do"), QString(),
@@ -239,8 +333,9 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithinTheOrigin)
         {"308 to another port", 308, at(elsewhere, QStringLiteral("grab.do")), false},
         {"302 to another port", 302, at(elsewhere, QStringLiteral("grab.do")), false},
         {"302 within the host", 302, at(host, QStringLiteral("moved.do")), true},
-        // A write's body goes out once: not even its own host gets it twice.
-        {"307 within the host", 307, at(host, QStringLiteral("moved.do")), false, HttpResult::Error::Network},
+        // The host did not carry the write out: it goes where it points, once.
+        {"307 within the host", 307, at(host, QStringLiteral("moved.do")), true},
+        {"308 within the host", 308, at(host, QStringLiteral("moved.do")), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
