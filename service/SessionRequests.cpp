@@ -41,15 +41,30 @@ HttpClient::Completion SessionRequests::track(quint64 session, QObject *context,
     pending->hasContext = context != nullptr;
     pending->completion = std::move(completion);
     m_pending.append(pending);
+    if (context) {
+        // Its completion never runs once its context has gone (HttpClient).
+        pending->contextGone = connect(context, &QObject::destroyed, this, [this, weak = std::weak_ptr(pending)] {
+            if (const std::shared_ptr<Pending> gone = weak.lock()) {
+                gone->done = true;
+                drop(gone);
+            }
+        });
+    }
     return [pending, self = QPointer<SessionRequests>(this)](const HttpResult &result) {
         // A reply after the session's end: its owner was told already.
         if (pending->done)
             return;
         pending->done = true;
         if (self)
-            self->m_pending.removeOne(pending);
+            self->drop(pending);
         pending->completion(result);
     };
+}
+
+void SessionRequests::drop(const std::shared_ptr<Pending> &pending)
+{
+    disconnect(pending->contextGone);
+    m_pending.removeOne(pending);
 }
 
 void SessionRequests::sessionEnded()
@@ -60,6 +75,7 @@ void SessionRequests::sessionEnded()
             ++it;
             continue;
         }
+        disconnect((*it)->contextGone);
         ended.append(*it);
         it = m_pending.erase(it);
     }

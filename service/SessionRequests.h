@@ -13,7 +13,9 @@
 // once: a completion runs with a Cancelled result, and the reply that may
 // come later is not read. A request whose context lives in a page is let go
 // with its page instead, which the session's end takes down: like a request
-// whose context is gone, it gets no completion. Used on the main thread.
+// whose context is gone, it gets no completion. A request is forgotten as
+// soon as its context goes, so a page that closed before its reply leaves
+// nothing behind. Used on the main thread.
 class SessionRequests : public QObject
 {
     Q_OBJECT
@@ -41,10 +43,14 @@ private:
         bool hasContext = false;
         HttpClient::Completion completion;
         bool done = false;
+        // The watch on the context going.
+        QMetaObject::Connection contextGone;
     };
 
     SessionRequests();
     void sessionEnded();
+    // Forgets `pending`: it was answered, or its context went.
+    void drop(const std::shared_ptr<Pending> &pending);
     static bool ownedByPage(const QObject *context);
 
     QList<std::shared_ptr<Pending>> m_pending;

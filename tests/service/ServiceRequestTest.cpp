@@ -4,6 +4,7 @@
 #include "service/ServiceDelivery.h"
 #include "service/ServiceRequest.h"
 #include "service/ServiceResult.h"
+#include "service/SessionRequests.h"
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -182,7 +183,8 @@ TEST_F(ServiceRequestTest, ARefusedConnectionReachedNoHost)
 // Whether a request got there, as the host's end tells it: an answer of its
 // own (a refusal in any status but a server's) was an answer; a server error
 // may come from a gateway that passed the request on, so its result is as
-// unknown as that of a connection that closed with no answer.
+// unknown as that of a connection that closed with no answer. A 408 says
+// the host read no request: after its one more going, it was not delivered.
 TEST_F(ServiceRequestTest, AServerErrorLeavesTheResultUnknown)
 {
     struct Case
@@ -193,6 +195,7 @@ TEST_F(ServiceRequestTest, AServerErrorLeavesTheResultUnknown)
     };
     const Case cases[] = {
         {"refused by the host", 403, ServiceDelivery::Outcome::Answered},
+        {"the host read no whole request in its time", 408, ServiceDelivery::Outcome::NotDelivered},
         {"not found", 404, ServiceDelivery::Outcome::Answered},
         {"internal error", 500, ServiceDelivery::Outcome::Unknown},
         {"bad gateway", 502, ServiceDelivery::Outcome::Unknown},
@@ -202,10 +205,12 @@ TEST_F(ServiceRequestTest, AServerErrorLeavesTheResultUnknown)
         SCOPED_TRACE(c.label);
         host.preload(QStringLiteral("moments.do"), QStringLiteral("addMoment"),
                      SimReply::text("<html>gateway</html>", c.status, "text/html"));
+        host.clearRequests();
         const HttpResult result = await(ServiceRequest::rawTextPost(QStringLiteral("moments.do"),
                                                                    QStringLiteral("addMoment"), {}, QStringLiteral("x")));
         EXPECT_EQ(result.httpStatus, c.status);
         EXPECT_EQ(ServiceDelivery::of(result), c.outcome);
+        EXPECT_EQ(host.requests().size(), c.status == 408 ? 2 : 1);
     }
     // A connection that closed after the host took the request.
     host.clearPreloads();
@@ -307,6 +312,33 @@ TEST_F(ServiceRequestTest, NoCompletionAfterTheContextIsGone)
     // that one has completed, the first has had its chance to.
     const HttpResult later = await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("slow")));
     EXPECT_EQ(later.error, HttpResult::Error::TimedOut);
+    EXPECT_FALSE(called);
+}
+
+// A request whose owner (a page) goes before its reply is let go at once,
+// not kept until the logout; one that was answered is let go as well.
+TEST_F(ServiceRequestTest, ARequestIsLetGoWhenItsOwnerGoesBeforeItsReply)
+{
+    host.preload(QStringLiteral("app.do"), QStringLiteral("slow"), SimReply::hanging());
+    SessionRequests &requests = SessionRequests::shared();
+    QObject owner;
+    auto *page = new QObject;
+    bool called = false;
+    for (QObject *context : {static_cast<QObject *>(page), &owner})
+        ServiceRequest::send(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("slow")), context,
+                             [&called](const HttpResult &) { called = true; });
+    ASSERT_TRUE(TestEnvironment::waitUntil([this] { return host.requests().size() == 2; }));
+    EXPECT_EQ(requests.pendingCount(), 2);
+
+    delete page;
+    EXPECT_EQ(requests.pendingCount(), 1);
+
+    host.clearPreloads();
+    const auto answered = std::make_shared<std::optional<HttpResult>>();
+    ServiceRequest::send(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("appsomething")), &owner,
+                         [answered](const HttpResult &result) { *answered = result; });
+    ASSERT_TRUE(waitFor(answered));
+    EXPECT_EQ(requests.pendingCount(), 1) << "only the one of the owner still waiting";
     EXPECT_FALSE(called);
 }
 
