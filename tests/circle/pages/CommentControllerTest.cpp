@@ -263,13 +263,29 @@ TEST_F(CommentControllerTest, ASendToASlowHostHoldsThePageUntilTheReplyOrItsTime
     EXPECT_TRUE(page->replyView()->text().isEmpty());
 
     // No reply within the request's time: the HUD says the result is not
-    // known, the text stays.
-    shortenTimeouts(300);
+    // known, the text stays. Only the comment's own time is short: the
+    // comments the send reads first are held until their time-out has been
+    // set, and then answered, however loaded the machine.
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->replies().size() == 3; })) << "the reload after it";
+    SimReply::Responder listing;
+    host.preload("moments.do", "getcomment", SimReply::later([&listing](SimReply::Responder r) { listing = r; }));
     host.preload("moments.do", "addcomment", SimReply::hanging());
-    ASSERT_TRUE(send(page, QStringLiteral("留着")));
-    ProgressHUD *hud = ProgressHUD::forWindow(window);
-    ASSERT_TRUE(hud && hud->isVisible());
-    EXPECT_EQ(hud->mode(), ProgressHUD::Error);
+    const qsizetype before = sends->size();
+    page->replyView()->setText(QStringLiteral("留着"));
+    QTest::mouseClick(page->replyView()->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(listing); }));
+    shortenTimeouts(300);
+    const SimRequest listed = host.requestsTo(QStringLiteral("moments.do"), QStringLiteral("getcomment")).last();
+    ASSERT_TRUE(listing(host.handler(QStringLiteral("moments.do"), QStringLiteral("getcomment"))(listed)));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return sends->size() > before; }));
+    EXPECT_FALSE(sends->last().at(0).toBool());
+    EXPECT_EQ(addComments().size(), 2) << "the comment went out and was not answered";
+    // The unknown end's mark, whenever the window's messages let it show.
+    ProgressHUD *hud = nullptr;
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+        hud = ProgressHUD::forWindow(window);
+        return hud && hud->isVisible() && hud->mode() == ProgressHUD::Error;
+    }));
     EXPECT_EQ(hud->status(), "网络超时，未能确认是否发送成功");
     EXPECT_FALSE(hud->isBlockingTouches());
     EXPECT_EQ(page->replyView()->text(), QStringLiteral("留着"));
