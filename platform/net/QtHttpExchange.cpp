@@ -249,6 +249,13 @@ void exchange(QNetworkAccessManager *manager, const HttpRequest &request, int ti
     QObject::connect(reply, &QNetworkReply::downloadProgress, silence, moved);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, silence, moved);
     limitBody(reply, request.maxBodyBytes, received);
+    if (auto *body = reply->findChild<QtSentOnceBody *>()) {
+        // The redirect's head reaches the reply before Qt rewinds the body.
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, body, [reply, body] {
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() / 100 == 3)
+                body->allowRewind();
+        });
+    }
 
     QObject::connect(reply, &QNetworkReply::finished, reply, [=] {
         silence->stop();

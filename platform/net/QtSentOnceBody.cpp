@@ -12,7 +12,12 @@ QtSentOnceBody::QtSentOnceBody(const QByteArray &data, QObject *parent)
 
 bool QtSentOnceBody::seek(qint64 position)
 {
-    return position == m_read && QIODevice::seek(position);
+    if (position != m_read && !(m_rewindable && position == 0))
+        return false;
+    if (!QIODevice::seek(position))
+        return false;
+    m_read = position;
+    return true;
 }
 
 qint64 QtSentOnceBody::readData(char *data, qint64 maxSize)

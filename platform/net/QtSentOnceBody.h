@@ -15,9 +15,14 @@ public:
     QtSentOnceBody(const QByteArray &data, QObject *parent = nullptr);
 
     qint64 size() const override { return m_data.size(); }
-    // Only to where reading already is: never back.
+    // Only to where reading already is: never back, unless rewinding is
+    // allowed.
     bool seek(qint64 position) override;
-    bool reset() override { return false; }
+    bool reset() override { return m_rewindable && seek(0); }
+    // The host answered with a redirect: Qt rewinds the body of a 307 or
+    // 308 whatever the redirect policy, and with the exchange's manual one
+    // sends nothing again, so the rewind is let through.
+    void allowRewind() { m_rewindable = true; }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
@@ -26,4 +31,5 @@ protected:
 private:
     QByteArray m_data;
     qint64 m_read = 0;
+    bool m_rewindable = false;
 };
