@@ -249,9 +249,11 @@ TEST_F(FieldEditor, SignatureAndHobbiesPostTheirTextAndCloseOnTheReply)
         EXPECT_EQ(request.verb, "POST");
         EXPECT_EQ(QString::fromUtf8(request.body), c.text);
         EXPECT_EQ(nav->topViewController(), c.page) << "the page waits for the reply";
-        // A request that never gets its reply fails; the page closes then.
+        // A request that never gets its reply fails; the page closes then,
+        // and the text is read back as the host holds it (it never got it).
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return nav->topViewController() == detail; }));
-        EXPECT_FALSE(defaults().contains(c.key));
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return defaults().contains(c.key); }));
+        EXPECT_EQ(defaults().stringForKey(c.key), QString());
     }
 }
 
