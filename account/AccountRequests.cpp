@@ -77,6 +77,13 @@ HttpRequest profileTextPost(const QString &method, qint64 userId, const QString 
 
 } // namespace
 
+HttpRequest AccountRequests::ownProfile(qint64 userId)
+{
+    const QString id = QString::number(userId);
+    return ServiceRequest::get(RegisterPath, QStringLiteral("appgetotheruserinfo"),
+                               {{QStringLiteral("qzuserid"), id}, {QStringLiteral("otherqzuserid"), id}});
+}
+
 HttpRequest AccountRequests::changeNickname(qint64 userId, const QString &nickname)
 {
     return profileGet(QStringLiteral("changenickname"), userId, HttpQuery{{QStringLiteral("nickname"), nickname}});

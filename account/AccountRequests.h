@@ -41,6 +41,10 @@ public:
     static HttpRequest changeRegion(qint64 userId, const QString &province, const QString &city);
     static HttpRequest changeSignText(qint64 userId, const QString &text);
     static HttpRequest changeHobby(qint64 userId, const QString &text);
+    // The user's own profile as the host holds it (`register.do`,
+    // "appgetotheruserinfo" with the user's id on both sides): read back
+    // after a change whose result is not known.
+    static HttpRequest ownProfile(qint64 userId);
     // The avatar's upload: "FileUpload.action.do" with qzuserid, the file
     // name "<user>_header_<seconds>.jpg", and the address the host then
     // shows it at, "header/" and the file name.

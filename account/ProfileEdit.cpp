@@ -7,13 +7,24 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ServiceRegistry.h"
 #include "platform/core/UserDefaults.h"
+#include "service/ServiceDelivery.h"
 #include "service/ServiceRequest.h"
+#include "service/ServiceResult.h"
 
 #include <memory>
 
 namespace {
 
 UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
+
+// A text of the host's profile, kept under the preference key of the same
+// name; a value that is no text keeps what is stored.
+void keepText(const QJsonObject &profile, const QString &key)
+{
+    const QJsonValue value = profile.value(key);
+    if (value.isString())
+        defaults().setObject(value.toString(), key);
+}
 
 } // namespace
 
@@ -76,12 +87,59 @@ quint64 ProfileEdit::changeText(Field field, const QString &text)
 quint64 ProfileEdit::send(Field field, const HttpRequest &request, std::function<void()> store)
 {
     const quint64 change = ++m_lastChange;
+    m_sent.insert(field, change);
     ServiceRequest::send(request, this, [this, change, field, store = std::move(store)](const HttpResult &result) {
         if (ServiceRequest::isCancelled(result))
             return emit finished(change, field, Outcome::Cancelled);
+        if (ServiceDelivery::of(result) == ServiceDelivery::Outcome::Unknown) {
+            readBack(change, field);
+            return emit finished(change, field, Outcome::Unknown);
+        }
         emit finished(change, field, settle(change, field, ProfileReply::changed(result), store));
     });
     return change;
+}
+
+void ProfileEdit::readBack(quint64 change, Field field)
+{
+    if (field == Field::Height || field == Field::Weight)
+        return;
+    ServiceRequest::send(AccountRequests::ownProfile(ServiceRequest::userId()), this,
+                         [this, change, field](const HttpResult &result) {
+                             if (ProfileReply::profileRead(result))
+                                 keepReadBack(change, field, result.json);
+                         });
+}
+
+void ProfileEdit::keepReadBack(quint64 change, Field field, const QJsonObject &profile)
+{
+    // A newer change of the field settles it by its own reply.
+    if (m_sent.value(field) != change || m_stored.value(field) > change)
+        return;
+    m_stored.insert(field, change);
+    switch (field) {
+    case Field::Nickname:
+        keepText(profile, PreferenceKeys::Nickname);
+        break;
+    case Field::Sex:
+        if (profile.value(PreferenceKeys::Sex).isDouble() || profile.value(PreferenceKeys::Sex).isString())
+            defaults().setInteger(ServiceResult::integerValue(profile.value(PreferenceKeys::Sex)), PreferenceKeys::Sex);
+        break;
+    case Field::Region:
+        keepText(profile, PreferenceKeys::Province);
+        keepText(profile, PreferenceKeys::City);
+        break;
+    case Field::SignText:
+        keepText(profile, PreferenceKeys::SignText);
+        break;
+    case Field::Hobby:
+        keepText(profile, PreferenceKeys::Hobby);
+        break;
+    case Field::Height:
+    case Field::Weight:
+        return;
+    }
+    NotificationCenter::defaultCenter().post(NotificationNames::ChangeMyInfo);
 }
 
 ProfileEdit::Outcome ProfileEdit::settle(quint64 change, Field field, bool taken, const std::function<void()> &store)

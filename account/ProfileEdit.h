@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -19,6 +20,13 @@ class HttpRequest;
 // When two changes of one field are answered in the opposite order, the
 // older one stores nothing once the newer one has been stored: the value
 // the user chose last stays.
+//
+// A change whose result is not known (no answer in time, the connection
+// closed after it went out, a server error) is not sent again: the profile
+// is read back from the host, and what the host holds for the field is
+// kept and changeMyInfo posted, unless a newer change of the field was made
+// meanwhile. The host's profile read carries no height or weight: those
+// stay as they were.
 class ProfileEdit : public QObject
 {
     Q_OBJECT
@@ -30,8 +38,12 @@ public:
         Refused,    // no reply, not a JSON object, or RetCode other than 0 (or none)
         Superseded, // taken, but a newer change of the field was stored first
         Cancelled,  // the user logged out before the reply: nothing is stored
+        Unknown,    // the host may or may not have taken it: it is read back
     };
     Q_ENUM(Outcome)
+
+    // What the user reads about a change whose result is not known.
+    static inline const QString kUnknownText = QStringLiteral("未能确认是否保存成功");
 
     static ProfileEdit &shared();
 
@@ -52,8 +64,14 @@ private:
     explicit ProfileEdit(QObject *parent = nullptr);
     quint64 send(Field field, const HttpRequest &request, std::function<void()> store);
     Outcome settle(quint64 change, Field field, bool taken, const std::function<void()> &store);
+    // Reads the profile back after change `change` of `field` had no known
+    // result, and keeps the field as the host holds it.
+    void readBack(quint64 change, Field field);
+    void keepReadBack(quint64 change, Field field, const QJsonObject &profile);
 
     quint64 m_lastChange = 0;
+    // The newest change of each field that has been sent.
+    QMap<Field, quint64> m_sent;
     // The newest change of each field that has been stored.
     QMap<Field, quint64> m_stored;
 };

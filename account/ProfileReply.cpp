@@ -8,6 +8,11 @@ bool ProfileReply::changed(const HttpResult &result)
     return result.ok() && ServiceResult::find(result.json) == RetCodeOk;
 }
 
+bool ProfileReply::profileRead(const HttpResult &result)
+{
+    return result.ok() && ServiceResult::find(result.json, ServiceResultKey::ErrCode) == RetCodeOk;
+}
+
 std::optional<AlbumPhoto> ProfileReply::albumPhoto(const HttpResult &storageReply)
 {
     const QJsonObject &reply = storageReply.json;

@@ -21,6 +21,9 @@ public:
     // JSON object whose RetCode is 0. A reply without RetCode is not taken:
     // nothing says the host kept the value.
     static bool changed(const HttpResult &result);
+    // The own profile read back from the host: usable only as a JSON object
+    // whose ErrCode is 0.
+    static bool profileRead(const HttpResult &result);
     // The storage's reply to an album photo: the new photo when its RetCode
     // reads 0, its PicId is positive (a number or its digits) and it has a
     // PicUrl. A photo without a usable id could never be deleted, and one

@@ -92,6 +92,9 @@ void CircleFeed::requestCounts()
         m_unreadCount = counts.unreadCount;
         cache().applyCounts(counts);
         getDataFromDB();
+        // The refresh reads no like state of older moments: a like left
+        // unsettled is read on its own.
+        settleLikes();
         emit countsRefreshed();
     });
 }

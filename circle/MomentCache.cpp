@@ -105,6 +105,12 @@ bool MomentCache::updateZanStatusWithMomentID(qint64 momentId, bool isFavour)
     return write(QStringLiteral("UPDATE Moment SET liked = ? WHERE moments_id = ?"), {isFavour ? 1 : 0, momentId});
 }
 
+bool MomentCache::updateLikeWithMomentID(qint64 momentId, bool isFavour, qint64 likeCount)
+{
+    return write(QStringLiteral("UPDATE Moment SET liked = ?, like_count = ? WHERE moments_id = ?"),
+                 {isFavour ? 1 : 0, likeCount, momentId});
+}
+
 bool MomentCache::deleteMomentdataWithMomentID(qint64 momentId)
 {
     return store().writeTables([&](const QSqlDatabase &db) {

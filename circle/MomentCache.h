@@ -26,6 +26,8 @@ public:
     QList<Moment> getMomentData();
     bool updateMomentDtaWithMomentID(qint64 momentId, qint64 likeCount, qint64 commentCount);
     bool updateZanStatusWithMomentID(qint64 momentId, bool isFavour);
+    // The own like and the like count together, as the host holds them.
+    bool updateLikeWithMomentID(qint64 momentId, bool isFavour, qint64 likeCount);
     bool deleteMomentdataWithMomentID(qint64 momentId);
     // `index` is the picture's 1-based position in its moment; a moment
     // names an address once.

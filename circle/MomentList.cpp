@@ -1,6 +1,7 @@
 #include "circle/MomentList.h"
 
 #include "circle/CircleRequests.h"
+#include "circle/MomentRecord.h"
 #include "circle/MomentsReply.h"
 #include "service/ServiceRequest.h"
 
@@ -42,19 +43,93 @@ bool MomentList::toggleLike(int row)
 {
     if (row < 0 || row >= m_contentDataSource.size())
         return false;
-    WFMessageBody &body = m_contentDataSource[row];
+    const WFMessageBody &body = m_contentDataSource[row];
     const bool like = !body.isFavour;
     const qint64 momentId = body.posterMomentId;
-    for (WFMessageBody *moment : {&body, &m_tableDataSource[row].messageBody}) {
-        moment->isFavour = like;
-        moment->favorCount += like ? 1 : -1;
-    }
-    m_tableDataSource[row].hasFavour = like;
-    ServiceRequest::send(CircleRequests::likeMoment(momentId, like), this, [this, momentId, like](const HttpResult &result) {
-        if (MomentsReply::judge(result) == MomentsReply::Outcome::Ok)
-            m_cache.updateZanStatusWithMomentID(momentId, like);
-    });
+    LikeSeries &series = m_likeSeries[momentId];
+    if (series.inFlight == 0)
+        series = {0, true, body.isFavour, body.favorCount, like};
+    ++series.inFlight;
+    series.liked = like;
+    // The page draws the press itself: the rows are not rebuilt under it.
+    setLike(row, like, body.favorCount + (like ? 1 : -1));
+    ServiceRequest::send(CircleRequests::likeMoment(momentId, like), this,
+                         [this, momentId](const HttpResult &result) { likeAnswered(momentId, result); });
     return like;
+}
+
+void MomentList::likeAnswered(qint64 momentId, const HttpResult &result)
+{
+    const auto found = m_likeSeries.find(momentId);
+    if (found == m_likeSeries.end())
+        return;
+    found->allTaken = found->allTaken && MomentsReply::judge(result) == MomentsReply::Outcome::Ok;
+    if (--found->inFlight > 0)
+        return;
+    const LikeSeries series = *found;
+    m_likeSeries.erase(found);
+    const int row = rowOfMoment(momentId);
+    if (series.allTaken && (row < 0 || m_contentDataSource[row].isFavour == series.liked)) {
+        // The host holds what the last press asked for, as the row shows.
+        m_unsettledLikes.remove(momentId);
+        if (row < 0)
+            m_cache.updateZanStatusWithMomentID(momentId, series.liked);
+        else
+            m_cache.updateLikeWithMomentID(momentId, series.liked, m_contentDataSource[row].favorCount);
+        return;
+    }
+    // Not known to be done (or the rows were rebuilt meanwhile): shown as
+    // before the presses until the host's word on it is read.
+    if (!series.allTaken)
+        showLike(momentId, series.likedBefore, series.countBefore);
+    m_unsettledLikes.insert(momentId);
+    readLikeBack(momentId);
+}
+
+void MomentList::settleLikes()
+{
+    for (qint64 momentId : std::as_const(m_unsettledLikes))
+        if (!m_likeSeries.contains(momentId))
+            readLikeBack(momentId);
+}
+
+void MomentList::readLikeBack(qint64 momentId)
+{
+    ServiceRequest::send(CircleRequests::getMomentDetail(momentId), this, [this, momentId](const HttpResult &result) {
+        // A press made since then settles the like by its own replies; a
+        // failed read leaves it for the next settleLikes.
+        if (MomentsReply::judge(result) != MomentsReply::Outcome::Ok || m_likeSeries.contains(momentId))
+            return;
+        m_unsettledLikes.remove(momentId);
+        const QList<WFMessageBody> held = MomentRecord::toMessageBodies(result.json.value(QLatin1String("moments")).toArray());
+        for (const WFMessageBody &moment : held) {
+            if (moment.posterMomentId != momentId)
+                continue;
+            m_cache.updateLikeWithMomentID(momentId, moment.isFavour, moment.favorCount);
+            showLike(momentId, moment.isFavour, moment.favorCount);
+        }
+    });
+}
+
+void MomentList::showLike(qint64 momentId, bool liked, qint64 count)
+{
+    const int row = rowOfMoment(momentId);
+    if (row >= 0 && setLike(row, liked, count))
+        emit rowsChanged();
+}
+
+bool MomentList::setLike(int row, bool liked, qint64 count)
+{
+    count = qMax<qint64>(0, count);
+    if (m_contentDataSource[row].isFavour == liked && m_contentDataSource[row].favorCount == count
+        && m_tableDataSource[row].hasFavour == liked)
+        return false;
+    for (WFMessageBody *moment : {&m_contentDataSource[row], &m_tableDataSource[row].messageBody}) {
+        moment->isFavour = liked;
+        moment->favorCount = count;
+    }
+    m_tableDataSource[row].hasFavour = liked;
+    return true;
 }
 
 void MomentList::deleteMoment(qint64 momentId)

@@ -5,15 +5,28 @@
 #include "circle/WFMessageBody.h"
 #include "circle/YMTextData.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
+
+class HttpResult;
 
 // Moments shown as table rows: the moments and their measured rows, which
 // always change together, every change announced (rowsChanged), so a table
 // built on them never asks for a row the lists no longer hold; and the like,
 // delete, hide and comment-count actions on them. A like touches the cache
-// only for a moment it holds. Main thread only.
+// only for a moment it holds.
+//
+// A like or unlike shows at once and is kept (in the cache too) once the
+// host has taken it. One the host did not take, or whose result is not
+// known (no answer, a cut, a server error), is not shown as done: the row
+// goes back to what it showed before the presses, and the moment is read
+// from the host (getmomentdetail), whose like state and count then show and
+// are cached. A read that fails leaves the like unsettled until
+// settleLikes() reads it again. A shown count never goes below 0. Main
+// thread only.
 class MomentList : public QObject
 {
     Q_OBJECT
@@ -33,6 +46,8 @@ public:
     // Flips the like of the moment at `row` at once and tells the host; the
     // cache follows a successful reply. Returns whether it is now liked.
     bool toggleLike(int row);
+    // Reads the host's like state of every moment whose like is not settled.
+    void settleLikes();
     // Deletes an own moment; on success it leaves the lists.
     void deleteMoment(qint64 momentId);
     // An administrator hides a moment; the rows stay.
@@ -59,11 +74,30 @@ protected:
     virtual void momentDeleted(qint64 momentId);
 
 private:
+    // The presses on one moment's like whose replies are awaited, and what
+    // the row showed before the first of them.
+    struct LikeSeries
+    {
+        int inFlight = 0;
+        bool allTaken = true;
+        bool likedBefore = false;
+        qint64 countBefore = 0;
+        bool liked = false; // what the last press asked for
+    };
+
     YMTextData measured(const WFMessageBody &body) const;
+    void likeAnswered(qint64 momentId, const HttpResult &result);
+    void readLikeBack(qint64 momentId);
+    // The moment's row shows `liked` and `count` (announced when it changes).
+    void showLike(qint64 momentId, bool liked, qint64 count);
+    // Sets them in both lists; whether anything changed.
+    bool setLike(int row, bool liked, qint64 count);
 
     MomentWidthMeasure m_measure;
     MomentCache m_cache;
     qreal m_listWidth;
     QList<WFMessageBody> m_contentDataSource;
     QList<YMTextData> m_tableDataSource;
+    QHash<qint64, LikeSeries> m_likeSeries;
+    QSet<qint64> m_unsettledLikes;
 };

@@ -4,6 +4,7 @@
 #include "circle/RelationRequests.h"
 #include "circle/RelationService.h"
 #include "platform/core/UserDefaults.h"
+#include "service/ServiceDelivery.h"
 #include "service/ServiceRequest.h"
 
 #include <QJsonArray>
@@ -125,6 +126,11 @@ void UserHomeData::sendFollow(bool follow)
     const QString otherUserId = PersonInfoData::text(m_personInfo->userId);
     const HttpRequest request = follow ? RelationRequests::follow(otherUserId) : RelationRequests::unfollow(otherUserId);
     ServiceRequest::send(request, this, [this, follow](const HttpResult &result) {
+        if (ServiceDelivery::of(result) == ServiceDelivery::Outcome::Unknown && !ServiceRequest::isCancelled(result)) {
+            emit followUnknown(follow);
+            requestPersonInfoData();
+            return;
+        }
         if (!RelationService::succeeded(result))
             return;
         if (m_personInfo)

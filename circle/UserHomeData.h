@@ -13,7 +13,10 @@
 // (appgetotheruserinfo), the latest moment and the latest reply with their
 // totals; and the follow and unfollow of that user. The profile counts only
 // with ErrCode 0, the other replies only with RetCode 0; anything else
-// changes nothing. Each load may be sent again before its reply arrives: a
+// changes nothing. A follow or unfollow whose result is not known (no answer
+// in time, the connection closed after it went out, a server error) is not
+// sent again: the profile is read again, and its "followed" and counts show
+// what the host holds. Each load may be sent again before its reply arrives: a
 // reply older than the one already applied is dropped, so replies that
 // arrive out of order never put older data back. Main thread only.
 class UserHomeData : public QObject
@@ -21,6 +24,9 @@ class UserHomeData : public QObject
     Q_OBJECT
 public:
     static inline const QString kPictureOnly = QStringLiteral("【图片】");
+    // What the user reads about a follow or unfollow whose result is not known.
+    static inline const QString kFollowUnknownText = QStringLiteral("未能确认是否关注成功");
+    static inline const QString kUnfollowUnknownText = QStringLiteral("未能确认是否取消关注成功");
 
     explicit UserHomeData(QObject *parent = nullptr);
 
@@ -53,6 +59,9 @@ signals:
     void latestReplyChanged();
     // The host took a follow (true) or an unfollow (false).
     void followChanged(bool followed);
+    // A follow (true) or unfollow (false) whose result is not known; the
+    // profile is being read again.
+    void followUnknown(bool follow);
 
 private:
     // One kind of load: the latest sent, and the latest whose reply was applied.

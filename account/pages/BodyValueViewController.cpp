@@ -1,6 +1,7 @@
 #include "account/pages/BodyValueViewController.h"
 
 #include "account/ProfileEdit.h"
+#include "account/pages/ProfileChangeNotice.h"
 #include "platform/ui/NavigationController.h"
 
 BodyValueViewController::BodyValueViewController(Field field, QWidget *parent)
@@ -21,7 +22,7 @@ void BodyValueViewController::viewDidLoad()
 
 void BodyValueViewController::postValueToServer(const Field &field, qint64 value)
 {
-    (ProfileEdit::shared().*field.change)(value);
+    ProfileChangeNotice::watch((ProfileEdit::shared().*field.change)(value));
 }
 
 void BodyValueViewController::didPick(int row, const QString &)

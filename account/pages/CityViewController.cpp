@@ -1,6 +1,7 @@
 #include "account/pages/CityViewController.h"
 
 #include "account/ProfileEdit.h"
+#include "account/pages/ProfileChangeNotice.h"
 #include "account/pages/MyDetailViewController.h"
 #include "app/PreferenceKeys.h"
 #include "app/RegionTable.h"
@@ -28,7 +29,7 @@ void CityViewController::viewWillAppear(bool animated)
 
 void CityViewController::postAddressToServer(const QString &province, const QString &city)
 {
-    ProfileEdit::shared().changeRegion(province, city);
+    ProfileChangeNotice::watch(ProfileEdit::shared().changeRegion(province, city));
 }
 
 void CityViewController::didPick(int, const QString &name)

@@ -1,6 +1,7 @@
 #include "account/pages/GenderSettingViewController.h"
 
 #include "account/ProfileEdit.h"
+#include "account/pages/ProfileChangeNotice.h"
 #include "app/WBMyInfoSingleton.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -20,7 +21,7 @@ void GenderSettingViewController::viewDidLoad()
 
 void GenderSettingViewController::postGenderToServer(int code)
 {
-    ProfileEdit::shared().changeSex(code);
+    ProfileChangeNotice::watch(ProfileEdit::shared().changeSex(code));
 }
 
 void GenderSettingViewController::didPick(int row, const QString &name)

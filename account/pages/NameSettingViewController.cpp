@@ -3,6 +3,7 @@
 #include "account/InputLengthRule.h"
 #include "account/ProfileEdit.h"
 #include "account/TextLengthCap.h"
+#include "account/pages/ProfileChangeNotice.h"
 #include "app/PreferenceKeys.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
@@ -66,7 +67,7 @@ void NameSettingViewController::disMissCurrentPage()
 
 void NameSettingViewController::postNameToServer(const QString &nickname)
 {
-    ProfileEdit::shared().changeNickname(nickname);
+    ProfileChangeNotice::watch(ProfileEdit::shared().changeNickname(nickname));
 }
 
 void NameSettingViewController::saveAndDisMissCurrentPage()

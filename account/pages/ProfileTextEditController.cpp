@@ -1,5 +1,6 @@
 #include "account/pages/ProfileTextEditController.h"
 
+#include "account/pages/ProfileChangeNotice.h"
 #include "account/pages/TextEditCap.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -83,4 +84,5 @@ void ProfileTextEditController::handleNavigaionSave()
     if (m_change != 0)
         return;
     m_change = ProfileEdit::shared().changeText(m_field, m_textView->toPlainText());
+    ProfileChangeNotice::watch(m_change);
 }

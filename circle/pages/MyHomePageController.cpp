@@ -40,6 +40,9 @@ MyHomePageController::MyHomePageController(QWidget *parent)
     connect(m_data, &UserHomeData::latestMomentChanged, this, &MyHomePageController::reloadRows);
     connect(m_data, &UserHomeData::latestReplyChanged, this, &MyHomePageController::reloadRows);
     connect(m_data, &UserHomeData::followChanged, this, &MyHomePageController::showFollowed);
+    connect(m_data, &UserHomeData::followUnknown, this, [](bool follow) {
+        OMGToast::showWithText(follow ? UserHomeData::kFollowUnknownText : UserHomeData::kUnfollowUnknownText);
+    });
 }
 
 MyHomePageController::~MyHomePageController()

@@ -263,11 +263,9 @@ void SocialCircleController::didLikeButtonClicked(QAbstractButton *button, const
     const bool liked = m_feed->toggleLike(indexPath.row);
     if (auto *zan = qobject_cast<Button *>(button))
         zan->setBackgroundImage(liked ? SocialCircleCell::kLikedImage : SocialCircleCell::kNotLikedImage);
-    // The shown count moves by one from what the label shows.
-    if (auto *cell = qobject_cast<SocialCircleCell *>(m_myTableView->cellForRow(indexPath))) {
-        const int shown = cell->zanLabel()->text().toInt();
-        cell->zanLabel()->setText(QString::number(liked ? shown + 1 : shown - 1));
-    }
+    // The shown count moves by one, never below 0 (the list keeps it).
+    if (auto *cell = qobject_cast<SocialCircleCell *>(m_myTableView->cellForRow(indexPath)))
+        cell->zanLabel()->setText(QString::number(m_feed->tableDataSource().at(indexPath.row).messageBody.favorCount));
 }
 
 void SocialCircleController::didCommentButtonClicked(QAbstractButton *, const IndexPath &indexPath)

@@ -39,15 +39,30 @@ struct Failure
     const char *label;
     Answer answer;
 };
-const QList<Failure> &failures()
+// The host did not take it, or never got it.
+const QList<Failure> &refusals()
 {
     static const QList<Failure> list{
         {"refused", Answer::reply(200, R"({"RetCode":3})")},
         {"no RetCode", Answer::reply(200, R"({"other":0})")},
         {"not JSON", Answer::reply(200, "<html>ok</html>")},
         {"transport failure", Answer::failure(QNetworkReply::ConnectionRefusedError)},
-        {"no reply", Answer::hang()},
     };
+    return list;
+}
+// The host may have taken it.
+const QList<Failure> &unknownResults()
+{
+    static const QList<Failure> list{
+        {"no reply", Answer::hang()},
+        {"a gateway's 502", Answer::reply(502, "<html>502 Bad Gateway</html>")},
+        {"closed after it went out", Answer::failure(QNetworkReply::RemoteHostClosedError)},
+    };
+    return list;
+}
+const QList<Failure> &failures()
+{
+    static const QList<Failure> list = refusals() + QList<Failure>{unknownResults().first()};
     return list;
 }
 
@@ -132,13 +147,64 @@ TEST_F(ProfileChanges, EachFieldGoesToItsMethodAndIsKeptOnlyOnceTheHostTakesIt)
 TEST_F(ProfileChanges, AnythingButRetCodeZeroKeepsNothingAndTellsNobody)
 {
     defaults().setObject(QStringLiteral("旧名"), PreferenceKeys::Nickname);
-    for (const Failure &f : failures()) {
+    for (const Failure &f : refusals()) {
         SCOPED_TRACE(f.label);
         manager.answer(QStringLiteral("changenickname"), f.answer);
         EXPECT_EQ(finish([] { return ProfileEdit::shared().changeNickname(QStringLiteral("新名")); }), Outcome::Refused);
         EXPECT_EQ(defaults().stringForKey(PreferenceKeys::Nickname), QStringLiteral("旧名"));
     }
     EXPECT_EQ(changes, 0);
+}
+
+// A change that may have reached the host is not sent again: the profile is
+// read back and the field kept as the host holds it (the read carries no
+// height or weight: those stay), unless a newer change of the field has been
+// made since.
+TEST_F(ProfileChanges, AChangeWithAnUnknownResultIsReadBackFromTheHost)
+{
+    const QByteArray held = R"({"ErrCode":0,"Nickname":"主机的名","Sex":2,"province":"广东","city":"深圳"})";
+    manager.answer(QStringLiteral("appgetotheruserinfo"), Answer::reply(200, held));
+    for (const Failure &f : unknownResults()) {
+        SCOPED_TRACE(f.label);
+        defaults().setObject(QStringLiteral("旧名"), PreferenceKeys::Nickname);
+        defaults().setInteger(1, PreferenceKeys::Sex);
+        defaults().setInteger(170, PreferenceKeys::Height);
+        changes = 0;
+        manager.answer(QStringLiteral("method=change"), f.answer);
+        manager.requests.clear();
+        EXPECT_EQ(finish([] { return ProfileEdit::shared().changeNickname(QStringLiteral("新名")); }), Outcome::Unknown);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return changes == 1; })) << "changeMyInfo follows the read";
+        EXPECT_EQ(defaults().stringForKey(PreferenceKeys::Nickname), QStringLiteral("主机的名"));
+        const QUrlQuery read(lastUrl());
+        EXPECT_EQ(read.queryItemValue("method"), "appgetotheruserinfo");
+        EXPECT_EQ(read.queryItemValue("qzuserid"), "77");
+        EXPECT_EQ(read.queryItemValue("otherqzuserid"), "77");
+
+        EXPECT_EQ(finish([] { return ProfileEdit::shared().changeSex(1); }), Outcome::Unknown);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return changes == 2; }));
+        EXPECT_EQ(defaults().objectForKey(PreferenceKeys::Sex), QVariant(qint64(2)));
+
+        EXPECT_EQ(finish([] { return ProfileEdit::shared().changeHeight(181); }), Outcome::Unknown);
+        EXPECT_EQ(defaults().integerForKey(PreferenceKeys::Height), 170);
+        EXPECT_EQ(changes, 2) << "no read carries the height";
+        qsizetype sent = 0;
+        for (const QNetworkRequest &request : manager.requests)
+            sent += request.url().query().contains(QStringLiteral("changenickname"));
+        EXPECT_EQ(sent, 1) << "nothing goes twice";
+    }
+
+    // A newer change of the field, made before the read is answered, is
+    // what settles it.
+    defaults().setObject(QStringLiteral("旧名"), PreferenceKeys::Nickname);
+    manager.answer(QStringLiteral("appgetotheruserinfo"), Answer::reply(200, held).after(150));
+    manager.answer(QStringLiteral("changenickname"), Answer::failure(QNetworkReply::RemoteHostClosedError));
+    EXPECT_EQ(finish([] { return ProfileEdit::shared().changeNickname(QStringLiteral("新名")); }), Outcome::Unknown);
+    manager.answer(QStringLiteral("changenickname"), Answer::reply(200, kOk));
+    EXPECT_EQ(finish([] { return ProfileEdit::shared().changeNickname(QStringLiteral("最新")); }), Outcome::Stored);
+    manager.answer(QStringLiteral("changeweight"), Answer::reply(200, kOk).after(300));
+    EXPECT_EQ(finish([] { return ProfileEdit::shared().changeWeight(60); }), Outcome::Stored)
+        << "a later reply proves the read was handled";
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::Nickname), QStringLiteral("最新"));
 }
 
 // Two saves of one field whose replies cross: the value chosen last stays,

@@ -190,6 +190,8 @@ TEST_F(MomentFlows, ALikeShowsAtOnceAndReachesTheCacheOnlyWhenTheHostTakesIt)
             if (body.posterMomentId == id)
                 cachedLike = body.isFavour;
         EXPECT_EQ(cachedLike, c.cached);
+        EXPECT_EQ(feed.contentDataSource().at(row).isFavour, c.cached) << "a like the host refused goes back";
+        EXPECT_EQ(feed.contentDataSource().at(row).favorCount, c.cached ? 1 : 0);
         ++row;
     }
     EXPECT_FALSE(feed.toggleLike(7)) << "a row the list does not hold does nothing";

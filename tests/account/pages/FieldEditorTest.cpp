@@ -19,7 +19,9 @@
 #include "tests/account/pages/MyTabFixture.h"
 #include "tests/account/pages/TableTaps.h"
 #include "tests/support/FingerDrag.h"
+#include "tests/support/LostAnswer.h"
 #include "tests/support/TextViewInput.h"
+#include "tests/support/ToastsOnScreen.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -130,6 +132,42 @@ TEST_F(FieldEditor, ARefusedOrUnreadableReplyStoresNothing)
     }
 }
 
+// A nickname the host took but whose answer was lost (the connection cut
+// after the write, or a gateway's 502): the page on screen says the result
+// is not known, nothing goes again, and the profile read back from the host
+// shows the name it holds.
+TEST_F(FieldEditor, ANicknameWhoseAnswerIsLostSaysSoAndShowsWhatTheHostHolds)
+{
+    const QStringList names{QStringLiteral("小鹿"), QStringLiteral("阿杰")};
+    const qint64 userId = ServiceRequest::userId();
+    const auto shownName = [this] {
+        detail->myTableView()->scrollToRow(IndexPath{0, 1}, TableView::ScrollPositionMiddle);
+        TableViewCell *cell = detail->myTableView()->cellForRow(IndexPath{0, 1});
+        return cell ? cell->detailTextLabel()->text() : QString();
+    };
+    ASSERT_EQ(shownName(), "迅鹿用户");
+    for (qsizetype i = 0; i < LostAnswer::all().size(); ++i) {
+        const LostAnswer &lost = LostAnswer::all().at(i);
+        SCOPED_TRACE(lost.label);
+        const QString name = names.value(i);
+        host.clearRequests();
+        lost.applyTo(host, {"changenickname"});
+        tapRow(detail->myTableView(), 0, 1);
+        auto *page = qobject_cast<NameSettingViewController *>(nav->topViewController());
+        ASSERT_NE(page, nullptr);
+        page->nameTextFiled()->setText(name);
+        QTest::mouseClick(nav->navigationBar()->buttonNamed("保存"), Qt::LeftButton);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return nav->topViewController() == detail; }));
+
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return ToastsOnScreen::texts(window).contains("未能确认是否保存成功"); }));
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return shownName() == name; })) << "the name the host holds";
+        EXPECT_EQ(defaults().stringForKey(PreferenceKeys::Nickname), name);
+        EXPECT_EQ(account(userId).profile.value("Nickname").toString(), name);
+        EXPECT_EQ(host.requestsTo("app.do", "changenickname").size(), 1);
+        ToastsOnScreen::clear(window);
+    }
+}
+
 TEST_F(FieldEditor, TheNicknameCapFollowsWhereTheEditBegins)
 {
     struct Case
@@ -211,9 +249,11 @@ TEST_F(FieldEditor, SignatureAndHobbiesPostTheirTextAndCloseOnTheReply)
         EXPECT_EQ(request.verb, "POST");
         EXPECT_EQ(QString::fromUtf8(request.body), c.text);
         EXPECT_EQ(nav->topViewController(), c.page) << "the page waits for the reply";
-        // A request that never gets its reply fails; the page closes then.
+        // A request that never gets its reply fails; the page closes then,
+        // and the text is read back as the host holds it (it never got it).
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return nav->topViewController() == detail; }));
-        EXPECT_FALSE(defaults().contains(c.key));
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return defaults().contains(c.key); }));
+        EXPECT_EQ(defaults().stringForKey(c.key), QString());
     }
 }
 

@@ -38,6 +38,7 @@
 #include "tests/support/ToastsOnScreen.h"
 #include "tests/support/FingerDrag.h"
 #include "tests/support/ListEnds.h"
+#include "tests/support/LostAnswer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -333,6 +334,85 @@ TEST_F(SocialCircleControllerPage, LikingTwiceQuicklySendsLikeThenUnlikeAndMoves
     EXPECT_EQ(likeCalls, QStringList({"likemoment", "unlikemoment"}));
     EXPECT_FALSE(page->feed()->contentDataSource().first().isFavour);
     EXPECT_EQ(page->feed()->contentDataSource().first().favorCount, 2);
+}
+
+// A like or unlike the host took but whose answer was lost (the connection
+// cut after the write, or a gateway's 502): the row goes back at once, is
+// not shown as done while the host's word is not read (a read refused here),
+// then shows what the host holds from the next refresh on, cache included,
+// and the next press asks for the other state.
+TEST_F(SocialCircleControllerPage, ALikeWhoseAnswerIsLostShowsWhatTheHostHoldsOnceRead)
+{
+    struct Case
+    {
+        bool likedBefore;
+        LostAnswer lost;
+    };
+    QList<Case> cases;
+    for (bool likedBefore : {true, false})
+        for (const LostAnswer &lost : LostAnswer::all())
+            cases.append({likedBefore, lost});
+    postMoments(4);
+    for (int row = 0; row < 4; ++row)
+        moments().moments[row].likers = cases[row].likedBefore ? QSet<qint64>{kOwnId} : QSet<qint64>{};
+    showPage();
+    const auto shown = [this](int row) { return page->feed()->contentDataSource().at(row); };
+    const auto cached = [](qint64 momentId) {
+        for (const WFMessageBody &moment : MomentCache().cachedMessageBodies())
+            if (moment.posterMomentId == momentId)
+                return moment;
+        return WFMessageBody();
+    };
+    qsizetype reads = 0;
+    for (int row = 0; row < 4; ++row) {
+        const Case &c = cases[row];
+        SCOPED_TRACE(std::string(c.likedBefore ? "unlike, " : "like, ") + c.lost.label);
+        const char *method = c.likedBefore ? "unlikemoment" : "likemoment";
+        const char *other = c.likedBefore ? "likemoment" : "unlikemoment";
+        const qint64 momentId = shown(row).posterMomentId;
+        ASSERT_EQ(shown(row).isFavour, c.likedBefore);
+        c.lost.applyTo(host, {method});
+        host.preload("moments.do", "getmomentdetail", SimReply::json({{"RetCode", 1}}));
+
+        SocialCircleCell *cell = momentCell(row);
+        ASSERT_NE(cell, nullptr);
+        QTest::mouseClick(cell->zanBtn(), Qt::LeftButton);
+        EXPECT_EQ(cell->zanLabel()->text(), c.likedBefore ? "0" : "1") << "the press shows at once";
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("moments.do", method).size() == 1; }));
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+            return host.requestsTo("moments.do", "getmomentdetail").size() > reads;
+        })) << "the host's word is read";
+        reads = host.requestsTo("moments.do", "getmomentdetail").size();
+        EXPECT_EQ(shown(row).isFavour, c.likedBefore) << "a like not known to be done is not shown as done";
+        EXPECT_EQ(shown(row).favorCount, c.likedBefore ? 1 : 0);
+        EXPECT_EQ(moments().moments[row].likers.contains(kOwnId), !c.likedBefore) << "the host took it";
+
+        // The next refresh reads the like again, and from then on the row
+        // and the cache hold what the host holds.
+        host.clearPreloads();
+        host.setAfterHandling(method, ServiceHostSim::AfterHandling::Answer);
+        pullDown();
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return shown(row).isFavour != c.likedBefore; }));
+        for (int pull = 0; pull < 2; ++pull) {
+            cell = momentCell(row);
+            EXPECT_EQ(cell->zanBtn()->backgroundImage(), c.likedBefore ? "zanD_icon" : "zanT_icon");
+            EXPECT_EQ(cell->zanLabel()->text(), c.likedBefore ? "0" : "1");
+            EXPECT_EQ(cached(momentId).isFavour, !c.likedBefore);
+            EXPECT_EQ(cached(momentId).favorCount, c.likedBefore ? 0 : 1);
+            if (pull == 0)
+                pullDown();
+        }
+
+        QTest::mouseClick(cell->zanBtn(), Qt::LeftButton);
+        EXPECT_EQ(cell->zanLabel()->text(), c.likedBefore ? "1" : "0") << "never below 0 nor above the host's";
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("moments.do", other).size() == 1; }))
+            << "the next press asks for the other state";
+        EXPECT_EQ(host.requestsTo("moments.do", method).size(), 1);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return cached(momentId).isFavour == c.likedBefore; }));
+        EXPECT_EQ(moments().moments[row].likers.contains(kOwnId), c.likedBefore);
+        host.clearRequests();
+        reads = 0;
+    }
 }
 
 TEST_F(SocialCircleControllerPage, AfterLogoutTheNextUserOnTheSameDataFolderSeesTheirOwnLikes)

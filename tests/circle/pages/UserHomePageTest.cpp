@@ -20,6 +20,7 @@
 #include "tests/circle/pages/PeoplePagesFixture.h"
 #include "tests/support/FingerDrag.h"
 #include "tests/support/ListEnds.h"
+#include "tests/support/LostAnswer.h"
 #include "tests/support/PlaceholderViewController.h"
 
 #include <QJsonArray>
@@ -157,6 +158,45 @@ TEST_F(UserHomePage, FollowingChangesThePictureAndStateButNotTheCounts)
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return toasts().contains("取消关注成功"); }));
     EXPECT_FALSE(host.state().relations.follows(ownId, other));
     EXPECT_EQ(page->headerCell()->editInfoBtn()->backgroundImage(Button::Normal), "addFocusBtn_icon");
+}
+
+// A follow and an unfollow the host took but whose answers were lost (the
+// connection cut after the write, or a gateway's 502): the page says the
+// result is not known, sends nothing again, and reads the profile again to
+// show what the host holds: the button and the fans count.
+TEST_F(UserHomePage, AFollowWhoseAnswerIsLostSaysSoAndShowsWhatTheHostHolds)
+{
+    for (const LostAnswer &lost : LostAnswer::all()) {
+        SCOPED_TRACE(lost.label);
+        host.clearRequests();
+        lost.applyTo(host, {"follow", "unfollow"});
+        profileReplies = 0;
+        MyHomePageController *page = open(other);
+        ASSERT_EQ(page->headerCell()->editInfoBtn()->backgroundImage(Button::Normal), "addFocusBtn_icon");
+        ASSERT_EQ(page->headerCell()->fansLabel()->text(), "0");
+
+        QTest::mouseClick(page->headerCell()->editInfoBtn(), Qt::LeftButton);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return toasts().contains("未能确认是否关注成功"); }));
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+            return page->headerCell()->editInfoBtn()->backgroundImage(Button::Normal) == "alreadyFocus_icon";
+        })) << "the profile read again shows the follow the host holds";
+        EXPECT_EQ(page->headerCell()->fansLabel()->text(), "1");
+        EXPECT_TRUE(host.state().relations.follows(ownId, other));
+        EXPECT_FALSE(toasts().contains("关注成功"));
+
+        QTest::mouseClick(page->headerCell()->editInfoBtn(), Qt::LeftButton);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return toasts().contains("未能确认是否取消关注成功"); }));
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+            return page->headerCell()->editInfoBtn()->backgroundImage(Button::Normal) == "addFocusBtn_icon";
+        }));
+        EXPECT_EQ(page->headerCell()->fansLabel()->text(), "0");
+        EXPECT_FALSE(host.state().relations.follows(ownId, other));
+        EXPECT_EQ(sent("follow.do", "follow"), 1);
+        EXPECT_EQ(sent("follow.do", "unfollow"), 1);
+        nav->popViewControllerAnimated(false);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return nav->viewControllers().size() == 1; }));
+        ToastsOnScreen::clear(window);
+    }
 }
 
 TEST_F(UserHomePage, ADragFromTheFollowButtonScrollsThePageAndFollowsNobody)
