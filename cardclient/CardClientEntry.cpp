@@ -2,6 +2,7 @@
 
 #include "cardclient/FMNfcosClientManager.h"
 #include "cardclient/core/FM_SESSION.h"
+#include "cardclient/core/nfcos.h"
 #include "cardclient/core/waits.h"
 
 // What TransitCardClient looks up in the card client's module. The module is
@@ -9,6 +10,6 @@
 extern "C" __attribute__((visibility("default"))) const CardClientEntry *paceletCardClientEntry()
 {
     static const CardClientEntry entry = {&FMNfcosClientManager::sharedInstance, &session_reset_for_testing,
-                                          &session_signed_in, &waits_end};
+                                          &session_signed_in, &waits_end, &nfcos_set_reply_timeout};
     return &entry;
 }

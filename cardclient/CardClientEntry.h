@@ -19,4 +19,7 @@ struct CardClientEntry
     // Ends every wait of the card client at once and for good (the app
     // quits): an operation under way ends soon, attempting nothing more.
     void (*endWaits)();
+    // How long each exchange waits for each part of the platform's reply
+    // (nfcos_set_reply_timeout); tests shorten it.
+    void (*setReplyTimeout)(int milliseconds);
 };

@@ -39,6 +39,13 @@ public:
 
     // The id, 0 for the reason form.
     int32_t errorId() const { return m_userInfoErrorId.value_or(0); }
+
+    // The id of a call whose ask went out and got no answer (a wait that ran
+    // out, a link that broke): what the platform did is not known. An ask
+    // that changes something is not sent again after it; a caller reads its
+    // result back before asking again.
+    static constexpr int32_t kNoAnswerErrorId = int32_t(0x800b0105u);
+    bool answerLost() const { return errorId() == kNoAnswerErrorId; }
     // The table's text for a nonzero id, else the reason ("" when none).
     std::string errorMessage() const { return m_message; }
 

@@ -2,9 +2,22 @@
 
 #include "service/ServiceRequest.h"
 
-HttpRequest ServiceWriteRequest::get(const QString &path, const QString &method, const HttpQuery &params)
+namespace {
+
+HttpRequest once(HttpRequest request)
 {
-    HttpRequest request = ServiceRequest::get(path, method, params);
     request.resendable = false;
     return request;
+}
+
+} // namespace
+
+HttpRequest ServiceWriteRequest::get(const QString &path, const QString &method, const HttpQuery &params)
+{
+    return once(ServiceRequest::get(path, method, params));
+}
+
+HttpRequest ServiceWriteRequest::directGet(const QString &path, const QString &method, const HttpQuery &params)
+{
+    return once(ServiceRequest::directGet(path, method, params));
 }

@@ -18,10 +18,14 @@ QString key(const FMData &order)
     return TransitCardTools::dataTohexString(order);
 }
 
-QList<QString> codesOf(const FMData &order, const char *columns)
+// The logged-in user's rows for `order` that are kept codes (`kept`) or
+// marks of an unanswered ask.
+QList<QString> codesOf(const FMData &order, bool kept)
 {
     return WatchDataManager::sharedInstanse().select(
-        kOwner, QStringLiteral("SELECT %1 FROM Transit_Invoice WHERE qz_user_id = ? AND order_no = ?").arg(QLatin1String(columns)),
+        kOwner,
+        QStringLiteral("SELECT code FROM Transit_Invoice WHERE qz_user_id = ? AND order_no = ? AND code %1 ''")
+            .arg(kept ? QLatin1String("!=") : QLatin1String("=")),
         {InvoiceCodeTable::currentUser(), key(order)}, +[](const QSqlQuery &query) { return query.value(0).toString(); });
 }
 
@@ -36,7 +40,7 @@ bool InvoiceCodeTable::keep(qint64 userId, const FMData &order, const std::strin
 
 std::optional<std::string> InvoiceCodeTable::codeOf(const FMData &order)
 {
-    const QList<QString> codes = codesOf(order, "code");
+    const QList<QString> codes = codesOf(order, true);
     if (codes.isEmpty())
         return std::nullopt;
     return codes.first().toStdString();
@@ -44,7 +48,26 @@ std::optional<std::string> InvoiceCodeTable::codeOf(const FMData &order)
 
 bool InvoiceCodeTable::isKept(const FMData &order)
 {
-    return !codesOf(order, "1").isEmpty();
+    return !codesOf(order, true).isEmpty();
+}
+
+bool InvoiceCodeTable::markAsked(qint64 userId, const FMData &order)
+{
+    return WatchDataManager::sharedInstanse().writeEach(
+        kOwner, QStringLiteral("INSERT OR IGNORE INTO Transit_Invoice (qz_user_id, order_no, code) VALUES (?, ?, '')"),
+        {{userId, key(order)}});
+}
+
+bool InvoiceCodeTable::forgetAsk(qint64 userId, const FMData &order)
+{
+    return WatchDataManager::sharedInstanse().writeEach(
+        kOwner, QStringLiteral("DELETE FROM Transit_Invoice WHERE qz_user_id = ? AND order_no = ? AND code = ''"),
+        {{userId, key(order)}});
+}
+
+bool InvoiceCodeTable::isAskedUnanswered(const FMData &order)
+{
+    return !codesOf(order, false).isEmpty();
 }
 
 qint64 InvoiceCodeTable::currentUser()

@@ -106,6 +106,7 @@ TrafficRecordSteps::TrafficRecordSteps(QObject *parent)
     // A code issued while the list shows its order: the row reads as taken
     // at once, whichever page asked.
     connect(&TransitInvoice::shared(), &TransitInvoice::issued, this, &TrafficRecordSteps::markInvoiceTaken);
+    connect(&TransitInvoice::shared(), &TransitInvoice::taken, this, &TrafficRecordSteps::markInvoiceTaken);
 }
 
 template <typename Work, typename Done>

@@ -101,6 +101,13 @@ void TransitCardClient::endWaits()
         loaded->endWaits();
 }
 
+void TransitCardClient::setReplyTimeoutForTesting(int milliseconds)
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    if (const CardClientEntry *loaded = entry(true))
+        loaded->setReplyTimeout(milliseconds);
+}
+
 FMNfcosClientManager &TransitCardClient::prepared()
 {
     FMNfcosClientManager &facade = shared().facade();

@@ -50,6 +50,11 @@ public:
     // nothing more; a module loaded after this starts with its waits ended.
     // A session reset lets them wait again.
     void endWaits();
+    // Tests: each exchange waits `milliseconds` for each part of the
+    // platform's reply (an ask that changes something waits longer), loading
+    // the module when it is not loaded yet.
+    void setReplyTimeoutForTesting(int milliseconds);
+    static constexpr int kDefaultReplyTimeoutMs = 30000;
 
     // The process's card client.
     static TransitCardClient &shared();

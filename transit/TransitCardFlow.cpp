@@ -828,8 +828,17 @@ void TransitCardFlow::askActivationCode()
             setState(State::Idle);
             return;
         }
+        const TransitReply::ActivationCode judged = TransitReply::actCode(result);
+        if (!judged.failure.isEmpty()) {
+            // The opening stops here and says why; whatever waits goes on.
+            log(fill(QStringLiteral("vu+获取激活码失败%@ \n"), {result.errorText}));
+            emit hudFailed(judged.failure);
+            if (m_queue.empty())
+                setState(State::Idle);
+            return runNext();
+        }
         Input extra;
-        extra.actCode = TransitReply::actCode(result).value_or(QByteArray());
+        extra.actCode = judged.code.value_or(QByteArray());
         m_queue.push_front({Job::OpenIssue, extra});
         runNext();
     });

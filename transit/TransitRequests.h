@@ -4,8 +4,9 @@
 
 #include <QString>
 
-// The service host's transit calls: both are plain GETs of `traffic.do` that
-// bypass any cache, with the card-call time-out; the user id is not sent.
+// The service host's transit calls: both are GETs of `traffic.do` that
+// bypass any cache, with the card-call time-out, and go out once (each makes
+// something on the host); the user id is not sent.
 class TransitRequests
 {
 public:

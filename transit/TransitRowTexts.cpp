@@ -82,9 +82,9 @@ bool TransitRowTexts::invoiceButtonVisible(qint64 tradeState)
     return tradeState == FMTradeStateSucceeded;
 }
 
-bool TransitRowTexts::invoiceButtonEnabled(qint64 invoiceStatus, bool codeKept)
+bool TransitRowTexts::invoiceButtonEnabled(qint64 invoiceStatus, bool knownHere)
 {
-    return invoiceStatus == 0 || codeKept;
+    return invoiceStatus == 0 || knownHere;
 }
 
 QString TransitRowTexts::invoiceButtonTitle(qint64 invoiceStatus)

@@ -34,9 +34,10 @@ public:
     static QString stateIconName(qint64 tradeState);
     // Only a successful recharge offers an invoice; one not yet taken is
     // asked for, a taken one is shown as such, and shows its code again when
-    // the code is kept on this phone.
+    // the code is kept on this phone (or says why not, when an ask of this
+    // phone got no answer).
     static bool invoiceButtonVisible(qint64 tradeState);
-    static bool invoiceButtonEnabled(qint64 invoiceStatus, bool codeKept = false);
+    static bool invoiceButtonEnabled(qint64 invoiceStatus, bool knownHere = false);
     static QString invoiceButtonTitle(qint64 invoiceStatus);
 
     static bool isRecharge(qint64 tradeType);

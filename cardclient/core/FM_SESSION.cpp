@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -28,6 +29,7 @@ struct SessionState
     std::unique_ptr<FM_READER> reader;
     bool signedIn = false;
     FM_SESSION_TIMING timing;
+    std::optional<FM_SESSION_USER> user;
 };
 
 SessionState &session()
@@ -110,6 +112,13 @@ bool session_signed_in()
     return session().signedIn;
 }
 
+void session_drop()
+{
+    if (session().transport)
+        tcp_close(&session().transport->socket);
+    session().signedIn = false;
+}
+
 void session_reset_for_testing()
 {
     if (session().transport)
@@ -118,6 +127,7 @@ void session_reset_for_testing()
     session().reader.reset();
     session().signedIn = false;
     session().timing = FM_SESSION_TIMING();
+    session().user.reset();
     config_unload();
     waits_reset();
 }
@@ -319,8 +329,19 @@ int session_open(const char *path, const char *directory, const uint8_t *termina
     return result;
 }
 
+void session_set_user(std::optional<FM_SESSION_USER> user)
+{
+    session().user = std::move(user);
+}
+
+const std::optional<FM_SESSION_USER> &session_user()
+{
+    return session().user;
+}
+
 int session_close()
 {
+    session().user.reset();
     if (!session().signedIn)
         return FM_ERR_NOT_SIGNED_IN;
     session_detach(*session().transport);

@@ -5,6 +5,7 @@
 #include "cardclient/core/FM_TRANSPORT.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,19 @@ int session_open(const char *path, const char *directory, const uint8_t *termina
 // FM_ERR_NOT_SIGNED_IN when no session is open (then nothing happens).
 int session_close();
 bool session_signed_in();
+// The user last signed in on the platform (its login), signed in again on
+// every new session; forgotten at a close.
+struct FM_SESSION_USER
+{
+    std::string name;
+    std::string password;
+};
+void session_set_user(std::optional<FM_SESSION_USER> user);
+const std::optional<FM_SESSION_USER> &session_user();
+// Closes the socket without a word to the platform and leaves the session
+// signed out, keeping configuration and contexts: the link may still carry
+// an answer that no one will read. The next call opens a new session.
+void session_drop();
 // Forgets session, contexts, configuration and timings, and that the waits
 // ended, without a word to the platform; for tests, between cases.
 void session_reset_for_testing();

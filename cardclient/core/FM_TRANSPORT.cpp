@@ -3,10 +3,17 @@
 #include "cardclient/core/FM_ERROR.h"
 #include "cardclient/core/debug_log.h"
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+std::atomic<uint64_t> &sentCount()
+{
+    static std::atomic<uint64_t> count{0};
+    return count;
+}
 
 bool isSignIn(const FM_PACKET_OPTIONS &options)
 {
@@ -164,14 +171,21 @@ int transport_recv_msg(FM_TRANSPORT &transport, FM_PACKET_INFO *info, FM_BYTES &
     return 0;
 }
 
+uint64_t transport_sent_count()
+{
+    return sentCount().load();
+}
+
 int transport_exchange(FM_TRANSPORT &transport, FM_PACKET_OPTIONS options, const FM_BYTES &body, FM_PACKET_INFO *info,
                        FM_BYTES &reply, int timeoutMs)
 {
     debug_dump_msg("Sending msg:", body.data(), body.length());
     std::lock_guard<std::mutex> locker(transport.mutex);
     int result = transport_send_msg(transport, options, body);
-    if (result == 0)
+    if (result == 0) {
+        sentCount().fetch_add(1);
         result = transport_recv_msg(transport, info, reply, timeoutMs);
+    }
     if (result == 0)
         debug_dump_msg("Received msg response:", reply.data(), reply.length());
     return result;

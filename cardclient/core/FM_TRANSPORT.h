@@ -55,5 +55,10 @@ int recv_length_bytes(FM_TRANSPORT &transport, int32_t *length, uint8_t head[4],
 // One whole frame, head included. Returns 0, FM_ERR_EMPTY_FRAME or FM_ERR_SOCKET_IO.
 int recvPacket(FM_TRANSPORT &transport, FM_BYTES &packet, int timeoutMs);
 
+// How many requests have gone out whole on any transport since the process
+// began: a caller that compares it before and after a call knows whether its
+// request reached the link.
+uint64_t transport_sent_count();
+
 // The counter as a big-endian number, plus one.
 void counter_advance(uint8_t counter[4]);

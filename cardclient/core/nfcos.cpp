@@ -6,6 +6,8 @@
 #include "cardclient/core/FM_READER.h"
 #include "cardclient/core/FM_SESSION.h"
 #include "cardclient/core/FM_TLV_TAG.h"
+#include "cardclient/core/FM_TRANSPORT.h"
+#include "cardclient/FMBusinessException.h"
 #include "cardclient/core/debug_log.h"
 #include "cardclient/core/msg_exchanges.h"
 #include "cardclient/core/record_parsers.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -38,25 +41,81 @@ int &replyTimeoutMs()
     return milliseconds;
 }
 
+// An ask that makes or changes something waits longer: its answer carries
+// what the platform made once.
+int writeReplyTimeoutMs()
+{
+    return replyTimeoutMs() * kWriteReplyWaitFactor;
+}
+
 bool lengthIn(size_t length, size_t min, size_t max)
 {
     return length >= min && length <= max;
 }
 
-// Calls the body; a failure that nfcos_reconnect can mend opens the session
-// and calls it once more, whatever that second call returns.
-template <class Body>
-int withReconnect(Body body)
+int sendLogin(const std::string &userName, const std::string &password, FM_BYTES &content)
 {
+    return send_login_msg(kLoginOperation, {userName, password, "", "", ""}, content, replyTimeoutMs());
+}
+
+// What an entry point's ask does on the platform.
+enum class Ask {
+    Read,   // reads: sent again after a reopening
+    Write,  // makes or changes something: never sent again once it went out
+    SignIn, // the login itself: sent again, with no sign-in before it
+};
+
+// Opens the session again for a failure that calls for it, then signs the
+// last user in again on it (not for a login, which is that sign-in).
+int reopen(int failure, Ask ask)
+{
+    if (const int reopened = nfcos_reconnect(failure))
+        return reopened;
+    const std::optional<FM_SESSION_USER> &user = session_user();
+    if (ask == Ask::SignIn || !user)
+        return 0;
+    // A refusal is left to the ask itself, which the platform then answers.
+    FM_BYTES ignored;
+    const int signedIn = sendLogin(user->name, user->password, ignored);
+    return signedIn < 0 ? signedIn : 0;
+}
+
+// Whether a failure of an ask that went out leaves its result unknown: no
+// answer (a wait that ran out, a link that broke) or one that is not its own.
+// An error packet is the platform's refusal of the packet: nothing was done.
+bool resultUnknown(int failure)
+{
+    return failure == FM_ERR_SOCKET_IO || failure == FM_ERR_SESSION_MISMATCH;
+}
+
+// Calls the body; a failure that nfcos_reconnect can mend opens the session
+// and calls it once more, whatever that second call returns. A write whose
+// ask went out and got no answer is not sent again: the link, which may still
+// bring that answer, is dropped and the failure returned.
+template <class Body>
+int withReconnect(Body body, Ask ask = Ask::Read)
+{
+    const uint64_t sentBefore = transport_sent_count();
     const int first = body();
     if (first == 0)
         return 0;
-    if (const int reopened = nfcos_reconnect(first))
+    if (ask == Ask::Write && transport_sent_count() != sentBefore && resultUnknown(first)) {
+        trace_log("nfcos: ask went out and its answer never came (%d); not sent again", first);
+        session_drop();
+        return FM_ERR_SOCKET_IO;
+    }
+    if (const int reopened = reopen(first, ask))
         return reopened;
     // The platform expects this one retry after a lost session; it is traced
     // so a log shows why a call went out twice.
     trace_log("nfcos: call ended with %d; session reopened, calling once more", first);
     return body();
+}
+
+template <class Body>
+int writeOnce(Body body)
+{
+    return withReconnect(body, Ask::Write);
 }
 
 // The parts of an entry point's body that every one shares: no session, no
@@ -153,6 +212,9 @@ int queryList(uint8_t kind, uint8_t stateFilter, int32_t startIndex, uint8_t car
 
 } // namespace
 
+// The app reads this id as "the ask went out and its answer never came".
+static_assert(FM_ERR_SOCKET_IO == FMBusinessException::kNoAnswerErrorId);
+
 void nfcos_set_transmit_callback(FM_TRANSMIT_CALLBACK transmit)
 {
     reader_set_transmit_callback(transmit);
@@ -199,9 +261,9 @@ int nfcos_register(uint8_t certType, const std::string &certNo, const std::strin
                    const std::string &realName)
 {
     const FM_USER_INFO user = userOf(kRegisteredUserType, certType, certNo, userName, password, mail, phone, realName);
-    return withReconnect([&] {
+    return writeOnce([&] {
         return signedInBody(userTextsFit(certNo, userName, password, mail, phone, realName),
-                            [&] { return send_user_msg(kRegisterOperation, user, replyTimeoutMs()); });
+                            [&] { return send_user_msg(kRegisterOperation, user, writeReplyTimeoutMs()); });
     });
 }
 
@@ -210,9 +272,9 @@ int nfcos_modify_user_info(uint8_t userType, uint8_t certType, const std::string
                            const std::string &realName)
 {
     const FM_USER_INFO user = userOf(userType, certType, certNo, userName, password, mail, phone, realName);
-    return withReconnect([&] {
+    return writeOnce([&] {
         return signedInBody(userTextsFit(certNo, userName, password, mail, phone, realName),
-                            [&] { return send_user_msg(kModifyUserOperation, user, replyTimeoutMs()); });
+                            [&] { return send_user_msg(kModifyUserOperation, user, writeReplyTimeoutMs()); });
     });
 }
 
@@ -231,38 +293,42 @@ int nfcos_query_user_info(const std::string &userName, FM_USER_INFO &user)
 
 int nfcos_login(const std::string &userName, const std::string &password, int32_t *failureNum, int32_t *lockTime)
 {
-    return withReconnect([&] {
-        return signedInBody(lengthIn(userName.size(), 1, kUserNameMax) && lengthIn(password.size(), 1, kPasswordMax),
-                            [&] {
-                                FM_BYTES content;
-                                const int result = send_login_msg(kLoginOperation, {userName, password, "", "", ""},
-                                                                  content, replyTimeoutMs());
-                                if (result != 0) {
-                                    if (failureNum)
-                                        *failureNum = parse_byte_or_zero(content.bytes(), FM_TAG_FAILURE_NUM);
-                                    if (lockTime)
-                                        *lockTime = parse_byte_or_zero(content.bytes(), FM_TAG_USER_LOCK_TIME);
-                                }
-                                return result;
-                            });
-    });
+    const int result = withReconnect(
+        [&] {
+            return signedInBody(lengthIn(userName.size(), 1, kUserNameMax) && lengthIn(password.size(), 1, kPasswordMax),
+                                [&] {
+                                    FM_BYTES content;
+                                    const int result = sendLogin(userName, password, content);
+                                    if (result != 0) {
+                                        if (failureNum)
+                                            *failureNum = parse_byte_or_zero(content.bytes(), FM_TAG_FAILURE_NUM);
+                                        if (lockTime)
+                                            *lockTime = parse_byte_or_zero(content.bytes(), FM_TAG_USER_LOCK_TIME);
+                                    }
+                                    return result;
+                                });
+        },
+        Ask::SignIn);
+    if (result == 0)
+        session_set_user(FM_SESSION_USER{userName, password});
+    return result;
 }
 
 int nfcos_modify_password(const std::string &userName, const FM_PASSWORD_PAIR &passwords)
 {
-    return withReconnect([&] {
+    return writeOnce([&] {
         return signedIn([&] {
-            return send_modify_pwd_msg(kModifyPasswordOperation, userName, passwords, replyTimeoutMs());
+            return send_modify_pwd_msg(kModifyPasswordOperation, userName, passwords, writeReplyTimeoutMs());
         });
     });
 }
 
 int nfcos_apply_issue_order(const FM_ISSUE_APPLY &apply, FM_MAIN_ORDER &order)
 {
-    return withReconnect([&] {
+    return writeOnce([&] {
         return signedIn([&] {
             FM_BYTES value;
-            if (const int result = send_order_apply_msg(apply, value, replyTimeoutMs()))
+            if (const int result = send_order_apply_msg(apply, value, writeReplyTimeoutMs()))
                 return result;
             order = FM_MAIN_ORDER();
             return parse_main_order(value.bytes(), order);
@@ -272,10 +338,10 @@ int nfcos_apply_issue_order(const FM_ISSUE_APPLY &apply, FM_MAIN_ORDER &order)
 
 int nfcos_apply_pay(const FM_PAY_APPLY &apply, FM_MAIN_ORDER &order)
 {
-    return withReconnect([&] {
+    return writeOnce([&] {
         return signedIn([&] {
             FM_BYTES value;
-            if (const int result = send_pay_apply_msg(apply, value, replyTimeoutMs()))
+            if (const int result = send_pay_apply_msg(apply, value, writeReplyTimeoutMs()))
                 return result;
             order = FM_MAIN_ORDER();
             return parse_main_order(value.bytes(), order);
@@ -317,19 +383,19 @@ int nfcos_query_pay_orders(uint8_t stateFilter, int32_t startIndex, uint8_t card
 
 int nfcos_refund(std::span<const uint8_t> mainOrderNumber)
 {
-    return withReconnect([&] {
-        return signedIn([&] { return send_refund_apply_msg(mainOrderNumber, replyTimeoutMs()); });
+    return writeOnce([&] {
+        return signedIn([&] { return send_refund_apply_msg(mainOrderNumber, writeReplyTimeoutMs()); });
     });
 }
 
 int nfcos_get_invoice_token(std::span<const uint8_t> mainOrderNumber, uint8_t *token, int32_t *tokenLength,
                             int32_t capacity)
 {
-    return withReconnect([&] {
+    return writeOnce([&] {
         return signedInBody(token && tokenLength, [&] {
             *tokenLength = 0;
             FM_BYTES content;
-            if (const int result = send_invoice_token_msg(mainOrderNumber, content, replyTimeoutMs()))
+            if (const int result = send_invoice_token_msg(mainOrderNumber, content, writeReplyTimeoutMs()))
                 return result;
             // A reply without a token, or with one that does not fit, is a
             // failure, never an empty token.
@@ -342,11 +408,11 @@ int nfcos_get_invoice_token(std::span<const uint8_t> mainOrderNumber, uint8_t *t
 int nfcos_do_issue(std::span<const uint8_t> seid, std::span<const uint8_t> aid, std::span<const uint8_t, 8> orderNo,
                    const FM_BYTE_FIELD &patch, uint8_t handleFlag)
 {
-    return withReconnect([&] {
+    return writeOnce([&] {
         return signedIn([&] {
             return withCardChannel([&] {
                 FM_BYTES content;
-                return send_apply_issue_msg(handleFlag, seid, aid, orderNo, patch.bytes(), content, replyTimeoutMs());
+                return send_apply_issue_msg(handleFlag, seid, aid, orderNo, patch.bytes(), content, writeReplyTimeoutMs());
             });
         });
     });
@@ -355,12 +421,12 @@ int nfcos_do_issue(std::span<const uint8_t> seid, std::span<const uint8_t> aid, 
 int nfcos_delete_app(std::span<const uint8_t> seid, const std::string &deviceModule, uint8_t maintenanceFlag,
                      uint8_t cardAppType, std::span<const uint8_t> checkData, FM_BYTE_FIELD &extension)
 {
-    return withReconnect([&] {
+    return writeOnce([&] {
         return signedIn([&] {
             FM_BYTES content;
             const int result = withCardChannel([&] {
                 return send_app_maintenance_msg(maintenanceFlag, seid, deviceModule, cardAppType, checkData, content,
-                                                replyTimeoutMs());
+                                                writeReplyTimeoutMs());
             });
             if (result != 0)
                 return result;
@@ -374,20 +440,20 @@ int nfcos_delete_app(std::span<const uint8_t> seid, const std::string &deviceMod
 
 int nfcos_recharge(const FM_RECHARGE &recharge)
 {
-    return withReconnect([&] {
+    return writeOnce([&] {
         return signedIn([&] {
-            return withCardChannel([&] { return send_recharge_msg(recharge, replyTimeoutMs()); });
+            return withCardChannel([&] { return send_recharge_msg(recharge, writeReplyTimeoutMs()); });
         });
     });
 }
 
 int nfcos_do_unsolved_order(const FM_UNSOLVED &unsolved)
 {
-    return withReconnect([&] {
+    return writeOnce([&] {
         return signedIn([&] {
             return withCardChannel([&] {
                 FM_BYTES content;
-                return send_unsolved_order_msg(unsolved, content, replyTimeoutMs());
+                return send_unsolved_order_msg(unsolved, content, writeReplyTimeoutMs());
             });
         });
     });
@@ -397,10 +463,10 @@ int nfcos_terminal_feedback(const std::string &title, uint8_t infoType, const st
                             const std::string &modelNumber, const std::string &basebandVersion,
                             const std::string &appVersion, const std::string &content)
 {
-    return withReconnect([&] {
+    return writeOnce([&] {
         return signedIn([&] {
             return send_feedback_msg(title, infoType, osVersion, modelNumber, basebandVersion, appVersion, content,
-                                     replyTimeoutMs());
+                                     writeReplyTimeoutMs());
         });
     });
 }

@@ -23,16 +23,24 @@
 //
 // The session opens lazily: a call that finds none fails with
 // FM_ERR_NOT_SIGNED_IN, the session is opened through nfcos_reconnect and the
-// call is made once more. Nothing here is locked beyond the transport: the
-// caller runs one operation at a time.
+// call is made once more; the user last signed in with nfcos_login is signed
+// in again on the new session first, so the platform knows who asks. An ask
+// that makes or changes something on the platform (a registration, an order,
+// a load, a refund, an invoice token...) goes out once: it waits longer for
+// its answer, and when that never comes after the ask went out whole, the
+// session is dropped and FM_ERR_SOCKET_IO returned without a second ask (the
+// platform may have carried it out). Nothing here is locked beyond the
+// transport: the caller runs one operation at a time.
 
 // Reader callbacks, registered by the facade; registering again replaces.
 void nfcos_set_transmit_callback(FM_TRANSMIT_CALLBACK transmit);
 void nfcos_set_connect_callback(FM_CONNECT_CALLBACK connect);
 void nfcos_set_disconnect_callback(FM_DISCONNECT_CALLBACK disconnect);
 
-// How long each exchange waits for each part of the reply (30 s unless set).
+// How long each exchange waits for each part of the reply (30 s unless set);
+// an ask that changes something waits kWriteReplyWaitFactor times as long.
 void nfcos_set_reply_timeout(int milliseconds);
+constexpr int kWriteReplyWaitFactor = 4;
 
 // Opens the session again when the code calls for it (error packets 3, 5 and
 // 6, a socket failure, no session) and returns the opening's result; any

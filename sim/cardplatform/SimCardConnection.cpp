@@ -5,8 +5,10 @@
 #include "cardclient/core/socket_io.h"
 #include "sim/cardplatform/CardPlatformSim.h"
 
+#include <chrono>
 #include <cstring>
 #include <sys/socket.h>
+#include <thread>
 
 namespace {
 
@@ -255,8 +257,22 @@ void SimCardConnection::handleMessage(const Message &message)
         if (const SimCardHandler handler = m_sim.handlerFor(call.code()))
             answer = handler(call);
     }
-    if (!call.isOver())
-        reply(session, answer);
+    if (call.isOver())
+        return;
+    waitIfLate(call.code());
+    reply(session, answer);
+}
+
+void SimCardConnection::waitIfLate(uint16_t code)
+{
+    int lateMs = 0;
+    {
+        std::lock_guard<std::mutex> locker(m_sim.lock());
+        if (m_sim.faults().lateMessage == code)
+            lateMs = m_sim.faults().lateMs;
+    }
+    if (lateMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(lateMs));
 }
 
 std::optional<SimCardScriptAnswer> SimCardConnection::runScript(const SimCardScript &script, uint32_t sessionId)

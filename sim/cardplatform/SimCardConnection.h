@@ -40,6 +40,8 @@ private:
     std::optional<SimCardScriptAnswer> runScript(const SimCardScript &script, uint32_t sessionId);
 
     void reply(const SimCardSession &session, const SimCardReply &answer);
+    // Holds the answer to a message of `code` back as the faults ask.
+    void waitIfLate(uint16_t code);
     void replyError(int code, const uint8_t counter[4], const std::string &reason);
     void send(FM_PACKET_OPTIONS options, const std::vector<uint8_t> &body);
     bool takeFault(int &count);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 
 // Misbehaviour a test (or the command line) asks of the simulated platform.
@@ -12,4 +13,9 @@ struct SimCardFaults
     int wrongCounter = 0;          // so many next replies carry another counter than their request
     int dropLink = 0;              // so many next messages end the link instead of an answer
     int refuseSignIn = 0;          // a sign-in refusal code (1-15) for every sign-in, 0 for none
+    // Answers to messages of this code (an invoice ask, say; 0 for none) are
+    // carried out at once and written `lateMs` later: a platform that is slow
+    // to answer, not one that did nothing.
+    uint16_t lateMessage = 0;
+    int lateMs = 0;
 };

@@ -115,6 +115,38 @@ TEST_F(CardCoreInterfaceRetry, ReplyThatNeverComesTimesOutAndReopens)
     EXPECT_EQ(signIns(), 3);
 }
 
+// An ask that makes something once (an invoice token) and gets no answer is
+// not sent again: the session is dropped with the answer that may still
+// come, and the next call opens a new one, on which the user is signed in
+// again before it asks.
+TEST_F(CardCoreInterfaceRetry, AWriteWithoutAnAnswerGoesOutOnceAndTheNextCallIsSignedInAgain)
+{
+    ASSERT_EQ(login(), 0);
+    business([](SimCardBusiness &b) {
+        auto &main = b.orders.applyPay("u", 100, SimCardOrders::kBankCardChannel, 1, "3101000012345678", 0, b.now());
+        SimCardOrders::setAll(main, SimCardOrders::kSucceeded);
+    });
+    std::vector<uint8_t> mainOrder;
+    business([&](SimCardBusiness &b) { mainOrder = b.orders.all().at(0).number; });
+    nfcos_set_reply_timeout(100);
+    faults([](SimCardFaults &f) { f.silent = true; });
+    uint8_t token[256];
+    int32_t tokenLength = 0;
+    EXPECT_EQ(nfcos_get_invoice_token(mainOrder, token, &tokenLength, sizeof token), FM_ERR_SOCKET_IO);
+    EXPECT_EQ(requestsOf(FM_MSG_INVOICE_TOKEN_3062), 1);
+    EXPECT_EQ(signIns(), 1) << "no reopening for a second ask";
+    EXPECT_FALSE(session_signed_in());
+
+    faults([](SimCardFaults &) {});
+    FM_BUSINESS_ORDER_LIST list(10);
+    EXPECT_EQ(nfcos_query_business_orders(99, 0, 1, 1, list), 0) << "the platform knows who asks";
+    EXPECT_EQ(signIns(), 2);
+    EXPECT_EQ(requestsOf(FM_MSG_LOGIN_1022), 2);
+    // The platform gave the code to the ask whose answer never came.
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_NE(list.items.at(0).invoiceStatus, 0);
+}
+
 TEST_F(CardCoreInterfaceRetry, RefusalsAreNotRetried)
 {
     EXPECT_EQ(nfcos_login("u", "wrong", &failures, &lockTime), 0x1001);

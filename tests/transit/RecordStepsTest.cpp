@@ -107,7 +107,7 @@ TEST_F(RecordSteps, ARaisedErrorIsShownInEachStepsOwnWords)
     EXPECT_EQ(listQueries(), 0);
 }
 
-TEST_F(RecordSteps, EveryInvoiceErrorIsShownWithItsIdAsTheHudsError)
+TEST_F(RecordSteps, EveryInvoiceErrorIsShownWithItsIdAsTheHudsErrorAndATakenCodeSaysSo)
 {
     ASSERT_NO_FATAL_FAILURE(listOneSucceededOrder());
     const auto shownFor = [](int32_t code) {
@@ -118,16 +118,19 @@ TEST_F(RecordSteps, EveryInvoiceErrorIsShownWithItsIdAsTheHudsError)
     {
         const char *name;
         std::function<void()> platform;
-        int32_t code;
+        QString shown;
     } cases[] = {
         // The card client's own errors have negative ids.
-        {"a token too long", [this] { business([](SimCardBusiness &b) { b.invoiceTokenSize = 257; }); }, FM_ERR_TLV_LENGTH},
-        {"the platform's refusal", [] {}, 0x1114},
+        {"a token too long", [this] { business([](SimCardBusiness &b) { b.invoiceTokenSize = 257; }); },
+         shownFor(FM_ERR_TLV_LENGTH)},
+        // The code went with the answer the card client could not take: the
+        // platform refuses it now, and the user reads why.
+        {"the platform's refusal: given before", [] {}, QStringLiteral("(taken) ") + TransitInvoice::kTakenText},
         {"no token",
          [this] {
              sim.addHandler(FM_MSG_INVOICE_TOKEN_3062, [](SimCardCall &) { return SimCardReply::done({0x18, 0x01, 0x01}); });
          },
-         FM_ERR_TLV_NOT_FOUND},
+         shownFor(FM_ERR_TLV_NOT_FOUND)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,11 +140,13 @@ TEST_F(RecordSteps, EveryInvoiceErrorIsShownWithItsIdAsTheHudsError)
             &TransitInvoice::shared(), &TransitInvoice::finished, [this](TransitInvoice::Outcome outcome, const QString &text) {
                 if (outcome == TransitInvoice::Outcome::Failed)
                     shown << QStringLiteral("(error) ") + text;
+                if (outcome == TransitInvoice::Outcome::Taken)
+                    shown << QStringLiteral("(taken) ") + text;
             });
         ASSERT_TRUE(steps.fetchInvoice(0));
         ASSERT_TRUE(TestEnvironment::waitUntil([] { return !TransitInvoice::shared().isPending(); }, 20000));
         QObject::disconnect(told);
-        EXPECT_EQ(shown, QStringList{shownFor(c.code)});
+        EXPECT_EQ(shown, QStringList{c.shown});
     }
 }
 

@@ -48,17 +48,45 @@ TEST(TransitCardTools, LogTextsFillTheirFieldsInOrderAndKeepALoneSign)
     EXPECT_EQ(fill("%@ and %@", {"one"}), "one and %@") << "a field without a value stays as written";
 }
 
-TEST(TransitCardTools, TheActivationCodeIsTakenOnlyAsUpperCaseHex)
+TEST(TransitCardTools, TheActivationCodeIsTakenOnlyAsUpperCaseHexAndAFailedAskSaysWhy)
 {
     auto reply = [](QJsonObject object) {
         HttpResult result;
         result.json = object;
         return result;
     };
-    EXPECT_EQ(TransitReply::actCode(reply({{"actcode", "AC7C0DE1"}})), QByteArray::fromHex("ac7c0de1"));
-    EXPECT_EQ(TransitReply::actCode(reply({{"actcode", "ac7c0de1"}})), std::nullopt);
-    EXPECT_EQ(TransitReply::actCode(reply({{"RetCode", 0}})), QByteArray());
-    EXPECT_EQ(TransitReply::actCode(HttpResult::failure(HttpResult::Error::TimedOut, "late")), QByteArray());
+    auto status = [](int code) {
+        HttpResult result = HttpResult::failure(HttpResult::Error::HttpStatus, "status");
+        result.httpStatus = code;
+        return result;
+    };
+    const auto judged = TransitReply::actCode(reply({{"actcode", "AC7C0DE1"}}));
+    EXPECT_EQ(judged.code, QByteArray::fromHex("ac7c0de1"));
+    EXPECT_EQ(judged.failure, QString());
+    // Text that is not upper-case hex gives no code; the opening goes on without one.
+    EXPECT_EQ(TransitReply::actCode(reply({{"actcode", "ac7c0de1"}})).code, std::nullopt);
+    EXPECT_EQ(TransitReply::actCode(reply({{"actcode", "ac7c0de1"}})).failure, QString());
+    const struct
+    {
+        const char *label;
+        HttpResult result;
+        QString failure;
+    } failures[] = {
+        {"refused", reply({{"RetCode", 1}}), TransitReply::kRefusedText},
+        {"no code", reply({{"RetCode", 0}}), TransitReply::kRefusedText},
+        {"not found", status(404), TransitReply::kRefusedText},
+        {"late", HttpResult::failure(HttpResult::Error::TimedOut, "late"), TransitReply::kAskFailedText},
+        {"cut", HttpResult::failure(HttpResult::Error::Network, "closed"), TransitReply::kAskFailedText},
+        {"stale 408", status(408), TransitReply::kAskFailedText},
+        {"gateway", status(502), TransitReply::kAskFailedText},
+        {"no host", HttpResult::failure(HttpResult::Error::Unreachable, "refused"), TransitReply::kNoConnectionText},
+    };
+    for (const auto &c : failures) {
+        SCOPED_TRACE(c.label);
+        const auto failed = TransitReply::actCode(c.result);
+        EXPECT_EQ(failed.failure, c.failure);
+        EXPECT_EQ(failed.code, std::nullopt);
+    }
 }
 
 TEST(TransitCardTools, AMissingBandIsSentEmpty)
@@ -70,4 +98,7 @@ TEST(TransitCardTools, AMissingBandIsSentEmpty)
     EXPECT_EQ(query.queryItemValue("devicemac"), "");
     EXPECT_EQ(query.queryItemValue("seid"), "1234567890abcdef");
     EXPECT_TRUE(request.ignoresLocalCache);
+    // Both calls make something on the host: the network layer never sends them again.
+    EXPECT_TRUE(request.goesOutOnce());
+    EXPECT_TRUE(TransitRequests::issueSuccess(QString(), "1234567890abcdef").goesOutOnce());
 }

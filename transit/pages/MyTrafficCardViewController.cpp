@@ -170,7 +170,11 @@ void MyTrafficCardViewController::connectFlow()
     connect(m_flow, &TransitCardFlow::hudFailed, this, [](const QString &text) { ProgressHUD::showErrorWithStatus(text); });
     connect(m_flow, &TransitCardFlow::hudDismissed, this, [] { ProgressHUD::dismiss(); });
     connect(m_flow, &TransitCardFlow::toastShown, this, [](const QString &text) { OMGToast::showWithText(text); });
-    connect(m_flow, &TransitCardFlow::balanceShown, this, [this](float yuan) { m_balance->setText(balanceHtml(yuan)); });
+    connect(m_flow, &TransitCardFlow::balanceShown, this, [this](float yuan) {
+        m_balanceRead = true;
+        m_balance->setText(balanceHtml(yuan));
+    });
+    connect(m_flow, &TransitCardFlow::stateChanged, this, &MyTrafficCardViewController::showReading);
     connect(m_flow, &TransitCardFlow::faceNumberShown, this,
             [this](const QString &face) { m_cardIDLabel->setText(QStringLiteral("卡面号 ") + face); });
     connect(m_flow, &TransitCardFlow::activateButtonVisible, this,
@@ -248,11 +252,28 @@ void MyTrafficCardViewController::buildViews()
     m_buttonActivate = new Button(this);
     m_buttonActivate->setObjectName(QStringLiteral("buttonActivate"));
     m_buttonActivate->setGeometry(10, Screen::height() - 60, w - 20, 50);
-    m_buttonActivate->setText(QStringLiteral("立即激活"));
     m_buttonActivate->setTitleColor(Qt::white);
     m_buttonActivate->setBackgroundImage(QStringLiteral("traffic_rechargeBtnD_icon"), Button::Normal);
     m_buttonActivate->setBackgroundImage(QStringLiteral("traffic_rechargeBtnT_icon"), Button::Selected);
     connect(m_buttonActivate, &Button::clicked, this, &MyTrafficCardViewController::handleBtnActivate);
+    showReading();
+}
+
+void MyTrafficCardViewController::showReading()
+{
+    // Until the platform has said whether the card is opened, the activate
+    // button says it is reading and takes no tap; an opened card's balance
+    // line says so until its balance is read.
+    // A card linked at once starts its query before the views are built,
+    // which then show its state.
+    if (!m_buttonActivate)
+        return;
+    const qint64 status = m_flow->mcardStatus();
+    const bool known = status != TransitCardFlow::StatusUnknown;
+    m_buttonActivate->setText(known ? QStringLiteral("立即激活") : TransitCardHeader::kReadingText);
+    m_buttonActivate->setEnabled(known);
+    if (status == TransitCardFlow::TransitCardStatusOpened && !m_balanceRead)
+        m_balance->setText(TransitCardHeader::readingHtml());
 }
 
 Button *MyTrafficCardViewController::roundButton(int tag) const

@@ -61,6 +61,8 @@ private:
     void buildViews();
     void connectFlow();
     void showCardClientAvailable(bool available, const QString &problem);
+    // The activate button and the balance line while the card is being read.
+    void showReading();
     void sendMessageCode(int code);
     void showRechargePanel();
     void leave();
@@ -71,6 +73,7 @@ private:
     QLabel *m_cardIDLabel = nullptr;
     QLabel *m_balance = nullptr;
     Button *m_buttonActivate = nullptr;
+    bool m_balanceRead = false;
     QList<Button *> m_roundButtons;
     QPointer<WBRechargeView> m_recharegeView;
 };

@@ -67,9 +67,9 @@ void RechargeRecordCell::configureCellWithBusinessOrder(const FMBusinessOrder &o
     m_ticketButton->setVisible(TransitRowTexts::invoiceButtonVisible(order.tradeState));
 }
 
-void RechargeRecordCell::setInvoiceCodeKept(bool kept)
+void RechargeRecordCell::setInvoiceKnownHere(bool known)
 {
-    m_ticketButton->setEnabled(TransitRowTexts::invoiceButtonEnabled(m_businessOrder.invoiceStatus, kept));
+    m_ticketButton->setEnabled(TransitRowTexts::invoiceButtonEnabled(m_businessOrder.invoiceStatus, known));
 }
 
 void RechargeRecordCell::setTicketTitle(const QString &title)

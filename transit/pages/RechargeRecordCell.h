@@ -20,9 +20,10 @@ public:
     explicit RechargeRecordCell(const QString &reuseIdentifier = kReuseIdentifier, QWidget *parent = nullptr);
 
     void configureCellWithBusinessOrder(const FMBusinessOrder &order);
-    // Whether the code of the shown order's taken invoice is kept on this
-    // phone: its button then shows it again.
-    void setInvoiceCodeKept(bool kept);
+    // Whether this phone knows of the shown order's taken invoice (its code
+    // is kept, or an ask of this phone got no answer): its button then shows
+    // the code again or says what became of it.
+    void setInvoiceKnownHere(bool known);
 
     qint64 tradeState() const { return m_tradeState; }
     const FMBusinessOrder &businessOrder() const { return m_businessOrder; }

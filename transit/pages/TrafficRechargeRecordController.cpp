@@ -89,9 +89,11 @@ TableViewCell *TrafficRechargeRecordController::cellForRow(TableView *table, con
         }
         const FMBusinessOrder &order = m_steps->orders().at(size_t(indexPath.row));
         cell->configureCellWithBusinessOrder(order);
-        // A code taken on this phone is shown again on a tap.
-        if (order.invoiceStatus != 0 && InvoiceCodeTable::isKept(order.order))
-            cell->setInvoiceCodeKept(true);
+        // A code taken on this phone is shown again on a tap; an ask of
+        // this phone that got no answer is explained.
+        if (order.invoiceStatus != 0
+            && (InvoiceCodeTable::isKept(order.order) || InvoiceCodeTable::isAskedUnanswered(order.order)))
+            cell->setInvoiceKnownHere(true);
         return cell;
     }
     auto *cell = qobject_cast<TradeQueryCell *>(table->dequeueReusableCell(TradeQueryCell::kReuseIdentifier));
@@ -127,6 +129,8 @@ void TrafficRechargeRecordController::ticketTapped(RechargeRecordCell *cell)
         handleGetInvoice(m_talbeView->indexPathForCell(cell).row);
     } else if (const std::optional<QString> kept = TransitInvoice::keptMessage(order.order)) {
         showInvoiceCode(view()->window(), *kept);
+    } else {
+        showInvoiceTaken(view()->window(), TransitInvoice::takenMessage(order.order));
     }
 }
 
@@ -177,7 +181,18 @@ void TrafficRechargeRecordController::showInvoiceOutcome(QWidget *window, Transi
         OMGToast::showWithText(text);
         return;
     }
+    if (outcome == TransitInvoice::Outcome::Taken) {
+        showInvoiceTaken(window, text);
+        return;
+    }
     showInvoiceCode(window, text);
+}
+
+void TrafficRechargeRecordController::showInvoiceTaken(QWidget *window, const QString &text)
+{
+    auto *alert = new AlertView(QStringLiteral("提示"), text, QStringLiteral("好的知道了"), {});
+    alert->setGuardsStrayPresses(true);
+    alert->showInView(window);
 }
 
 void TrafficRechargeRecordController::showInvoiceCode(QWidget *window, const QString &text)

@@ -68,6 +68,8 @@ private:
     static void showInvoiceOutcome(QWidget *window, TransitInvoice::Outcome outcome, const QString &text);
     // The alert that gives the user an invoice code; it takes no stray press.
     static void showInvoiceCode(QWidget *window, const QString &text);
+    // The alert that says why no code of a taken invoice can be shown.
+    static void showInvoiceTaken(QWidget *window, const QString &text);
 
     qint64 m_flag = 0;
     TrafficRecordSteps *m_steps;

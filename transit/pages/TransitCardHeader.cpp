@@ -90,6 +90,11 @@ QString TransitCardHeader::balanceHtml(float yuan)
         .arg(text.chopped(1));
 }
 
+QString TransitCardHeader::readingHtml()
+{
+    return QStringLiteral("<span style=\"font-size: 18px; font-weight: bold;\">%1</span>").arg(kReadingText);
+}
+
 void TransitCardHeader::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 class QLabel;
@@ -21,6 +22,9 @@ public:
 
     // The balance line: "%0.2f元" with its "元" smaller and in italics.
     static QString balanceHtml(float yuan);
+    // The balance line while the card is being read.
+    static QString readingHtml();
+    static inline const QString kReadingText = QStringLiteral("正在读取卡片信息");
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -18,6 +18,8 @@
 #include "platform/ui/PullUpRefreshFooter.h"
 #include "store/WatchDataManager.h"
 #include "transit/CardWorker.h"
+#include "transit/InvoiceCodeTable.h"
+#include "transit/TransitCardClient.h"
 #include "transit/TransitInvoice.h"
 #include "transit/TransitRowTexts.h"
 #include "transit/pages/RechargeRecordCell.h"
@@ -49,6 +51,7 @@ protected:
     void TearDown() override
     {
         delete window;
+        TransitCardClient::shared().setReplyTimeoutForTesting(TransitCardClient::kDefaultReplyTimeoutMs);
         CardPlatformRig::TearDown();
         qunsetenv("PACELET_TRANSIT_ACCOUNTPASSWORD");
     }
@@ -101,17 +104,29 @@ protected:
 
     void tap(int row) { page->didSelectRow(page->talbeView(), IndexPath{0, row}); }
 
-    AlertView *alertTitled(const QString &title, int timeoutMs = 20000)
+    // A visible alert that `matches`, waited for up to `timeoutMs`.
+    AlertView *alertWhere(const std::function<bool(AlertView *)> &matches, int timeoutMs)
     {
         AlertView *found = nullptr;
         TestEnvironment::waitUntil([&] {
             for (AlertView *alert : window->findChildren<AlertView *>()) {
-                if (alert->title() == title && alert->isVisible())
+                if (matches(alert) && alert->isVisible())
                     found = alert;
             }
             return found != nullptr;
         }, timeoutMs);
         return found;
+    }
+
+    AlertView *alertTitled(const QString &title, int timeoutMs = 20000)
+    {
+        return alertWhere([&](AlertView *alert) { return alert->title() == title; }, timeoutMs);
+    }
+
+    // A visible alert that says `message`.
+    AlertView *alertSaying(const QString &message, int timeoutMs = 20000)
+    {
+        return alertWhere([&](AlertView *alert) { return alert->message() == message; }, timeoutMs);
     }
 
     // Taps as a finger does: pressed and released over the widget.
@@ -137,6 +152,15 @@ protected:
         AlertView *ask = alertTitled("提示");
         ASSERT_NE(ask, nullptr);
         press(ask->buttonAtIndex(1));
+    }
+
+    // The platform answers invoice asks `lateMs` after it gave the code.
+    void invoiceAnswersLate(int lateMs)
+    {
+        SimCardFaults faults;
+        faults.lateMessage = FM_MSG_INVOICE_TOKEN_3062;
+        faults.lateMs = lateMs;
+        sim.setFaults(faults);
     }
 
     int requestsOf(uint16_t code) const
@@ -366,6 +390,93 @@ TEST_F(RechargeRecords, TheInvoiceCodeIsAskedForOnceAndReachesTheUserAfterThePag
     EXPECT_EQ(requestsOf(FM_MSG_INVOICE_TOKEN_3062), 1) << "the code was asked for once";
     ProgressHUD *hud = ProgressHUD::forWindow(window);
     EXPECT_FALSE(hud && hud->isVisible() && hud->mode() == ProgressHUD::Error) << hud->status().toStdString();
+}
+
+// The platform answers an invoice ask later than the card client waits for
+// a reply: the ask, which makes the code once, waits for its answer, and the
+// code reaches its record; it was asked for once.
+TEST_F(RechargeRecords, AnInvoiceCodeThePlatformGivesLateReachesItsRecord)
+{
+    constexpr int kReplyWaitMs = 400;
+    addOrder(3000, SimCardOrders::kSucceeded);
+    TransitCardClient::shared().setReplyTimeoutForTesting(kReplyWaitMs);
+    open(TrafficRechargeRecordController::TransitRecordPageOrders);
+    ASSERT_TRUE(rowsShown(1));
+    const FMBusinessOrder order = page->steps()->orders().at(0);
+    invoiceAnswersLate(2 * kReplyWaitMs);
+    ASSERT_NO_FATAL_FAILURE(askInvoice(0));
+
+    AlertView *shown = alertTitled("发票领取申请成功");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(TransitInvoice::keptMessage(order.order), shown->message());
+    EXPECT_EQ(orderRow(0)->ticketButton()->text(), "(发票已领取)");
+    EXPECT_EQ(requestsOf(FM_MSG_INVOICE_TOKEN_3062), 1) << "the code was asked for once";
+}
+
+// No answer at all: the ask is not sent again; the order is read back, the
+// platform says its code was given, and the row says what became of it. The
+// next ask finds the platform's login in place.
+TEST_F(RechargeRecords, AnInvoiceAskThatGetsNoAnswerIsReadBackAndItsRowSaysWhy)
+{
+    constexpr int kReplyWaitMs = 200;
+    addOrder(3000, SimCardOrders::kSucceeded);
+    addOrder(4000, SimCardOrders::kSucceeded);
+    TransitCardClient::shared().setReplyTimeoutForTesting(kReplyWaitMs);
+    open(TrafficRechargeRecordController::TransitRecordPageOrders);
+    ASSERT_TRUE(rowsShown(2));
+    invoiceAnswersLate(15 * kReplyWaitMs);
+    ASSERT_NO_FATAL_FAILURE(askInvoice(0));
+
+    AlertView *why = alertSaying(TransitInvoice::kLostText);
+    ASSERT_NE(why, nullptr);
+    EXPECT_EQ(requestsOf(FM_MSG_INVOICE_TOKEN_3062), 1) << "never sent again on its own";
+    EXPECT_EQ(orderRow(0)->ticketButton()->text(), "(发票已领取)");
+    why->dismissWithClickedButtonIndex(0);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !alertSaying(TransitInvoice::kLostText, 0); }));
+    // The row says it again, and asks nothing.
+    EXPECT_TRUE(orderRow(0)->ticketButton()->isEnabled());
+    tapTicket(0);
+    ASSERT_NE(alertSaying(TransitInvoice::kLostText), nullptr);
+    alertSaying(TransitInvoice::kLostText, 0)->dismissWithClickedButtonIndex(0);
+    EXPECT_EQ(requestsOf(FM_MSG_INVOICE_TOKEN_3062), 1);
+
+    sim.setFaults(SimCardFaults());
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return CardWorker::sharedInstance().isIdle(); }));
+    ASSERT_NO_FATAL_FAILURE(askInvoice(1));
+    EXPECT_NE(alertTitled("发票领取申请成功"), nullptr);
+    EXPECT_EQ(requestsOf(FM_MSG_INVOICE_TOKEN_3062), 2);
+}
+
+// The app quits while the platform has not answered an invoice ask: the
+// wait ends at once; after the restart the row of the order whose code the
+// platform gave says what became of it.
+TEST_F(RechargeRecords, AnInvoiceAskedJustBeforeAQuitSaysWhatBecameOfItAfterTheRestart)
+{
+    addOrder(3000, SimCardOrders::kSucceeded);
+    open(TrafficRechargeRecordController::TransitRecordPageOrders);
+    ASSERT_TRUE(rowsShown(1));
+    const FMBusinessOrder order = page->steps()->orders().at(0);
+    invoiceAnswersLate(3000);
+    const size_t before = sim.requests().size();
+    ASSERT_NO_FATAL_FAILURE(askInvoice(0));
+    ASSERT_TRUE(sim.waitForRequests(before + 1, 20000));
+
+    TransitCardClient::shared().endWaits();
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return CardWorker::sharedInstance().isIdle(); }, 2000));
+    TestEnvironment::processEvents();
+    EXPECT_TRUE(InvoiceCodeTable::isAskedUnanswered(order.order));
+    EXPECT_EQ(requestsOf(FM_MSG_INVOICE_TOKEN_3062), 1);
+
+    // The restart: the card client waits again, the store is opened again.
+    TransitCardClient::shared().resetSession();
+    WatchDataManager::resetForTesting();
+    open(TrafficRechargeRecordController::TransitRecordPageOrders);
+    ASSERT_TRUE(rowsShown(1));
+    EXPECT_EQ(orderRow(0)->ticketButton()->text(), "(发票已领取)");
+    EXPECT_TRUE(orderRow(0)->ticketButton()->isEnabled());
+    tapTicket(0);
+    EXPECT_NE(alertSaying(TransitInvoice::kLostText), nullptr);
+    EXPECT_EQ(requestsOf(FM_MSG_INVOICE_TOKEN_3062), 1);
 }
 
 // The platform issues an order's invoice code once: the app keeps it with

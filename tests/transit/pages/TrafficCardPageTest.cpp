@@ -8,6 +8,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationItem.h"
 #include "service/ServiceRequest.h"
+#include "transit/TransitReply.h"
+#include "transit/pages/TransitCardHeader.h"
 #include "tests/account/pages/TableTaps.h"
 #include "tests/support/FingerDrag.h"
 #include "transit/pages/RechargeRecordCell.h"
@@ -157,6 +159,132 @@ TEST_F(TrafficCard, AnActivationCodeThatComesAfterTheLogoutGoesToNoBand)
     TestEnvironment::processEvents();
     EXPECT_FALSE(band->band->secureElement().issued());
     EXPECT_TRUE(host.requestsTo(QStringLiteral("traffic.do"), QStringLiteral("issuesucess")).isEmpty());
+}
+
+// The opening's two requests make something on the host: when the host
+// takes one and its kept-alive connection closes unanswered, it arrives once,
+// and the user reads what became of the opening.
+TEST_F(TrafficCard, TheOpeningsRequestsReachTheHostOnceWhenTheirConnectionIsCut)
+{
+    SimConnectionOptions options;
+    options.keepAlive = true;
+    host.setConnectionOptions(options);
+    open();
+    ASSERT_TRUE(waitForToast(QStringLiteral("您的卡未激活")));
+    const QString path = QStringLiteral("traffic.do");
+    const QString askCode = QStringLiteral("newissuerecordnormal");
+    const QString told = QStringLiteral("issuesucess");
+    const auto openCard = [&] {
+        // A connection kept alive by an earlier request: the network
+        // layer's own resend is at its most eager on it.
+        await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("noop")));
+        tap(page->buttonActivate());
+        ASSERT_NE(shownAlert(), nullptr);
+        shownAlert()->dismissWithClickedButtonIndex(1);
+    };
+
+    host.setAfterHandling(askCode, ServiceHostSim::AfterHandling::CloseUnanswered);
+    ASSERT_NO_FATAL_FAILURE(openCard());
+    EXPECT_TRUE(waitForHud(ProgressHUD::Error, TransitReply::kAskFailedText));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return page->flow()->state() == TransitCardFlow::State::Idle; }));
+    // Whatever the network layer would send again goes before the next request.
+    await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("noop")));
+    EXPECT_EQ(host.requestsTo(path, askCode).size(), 1);
+    EXPECT_FALSE(band->band->secureElement().issued());
+
+    host.setAfterHandling(askCode, ServiceHostSim::AfterHandling::Answer);
+    host.setAfterHandling(told, ServiceHostSim::AfterHandling::CloseUnanswered);
+    ASSERT_NO_FATAL_FAILURE(openCard());
+    ASSERT_TRUE(waitForHud(ProgressHUD::Success, QStringLiteral("开卡成功")));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !host.requestsTo(path, told).isEmpty(); }));
+    ASSERT_TRUE(waitForBalance(QStringLiteral("0.00元")));
+    await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("noop")));
+    EXPECT_EQ(host.requestsTo(path, askCode).size(), 2) << "one for each opening";
+    EXPECT_EQ(host.requestsTo(path, told).size(), 1);
+    EXPECT_TRUE(band->band->secureElement().issued());
+}
+
+// Without an activation code from the host the opening stops at its ask and
+// says why: nothing is asked of the card platform and the card stays as it
+// was; once the host answers, the opening goes through.
+TEST_F(TrafficCard, AFailedActivationAskStopsTheOpeningAndSaysWhy)
+{
+    open();
+    ASSERT_TRUE(waitForToast(QStringLiteral("您的卡未激活")));
+    const struct
+    {
+        const char *label;
+        SimReply reply;
+        QString shown;
+    } cases[] = {
+        {"refused", SimReply::json({{QStringLiteral("RetCode"), 1}}), TransitReply::kRefusedText},
+        {"cut", SimReply::closing(), TransitReply::kAskFailedText},
+        {"stale answer", SimReply::json({{QStringLiteral("RetCode"), 0}}, 408), TransitReply::kAskFailedText},
+    };
+    const auto issueOrders = [&] {
+        size_t count = 0;
+        business([&](SimCardBusiness &b) {
+            count = b.orders.businessOrders(kSeidHex, SimCardOrders::kAnyState, 1, SimCardOrders::kIssue).size();
+        });
+        return count;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        host.preload(QStringLiteral("traffic.do"), QStringLiteral("newissuerecordnormal"), c.reply);
+        tap(page->buttonActivate());
+        ASSERT_NE(shownAlert(), nullptr);
+        shownAlert()->dismissWithClickedButtonIndex(1);
+        EXPECT_TRUE(waitForHud(ProgressHUD::Error, c.shown));
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+            return page->flow()->state() == TransitCardFlow::State::Idle && CardWorker::sharedInstance().isIdle();
+        }));
+        EXPECT_EQ(issueOrders(), 0u);
+        EXPECT_FALSE(band->band->secureElement().issued());
+        EXPECT_EQ(page->flow()->mcardStatus(), TransitCardFlow::TransitCardStatusNotOpened);
+    }
+    host.clearPreloads();
+    tap(page->buttonActivate());
+    ASSERT_NE(shownAlert(), nullptr);
+    shownAlert()->dismissWithClickedButtonIndex(1);
+    EXPECT_TRUE(waitForHud(ProgressHUD::Success, QStringLiteral("开卡成功")));
+    EXPECT_TRUE(band->band->secureElement().issued());
+}
+
+// While the page reads the card, its activate button says so and takes no
+// tap, and an opened card's balance line says it is being read until its
+// balance comes; an unopened card's button then offers the opening.
+TEST_F(TrafficCard, ThePageSaysItIsReadingTheCardUntilItKnowsIt)
+{
+    {
+        // The platform holds the status query's sign-in.
+        auto slowPlatform = platform.lockState();
+        open();
+        ASSERT_TRUE(TestEnvironment::waitUntil(
+            [&] { return page->flow()->state() == TransitCardFlow::State::QueryingStatus; }));
+        EXPECT_TRUE(page->buttonActivate()->isVisible());
+        EXPECT_EQ(page->buttonActivate()->text(), TransitCardHeader::kReadingText);
+        EXPECT_FALSE(page->buttonActivate()->isEnabled());
+    }
+    ASSERT_TRUE(waitForToast(QStringLiteral("您的卡未激活")));
+    EXPECT_EQ(page->buttonActivate()->text(), QStringLiteral("立即激活"));
+    EXPECT_TRUE(page->buttonActivate()->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(openCardThroughFeeNotice());
+    nav->popViewControllerAnimated(false);
+    TestEnvironment::processEvents();
+
+    page = new MyTrafficCardViewController;
+    nav->pushViewController(page, false);
+    // After the page's own: it sees what the page shows then.
+    auto balanceWhileShowing = std::make_shared<QString>();
+    QObject::connect(page->flow(), &TransitCardFlow::stateChanged, page,
+                     [balanceWhileShowing, shown = page->balanceLabel()](TransitCardFlow::State state) {
+                         if (state == TransitCardFlow::State::ShowingCard && balanceWhileShowing->isEmpty())
+                             *balanceWhileShowing = shown->text();
+                     });
+    ASSERT_TRUE(waitForStatus(TransitCardFlow::TransitCardStatusOpened));
+    EXPECT_TRUE(waitForBalance(QStringLiteral("0.00元")));
+    EXPECT_TRUE(balanceWhileShowing->contains(TransitCardHeader::kReadingText)) << balanceWhileShowing->toStdString();
+    EXPECT_FALSE(page->buttonActivate()->isVisible());
 }
 
 TEST_F(TrafficCard, ACardOpenedEarlierIsShownWithItsBalance)
