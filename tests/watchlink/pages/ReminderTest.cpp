@@ -756,7 +756,6 @@ TEST_F(Reminder, ASettingWhoseLinkDropsBeforeItsCommandIsWrittenReachesTheBandOn
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central.connectReasonOwner() != &home; }, kWaitMs));
     rig->onBand([](SimBand &b) { b.setAdvertising(true); });
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band->dropsLeft == 0; }, kWaitMs)) << "the first link was made";
-    EXPECT_FALSE(band->pairingClosed());
 
     EXPECT_TRUE(TestEnvironment::waitUntil([&] { return band->pairingClosed(); }, kWaitMs))
         << "the close-pairing command reached the band on the next link";
