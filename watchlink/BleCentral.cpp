@@ -141,6 +141,7 @@ BleCentral::BleCentral()
     m_retryTimer.setInterval(kWriteRetryDelayMs);
     connect(&m_retryTimer, &QTimer::timeout, this, &BleCentral::bleSendDataChunk);
     connect(&m_claims, &LinkClaims::actionDelivered, this, &BleCentral::actionDelivered);
+    connect(&m_claims, &LinkClaims::linkLostBeforeAction, this, &BleCentral::linkLostBeforeAction);
     connect(&UserSession::shared(), &UserSession::ended, this, &BleCentral::endUserWork);
     makeCentralManager();
 }
@@ -475,6 +476,7 @@ void BleCentral::onDisconnected(const QString &peripheralId, const QString &erro
         QStringLiteral(" didDisconnectPeripheral device = %1 error=%2\n").arg(peripheralId, error), m_linkSession);
     endLink();
     post(NotificationNames::CardDisconnect);
+    m_claims.linkLost();
 }
 
 void BleCentral::endLink()

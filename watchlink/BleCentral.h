@@ -148,6 +148,9 @@ signals:
     // What the link's reason does for `owner` (its command, its read) went
     // out and was written to the band; answers are the owner's to wait for.
     void actionDelivered(QObject *owner);
+    // The link was lost before the action of `owner`, which holds it, was
+    // written: the action waits for the next link.
+    void linkLostBeforeAction(QObject *owner);
 
 public:
     // Tests shorten the wait before a failed write is tried again.

@@ -2,23 +2,29 @@
 
 #include "app/NotificationNames.h"
 #include "app/UserSession.h"
+#include "platform/core/Localized.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ServiceRegistry.h"
+#include "service/ServiceDelivery.h"
 #include "service/ServiceRequest.h"
+#include "watchlink/CurrentDevice.h"
+#include "watchlink/LinkLog.h"
+#include "watchlink/UnbindReply.h"
 #include "watchlink/WatchlinkRequests.h"
-
-#include <memory>
 
 DeviceUnbind::DeviceUnbind(QObject *parent)
     : QObject(parent)
 {
     // Answers that come after a logout are not the next user's to await.
-    connect(&UserSession::shared(), &UserSession::ended, this, [this] { m_underWay.clear(); });
+    connect(&UserSession::shared(), &UserSession::ended, this, [this] {
+        m_underWay.clear();
+        m_unknown.clear();
+    });
 }
 
 bool DeviceUnbind::underWay(const QString &mac) const
 {
-    return !mac.isEmpty() && m_underWay.contains(mac.toUpper());
+    return !mac.isEmpty() && (m_underWay.contains(mac.toUpper()) || m_unknown.contains(mac.toUpper()));
 }
 
 DeviceUnbind &DeviceUnbind::shared()
@@ -27,17 +33,96 @@ DeviceUnbind &DeviceUnbind::shared()
     return ServiceRegistry::single<DeviceUnbind>("DeviceUnbind", [] { return new DeviceUnbind; });
 }
 
+QString DeviceUnbind::text(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Removed:
+    case Outcome::RemovedQuietly:
+        return Localized::text("unbindSuccess");
+    case Outcome::Refused:
+        return Localized::text("unbindFailed");
+    case Outcome::Unreachable:
+        return ServiceDelivery::kUnreachableText;
+    case Outcome::Unknown:
+        break;
+    }
+    return kUnknownText;
+}
+
 void DeviceUnbind::send(const QString &mac, const QString &lastWatch)
 {
     m_underWay.append(mac.toUpper());
+    // An earlier unbind of this band may have been taken: it goes again
+    // only while the user still holds the band.
+    if (m_unknown.contains(mac.toUpper()))
+        readBack(mac, lastWatch, Outcome::Unknown, [this, mac, lastWatch] { post(mac, lastWatch); });
+    else
+        post(mac, lastWatch);
+}
+
+void DeviceUnbind::post(const QString &mac, const QString &lastWatch)
+{
     ServiceRequest::send(WatchlinkRequests::unbind(mac), this, [this, mac, lastWatch](const HttpResult &result) {
-        m_underWay.removeOne(mac.toUpper());
-        if (!result.ok())
+        // The user's session ended first: its end let the band go already.
+        if (ServiceRequest::isCancelled(result))
             return;
-        const int retCode = result.json.value(QStringLiteral("RetCode")).toInt(-1);
-        const CurrentDevice::UnbindResult unbound = CurrentDevice::applyUnbind(retCode, mac, lastWatch);
-        if (unbound == CurrentDevice::UnbindResult::Removed)
-            NotificationCenter::defaultCenter().post(NotificationNames::RefreshHomePage);
-        emit finished(mac, unbound);
+        switch (UnbindReply::judge(result)) {
+        case UnbindReply::Outcome::Unbound:
+            CurrentDevice::applyUnbind(CurrentDevice::UnbindOk, mac, lastWatch);
+            finish(mac, Outcome::Removed);
+            return;
+        case UnbindReply::Outcome::UnboundQuietly:
+            CurrentDevice::applyUnbind(CurrentDevice::UnbindGone, mac, lastWatch);
+            finish(mac, Outcome::RemovedQuietly);
+            return;
+        case UnbindReply::Outcome::NotDelivered:
+            finish(mac, Outcome::Unreachable);
+            return;
+        case UnbindReply::Outcome::Refused:
+            // "Not bound" after an earlier unbind that was taken unanswered,
+            // or any other refusal: the binding the host holds decides.
+            readBack(mac, lastWatch, Outcome::Refused);
+            return;
+        case UnbindReply::Outcome::Unknown:
+            LinkLog::write(QStringLiteral("unbind of %1 unanswered (%2): its binding is read back").arg(mac, result.errorText));
+            readBack(mac, lastWatch, Outcome::Unknown);
+            return;
+        }
     });
+}
+
+void DeviceUnbind::readBack(const QString &mac, const QString &lastWatch, Outcome ifUnread,
+                            std::function<void()> ifHeld)
+{
+    ServiceRequest::send(WatchlinkRequests::isBind(mac), this, [=, this](const HttpResult &result) {
+        if (ServiceRequest::isCancelled(result))
+            return;
+        switch (UnbindReply::bindingOf(result, ServiceRequest::userId())) {
+        case UnbindReply::Binding::Gone:
+            m_unknown.remove(mac.toUpper());
+            CurrentDevice::applyUnbind(CurrentDevice::UnbindOk, mac, lastWatch);
+            finish(mac, Outcome::Removed);
+            return;
+        case UnbindReply::Binding::Held:
+            m_unknown.remove(mac.toUpper());
+            if (ifHeld)
+                ifHeld();
+            else
+                finish(mac, Outcome::Refused);
+            return;
+        case UnbindReply::Binding::Unread:
+            if (ifUnread == Outcome::Unknown)
+                m_unknown.insert(mac.toUpper());
+            finish(mac, ifUnread);
+            return;
+        }
+    });
+}
+
+void DeviceUnbind::finish(const QString &mac, Outcome outcome)
+{
+    m_underWay.removeOne(mac.toUpper());
+    if (outcome == Outcome::Removed)
+        NotificationCenter::defaultCenter().post(NotificationNames::RefreshHomePage);
+    emit finished(mac, outcome);
 }

@@ -1,37 +1,67 @@
 #pragma once
 
-#include "watchlink/CurrentDevice.h"
-
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // Asks the service host to unbind a device of the user and applies its
 // answer to the store and the preferences (CurrentDevice::applyUnbind): the
 // device list may close before the answer comes, so one object of the
 // application awaits every answer and applies it all the same; the page
-// only shows it. A request that got no usable answer changes nothing.
+// only shows it. Every unbind ends with an outcome the page hears.
 //
-// While the answer is awaited the band is being let go: its sync stays
-// ended (underWay), so nothing is stored under it that the answer would
-// delete, or that would stay under a band no longer bound.
+// An unbind whose answer was lost (a cut connection, a time-out, a 5xx) or
+// that the host refused is settled by reading the band's binding back: a
+// band the user no longer holds is unbound on the phone too. Unread, the
+// result stays unknown for the user; the next unbind of that band reads
+// the binding first and goes again only while the user still holds it.
+//
+// While the answer is awaited, or its result is unknown, the band is being
+// let go: its sync stays ended (underWay), so nothing is stored under it
+// that the answer would delete, or that would stay under a band no longer
+// bound.
 class DeviceUnbind : public QObject
 {
     Q_OBJECT
 public:
+    enum class Outcome {
+        Removed,        // unbound; the step download starts over
+        RemovedQuietly, // unbound; the step download keeps its place
+        Refused,        // the user still holds the band
+        Unreachable,    // nothing reached the host; nothing changed
+        Unknown,        // the host may have let it go: not known yet
+    };
+    Q_ENUM(Outcome)
+
+    static inline const QString kUnknownText = QStringLiteral("未能确认是否解绑成功，请稍后重试");
+
     static DeviceUnbind &shared();
 
     // Unbinds `mac`; `lastWatch` is the current band when the user asked.
     void send(const QString &mac, const QString &lastWatch);
-    // An unbind of `mac` awaits its answer.
+    // An unbind of `mac` awaits its answer, or its result is unknown.
     bool underWay(const QString &mac) const;
+    // What the user reads of an outcome.
+    static QString text(Outcome outcome);
 
 signals:
-    // The answer for `mac` has been applied.
-    void finished(const QString &mac, CurrentDevice::UnbindResult result);
+    // The unbind of `mac` ended; what it changed has been applied.
+    void finished(const QString &mac, DeviceUnbind::Outcome outcome);
 
 private:
     explicit DeviceUnbind(QObject *parent = nullptr);
 
+    void post(const QString &mac, const QString &lastWatch);
+    // Reads whether the user still holds `mac`: gone, it is unbound here
+    // too; held, `ifHeld` runs (by default the unbind is refused); unread,
+    // it ends as `ifUnread`.
+    void readBack(const QString &mac, const QString &lastWatch, Outcome ifUnread,
+                  std::function<void()> ifHeld = {});
+    void finish(const QString &mac, Outcome outcome);
+
     QStringList m_underWay; // upper-case MACs
+    QSet<QString> m_unknown; // upper-case MACs whose unbind's result is not known
 };

@@ -271,12 +271,17 @@ void LinkClaims::doneOnceWritten()
 
 void LinkClaims::linkEnded()
 {
-    // A claim granted in its turn is over with its link: the next waiter's
-    // turn comes once the link is dropped. (A claim taken at once may have
-    // been made while an earlier link was still going: that link's end is
-    // not its own.)
-    if (m_holder.fromQueue)
-        m_holder.actionDone = true;
+    // A turn ends once its action is written, not with a link that went
+    // before that (a claim granted from the queue included): the claims
+    // behind it wait on, and the action runs again on the next link.
+    if (m_holder.owner && !m_holder.actionDone)
+        m_holder.actionSent = false;
+}
+
+void LinkClaims::linkLost()
+{
+    if (QObject *owner = m_holder.owner; owner && !m_holder.actionDone)
+        emit linkLostBeforeAction(owner);
 }
 
 void LinkClaims::linkSettled()

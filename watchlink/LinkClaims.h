@@ -129,8 +129,12 @@ public:
     void actionSent();
     // The frames queued so far were written (or given up).
     void framesWritten();
-    // The link ended: a claim granted from the queue is over with it.
+    // The link ended. The holder's turn goes on until its action is
+    // written: what it sent and was not written goes out on the next link.
     void linkEnded();
+    // The link was lost (not closed by the app) with the holder's action
+    // not yet written: its owner hears it (`linkLostBeforeAction`).
+    void linkLost();
     // A closing link has gone or a dropped manager is gone: waiters go on now.
     void linkSettled();
 
@@ -138,6 +142,9 @@ signals:
     // What the link's reason does for `owner` (its command, its read) went
     // out and was written to the band; answers are the owner's to wait for.
     void actionDelivered(QObject *owner);
+    // The link of `owner`, which holds it, was lost before its action was
+    // written: the action waits for the next link, which the owner asks for.
+    void linkLostBeforeAction(QObject *owner);
 
 private:
     // The claim that holds the link.

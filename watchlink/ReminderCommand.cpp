@@ -86,9 +86,17 @@ ReminderCommand::ReminderCommand(int reason, bool before)
     m_confirm.setSingleShot(true);
     m_confirm.setInterval(kConfirmMs);
     connect(&m_confirm, &Timer::timeout, this, &ReminderCommand::confirmTimedOut);
+    m_relink.setInterval(kRelinkMs);
+    connect(&m_relink, &Timer::timeout, this, &ReminderCommand::relink);
     connect(&BleCentral::sharedInstanse(), &BleCentral::actionDelivered, this, [this](QObject *owner) {
-        if (owner == this)
+        if (owner == this) {
             m_delivered = true;
+            m_relink.stop();
+        }
+    });
+    connect(&BleCentral::sharedInstanse(), &BleCentral::linkLostBeforeAction, this, [this](QObject *owner) {
+        if (owner == this)
+            linkLost();
     });
     connect(&UserSession::shared(), &UserSession::ended, this, &ReminderCommand::userLeft);
     if (QCoreApplication *app = QCoreApplication::instance())
@@ -115,6 +123,7 @@ void ReminderCommand::userLeft()
     // A setting of a user who logged out never reaches a band, and its
     // time-outs put nothing back into the next user's preferences.
     m_hold.stop();
+    m_relink.stop();
     m_confirm.stop();
     NotificationCenter::defaultCenter().removeObserver(this);
     if (BleCentral *central = BleCentral::existing())
@@ -172,12 +181,39 @@ void ReminderCommand::linkSettled(BleCentral::Claim claim)
     // the negation of what is stored, a new one what is stored: either way
     // the band gets the stored setting.
     linkTaken();
+    startLink();
+}
+
+void ReminderCommand::startLink()
+{
     const bool value = stored();
     const bool heldSendsNegation = m_reason == ConnectReasonScreenLight;
     if (heldSendsNegation)
         store(!value);
     BleCentral::sharedInstanse().startScan();
     store(value);
+}
+
+void ReminderCommand::linkLost()
+{
+    if (reachedTheBand())
+        return;
+    // The turn is still the command's: the next link gets it. Its hold (and
+    // raise-to-light's confirmation) still count from when it took the link.
+    startLink();
+    m_relink.start();
+}
+
+void ReminderCommand::relink()
+{
+    BleCentral &central = BleCentral::sharedInstanse();
+    if (reachedTheBand() || central.connectReasonOwner() != this) {
+        m_relink.stop();
+        return;
+    }
+    // Powered on, the scan goes on by itself (and BlePoweredOn started it).
+    if (!central.blepoweron())
+        startLink();
 }
 
 void ReminderCommand::linkTaken()

@@ -32,6 +32,10 @@ class ReminderCommand : public QObject
 public:
     static constexpr int kHoldMs = 60000;
     static constexpr int kConfirmMs = 15000;
+    // While its link is lost before the command was written and Bluetooth
+    // reads off, how often the command asks for a link again (a backend
+    // that went with the power reports its return only to a new one).
+    static constexpr int kRelinkMs = 2000;
 
     // Takes the link under `reason` (or queues behind a running sync) and
     // stores `on` in the setting's preference; false, with nothing stored or
@@ -72,6 +76,11 @@ private:
     void linkSettled(BleCentral::Claim claim);
     // The link is the command's: its hold and the confirmation's count start.
     void linkTaken();
+    // Starts the link for the command; either way the band gets the stored setting.
+    void startLink();
+    // The link went before the command was written: it waits for the next.
+    void linkLost();
+    void relink();
     void screenLightConfirmed();
     void confirmTimedOut();
     bool reachedTheBand() const;
@@ -83,4 +92,5 @@ private:
     bool m_delivered = false; // the link wrote the command to the band
     Timer m_hold;
     Timer m_confirm;
+    Timer m_relink;
 };

@@ -5,6 +5,7 @@
 #include "platform/net/StreamSocket.h"
 
 #include <QJsonArray>
+#include <QTimer>
 
 namespace {
 
@@ -27,7 +28,12 @@ SimBleBackend::SimBleBackend(const QString &socketName, QObject *parent)
     // No host, or a host that went away, looks like Bluetooth switched off.
     connect(m_socket, &StreamSocket::errorOccurred, this, [this] { setState(ManagerState::PoweredOff); });
     connect(m_socket, &StreamSocket::disconnected, this, [this] { powerOff(QStringLiteral("host closed")); });
-    m_socket->open();
+    // On the next turn, as a Bluetooth manager reports its state: a socket
+    // with no host fails at once, and a central still making this manager
+    // would miss that Bluetooth reads off. It would keep the manager and
+    // never try the socket again; hearing it, it drops the manager and the
+    // next start tries the socket anew.
+    QTimer::singleShot(0, this, [this] { m_socket->open(); });
 }
 
 SimBleBackend::~SimBleBackend()

@@ -79,6 +79,16 @@ void PopupOverlay::present(QWidget *view)
                                     [this] { waitEnded(); });
 }
 
+void PopupOverlay::keepShownOnTop(QWidget *window)
+{
+    if (!window)
+        return;
+    for (QObject *child : window->children()) {
+        if (auto *popup = qobject_cast<PopupOverlay *>(child); popup && popup->isVisible() && popup->isShowing())
+            popup->raise();
+    }
+}
+
 void PopupOverlay::waitEnded()
 {
     if (--m_waits > 0 || !m_showing)

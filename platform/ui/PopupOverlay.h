@@ -36,6 +36,10 @@ public:
     void setGuardsStrayPresses(bool guards) { m_guardsStrayPresses = guards; }
     bool guardsStrayPresses() const { return m_guardsStrayPresses; }
     void dismissWithClickedButtonIndex(int index);
+    // Raises every panel shown in `window` over what was raised since (a
+    // HUD, a toast): a question lies above the app's passing messages and
+    // takes the taps meant for its buttons.
+    static void keepShownOnTop(QWidget *window);
 
 signals:
     void clickedButtonAtIndex(int index);

@@ -240,10 +240,7 @@ void ProgressHUD::applyMask()
 void ProgressHUD::keepPopupsOver()
 {
     // An alert or a sheet asks the user something: the HUD never covers it.
-    for (QObject *child : parentWidget()->children()) {
-        if (auto *popup = qobject_cast<PopupOverlay *>(child); popup && popup->isVisible() && popup->isShowing())
-            popup->raise();
-    }
+    PopupOverlay::keepShownOnTop(parentWidget());
 }
 
 void ProgressHUD::setOwner(QWidget *page)

@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Timer.h"
+#include "platform/ui/PopupOverlay.h"
 
 #include <QScopedValueRollback>
 #include <QWidget>
@@ -64,6 +65,8 @@ void TransientMessages::keepOverHud(QWidget *window, QWidget *widget)
     messages->m_overHud.append(widget);
     messages->placeClearOfHudText(widget);
     widget->raise();
+    // Over the HUD, under a question: its buttons take the first tap.
+    PopupOverlay::keepShownOnTop(window);
 }
 
 void TransientMessages::hudShown(QWidget *window, const QRectF &text)
@@ -79,6 +82,7 @@ void TransientMessages::hudShown(QWidget *window, const QRectF &text)
         messages->placeClearOfHudText(kept);
         kept->raise();
     }
+    PopupOverlay::keepShownOnTop(window);
 }
 
 void TransientMessages::placeClearOfHudText(QWidget *widget) const

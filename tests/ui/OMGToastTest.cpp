@@ -1,4 +1,6 @@
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ProgressHUD.h"
+#include "tests/support/FingerDrag.h"
 #include "tests/support/PieceFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/OMGToast.h"
@@ -306,5 +308,43 @@ TEST_F(OMGToastTest, AToastStandsClearOfAHudsText)
         time.advance(2000 + OMGToast::kFadeMs);
         EXPECT_TRUE(TestEnvironment::waitUntil([&] { return box.isNull(); }));
         time.advance(ProgressHUD::kFadeMs);
+    }
+}
+
+// A question's buttons take the first tap, whatever short message comes
+// over it meanwhile (a sync's end toast, then a HUD that puts its toasts
+// back on top): the alert stays above the toasts, as a phone's alert window
+// lies above the app's.
+TEST_F(OMGToastTest, AnAlertTakesTheFirstTapOnItsButtonsThoughAToastCameAfterIt)
+{
+    const struct
+    {
+        const char *name;
+        bool hudAfter;
+    } cases[] = {{"a toast", false}, {"a toast, then a HUD", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *alert = new AlertView(QStringLiteral("还有80条运动记录没有上传到服务器"), QStringLiteral("现在退出，这些记录将会丢失"),
+                                    QStringLiteral("取消"), {QStringLiteral("仍然退出")});
+        int answered = -1;
+        QObject::connect(alert, &AlertView::clickedButtonAtIndex, alert, [&](int index) { answered = index; });
+        alert->show();
+        time.advance(PopupOverlay::kAnimationMs + 50);
+        QAbstractButton *cancel = alert->buttonAtIndex(0);
+        const QPoint at = cancel->mapTo(window, cancel->rect().center());
+
+        const QString text = QStringLiteral("同步未完成，请将手环靠近手机后下拉重试");
+        QPointer<OMGToast> toast =
+            OMGToast::showWithTextTopOffset(text, at.y() - OMGToast::boxSizeForText(text).height() / 2, 5.0);
+        if (c.hudAfter)
+            ProgressHUD::showWithStatus(QStringLiteral("正在上传运动记录..."));
+        time.advance(400);
+        ASSERT_TRUE(toast);
+        ASSERT_TRUE(toast->contentView()->geometry().contains(at)) << "the toast lies over the button";
+
+        FingerDrag::tap(window, at);
+        EXPECT_EQ(answered, 0) << "the first tap answers";
+        ProgressHUD::dismiss();
+        time.advance(6000);
     }
 }

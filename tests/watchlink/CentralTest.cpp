@@ -527,3 +527,29 @@ TEST(Central, ALogoutWhileTheSyncsLinkIsBeingMadeCancelsTheConnect)
         NotificationCenter::defaultCenter().removeObserver(&watcher);
     }
 }
+
+// The simulated band's socket, like Bluetooth, is tried again on the next
+// start: a band that was absent when the central made its manager (started
+// after the app, or while it restarted) is reached once it is there, as a
+// phone reaches a band once Bluetooth is back on.
+TEST(Central, ASocketBandAbsentAtAStartIsReachedOnTheNextStartOnceItIsThere)
+{
+    const QString name = QStringLiteral("pacelet-link-") + QUuid::createUuid().toString(QUuid::Id128);
+    BleBackend::setFactory([name] { return std::make_unique<SimBleBackend>(name); });
+    UserDefaults::standardUserDefaults().setObject("F4A1B2C3D4E5", PreferenceKeys::LastWatch);
+    QObject page;
+    BleCentral &central = BleCentral::sharedInstanse();
+    central.takeLink(ConnectReasonReadAlarms, &page, BleCentral::Task::None, BleCentral::Start::Owner);
+    central.startScan();
+    // Nobody on the socket: Bluetooth reads off, and the central lets that manager go.
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !central.centralManager(); }));
+
+    BandFixture band(quietBand(), name);
+    const int powered = band.posted.value(NotificationNames::BlePoweredOn);
+    central.startScan();
+    ASSERT_TRUE(band.waitFor(NotificationNames::BlePoweredOn, powered + 1)) << "the band's socket was tried again";
+    central.startScan(); // as the page that owns the reason does on BlePoweredOn
+    ASSERT_TRUE(band.waitFor(NotificationNames::AlarmReadOk)) << "the band was reached";
+    central.releaseLink(&page);
+    BleCentral::resetForTesting();
+}

@@ -253,9 +253,21 @@ TEST(LinkClaims, TheEndOfWhateverHeldTheLinkLetsTheNextWaiterOn)
         EXPECT_TRUE(claims.isWaiting(&second)) << "one at a time";
         EXPECT_EQ(claims.busyTask(), Task::None);
 
-        // The first waiter's link ends before its command went out: its turn is over.
+        // The first waiter's link ends before its command was written: its
+        // turn goes on, its owner hears it, and the command on the next link ends it.
+        QList<QObject *> lost;
+        QObject::connect(&claims, &LinkClaims::linkLostBeforeAction, &claims, [&](QObject *owner) { lost.append(owner); });
+        fake.framesQueued = 1;
+        claims.actionSent();
         claims.linkEnded();
+        claims.linkLost();
         claims.linkSettled();
+        EXPECT_EQ(lost, QList<QObject *>{&first});
+        EXPECT_EQ(claims.owner(), &first);
+        EXPECT_TRUE(claims.isWaiting(&second));
+        fake.framesQueued = 0;
+        claims.actionSent();
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return secondSettled.claim.has_value(); }));
         EXPECT_EQ(secondSettled.claim, Claim::Taken);
         EXPECT_EQ(claims.owner(), &second);
     }

@@ -178,14 +178,14 @@ void DeviceListViewController::unsentChecked(UnsentStepsCheck::State state)
     }
 }
 
-void DeviceListViewController::unbindReplied(const QString &mac, CurrentDevice::UnbindResult result)
+void DeviceListViewController::unbindReplied(const QString &mac, DeviceUnbind::Outcome outcome)
 {
     m_currentCellMac = mac;
-    if (result != CurrentDevice::UnbindResult::Refused) {
+    if (outcome == DeviceUnbind::Outcome::Removed || outcome == DeviceUnbind::Outcome::RemovedQuietly) {
         // By MAC: the rows may have been reloaded since the button was pressed.
         m_devices.removeIf([this](const Device_Data &d) { return CurrentDevice::sameMac(d.mac, m_currentCellMac); });
         m_table->reloadData();
     }
-    ProgressHUD::showText(Localized::text(result == CurrentDevice::UnbindResult::Refused ? "unbindFailed" : "unbindSuccess"));
+    ProgressHUD::showText(DeviceUnbind::text(outcome));
     ProgressHUD::dismissWithDelay(kUnbindTextMs);
 }

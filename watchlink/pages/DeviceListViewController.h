@@ -5,6 +5,7 @@
 #include "platform/ui/ViewController.h"
 #include "store/Device_Data.h"
 #include "watchlink/CurrentDevice.h"
+#include "watchlink/DeviceUnbind.h"
 
 #include <QPointer>
 
@@ -48,8 +49,8 @@ private:
     // The unbind goes to the host once no record of the band is left unsent,
     // or the user chose to lose them.
     void unsentChecked(UnsentStepsCheck::State state);
-    // The application's unbinder applied the host's answer for `mac`.
-    void unbindReplied(const QString &mac, CurrentDevice::UnbindResult result);
+    // The application's unbinder ended the unbind of `mac`.
+    void unbindReplied(const QString &mac, DeviceUnbind::Outcome outcome);
 
     TableView *m_table = nullptr;
     QList<Device_Data> m_devices;

@@ -12,6 +12,7 @@
 #include "tests/support/ShownAlert.h"
 #include "tests/support/UnsentStepRecords.h"
 #include "tests/watchlink/pages/BindPageFixture.h"
+#include "watchlink/DeviceUnbind.h"
 #include "watchlink/pages/BindNewDeviceTableViewCell.h"
 #include "watchlink/pages/DeviceListViewController.h"
 #include "watchlink/pages/NewDeviceListCell.h"
@@ -40,8 +41,11 @@ protected:
     // The list pushed on a tab's navigation stack, as the My tab pushes it.
     void open(const QList<QVariantMap> &devices, const QString &lastWatch)
     {
-        for (const QVariantMap &device : devices)
+        // The host holds the user's bands, as login listed them.
+        for (const QVariantMap &device : devices) {
             WatchDataManager::sharedInstanse().insertDeviceInfo(device);
+            host.state().devices.bind(kUser, device.value("Mac").toString());
+        }
         if (!lastWatch.isEmpty())
             defaults().setObject(lastWatch, PreferenceKeys::LastWatch);
         nav = new NavigationController(new ViewController);
@@ -183,7 +187,8 @@ TEST_F(DeviceList, UnbindingByAnswerAndDevice)
         {"current, 0", {record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper(), 0, 0, true, true, true, true, "unbindSuccess"},
         {"current, 5", {record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper(), 0, 5, true, true, false, false, "unbindSuccess"},
         {"current, other", {record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper(), 0, 1, false, false, false, false, "unbindFailed"},
-        {"current, fails", {record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper(), 0, -1, false, false, false, false, ""},
+        // A 502 may have passed it on: the binding the host still holds says it did not.
+        {"current, fails", {record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper(), 0, -1, false, false, false, false, "unbindFailed"},
         {"another, 0", {record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper(), 1, 0, true, false, true, true, "unbindSuccess"},
         {"another, 5", {record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper(), 1, 5, true, false, false, false, "unbindSuccess"},
         {"last one, current elsewhere, 0", {record(kWatch, "VT4")}, other, 0, 0, true, true, true, true, "unbindSuccess"},
@@ -210,10 +215,7 @@ TEST_F(DeviceList, UnbindingByAnswerAndDevice)
         const SimRequest request = host.requestsTo("register.do", "appunbind").first();
         EXPECT_EQ(request.queryValue("qzuserid"), "10001");
         EXPECT_EQ(request.queryValue("devicemac"), mac);
-        if (*c.text)
-            ASSERT_TRUE(hudShows(Localized::text(c.text)));
-        else
-            TestEnvironment::processEvents();
+        ASSERT_TRUE(hudShows(Localized::text(c.text)));
 
         const int before = int(c.devices.size());
         EXPECT_EQ(page->deviceModelArr().size(), c.gone ? before - 1 : before);
@@ -225,11 +227,99 @@ TEST_F(DeviceList, UnbindingByAnswerAndDevice)
             EXPECT_EQ(defaults().contains(key), !c.currentCleared) << key.toStdString();
         EXPECT_EQ(defaults().integerForKey(PreferenceKeys::SyncTime), c.syncReset ? 0 : 1700000000);
         EXPECT_EQ(refreshes, c.refresh ? 1 : 0);
-        if (*c.text) {
-            time.advance(DeviceListViewController::kUnbindTextMs);
-            EXPECT_TRUE(TestEnvironment::waitUntil([&] { return hud().isEmpty(); }));
-        }
+        time.advance(DeviceListViewController::kUnbindTextMs);
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return hud().isEmpty(); }));
     }
+}
+
+// The host takes the unbind and its answer is lost (the connection cut
+// after the write, or a gateway's 502): the page says so at once, and the
+// band's binding read back from the host settles it. The band goes from the
+// list, the store and the preferences, and nothing syncs it again.
+TEST_F(DeviceList, AnUnbindWhoseAnswerIsLostIsSettledByTheBindingTheHostHolds)
+{
+    const struct
+    {
+        const char *name;
+        ServiceHostSim::AfterHandling after;
+    } cases[] = {{"cut after the write", ServiceHostSim::AfterHandling::CloseUnanswered},
+                 {"bad gateway", ServiceHostSim::AfterHandling::BadGateway}};
+    SimConnectionOptions options;
+    options.keepAlive = true;
+    host.setConnectionOptions(options);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshScene();
+        refreshes = 0;
+        host.setAfterHandling(QStringLiteral("appunbind"), c.after);
+        open({record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper());
+        addSteps(kBand);
+        defaults().setObject(record(kBand, "VT9"), PreferenceKeys::CurrentDeviceInfo);
+
+        unbind(0, 1);
+        ASSERT_TRUE(hudShows(Localized::text("unbindSuccess")));
+        EXPECT_EQ(host.requestsTo("register.do", "appunbind").size(), 1) << "the unbind went once";
+        EXPECT_EQ(host.requestsTo("app.do", "isbind").size(), 1) << "its binding was read back";
+        EXPECT_FALSE(host.state().devices.owner(kBand).has_value());
+        EXPECT_EQ(page->deviceModelArr().size(), 1);
+        EXPECT_EQ(storedDevices().size(), 1);
+        EXPECT_EQ(storedSteps(kBand), 0);
+        EXPECT_FALSE(defaults().contains(PreferenceKeys::LastWatch)) << "no sync finds it again";
+        EXPECT_FALSE(DeviceUnbind::shared().underWay(kBand));
+        EXPECT_EQ(refreshes, 1);
+        host.setAfterHandling(QStringLiteral("appunbind"), ServiceHostSim::AfterHandling::Answer);
+    }
+}
+
+// The answer is lost and the binding cannot be read either: the page says
+// the result is not known and the band is kept, not synced meanwhile. The
+// next 解绑 reads the binding first: the host had let it go, so the band is
+// unbound here without a second unbind.
+TEST_F(DeviceList, AnUnbindOfUnknownResultIsSettledByTheNextUnbind)
+{
+    host.setAfterHandling(QStringLiteral("appunbind"), ServiceHostSim::AfterHandling::BadGateway);
+    host.preload("app.do", "isbind", SimReply::text("down", 503));
+    open({record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper());
+    addSteps(kBand);
+    unbind(0, 1);
+    ASSERT_TRUE(hudShows(DeviceUnbind::kUnknownText));
+    EXPECT_EQ(page->deviceModelArr().size(), 2);
+    EXPECT_EQ(storedSteps(kBand), 1);
+    EXPECT_EQ(defaults().stringForKey(PreferenceKeys::LastWatch), kBand.toUpper());
+    EXPECT_TRUE(DeviceUnbind::shared().underWay(kBand)) << "not synced while it may be unbound";
+    time.advance(DeviceListViewController::kUnbindTextMs);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return hud().isEmpty(); }));
+
+    host.clearPreloads();
+    host.setAfterHandling(QStringLiteral("appunbind"), ServiceHostSim::AfterHandling::Answer);
+    unbind(0, 1);
+    ASSERT_TRUE(hudShows(Localized::text("unbindSuccess")));
+    EXPECT_EQ(host.requestsTo("register.do", "appunbind").size(), 1) << "the host had taken the first";
+    EXPECT_EQ(page->deviceModelArr().size(), 1);
+    EXPECT_EQ(storedSteps(kBand), 0);
+    EXPECT_FALSE(defaults().contains(PreferenceKeys::LastWatch));
+    EXPECT_FALSE(DeviceUnbind::shared().underWay(kBand));
+}
+
+// The host let the band go some other way (an earlier unbind taken with its
+// answer lost before this start): the unbind it answers "not bound" ends
+// the band here too. A band it still holds is refused.
+TEST_F(DeviceList, AnUnbindTheHostAnswersNotBoundCompletes)
+{
+    open({record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper());
+    host.state().devices.unbind(kUser, kBand);
+    unbind(0, 1);
+    ASSERT_TRUE(hudShows(Localized::text("unbindSuccess")));
+    EXPECT_EQ(page->deviceModelArr().size(), 1);
+    EXPECT_FALSE(defaults().contains(PreferenceKeys::LastWatch));
+    time.advance(DeviceListViewController::kUnbindTextMs);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return hud().isEmpty(); }));
+
+    host.preloadJson("register.do", "appunbind", {{"RetCode", 1}});
+    unbind(0, 1);
+    ASSERT_TRUE(hudShows(Localized::text("unbindFailed")));
+    EXPECT_EQ(page->deviceModelArr().size(), 1);
+    EXPECT_EQ(storedDevices().size(), 1);
 }
 
 // The user confirms 解绑 and goes back before the host answers: the host's

@@ -703,6 +703,71 @@ TEST_F(Reminder, ACallReminderThatNeverReachedTheBandIsPutBack)
 
 namespace {
 
+// A band that lets its next links drop as the app subscribes to its frames:
+// the link was made, and nothing of the app's command was written on it.
+class DroppingBand : public SimBand
+{
+public:
+    using SimBand::SimBand;
+    int dropsLeft = 0;
+
+protected:
+    void onSubscriptionChanged(const QString &characteristic, bool subscribed) override
+    {
+        if (subscribed && characteristic == QStringLiteral("FFF2") && dropsLeft > 0) {
+            --dropsLeft;
+            dropLink();
+            return;
+        }
+        SimBand::onSubscriptionChanged(characteristic, subscribed);
+    }
+};
+
+} // namespace
+
+// A setting waited behind a sync and took the link in its turn; the link
+// dropped before its command was written. Its turn goes on: the command
+// waits for the next link and reaches the band on it, and the alarm list
+// that waited behind it reads the band after it.
+TEST_F(Reminder, ASettingWhoseLinkDropsBeforeItsCommandIsWrittenReachesTheBandOnTheNextLink)
+{
+    DroppingBand *band = nullptr;
+    rig.reset();
+    rig = std::make_unique<LinkRig>(LinkBackend::Sim, [&band](QObject *parent) {
+        band = new DroppingBand(SimBand::Config(), parent);
+        return band;
+    });
+    freshCentral();
+    defaults().setInteger(1, PreferenceKeys::IncomingDefault);
+    RemainderViewController *page = open();
+    outOfReach(); // the sync waits for the band, holding the link
+    BleCentral &central = BleCentral::sharedInstanse();
+    QObject home;
+    ASSERT_EQ(central.takeLink(ConnectReasonSync, &home, BleCentral::Task::Sync), BleCentral::Claim::Taken);
+    tap(page->incomingSwitch());
+    ASSERT_NE(alert(), nullptr);
+    QTest::mouseClick(alert()->buttonAtIndex(1), Qt::LeftButton); // 是
+    QObject alarms;
+    ASSERT_EQ(central.takeLinkOrWait(ConnectReasonReadAlarms, &alarms, BleCentral::kWaitLimitMs, {}), BleCentral::Claim::Waiting);
+    EXPECT_FALSE(stored(PreferenceKeys::IncomingDefault));
+
+    band->dropsLeft = 1;
+    central.setSyncFinished(true);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return central.connectReasonOwner() != &home; }, kWaitMs));
+    rig->onBand([](SimBand &b) { b.setAdvertising(true); });
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band->dropsLeft == 0; }, kWaitMs)) << "the first link was made";
+
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return band->pairingClosed(); }, kWaitMs))
+        << "the close-pairing command reached the band on the next link";
+    EXPECT_FALSE(stored(PreferenceKeys::IncomingDefault));
+    EXPECT_FALSE(page->incomingSwitch()->isOn());
+    EXPECT_NE(hud(), QStringLiteral("设置超时"));
+    EXPECT_TRUE(waitFor(NotificationNames::AlarmReadOk)) << "the waiter behind it went on after it";
+    central.releaseLink(&alarms);
+}
+
+namespace {
+
 // The app quits in this fresh start of the program (a quit runs every slot of
 // the program's objects, which the other cases still use), and the
 // preferences written at quit are read back as the next start reads them.
