@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QTcpServer>
 #include <QUrl>
 
@@ -51,6 +52,9 @@ public:
 
     // How requests to the endpoints of `method` end once handled, from now on.
     void setAfterHandling(const QString &method, AfterHandling after);
+    // Requests to the endpoint method `method` are not handled: each is
+    // answered {"RetCode":1} (a host that refuses the write).
+    void refuse(const QString &method) { m_refused.insert(method); }
 
     void preload(const QString &path, const QString &method, const SimReply &reply);
     void preloadJson(const QString &path, const QString &method, const QJsonObject &reply);
@@ -104,6 +108,7 @@ private:
     QHash<QString, Handler> m_handlers;
     QHash<QString, SimReply> m_preloads;
     QHash<QString, AfterHandling> m_afterHandling;
+    QSet<QString> m_refused;
     QList<SimRequest> m_requests;
     std::function<void(const SimRequest &)> m_observer;
     ServiceHostState m_state;

@@ -72,6 +72,11 @@ int main(int argc, char *argv[])
         QStringLiteral("Fault: handle each request to these endpoint methods (comma-separated), then answer "
                        "502 Bad Gateway."),
         QStringLiteral("METHODS"));
+    const QCommandLineOption refuseOption(
+        QStringLiteral("refuse"),
+        QStringLiteral("Fault: answer each request to these endpoint methods (comma-separated) with RetCode 1, "
+                       "unhandled."),
+        QStringLiteral("METHODS"));
     const QCommandLineOption clockOffsetOption(
         QStringLiteral("clock-offset"),
         QStringLiteral("The host's clock runs SECONDS ahead of this machine's (behind when negative): the time "
@@ -80,6 +85,7 @@ int main(int argc, char *argv[])
     parser.addOption(portOption);
     parser.addOption(cutAfterWriteOption);
     parser.addOption(badGatewayOption);
+    parser.addOption(refuseOption);
     parser.addOption(clockOffsetOption);
     parser.addOption(gameStageOption);
     parser.addOption(populationOption);
@@ -129,6 +135,8 @@ int main(int argc, char *argv[])
         host.setAfterHandling(method.trimmed(), ServiceHostSim::AfterHandling::CloseUnanswered);
     for (const QString &method : methodsOf(badGatewayOption))
         host.setAfterHandling(method.trimmed(), ServiceHostSim::AfterHandling::BadGateway);
+    for (const QString &method : methodsOf(refuseOption))
+        host.refuse(method.trimmed());
     if (parser.isSet(clockOffsetOption)) {
         const qint64 seconds = parser.value(clockOffsetOption).toLongLong(&ok);
         if (!ok || seconds < -366LL * 86400 || seconds > 366LL * 86400) {
