@@ -495,14 +495,19 @@ TEST_F(LogoutWithWorkUnderWay, AnAvatarChosenJustBeforeTheLogoutStillReachesTheH
             logOutFrom(detail);
             break;
         }
-        case LogoutDuring::Post:
+        case LogoutDuring::Post: {
+            // The host takes the post and answers it only after the logout.
+            SimReply::Responder answer;
+            host.preload("FileUpload.action.do", QString(),
+                         SimReply::later([&answer](SimReply::Responder r) { answer = std::move(r); }));
             upload->saveImage(solid(Qt::red));
-            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return QFile::exists(AvatarUpload::selfPhotoPath()); }));
-            host.pause();
-            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.heldCount(QString()) == 1; }, 10000));
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }, 10000));
+            EXPECT_TRUE(QFile::exists(AvatarUpload::selfPhotoPath())) << "written while the user was logged in";
             logOutFrom(detail);
-            host.resume();
+            ASSERT_TRUE(answer(SimReply::json(QJsonObject{{"RetCode", 0}})));
+            host.clearPreloads();
             break;
+        }
         }
         const QString addressAtLogout = defaults().stringForKey(PreferenceKeys::HeadImgUrl);
 
