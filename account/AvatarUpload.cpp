@@ -37,11 +37,21 @@ void AvatarUpload::pictureChosen(const QImage &image)
     // The wait belongs to the application, like the upload after it: the
     // picture goes up even when the page is left within the half second.
     const quint64 upload = ++m_lastUpload;
-    // A logout within it ends it: the picture was the user's who left.
+    // A logout within it does not end it: the picture is the user's who chose it.
     Timer::singleShot(QCoreApplication::instance(), kSaveDelayMs,
-                      UserSession::whileCurrent([self = QPointer<AvatarUpload>(this), upload, image] {
-                          save(self, upload, image);
-                      }));
+                      [self = QPointer<AvatarUpload>(this), upload, image, chooser = Chooser::current()] {
+                          save(self, upload, image, chooser);
+                      });
+}
+
+AvatarUpload::Chooser AvatarUpload::Chooser::current()
+{
+    return {ServiceRequest::userId(), ServiceRequest::currentSession()};
+}
+
+bool AvatarUpload::Chooser::stillLoggedIn() const
+{
+    return UserSession::isCurrent(session);
 }
 
 QImage AvatarUpload::thumbnailWithImageWithoutScale(const QImage &image, const QSize &size)
@@ -68,29 +78,27 @@ QImage AvatarUpload::thumbnailWithImageWithoutScale(const QImage &image, const Q
 
 void AvatarUpload::saveImage(const QImage &image)
 {
-    save(this, ++m_lastUpload, image);
+    save(this, ++m_lastUpload, image, Chooser::current());
 }
 
-void AvatarUpload::save(QPointer<AvatarUpload> self, quint64 upload, const QImage &image)
+void AvatarUpload::save(QPointer<AvatarUpload> self, quint64 upload, const QImage &image, const Chooser &chooser)
 {
     const QString path = selfPhotoPath();
-    const quint64 session = ServiceRequest::currentSession();
     // The thumbnail and the picture for the post take long to make from a
     // large picture: they are made off the GUI thread. The file is written
     // back on the GUI thread, where a logout removes it, and only while the
-    // user who chose the picture is still logged in. The upload goes on even
-    // when the page went meanwhile.
+    // user who chose the picture is still logged in; the picture goes up in
+    // any case, also when the page went meanwhile.
     BackgroundQueue::startInOrder<std::optional<Thumbnail>>(
         QCoreApplication::instance(), [image] { return thumbnailFiles(image); },
-        [self, upload, path, session](const std::optional<Thumbnail> &made) {
-            if (ServiceRequest::currentSession() != session)
-                return;
-            if (!made || !writeThumbnail(path, made->jpeg)) {
-                if (self)
+        [self, upload, path, chooser](const std::optional<Thumbnail> &made) {
+            const bool loggedIn = chooser.stillLoggedIn();
+            if (!made || (loggedIn && !writeThumbnail(path, made->jpeg))) {
+                if (self && loggedIn)
                     emit self->failed();
                 return;
             }
-            uploadImageWithImage(self, upload, path, made->picture);
+            uploadImageWithImage(self, upload, path, made->picture, chooser);
         });
 }
 
@@ -116,16 +124,16 @@ bool AvatarUpload::writeThumbnail(const QString &path, const QByteArray &jpeg)
 }
 
 void AvatarUpload::uploadImageWithImage(QPointer<AvatarUpload> self, quint64 upload, const QString &path,
-                                        const QByteArray &picture)
+                                        const QByteArray &picture, const Chooser &chooser)
 {
-    const qint64 userId = ServiceRequest::userId();
-    const QString fileName = AccountRequests::avatarFileName(userId, Clock::nowMs() / 1000);
-    // The reply is awaited even when the page has gone.
+    const QString fileName = AccountRequests::avatarFileName(chooser.userId, Clock::nowMs() / 1000);
+    // The reply is awaited even when the page has gone; the post goes on
+    // after a logout, under the user who chose the picture.
     RequestPostUploadHelper::postPicture(
-        AccountRequests::avatarUpload(userId), {}, picture, fileName, QCoreApplication::instance(),
-        [self, upload, fileName, path](const HttpResult &result) {
+        AccountRequests::avatarUpload(chooser.userId), {}, picture, fileName, QCoreApplication::instance(),
+        [self, upload, fileName, path, chooser](const HttpResult &result) {
             // The user logged out first: nothing is theirs to change here.
-            if (ServiceRequest::isCancelled(result))
+            if (!chooser.stillLoggedIn())
                 return;
             if (!ProfileReply::changed(result)) {
                 if (self)
@@ -144,5 +152,6 @@ void AvatarUpload::uploadImageWithImage(QPointer<AvatarUpload> self, quint64 upl
             self->m_stored = upload;
             if (QFile::exists(path))
                 emit self->stored(QImage(path));
-        });
+        },
+        chooser.session, ServiceRequest::AtSessionEnd::GoOn);
 }

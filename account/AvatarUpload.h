@@ -14,8 +14,11 @@
 // `headImgUrl` to the picture's address on the host; then `stored` carries
 // the thumbnail. The half-second wait and the reply belong to the
 // application: a picture is uploaded even when the page has gone. A reply to
-// an upload older than one already stored changes nothing. A logout ends it
-// all: nothing is written after it, and the post's reply is not read.
+// an upload older than one already stored changes nothing. The picture is the
+// user's who chose it: a logout at any step (the wait, the thumbnail, the
+// post) lets it go on to the host under that user, as an album photo does,
+// and nothing of it is written here after the logout (no file, no address,
+// no signal).
 class AvatarUpload : public QObject
 {
     Q_OBJECT
@@ -51,12 +54,20 @@ private:
     };
     static std::optional<Thumbnail> thumbnailFiles(const QImage &image);
     static bool writeThumbnail(const QString &path, const QByteArray &jpeg);
+    // Who chose the picture: the user and their session.
+    struct Chooser
+    {
+        qint64 userId = 0;
+        quint64 session = 0;
+        static Chooser current();
+        bool stillLoggedIn() const;
+    };
     // Writes and sends upload number `upload`; `self` may be gone.
-    static void save(QPointer<AvatarUpload> self, quint64 upload, const QImage &image);
-    // Sends upload number `upload`, the picture read from the file at `path`;
+    static void save(QPointer<AvatarUpload> self, quint64 upload, const QImage &image, const Chooser &chooser);
+    // Sends upload number `upload`, the picture whose file is at `path`;
     // `self` may be gone.
     static void uploadImageWithImage(QPointer<AvatarUpload> self, quint64 upload, const QString &path,
-                                     const QByteArray &picture);
+                                     const QByteArray &picture, const Chooser &chooser);
 
     quint64 m_lastUpload = 0;
     quint64 m_stored = 0;

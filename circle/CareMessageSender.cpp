@@ -2,13 +2,13 @@
 
 #include "circle/RelationRequests.h"
 #include "circle/RelationService.h"
-#include "service/ServiceRequest.h"
 
 CareMessageSender::CareMessageSender(QObject *parent)
     : QObject(parent)
     , m_write(new WriteOnce(this))
 {
-    connect(m_write, &WriteOnce::ended, this, [this](WriteOnce::Outcome outcome) { writeEnded(outcome); });
+    connect(m_write, &WriteOnce::ended, this,
+            [this](WriteOnce::Outcome outcome, const HttpResult &reply) { writeEnded(outcome, reply); });
 }
 
 CareMessageSender::Start CareMessageSender::send(qint64 toUserId, const QString &text)
@@ -28,10 +28,10 @@ CareMessageSender::Start CareMessageSender::start(qint64 toUserId, const QString
     if (text.isEmpty())
         return Start::EmptyText;
     setState(State::Sending);
-    const WriteOnce::Write write{
-        QStringLiteral("care %1\n").arg(toUserId) + ServiceRequest::rawTextAsSent(text),
-        RelationRequests::sendMessage(toUserId, text),
-        [](const HttpResult &reply) { return RelationService::succeeded(reply); }, std::nullopt};
+    const QString content = UnknownWrite::contentOf(QStringLiteral("care"), QString::number(toUserId), text);
+    const WriteOnce::Write write{content, content, RelationRequests::sendMessage(toUserId, text),
+                                 [](const HttpResult &reply) { return RelationService::succeeded(reply); },
+                                 std::nullopt, {}};
     if (again)
         m_write->sendAgain(write);
     else
@@ -39,25 +39,25 @@ CareMessageSender::Start CareMessageSender::start(qint64 toUserId, const QString
     return Start::Sending;
 }
 
-void CareMessageSender::writeEnded(WriteOnce::Outcome outcome)
+void CareMessageSender::writeEnded(WriteOnce::Outcome outcome, const HttpResult &reply)
 {
-    switch (outcome) {
-    case WriteOnce::Outcome::Accepted:
-    case WriteOnce::Outcome::Found:
+    m_outcome = WriteOutcome::of(outcome, reply);
+    if (outcome == WriteOnce::Outcome::AskFirst) {
+        setState(State::MayHaveArrived);
+        return;
+    }
+    switch (m_outcome.kind) {
+    case WriteOutcome::Kind::Accepted:
         setState(State::Sent);
         return;
-    case WriteOnce::Outcome::Refused:
-    case WriteOnce::Outcome::NotSent:
+    case WriteOutcome::Kind::Refused:
         setState(State::Failed);
         return;
-    case WriteOnce::Outcome::Unreachable:
+    case WriteOutcome::Kind::Unreachable:
         setState(State::Unreachable);
         return;
-    case WriteOnce::Outcome::Unknown:
+    case WriteOutcome::Kind::Unknown:
         setState(State::Unknown);
-        return;
-    case WriteOnce::Outcome::AskFirst:
-        setState(State::MayHaveArrived);
         return;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "circle/WriteOutcome.h"
 #include "service/WriteOnce.h"
 
 #include <QObject>
@@ -30,6 +31,8 @@ public:
     explicit CareMessageSender(QObject *parent = nullptr);
 
     State state() const { return m_state; }
+    // How the last send ended, for the words the user reads.
+    const WriteOutcome &outcome() const { return m_outcome; }
     Start send(qint64 toUserId, const QString &text);
     // After MayHaveArrived: the user chose to send the same text again.
     Start sendAgain(qint64 toUserId, const QString &text);
@@ -40,8 +43,9 @@ signals:
 private:
     Start start(qint64 toUserId, const QString &text, bool again);
     void setState(State state);
-    void writeEnded(WriteOnce::Outcome outcome);
+    void writeEnded(WriteOnce::Outcome outcome, const HttpResult &reply);
 
     State m_state = State::Idle;
+    WriteOutcome m_outcome;
     WriteOnce *m_write;
 };

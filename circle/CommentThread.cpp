@@ -60,35 +60,20 @@ bool CommentThread::send(const QString &text, const std::optional<ReplyInfoData>
     UnknownWrite::LookUp lookUp{CircleRequests::getComment(momentId), [momentId, ownId](const HttpResult &reply) {
                                     return MomentsReply::commentsOf(reply, momentId, ownId);
                                 }};
-    m_write->send({MomentsReply::commentContent(momentId, replyCommentId, ServiceRequest::rawTextAsSent(text)),
-                   CircleRequests::addComment(momentId, replyCommentId, toUserId, text), &MomentsReply::accepted,
-                   lookUp});
+    const QString content = MomentsReply::commentContent(momentId, replyCommentId, text);
+    m_write->send({content, content, CircleRequests::addComment(momentId, replyCommentId, toUserId, text),
+                   &MomentsReply::accepted, lookUp, {}});
     return true;
 }
 
 void CommentThread::writeEnded(WriteOnce::Outcome outcome, const HttpResult &reply)
 {
-    switch (outcome) {
-    case WriteOnce::Outcome::Accepted:
-        setCommentCount(m_commentCount + 1);
-        requestReplyData();
-        emit commentSent(WriteOutcome::Kind::Accepted);
-        return;
-    case WriteOnce::Outcome::Found:
+    if (outcome == WriteOnce::Outcome::Found) {
         ++m_loadGeneration; // this list is newer than any load under way
         takeReplies(reply);
-        emit commentSent(WriteOutcome::Kind::Accepted);
-        return;
-    case WriteOnce::Outcome::Refused:
-    case WriteOnce::Outcome::NotSent:
-        emit commentSent(WriteOutcome::Kind::Refused);
-        return;
-    case WriteOnce::Outcome::Unreachable:
-        emit commentSent(WriteOutcome::Kind::Unreachable);
-        return;
-    case WriteOnce::Outcome::Unknown:
-    case WriteOnce::Outcome::AskFirst:
-        break;
+    } else if (outcome == WriteOnce::Outcome::Accepted) {
+        setCommentCount(m_commentCount + 1);
+        requestReplyData();
     }
-    emit commentSent(WriteOutcome::Kind::Unknown);
+    emit commentSent(WriteOutcome::of(outcome, reply));
 }

@@ -48,7 +48,7 @@ signals:
     void repliesChanged();
     void commentCountChanged(qint64 momentId, qint64 commentCount);
     // A send ended: Accepted only with RetCode 0 (or found held by the host).
-    void commentSent(WriteOutcome::Kind outcome);
+    void commentSent(const WriteOutcome &outcome);
 
 private:
     void setCommentCount(qint64 count);

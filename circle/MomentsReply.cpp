@@ -20,12 +20,13 @@ bool MomentsReply::accepted(const HttpResult &result)
 
 QString MomentsReply::momentContent(const QString &heldText)
 {
-    return QStringLiteral("moment\n") + heldText;
+    return UnknownWrite::contentOf(QStringLiteral("moment"), QString(), heldText);
 }
 
 QString MomentsReply::commentContent(qint64 momentId, qint64 replyCommentId, const QString &heldText)
 {
-    return QStringLiteral("comment %1 %2\n").arg(momentId).arg(replyCommentId) + heldText;
+    return UnknownWrite::contentOf(QStringLiteral("comment"), QStringLiteral("%1 %2").arg(momentId).arg(replyCommentId),
+                                   heldText);
 }
 
 std::optional<QList<UnknownWrite::Listed>> MomentsReply::ownMoments(const HttpResult &result, qint64 posterId)

@@ -20,7 +20,8 @@ public:
     static std::optional<qint64> createdMomentId(const HttpResult &result);
 
     // What a new moment or comment is to the look-up of a write whose result
-    // is not known: its kind, where it went, and its text as the host holds it.
+    // is not known: its kind, where it went, and its text as the host holds it
+    // (UnknownWrite::contentOf), the same for a write and for a listed item.
     static QString momentContent(const QString &heldText);
     static QString commentContent(qint64 momentId, qint64 replyCommentId, const QString &heldText);
     // An accepted moments list as such a look-up sees it: the moments of

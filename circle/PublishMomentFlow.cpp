@@ -47,7 +47,7 @@ void PublishMomentFlow::setState(State state)
         deleteLater();
 }
 
-void PublishMomentFlow::fail(WriteOutcome::Kind failure)
+void PublishMomentFlow::fail(const WriteOutcome &failure)
 {
     emit createFailed(failure);
     setState(State::CreateFailed);
@@ -62,79 +62,76 @@ void PublishMomentFlow::publish(const QString &text, const QList<QImage> &photos
     m_session = ServiceRequest::currentSession();
     m_userId = ServiceRequest::userId();
     m_text = text;
-    m_photos = photos.mid(0, kMaxPhotos);
     setState(State::Creating);
+    // Encoding large pictures takes long: it is done off the GUI thread. The
+    // post is known by the bytes that go up, so they are made before it goes.
+    BackgroundQueue::startInOrder<QList<QByteArray>>(
+        this,
+        [photos = photos.mid(0, kMaxPhotos)] {
+            QList<QByteArray> encoded;
+            for (const QImage &photo : photos)
+                encoded.append(photoData(photo));
+            return encoded;
+        },
+        [this](const QList<QByteArray> &encoded) { create(encoded); });
+}
+
+void PublishMomentFlow::create(const QList<QByteArray> &encoded)
+{
+    m_encoded = encoded;
+    // The user logged out meanwhile: nothing of theirs went, and none goes.
+    if (ServiceRequest::currentSession() != m_session) {
+        setState(State::CreateFailed);
+        return;
+    }
     m_write->send(write());
 }
 
 WriteOnce::Write PublishMomentFlow::write() const
 {
-    const qint64 userId = ServiceRequest::userId();
-    const QString held = ServiceRequest::rawTextAsSent(CircleRequests::withoutBackslashes(m_text));
+    const qint64 userId = m_userId;
+    const QString content = MomentsReply::momentContent(CircleRequests::withoutBackslashes(m_text));
     UnknownWrite::LookUp lookUp{CircleRequests::getNewestOwnMoments(QString::number(userId)),
                                 [userId](const HttpResult &reply) { return MomentsReply::ownMoments(reply, userId); }};
-    return {MomentsReply::momentContent(held), CircleRequests::addMoment(m_text),
-            [](const HttpResult &reply) { return MomentsReply::createdMomentId(reply).has_value(); }, lookUp};
+    return {UnknownWrite::keyOf(content, m_encoded),
+            content,
+            CircleRequests::addMoment(m_text),
+            [](const HttpResult &reply) { return MomentsReply::createdMomentId(reply).has_value(); },
+            lookUp,
+            &MomentsReply::createdMomentId};
 }
 
 void PublishMomentFlow::createEnded(WriteOnce::Outcome outcome, const HttpResult &reply, qint64 foundId)
 {
-    switch (outcome) {
-    case WriteOnce::Outcome::Accepted:
-        finish(*MomentsReply::createdMomentId(reply));
+    const WriteOutcome result = WriteOutcome::of(outcome, reply);
+    if (result.kind != WriteOutcome::Kind::Accepted) {
+        fail(result);
         return;
-    case WriteOnce::Outcome::Found:
-        finish(foundId);
-        return;
-    case WriteOnce::Outcome::Refused:
-    case WriteOnce::Outcome::NotSent:
-        fail(WriteOutcome::Kind::Refused);
-        return;
-    case WriteOnce::Outcome::Unreachable:
-        fail(WriteOutcome::Kind::Unreachable);
-        return;
-    case WriteOnce::Outcome::Unknown:
-    case WriteOnce::Outcome::AskFirst:
-        break;
     }
-    fail(WriteOutcome::Kind::Unknown);
+    finish(outcome == WriteOnce::Outcome::Found ? foundId : *MomentsReply::createdMomentId(reply));
 }
 
 void PublishMomentFlow::finish(qint64 momentId)
 {
     m_momentId = momentId;
     emit created(m_momentId);
-    if (m_photos.isEmpty()) {
+    if (m_encoded.isEmpty()) {
         NotificationCenter::defaultCenter().post(NotificationNames::RefreshCircle);
         emit published();
         setState(State::Published);
         return;
     }
-    uploadPhotos();
-}
-
-void PublishMomentFlow::uploadPhotos()
-{
     setState(State::Uploading);
-    const qint64 seconds = Clock::nowMs() / 1000;
-    // Encoding large pictures takes long: it is done off the GUI thread.
-    BackgroundQueue::startInOrder<QList<QByteArray>>(
-        this,
-        [photos = m_photos] {
-            QList<QByteArray> encoded;
-            for (const QImage &photo : photos)
-                encoded.append(photoData(photo));
-            return encoded;
-        },
-        [this, seconds](const QList<QByteArray> &encoded) { sendPhotos(encoded, seconds); });
-    m_photos.clear();
+    sendPhotos();
 }
 
-void PublishMomentFlow::sendPhotos(const QList<QByteArray> &encoded, qint64 seconds)
+void PublishMomentFlow::sendPhotos()
 {
+    const qint64 seconds = Clock::nowMs() / 1000;
     QList<CloudUploadToken::Job> jobs;
-    for (int index = 0; index < encoded.size(); ++index)
-        jobs.append(CloudUploadToken::momentPhoto(m_userId, m_momentId, index, encoded.at(index), seconds));
+    for (int index = 0; index < m_encoded.size(); ++index)
+        jobs.append(CloudUploadToken::momentPhoto(m_userId, m_momentId, index, m_encoded.at(index), seconds));
+    m_encoded.clear();
     m_answered = 0;
     m_stored = 0;
     m_expected = int(jobs.size());

@@ -21,13 +21,16 @@
 // itself when it has ended. The photos also outlive the user's session: after
 // a logout they still go up, and the flow then tells nobody of them.
 //
-// The create goes once (WriteOnce): the user's newest moments are read
-// first, so that a create whose result is not known (no answer, a closed
-// connection, a server error) can be looked up. It is kept for the user,
-// and a later publish of the same text, from this page or one opened again,
-// first reads the user's newest moments: a moment with that text the host
-// made since the first press is finished (its photos go up) and nothing new
-// is created.
+// The photos are encoded first, off the GUI thread: a post is known by its
+// text and by the bytes of each photo as they go up. The create goes once
+// (WriteOnce): the user's newest moments are read first, so that a create
+// whose result is not known (no answer, a closed connection, a server error)
+// can be looked up. It is kept for the user, and a later publish of the same
+// text with the same photos, from this page or one opened again, first reads
+// the user's newest moments: a moment with that text the host made since the
+// first press, and that no other post of the user made, is finished (its
+// photos go up) and nothing new is created. A post that differs in its text
+// or in any photo makes a moment of its own.
 class PublishMomentFlow : public QObject
 {
     Q_OBJECT
@@ -56,8 +59,8 @@ signals:
     // The moment exists; its photos may still be on their way.
     void created(qint64 momentId);
     // No moment was made (Refused, Unreachable), or none is known to be
-    // (Unknown: kept for the user, looked for before the text goes again).
-    void createFailed(WriteOutcome::Kind failure);
+    // (Unknown: kept for the user, looked for before the post goes again).
+    void createFailed(const WriteOutcome &failure);
     // Photo `index` (from 0) got no token or was not stored.
     void photoFailed(int index);
     // refreshCircle has been posted.
@@ -65,22 +68,22 @@ signals:
 
 private:
     void setState(State state);
-    void fail(WriteOutcome::Kind failure);
+    void fail(const WriteOutcome &failure);
+    // The photos are encoded: the create goes.
+    void create(const QList<QByteArray> &encoded);
     // The create as it goes to the host, with its look-up.
     WriteOnce::Write write() const;
     void createEnded(WriteOnce::Outcome outcome, const HttpResult &reply, qint64 foundId);
     // The moment exists: its photos go up, or the feed is told.
     void finish(qint64 momentId);
-    void uploadPhotos();
-    // The photos' JPEG data, encoded off the GUI thread, go up under keys
-    // that share `seconds`.
-    void sendPhotos(const QList<QByteArray> &encoded, qint64 seconds);
+    // The photos' JPEG data go up under keys that share one seconds value.
+    void sendPhotos();
     void photoDone(int index, bool stored);
 
     State m_state = State::Idle;
     QString m_text;
     WriteOnce *m_write;
-    QList<QImage> m_photos;
+    QList<QByteArray> m_encoded;
     qint64 m_momentId = 0;
     quint64 m_session = 0;
     qint64 m_userId = 0;

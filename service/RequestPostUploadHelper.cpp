@@ -78,7 +78,8 @@ void RequestPostUploadHelper::postRequestWithURL(const QUrl &url, const Fields &
 
 void RequestPostUploadHelper::postPicture(const QUrl &url, const Fields &postParems,
                                           const std::optional<QByteArray> &picture, const QString &picFileName,
-                                          QObject *context, HttpClient::Completion completion, quint64 session)
+                                          QObject *context, HttpClient::Completion completion, quint64 session,
+                                          ServiceRequest::AtSessionEnd atSessionEnd)
 {
     const MultipartFormData form = multipartImagePost(postParems, picFileName, picture);
     if (!form.isValid()) {
@@ -86,8 +87,7 @@ void RequestPostUploadHelper::postPicture(const QUrl &url, const Fields &postPar
                          std::move(completion));
         return;
     }
-    ServiceRequest::send(request(url, form), context, std::move(completion), ServiceRequest::AtSessionEnd::Cancel,
-                         session);
+    ServiceRequest::send(request(url, form), context, std::move(completion), atSessionEnd, session);
 }
 
 QByteArray RequestPostUploadHelper::encodedImage(const QImage &image)

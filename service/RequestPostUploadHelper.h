@@ -39,10 +39,11 @@ public:
     static void postRequestWithURL(const QUrl &url, const Fields &postParems, const QString &picFilePath,
                                    const QString &picFileName, QObject *context, HttpClient::Completion completion);
     // Sends the fields and the picture's bytes, when given, as they are, as
-    // part of `session`.
+    // part of `session`; its end does to the post what `atSessionEnd` says.
     static void postPicture(const QUrl &url, const Fields &postParems, const std::optional<QByteArray> &picture,
                             const QString &picFileName, QObject *context, HttpClient::Completion completion,
-                            quint64 session = ServiceRequest::currentSession());
+                            quint64 session = ServiceRequest::currentSession(),
+                            ServiceRequest::AtSessionEnd atSessionEnd = ServiceRequest::AtSessionEnd::Cancel);
 
     // The request body: the fields, the picture part when `picture` is given,
     // then CRLF "--" boundary "--".

@@ -11,13 +11,16 @@ UnknownWrites &UnknownWrites::shared()
 UnknownWrites::UnknownWrites()
 {
     // A logout leaves nothing of the user's writes for the next user.
-    connect(&UserSession::shared(), &UserSession::ended, this, [this] { m_writes.clear(); });
+    connect(&UserSession::shared(), &UserSession::ended, this, [this] {
+        m_writes.clear();
+        m_made.clear();
+    });
 }
 
-const UnknownWrite *UnknownWrites::find(const QString &content) const
+const UnknownWrite *UnknownWrites::find(const QString &key) const
 {
     for (const UnknownWrite &write : m_writes) {
-        if (write.content == content)
+        if (write.key == key)
             return &write;
     }
     return nullptr;
@@ -25,11 +28,16 @@ const UnknownWrite *UnknownWrites::find(const QString &content) const
 
 void UnknownWrites::keep(const UnknownWrite &write)
 {
-    if (!find(write.content))
+    if (!find(write.key))
         m_writes.append(write);
 }
 
-void UnknownWrites::settle(const QString &content)
+void UnknownWrites::settle(const QString &key)
 {
-    m_writes.removeIf([&content](const UnknownWrite &write) { return write.content == content; });
+    m_writes.removeIf([&key](const UnknownWrite &write) { return write.key == key; });
+}
+
+void UnknownWrites::noteMade(const QString &content, qint64 id)
+{
+    m_made[content].insert(id);
 }

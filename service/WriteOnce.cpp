@@ -18,7 +18,7 @@ void WriteOnce::send(const Write &write)
     m_running = true;
     m_write = write;
     m_session = UserSession::current();
-    if (const UnknownWrite *earlier = UnknownWrites::shared().find(write.content)) {
+    if (const UnknownWrite *earlier = UnknownWrites::shared().find(write.key)) {
         if (earlier->lookUp)
             lookFor(*earlier);
         else
@@ -29,14 +29,14 @@ void WriteOnce::send(const Write &write)
         listBefore();
         return;
     }
-    post(UnknownWrite{write.content, Clock::nowMs(), std::nullopt});
+    post(UnknownWrite{write.key, write.content, Clock::nowMs(), std::nullopt});
 }
 
 void WriteOnce::sendAgain(const Write &write)
 {
     if (m_running)
         return;
-    UnknownWrites::shared().settle(write.content);
+    UnknownWrites::shared().settle(write.key);
     send(write);
 }
 
@@ -50,8 +50,10 @@ void WriteOnce::lookFor(const UnknownWrite &earlier)
             end(reached ? Outcome::Unknown : Outcome::Unreachable, reply);
             return;
         }
-        if (const std::optional<qint64> id = earlier.heldIn(*listed)) {
-            UnknownWrites::shared().settle(earlier.content);
+        const QSet<qint64> madeByOthers = UnknownWrites::shared().made(earlier.content);
+        if (const std::optional<qint64> id = earlier.heldIn(*listed, madeByOthers)) {
+            UnknownWrites::shared().settle(earlier.key);
+            made(*id);
             end(Outcome::Found, reply, *id);
             return;
         }
@@ -69,7 +71,7 @@ void WriteOnce::listBefore()
             end(reached ? Outcome::NotSent : Outcome::Unreachable, reply);
             return;
         }
-        UnknownWrite record{m_write.content, Clock::nowMs(), m_write.lookUp};
+        UnknownWrite record{m_write.key, m_write.content, Clock::nowMs(), m_write.lookUp};
         record.setListedBefore(*listed);
         post(record);
     });
@@ -79,7 +81,9 @@ void WriteOnce::post(const UnknownWrite &record)
 {
     ServiceRequest::send(m_write.request, this, [this, record](const HttpResult &reply) {
         if (m_write.accepted(reply)) {
-            UnknownWrites::shared().settle(record.content);
+            UnknownWrites::shared().settle(record.key);
+            if (const std::optional<qint64> id = m_write.madeId ? m_write.madeId(reply) : std::nullopt)
+                made(*id);
             end(Outcome::Accepted, reply);
             return;
         }
@@ -98,6 +102,12 @@ void WriteOnce::post(const UnknownWrite &record)
             UnknownWrites::shared().keep(record);
         end(Outcome::Unknown, reply);
     });
+}
+
+void WriteOnce::made(qint64 id)
+{
+    if (UserSession::isCurrent(m_session))
+        UnknownWrites::shared().noteMade(m_write.content, id);
 }
 
 void WriteOnce::end(Outcome outcome, const HttpResult &reply, qint64 foundId)

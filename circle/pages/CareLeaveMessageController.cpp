@@ -8,7 +8,6 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
-#include "service/ServiceDelivery.h"
 #include "ui/OMGToast.h"
 
 #include <QAbstractButton>
@@ -83,23 +82,18 @@ void CareLeaveMessageController::showState(CareMessageSender::State state)
         ProgressHUD::showWithStatus(kSendingText, ProgressHUD::Blocking);
         return;
     }
-    // Only a message the host took leaves the page; the text stays otherwise.
-    if (state == CareMessageSender::State::Unknown) {
-        ProgressHUD::showErrorWithStatus(kUnknownText);
-        return;
-    }
+    // Only a message the host took leaves the page; the text stays otherwise,
+    // and the page says why: refused, not delivered, or not known.
     if (state == CareMessageSender::State::MayHaveArrived) {
         ProgressHUD::dismiss();
         askBeforeSendingAgain();
         return;
     }
-    if (state == CareMessageSender::State::Unreachable) {
-        ProgressHUD::showErrorWithStatus(ServiceDelivery::kUnreachableText);
+    if (state != CareMessageSender::State::Sent) {
+        ProgressHUD::showErrorWithStatus(m_sender->outcome().text(WriteOutcome::Subject::CareMessage));
         return;
     }
     ProgressHUD::dismiss();
-    if (state != CareMessageSender::State::Sent)
-        return;
     OMGToast::showWithText(QStringLiteral("关爱留言发送成功"), 1.0);
     QPointer<QTextEdit> text = m_textView;
     if (NavigationController *nav = navigationController())

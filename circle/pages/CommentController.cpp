@@ -11,7 +11,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/URLImageView.h"
-#include "service/ServiceDelivery.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -175,16 +174,15 @@ void CommentController::YMReplyInputWithReply(const QString &)
         ProgressHUD::showWithStatus(kSendingText, ProgressHUD::Blocking);
 }
 
-void CommentController::sendEnded(WriteOutcome::Kind outcome)
+void CommentController::sendEnded(const WriteOutcome &outcome)
 {
-    if (outcome == WriteOutcome::Kind::Unknown)
-        ProgressHUD::showErrorWithStatus(WriteOutcome::kUnknownSendText);
-    else if (outcome == WriteOutcome::Kind::Unreachable)
-        ProgressHUD::showErrorWithStatus(ServiceDelivery::kUnreachableText);
-    else
+    // A send that was not taken says why: refused, not delivered, or not known.
+    const bool accepted = outcome.kind == WriteOutcome::Kind::Accepted;
+    if (accepted)
         ProgressHUD::dismiss();
+    else
+        ProgressHUD::showErrorWithStatus(outcome.text(WriteOutcome::Subject::Comment));
     // A text that was not taken stays in the bar.
-    const bool accepted = outcome == WriteOutcome::Kind::Accepted;
     if (accepted)
         m_replyView->setText(QString());
     emit commentSent(accepted);

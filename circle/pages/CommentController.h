@@ -14,9 +14,9 @@ class YMReplyInputView;
 // the table is tapped; the mode and the target belong to this page. The
 // opener hears the moment's new comment count through commentCountChanged.
 // While a send waits for the host a HUD says so and holds every touch back,
-// until the reply or the request's time-out; a time-out is told as a result
-// not known (the same text sent again is looked for first), a host that
-// could not be reached as such.
+// until the reply or the request's time-out; a send that was not taken says
+// why: refused ("发送失败"), a host that could not be reached, or a result
+// not known (the same text sent again is looked for first). The text stays.
 class CommentController : public ViewController, private TableView::DataSource, private TableView::Delegate
 {
     Q_OBJECT
@@ -62,7 +62,7 @@ private:
     void handleHeaderImageTap(const IndexPath &indexPath);
     bool hitsReplyButtonOrAvatar(const QPoint &point) const;
     void endRefreshing();
-    void sendEnded(WriteOutcome::Kind outcome);
+    void sendEnded(const WriteOutcome &outcome);
 
     YMTextData m_textData;
     int m_flag = 0;

@@ -13,7 +13,6 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SoftKeyboard.h"
-#include "service/ServiceDelivery.h"
 #include "ui/OMGToast.h"
 
 #include <QGuiApplication>
@@ -225,20 +224,15 @@ void PublishDynamicViewController::handleNavigaionPublish()
     flow->publish(m_textView->toPlainText(), m_photosView->selectedPhotos());
 }
 
-void PublishDynamicViewController::publishFailed(WriteOutcome::Kind failure)
+void PublishDynamicViewController::publishFailed(const WriteOutcome &failure)
 {
     m_publishing = false;
-    switch (failure) {
-    case WriteOutcome::Kind::Unknown:
-        ProgressHUD::showErrorWithStatus(WriteOutcome::kUnknownPublishText);
+    const QString text = failure.text(WriteOutcome::Subject::Moment);
+    // A refusal is a known end: told as the toast; the rest in the HUD.
+    if (failure.kind == WriteOutcome::Kind::Refused) {
+        ProgressHUD::dismiss();
+        OMGToast::showWithText(text);
         return;
-    case WriteOutcome::Kind::Unreachable:
-        ProgressHUD::showErrorWithStatus(ServiceDelivery::kUnreachableText);
-        return;
-    case WriteOutcome::Kind::Accepted:
-    case WriteOutcome::Kind::Refused:
-        break;
     }
-    ProgressHUD::dismiss();
-    OMGToast::showWithText(QStringLiteral("发布失败"));
+    ProgressHUD::showErrorWithStatus(text);
 }

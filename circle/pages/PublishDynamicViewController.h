@@ -24,7 +24,7 @@ class QVariantAnimation;
 // host could not be reached, or the result is unknown (no reply in the
 // request's time, a connection that closed, a server error: the HUD says it
 // is not known whether it was published, and the next "发布" of the same
-// text, here or on a page opened again, lets the flow look for the moment
+// text and photos, here or on a page opened again, lets the flow look for the moment
 // before it makes one).
 // The toolbar rides on the soft keyboard; a drag on the text ends editing.
 class PublishDynamicViewController : public ViewController
@@ -63,7 +63,7 @@ private:
     void photosReady(const QList<PhotoAsset> &chosen, bool complete);
     // Moves the toolbar to stand `lift` points above the screen's bottom.
     void slideToolbar(int lift, int ms);
-    void publishFailed(WriteOutcome::Kind failure);
+    void publishFailed(const WriteOutcome &failure);
 
     QString m_imagePath;
     DSTextView *m_textView = nullptr;

@@ -133,6 +133,8 @@ SimReply ServiceHostSim::handle(const SimRequest &request)
     if (const auto preloaded = m_preloads.constFind(key); preloaded != m_preloads.constEnd())
         return *preloaded;
     if (const auto handler = m_handlers.constFind(key); handler != m_handlers.constEnd()) {
+        if (m_refused.contains(request.methodValue()))
+            return SimReply::json(QJsonObject{{QStringLiteral("RetCode"), 1}});
         const SimReply reply = (*handler)(request);
         switch (m_afterHandling.value(request.methodValue(), AfterHandling::Answer)) {
         case AfterHandling::CloseUnanswered:

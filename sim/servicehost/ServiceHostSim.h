@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QTcpServer>
 #include <QUrl>
 
@@ -56,6 +57,9 @@ public:
     // same address marked kRedirectedKey=1, where they are handled.
     void setRedirectFirst(const QString &method, int status = 307);
     static inline const QString kRedirectedKey = QStringLiteral("redirected");
+    // Requests to the endpoint method `method` are not handled: each is
+    // answered {"RetCode":1} (a host that refuses the write).
+    void refuse(const QString &method) { m_refused.insert(method); }
 
     void preload(const QString &path, const QString &method, const SimReply &reply);
     void preloadJson(const QString &path, const QString &method, const QJsonObject &reply);
@@ -116,6 +120,7 @@ private:
     QHash<QString, AfterHandling> m_afterHandling;
     QHash<QString, int> m_redirectFirst;
     qsizetype m_idleClosedCount = 0;
+    QSet<QString> m_refused;
     QList<SimRequest> m_requests;
     std::function<void(const SimRequest &)> m_observer;
     ServiceHostState m_state;

@@ -78,6 +78,11 @@ int main(int argc, char *argv[])
                        "Redirect, not carried out, to the same address with \"redirected=1\" added, where it is "
                        "handled."),
         QStringLiteral("METHODS"));
+    const QCommandLineOption refuseOption(
+        QStringLiteral("refuse"),
+        QStringLiteral("Fault: answer each request to these endpoint methods (comma-separated) with RetCode 1, "
+                       "unhandled."),
+        QStringLiteral("METHODS"));
     const QCommandLineOption clockOffsetOption(
         QStringLiteral("clock-offset"),
         QStringLiteral("The host's clock runs SECONDS ahead of this machine's (behind when negative): the time "
@@ -87,6 +92,7 @@ int main(int argc, char *argv[])
     parser.addOption(cutAfterWriteOption);
     parser.addOption(badGatewayOption);
     parser.addOption(redirectWriteOption);
+    parser.addOption(refuseOption);
     parser.addOption(clockOffsetOption);
     parser.addOption(gameStageOption);
     parser.addOption(populationOption);
@@ -138,6 +144,8 @@ int main(int argc, char *argv[])
         host.setAfterHandling(method.trimmed(), ServiceHostSim::AfterHandling::BadGateway);
     for (const QString &method : methodsOf(redirectWriteOption))
         host.setRedirectFirst(method.trimmed());
+    for (const QString &method : methodsOf(refuseOption))
+        host.refuse(method.trimmed());
     if (parser.isSet(clockOffsetOption)) {
         const qint64 seconds = parser.value(clockOffsetOption).toLongLong(&ok);
         if (!ok || seconds < -366LL * 86400 || seconds > 366LL * 86400) {

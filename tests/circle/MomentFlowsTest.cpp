@@ -381,7 +381,7 @@ TEST_F(MomentFlows, AnUnknownPublishIsLookedForBeforeTheSameTextGoesAgain)
         first->publish(QStringLiteral("晚到"), {});
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return first.isNull(); }));
         ASSERT_EQ(firstFailed.size(), 1);
-        ASSERT_EQ(firstFailed.first().at(0).value<WriteOutcome::Kind>(), WriteOutcome::Kind::Unknown);
+        ASSERT_EQ(firstFailed.first().at(0).value<WriteOutcome>().kind, WriteOutcome::Kind::Unknown);
 
         manager.requests.clear();
         manager.answer(QStringLiteral("getownmoments"), c.check);
@@ -398,7 +398,7 @@ TEST_F(MomentFlows, AnUnknownPublishIsLookedForBeforeTheSameTextGoesAgain)
         EXPECT_EQ(asked.contains(QStringLiteral("addMoment")), c.sent) << asked.join(' ').toStdString();
         if (c.failure) {
             ASSERT_EQ(failed.size(), 1);
-            EXPECT_EQ(failed.first().at(0).value<WriteOutcome::Kind>(), *c.failure);
+            EXPECT_EQ(failed.first().at(0).value<WriteOutcome>().kind, *c.failure);
             EXPECT_NE(UnknownWrites::shared().find(MomentsReply::momentContent(QStringLiteral("晚到"))), nullptr)
                 << "the earlier publish stays unknown";
         } else {

@@ -323,7 +323,7 @@ TEST_F(CommentThreadTest, OnlyAnAcceptedSendCountsAndReloads)
         manager.answer(QStringLiteral("addcomment"), failure.answer);
         ASSERT_TRUE(thread.send(QStringLiteral("早"), std::nullopt));
         ASSERT_TRUE(sends.wait());
-        EXPECT_NE(sends.constLast().at(0).value<WriteOutcome::Kind>(), WriteOutcome::Kind::Accepted);
+        EXPECT_NE(sends.constLast().at(0).value<WriteOutcome>().kind, WriteOutcome::Kind::Accepted);
         EXPECT_EQ(thread.commentCount(), 2);
     }
     EXPECT_TRUE(counts.isEmpty());
@@ -334,7 +334,7 @@ TEST_F(CommentThreadTest, OnlyAnAcceptedSendCountsAndReloads)
     ASSERT_TRUE(thread.send(QStringLiteral("早"), std::nullopt));
     EXPECT_FALSE(thread.send(QStringLiteral("再来"), std::nullopt)) << "one send at a time";
     ASSERT_TRUE(sends.wait());
-    EXPECT_EQ(sends.constLast().at(0).value<WriteOutcome::Kind>(), WriteOutcome::Kind::Accepted);
+    EXPECT_EQ(sends.constLast().at(0).value<WriteOutcome>().kind, WriteOutcome::Kind::Accepted);
     ASSERT_FALSE(counts.isEmpty());
     EXPECT_EQ(counts.at(0).at(1).toLongLong(), 3) << "the count grows by one at once";
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return thread.replies().size() == 3; }));

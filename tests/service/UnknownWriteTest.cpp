@@ -39,6 +39,35 @@ TEST(UnknownWriteTest, TheWriteIsTheNewItemWithItsContent)
     EXPECT_EQ(first.heldIn({{1, 1, QStringLiteral("moment\n早")}}), 1) << "a first listing that was empty";
 }
 
+// A write is known by all it carries: the same text with other parts (a
+// moment's photos), more or fewer of them, or the same in another order is
+// another write; the same text and parts are the same write.
+TEST(UnknownWriteTest, AWriteIsKnownByItsContentAndEveryPart)
+{
+    const QString content = UnknownWrite::contentOf(QStringLiteral("moment"), QString(), QStringLiteral("早安"));
+    const QByteArray a("photo a"), b("photo b");
+    const QString key = UnknownWrite::keyOf(content, {a, b});
+    EXPECT_EQ(UnknownWrite::keyOf(content, {QByteArray("photo a"), QByteArray("photo b")}), key);
+    const QStringList others = {
+        UnknownWrite::keyOf(content, {a}),
+        UnknownWrite::keyOf(content, {b, a}),
+        UnknownWrite::keyOf(content, {a, b, b}),
+        UnknownWrite::keyOf(content, {a, QByteArray("photo c")}),
+        UnknownWrite::keyOf(content, {}),
+        UnknownWrite::keyOf(UnknownWrite::contentOf(QStringLiteral("moment"), QString(), QStringLiteral("晚安")), {a, b}),
+    };
+    for (const QString &other : others)
+        EXPECT_NE(other, key) << other.toStdString();
+
+    // Another write of the same content that made an item: never this one.
+    UnknownWrite write(key, content, 0, std::nullopt);
+    write.setListedBefore({{10, 5000, content}});
+    const QList<Listed> now = {{10, 5000, content}, {11, 6000, content}, {12, 7000, content}};
+    EXPECT_EQ(write.heldIn(now), 12);
+    EXPECT_EQ(write.heldIn(now, {12}), 11);
+    EXPECT_EQ(write.heldIn(now, {11, 12}), std::nullopt);
+}
+
 // The writes are the user's: kept by content (the first press's stays),
 // settled one by one, and gone with the user's session.
 TEST(UnknownWriteTest, TheUsersUnknownWritesGoWhenSettledOrAtLogout)
@@ -53,8 +82,13 @@ TEST(UnknownWriteTest, TheUsersUnknownWritesGoWhenSettledOrAtLogout)
     EXPECT_EQ(writes.find(QStringLiteral("a")), nullptr);
     EXPECT_NE(writes.find(QStringLiteral("b")), nullptr) << "another content stays";
 
+    writes.noteMade(QStringLiteral("b"), 7);
+    EXPECT_EQ(writes.made(QStringLiteral("b")), QSet<qint64>({7}));
+    EXPECT_TRUE(writes.made(QStringLiteral("a")).isEmpty());
+
     UserSession::shared().end();
     EXPECT_EQ(writes.count(), 0);
+    EXPECT_TRUE(writes.made(QStringLiteral("b")).isEmpty());
 }
 
 } // namespace

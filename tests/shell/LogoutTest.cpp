@@ -456,21 +456,73 @@ TEST_F(LogoutWithWorkUnderWay, AnAlbumPhotoChosenBeforeTheLogoutStillReachesTheH
     EXPECT_EQ(albumChanges, 0);
 }
 
-TEST_F(LogoutWithWorkUnderWay, AnAvatarStillBeingMadeAtTheLogoutLeavesNoFileForTheNextUser)
+// An avatar is the choice of the user who made it, as an album photo is: a
+// logout in the half-second wait, while the thumbnail is made, or while the
+// post is out lets it go on to the host under that user; nothing of it is
+// written here afterwards (no file, no address, no signal).
+TEST_F(LogoutWithWorkUnderWay, AnAvatarChosenJustBeforeTheLogoutStillReachesTheHostAndNothingIsWritten)
 {
-    HomePageViewController *home = logInSettled();
-    ASSERT_NE(home, nullptr);
-    MyDetailViewController *detail = openDetail(home);
-    {
-        // The thumbnail is made off the GUI thread: the logout comes first.
-        HeldOrderedQueue held;
-        detail->avatarUpload()->saveImage(solid(Qt::red));
-        logOutFrom(detail);
+    enum class LogoutDuring { Wait, Thumbnail, Post };
+    for (const LogoutDuring during : {LogoutDuring::Wait, LogoutDuring::Thumbnail, LogoutDuring::Post}) {
+        SCOPED_TRACE(int(during));
+        HomePageViewController *home = logInSettled();
+        ASSERT_NE(home, nullptr);
+        const qint64 demoUser = defaults().integerForKey(PreferenceKeys::UserId);
+        const qsizetype postsBefore = host.requestsTo("FileUpload.action.do").size();
+        MyDetailViewController *detail = openDetail(home);
+        QPointer<AvatarUpload> upload = detail->avatarUpload();
+        QSignalSpy stored(upload.data(), &AvatarUpload::stored);
+        QSignalSpy failed(upload.data(), &AvatarUpload::failed);
+        switch (during) {
+        case LogoutDuring::Wait: {
+            ManualTime time;
+            tapRow(detail->myTableView(), 1, 0);
+            AlertView *alert = nullptr;
+            for (AlertView *shown : detail->window()->findChildren<AlertView *>())
+                alert = shown->isVisible() ? shown : alert;
+            ASSERT_NE(alert, nullptr);
+            time.advance(PopupOverlay::kStrayPressMs);
+            upload->pictureChosen(solid(Qt::red));
+            QTest::mouseClick(alert->buttonAtIndex(1), Qt::LeftButton);
+            ASSERT_TRUE(TestEnvironment::waitUntil([] { return !defaults().contains(PreferenceKeys::UserId); }, 10000));
+            time.advance(AvatarUpload::kSaveDelayMs);
+            break;
+        }
+        case LogoutDuring::Thumbnail: {
+            // The thumbnail is made off the GUI thread: the logout comes first.
+            HeldOrderedQueue held;
+            upload->saveImage(solid(Qt::red));
+            logOutFrom(detail);
+            break;
+        }
+        case LogoutDuring::Post: {
+            // The host takes the post and answers it only after the logout.
+            SimReply::Responder answer;
+            host.preload("FileUpload.action.do", QString(),
+                         SimReply::later([&answer](SimReply::Responder r) { answer = std::move(r); }));
+            upload->saveImage(solid(Qt::red));
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }, 10000));
+            EXPECT_TRUE(QFile::exists(AvatarUpload::selfPhotoPath())) << "written while the user was logged in";
+            logOutFrom(detail);
+            ASSERT_TRUE(answer(SimReply::json(QJsonObject{{"RetCode", 0}})));
+            host.clearPreloads();
+            break;
+        }
+        }
+        const QString addressAtLogout = defaults().stringForKey(PreferenceKeys::HeadImgUrl);
+
+        ASSERT_TRUE(TestEnvironment::waitUntil(
+            [&] { return host.requestsTo("FileUpload.action.do").size() == postsBefore + 1; }, 10000))
+            << "the picture the user chose reached the host";
+        EXPECT_EQ(host.requestsTo("FileUpload.action.do").last().queryValue("qzuserid"), QString::number(demoUser));
+        await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("noop")));
+        BackgroundQueue::waitForDone();
+        TestEnvironment::processEvents();
+        EXPECT_FALSE(QFile::exists(AvatarUpload::selfPhotoPath())) << "no file for the next user";
+        EXPECT_EQ(defaults().stringForKey(PreferenceKeys::HeadImgUrl), addressAtLogout) << "no address written";
+        EXPECT_TRUE(stored.isEmpty());
+        EXPECT_TRUE(failed.isEmpty());
     }
-    BackgroundQueue::waitForDone();
-    TestEnvironment::processEvents();
-    EXPECT_FALSE(QFile::exists(AvatarUpload::selfPhotoPath()));
-    EXPECT_TRUE(host.requestsTo("FileUpload.action.do").isEmpty());
 }
 
 } // namespace

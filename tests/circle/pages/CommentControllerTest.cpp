@@ -220,7 +220,11 @@ TEST_F(CommentControllerTest, ADragFromAnAvatarOpensNoHomePage)
     EXPECT_TRUE(homePages.isEmpty());
 }
 
-TEST_F(CommentControllerTest, AnEmptyOrRefusedSendKeepsTheTextAndTheCount)
+// A send that was not taken keeps its text and the count, and says what
+// became of it: a refusal (a RetCode other than 0, a redirect to another
+// origin) is a known failure, never worded as unknown; a silent host as a
+// time-out; a server error only as a result that is not known.
+TEST_F(CommentControllerTest, AnEmptyOrRefusedSendKeepsTheTextAndSaysWhatBecameOfIt)
 {
     CommentController *page = open();
     page->replyView()->setText(QString());
@@ -232,17 +236,26 @@ TEST_F(CommentControllerTest, AnEmptyOrRefusedSendKeepsTheTextAndTheCount)
     {
         const char *name;
         SimReply reply;
+        QString said;
     } cases[] = {
-        {"no reply", SimReply::hanging()},
-        {"RetCode 1", SimReply::json({{QStringLiteral("RetCode"), 1}})},
-        {"no RetCode", SimReply::json({{QStringLiteral("Result"), 0}})},
+        {"no reply", SimReply::hanging(), QStringLiteral("网络超时，未能确认是否发送成功")},
+        {"RetCode 1", SimReply::json({{QStringLiteral("RetCode"), 1}}), QStringLiteral("发送失败")},
+        {"no RetCode", SimReply::json({{QStringLiteral("Result"), 0}}), QStringLiteral("发送失败")},
+        {"a redirect to another origin", SimReply::redirect("http://127.0.0.1:1/moments.do"), QStringLiteral("发送失败")},
+        {"a server error", SimReply::json({{QStringLiteral("RetCode"), 0}}, 502), QStringLiteral("未能确认是否发送成功")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case is a text of its own: none is an earlier unknown one.
+        const QString text = QStringLiteral("留着") + QString::fromUtf8(c.name);
         host.preload(QStringLiteral("moments.do"), QStringLiteral("addcomment"), c.reply);
-        ASSERT_TRUE(send(page, QStringLiteral("留着")));
+        ASSERT_TRUE(send(page, text));
         EXPECT_FALSE(sends->last().at(0).toBool());
-        EXPECT_EQ(page->replyView()->text(), QStringLiteral("留着"));
+        ProgressHUD *hud = ProgressHUD::forWindow(window);
+        ASSERT_TRUE(hud && hud->isVisible());
+        EXPECT_EQ(hud->mode(), ProgressHUD::Error);
+        EXPECT_EQ(hud->status(), c.said);
+        EXPECT_EQ(page->replyView()->text(), text);
         EXPECT_EQ(lastCount(), 2);
     }
 }
@@ -336,7 +349,7 @@ TEST_F(CommentControllerTest, ACommentTheHostTookBeforeItsConnectionClosedIsStor
         ASSERT_TRUE(send(page, text));
         ProgressHUD *hud = ProgressHUD::forWindow(window);
         ASSERT_TRUE(hud && hud->isVisible());
-        EXPECT_EQ(hud->status(), QStringLiteral("网络超时，未能确认是否发送成功"));
+        EXPECT_EQ(hud->status(), QStringLiteral("未能确认是否发送成功"));
         EXPECT_EQ(addComments().size(), sentBefore + 1) << "the network layer sent it no second time";
         EXPECT_EQ(storedComments(host, momentId, text), 1);
 

@@ -510,7 +510,7 @@ TEST_F(PublishDynamic, AMomentTheHostTookIsFinishedWithItsPhotosAndNotMadeAgain)
     page->textView()->setText(QStringLiteral("晚到的\\一条"));
     const QString held = QStringLiteral("晚到的一条");
     host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::CloseUnanswered);
-    EXPECT_EQ(publishUntilError(), QStringLiteral("网络超时，未能确认是否发布成功"));
+    EXPECT_EQ(publishUntilError(), QStringLiteral("未能确认是否发布成功"));
     host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::Answer);
     ASSERT_EQ(ownMoments(held).size(), 1) << "the host made the moment";
     EXPECT_TRUE(ownMoments(held).first().pictures.isEmpty());
@@ -566,7 +566,7 @@ TEST_F(PublishDynamic, AMomentTheHostTookBeforeItsConnectionClosedGoesOutOnce)
     PublishDynamicViewController *page = open();
     page->textView()->setText(QStringLiteral("只发一次"));
 
-    EXPECT_EQ(publishUntilError(), QStringLiteral("网络超时，未能确认是否发布成功"));
+    EXPECT_EQ(publishUntilError(), QStringLiteral("未能确认是否发布成功"));
     EXPECT_EQ(addMoments().size(), 1) << "the network layer sent it no second time";
     EXPECT_EQ(ownMoments(QStringLiteral("只发一次")).size(), 1);
     EXPECT_EQ(nav->topViewController(), page);
@@ -584,7 +584,7 @@ TEST_F(PublishDynamic, AServerErrorLeavesTheMomentUnknownAndItIsNotMadeTwice)
     host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::BadGateway);
     PublishDynamicViewController *page = open();
     page->textView()->setText(QStringLiteral("网关"));
-    EXPECT_EQ(publishUntilError(), QStringLiteral("网络超时，未能确认是否发布成功"));
+    EXPECT_EQ(publishUntilError(), QStringLiteral("未能确认是否发布成功"));
     EXPECT_FALSE(toasts().contains(QStringLiteral("发布失败")));
 
     host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::Answer);
@@ -603,7 +603,7 @@ TEST_F(PublishDynamic, AReopenedPublisherFindsTheMomentAndMakesNoSecond)
     PublishDynamicViewController *first = open();
     choosePhotos(first, {solid(Qt::red), solid(Qt::blue)});
     first->textView()->setText(QStringLiteral("再开一次"));
-    EXPECT_EQ(publishUntilError(), QStringLiteral("网络超时，未能确认是否发布成功"));
+    EXPECT_EQ(publishUntilError(), QStringLiteral("未能确认是否发布成功"));
     host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::Answer);
     nav->popViewControllerAnimated(false);
     ASSERT_TRUE(backAtRoot());
@@ -620,6 +620,93 @@ TEST_F(PublishDynamic, AReopenedPublisherFindsTheMomentAndMakesNoSecond)
     EXPECT_EQ(addMoments().size(), 1);
 }
 
+// The photos stored for a moment, in their order, by the colour of their
+// middle. (Two posts in one second share their photos' keys, so the stored
+// objects are read, not the files their addresses name.)
+QList<QRgb> pictureColours(ServiceHostSim &host, const SimMoments::Moment &moment)
+{
+    QMap<int, QRgb> colours;
+    for (const ServiceHostState::CloudObject &object : host.state().cloudObjects) {
+        if (object.grant.kind != QStringLiteral("moment") || object.grant.momentId != moment.id)
+            continue;
+        const QImage picture = QImage::fromData(object.data);
+        // JPEG moves a solid colour a little: each channel to its nearer end.
+        const QColor c = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+        colours.insert(object.grant.picIndex,
+                       qRgb(c.red() > 127 ? 255 : 0, c.green() > 127 ? 255 : 0, c.blue() > 127 ? 255 : 0));
+    }
+    EXPECT_EQ(colours.size(), moment.pictures.size()) << "each stored photo is one of the moment's";
+    return colours.values();
+}
+
+QList<QRgb> rgbs(const QList<QImage> &photos)
+{
+    QList<QRgb> colours;
+    for (const QImage &photo : photos)
+        colours.append(photo.pixel(0, 0) | 0xff000000);
+    return colours;
+}
+
+// A post is known by all it carries: after a moment whose result is not
+// known, a post that differs in any photo (with the same text, or none) is
+// not taken for it; it makes its own moment with its own photos. The first
+// post sent again then finds its own moment, never the other one.
+TEST_F(PublishDynamic, APostWithOtherPhotosAfterAnUnknownOneMakesItsOwnMoment)
+{
+    const struct
+    {
+        const char *label;
+        QString text;
+        QList<QImage> first;
+        QList<QImage> second;
+    } cases[] = {
+        {"no text, another photo", QString(), {solid(Qt::red)}, {solid(Qt::blue)}},
+        {"the same text, other photos", QStringLiteral("早安"), {solid(Qt::red), solid(Qt::green)},
+         {solid(Qt::blue), solid(Qt::yellow)}},
+        {"the same text, one photo more", QStringLiteral("早安呀"), {solid(Qt::red)}, {solid(Qt::red), solid(Qt::blue)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const qsizetype movesBefore = addMoments().size();
+        const qsizetype momentsBefore = ownMoments(c.text).size();
+        host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::CloseUnanswered);
+        PublishDynamicViewController *first = open();
+        choosePhotos(first, c.first);
+        first->textView()->setText(c.text);
+        EXPECT_EQ(publishUntilError(), QStringLiteral("未能确认是否发布成功"));
+        host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::Answer);
+        nav->popViewControllerAnimated(false);
+        ASSERT_TRUE(backAtRoot());
+
+        refreshes = 0;
+        PublishDynamicViewController *second = open();
+        choosePhotos(second, c.second);
+        second->textView()->setText(c.text);
+        tapBarButton(QStringLiteral("publish"));
+        ASSERT_TRUE(backAtRoot());
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refreshes == 1; }));
+        EXPECT_EQ(addMoments().size(), movesBefore + 2) << "the other post made its own moment";
+        QList<SimMoments::Moment> moments = ownMoments(c.text).mid(momentsBefore);
+        ASSERT_EQ(moments.size(), 2);
+        EXPECT_TRUE(pictureColours(host, moments.at(0)).isEmpty()) << "the unknown one got no other post's photos";
+        EXPECT_EQ(pictureColours(host, moments.at(1)), rgbs(c.second));
+
+        // The first post again: it finds its own moment and finishes it.
+        refreshes = 0;
+        PublishDynamicViewController *again = open();
+        choosePhotos(again, c.first);
+        again->textView()->setText(c.text);
+        tapBarButton(QStringLiteral("publish"));
+        ASSERT_TRUE(backAtRoot());
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refreshes == 1; }));
+        EXPECT_EQ(addMoments().size(), movesBefore + 2) << "nothing made twice";
+        moments = ownMoments(c.text).mid(momentsBefore);
+        ASSERT_EQ(moments.size(), 2);
+        EXPECT_EQ(pictureColours(host, moments.at(0)), rgbs(c.first));
+        EXPECT_EQ(pictureColours(host, moments.at(1)), rgbs(c.second));
+    }
+}
+
 // The look-up compares what the host listed with what it listed before the
 // first press, never the host's stamps with the phone's clock: a host five
 // minutes ahead or behind is found all the same.
@@ -632,7 +719,7 @@ TEST_F(PublishDynamic, TheLookUpFindsTheMomentWhateverTheHostsClock)
         host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::CloseUnanswered);
         PublishDynamicViewController *page = open();
         page->textView()->setText(text);
-        EXPECT_EQ(publishUntilError(), QStringLiteral("网络超时，未能确认是否发布成功"));
+        EXPECT_EQ(publishUntilError(), QStringLiteral("未能确认是否发布成功"));
         host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::Answer);
         tapBarButton(QStringLiteral("publish"));
         ASSERT_TRUE(backAtRoot());

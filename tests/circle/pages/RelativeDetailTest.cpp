@@ -191,6 +191,9 @@ TEST_F(RelativeDetail, ACareMessageIsCheckedCutAndSent)
     EXPECT_EQ(host.state().relations.messagesTo(555).size(), 1);
 }
 
+// Only RetCode 0 counts as sent. A refusal (another RetCode, none, or a
+// redirect to another origin) keeps the text and says so: a known failure,
+// never worded as unknown.
 TEST_F(RelativeDetail, ACareMessageGoesOutOncePerTapAndOnlyRetCode0CountsAsSent)
 {
     CareLeaveMessageController *editor = openCareEditor(QStringLiteral("早点休息"));
@@ -200,10 +203,11 @@ TEST_F(RelativeDetail, ACareMessageGoesOutOncePerTapAndOnlyRetCode0CountsAsSent)
     const struct
     {
         const char *name;
-        QJsonObject reply;
+        SimReply reply;
     } refused[] = {
-        {"no RetCode", {{"Result", 0}}},
-        {"RetCode 1", {{"RetCode", 1}}},
+        {"no RetCode", SimReply::json({{"Result", 0}})},
+        {"RetCode 1", SimReply::json({{"RetCode", 1}})},
+        {"a redirect to another origin", SimReply::redirect("http://127.0.0.1:1/relative.do")},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.name);
@@ -214,12 +218,16 @@ TEST_F(RelativeDetail, ACareMessageGoesOutOncePerTapAndOnlyRetCode0CountsAsSent)
         tap(send);
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
         EXPECT_FALSE(send->isEnabled());
-        ASSERT_TRUE(answer(SimReply::json(c.reply)));
+        ASSERT_TRUE(answer(c.reply));
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return send->isEnabled(); }));
         EXPECT_EQ(sent("relative.do", "sendmessage"), before + 1) << "a double tap sends once";
         EXPECT_EQ(top(), editor);
         EXPECT_EQ(editor->textView()->toPlainText(), QStringLiteral("早点休息"));
         EXPECT_FALSE(toasts().contains("关爱留言发送成功"));
+        ProgressHUD *hud = ProgressHUD::forWindow(window);
+        ASSERT_TRUE(hud && hud->isVisible());
+        EXPECT_EQ(hud->mode(), ProgressHUD::Error);
+        EXPECT_EQ(hud->status(), QStringLiteral("发送失败"));
     }
 }
 
