@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <functional>
 
 namespace {
@@ -109,27 +112,72 @@ bool SecretMask::isSecretName(const QString &name)
 
 namespace {
 
+// True when `rest` begins with `word` (lower-case ASCII letters), ASCII
+// capitals folded.
+bool startsWithFolded(QStringView rest, QLatin1StringView word)
+{
+    if (rest.size() < word.size())
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        if ((rest[i].unicode() | 0x20) != char16_t(word[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+// Per ASCII character: bit k for each secret word k that it begins (either
+// case), the next bit for "code", the top bit for "%" and "@".
+constexpr qsizetype kWords = std::size(kSecretWords);
+constexpr quint8 kCodeBit = 1u << kWords;
+constexpr quint8 kEscape = 0x80;
+static_assert(kWords + 1 < 8);
+
+const std::array<quint8, 128> &wordStarts()
+{
+    static const std::array<quint8, 128> table = [] {
+        std::array<quint8, 128> starts{};
+        const auto mark = [&starts](QLatin1StringView word, quint8 bit) {
+            const char lower = word.front().toLatin1();
+            starts[uchar(lower)] |= bit;
+            starts[uchar(lower - 'a' + 'A')] |= bit;
+        };
+        for (qsizetype k = 0; k < kWords; ++k)
+            mark(kSecretWords[k], quint8(1u << k));
+        mark(kCodeSuffix, kCodeBit);
+        starts[uchar('%')] = kEscape;
+        starts[uchar('@')] = kEscape;
+        return starts;
+    }();
+    return table;
+}
+
 // True when no masking rule can match: no word that names a secret, no
 // "code", no percent escape that could spell one and no "@" of a user
 // password. Most log lines are plain numbers and names; they skip the
-// expressions. One pass over ASCII text; anything else takes the full path.
+// expressions. One pass over ASCII text, in which only a letter that begins
+// one of those words is looked at further (a sync logs a line per record
+// through here); anything else takes the full path.
 bool plainlyFreeOfSecrets(QStringView text)
 {
-    const auto startsWord = [&text](qsizetype at, QLatin1StringView word) {
-        return text.mid(at).startsWith(word, Qt::CaseInsensitive);
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
+    const std::array<quint8, 128> &begins = wordStarts();
+    const char16_t *const chars = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = chars[i];
         // Outside ASCII, case rules are the expressions' to judge.
-        if (c == u'%' || c == u'@' || c >= 0x80)
+        if (c >= 0x80)
             return false;
-        const char16_t lower = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
-        for (const QLatin1StringView &word : kSecretWords) {
-            if (lower == word.front().unicode() && startsWord(i, word))
+        const quint8 words = begins[c];
+        if (words == 0)
+            continue;
+        if (words == kEscape)
+            return false;
+        const QStringView rest = text.sliced(i);
+        for (unsigned left = words; left != 0; left &= left - 1) {
+            const int k = std::countr_zero(left);
+            if (startsWithFolded(rest, k < kWords ? kSecretWords[k] : kCodeSuffix))
                 return false;
         }
-        if (lower == kCodeSuffix.front().unicode() && startsWord(i, kCodeSuffix))
-            return false;
     }
     return true;
 }

@@ -65,20 +65,21 @@ QByteArray WBLogSingleton::userLogEntry(const QDateTime &now, const QString &tex
 
 QByteArray WBLogSingleton::userLogEntry(qint64 nowMs, const QString &text)
 {
+    return (stampAt(nowMs) + text).toUtf8();
+}
+
+QString WBLogSingleton::stampAt(qint64 nowMs)
+{
     const qint64 second = nowMs >= 0 ? nowMs / 1000 : -((-nowMs + 999) / 1000);
     const QByteArray zone = qgetenv("TZ");
-    QString stamp;
-    {
-        QMutexLocker locker(&m_stampLock);
-        if (m_stamp.isEmpty() || second != m_stampSecond || zone != m_stampZone) {
-            const QByteArray entry = userLogEntry(QDateTime::fromSecsSinceEpoch(second), QString());
-            m_stamp = QString::fromUtf8(entry);
-            m_stampSecond = second;
-            m_stampZone = zone;
-        }
-        stamp = m_stamp;
+    QMutexLocker locker(&m_stampLock);
+    if (m_stamp.isEmpty() || second != m_stampSecond || zone != m_stampZone) {
+        const QByteArray entry = userLogEntry(QDateTime::fromSecsSinceEpoch(second), QString());
+        m_stamp = QString::fromUtf8(entry);
+        m_stampSecond = second;
+        m_stampZone = zone;
     }
-    return (stamp + text).toUtf8();
+    return m_stamp;
 }
 
 QString WBLogSingleton::withoutSecrets(const QString &text)
@@ -129,8 +130,27 @@ void WBLogSingleton::writeLog(const QString &text, quint64 session)
 void WBLogSingleton::writeLogBuffered(const QString &text)
 {
     const QByteArray entry = userLogEntry(Clock::nowMs(), withoutSecrets(text));
-    if (sentToSink(entry))
+    if (!sentToSink(entry))
+        hold(entry);
+}
+
+void WBLogSingleton::writeLogBuffered(const QStringList &texts)
+{
+    if (texts.isEmpty())
         return;
+    const QString stamp = stampAt(Clock::nowMs());
+    QString entries;
+    for (const QString &text : texts) {
+        entries += stamp;
+        entries += withoutSecrets(text);
+    }
+    const QByteArray bytes = entries.toUtf8();
+    if (!sentToSink(bytes))
+        hold(bytes);
+}
+
+void WBLogSingleton::hold(const QByteArray &entries)
+{
     // Read before the lock: the preferences may report to this log.
     const qint64 user = UserDefaults::standardUserDefaults().integerForKey(PreferenceKeys::UserId);
     const QString home = Sandbox::home();
@@ -140,8 +160,8 @@ void WBLogSingleton::writeLogBuffered(const QString &text)
         flushLocked();
     m_heldPath = path;
     if (m_held.isEmpty())
-        m_held.reserve(BufferedLimit + entry.size());
-    m_held += entry;
+        m_held.reserve(BufferedLimit + entries.size());
+    m_held += entries;
     if (m_held.size() >= BufferedLimit)
         flushLocked();
 }

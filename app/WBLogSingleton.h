@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -45,6 +46,10 @@ public:
     // user, or BufferedLimit bytes held: for the lines a sync writes per
     // record. The entry keeps the time it was written.
     void writeLogBuffered(const QString &text);
+    // The same for several entries of one moment, in their order: a sync
+    // holds a packet's record lines at once, with one time stamp and one
+    // lock for all of them.
+    void writeLogBuffered(const QStringList &texts);
     // Writes the held entries out (the end of a sync, and at quit).
     void flush();
     // The whole log file of a user as written so far; empty when there is none.
@@ -70,6 +75,11 @@ private:
     ~WBLogSingleton();
     // True when a sink took the entry.
     bool sentToSink(const QByteArray &entry);
+    // The stamp that begins an entry made at `nowMs` ("... +0000 ").
+    QString stampAt(qint64 nowMs);
+    // Holds `entries` for the current user's file, written out as
+    // writeLogBuffered says.
+    void hold(const QByteArray &entries);
     void appendLocked(const QString &path, const QByteArray &entries);
     // logFilePath(user) for the buffered lines, made again only when the
     // user or the sandbox home changed.

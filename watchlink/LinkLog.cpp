@@ -2,11 +2,14 @@
 
 #include "app/WBLogSingleton.h"
 
+#include <QStringBuilder>
+
 namespace {
 
 QString framed(const QString &text)
 {
-    return QLatin1Char(' ') + text + QStringLiteral(" \n");
+    // Built in one piece: a sync frames a line per record.
+    return u' ' % text % u" \n";
 }
 
 } // namespace
@@ -24,6 +27,15 @@ void LinkLog::write(const QString &text, quint64 session)
 void LinkLog::record(const QString &text)
 {
     WBLogSingleton::sharedSingleTon().writeLogBuffered(framed(text));
+}
+
+void LinkLog::record(const QStringList &texts)
+{
+    QStringList lines;
+    lines.reserve(texts.size());
+    for (const QString &text : texts)
+        lines.append(framed(text));
+    WBLogSingleton::sharedSingleTon().writeLogBuffered(lines);
 }
 
 void LinkLog::flush()

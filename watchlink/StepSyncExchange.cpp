@@ -14,6 +14,8 @@
 #include "watchlink/WatchDispatcher.h"
 #include "watchlink/WatchFrameBuilder.h"
 
+#include <QStringBuilder>
+
 namespace {
 
 constexpr qint64 kMsPerSecond = 1000;
@@ -123,6 +125,8 @@ QList<Watch_Data> StepSyncExchange::keptRecords(quint16 sequence, const StepReco
     const qint64 nowSeconds = Clock::nowMs() / kMsPerSecond;
     QList<Watch_Data> records;
     records.reserve(packet.count());
+    // The packet's lines are held together, as one moment's.
+    QStringList lines;
     for (qsizetype i = 0; i < packet.count(); ++i) {
         Watch_Data record;
         record.start_time = qint64(packet.startTime(i)) * kMsPerSecond;
@@ -132,17 +136,18 @@ QList<Watch_Data> StepSyncExchange::keptRecords(quint16 sequence, const StepReco
         record.device_mac = mac;
         record.server_id = 0;
         if (v2)
-            LinkLog::record(QStringLiteral("BluetoothLeService endTime2 = ") + QString::number(record.end_time)
-                            + QStringLiteral(", step = ") + QString::number(record.steps)
-                            + QStringLiteral(", sleep = 0, stepType = ") + QString::number(record.step_type));
+            lines.append(u"BluetoothLeService endTime2 = " % QString::number(record.end_time) % u", step = "
+                         % QString::number(record.steps) % u", sleep = 0, stepType = "
+                         % QString::number(record.step_type));
         const WatchError fault = packet.checkRecord(i, nowSeconds);
         if (fault != WatchError::None) {
-            LinkLog::record(QStringLiteral("step record %1 of packet %2 skipped: %3")
-                                .arg(i).arg(sequence).arg(watchErrorText(fault)));
+            lines.append(QStringLiteral("step record %1 of packet %2 skipped: %3")
+                             .arg(i).arg(sequence).arg(watchErrorText(fault)));
             continue;
         }
         records.append(record);
     }
+    LinkLog::record(lines);
     return records;
 }
 

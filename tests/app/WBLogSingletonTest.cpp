@@ -159,6 +159,9 @@ TEST_F(WBLogSingletonTest, SecretsNeverReachTheFile)
         // Capitals, and a name that is a secret only once folded from outside ASCII.
         {QStringLiteral("LOGIN PASSWORD=HUNTER2"), QStringLiteral("LOGIN PASSWORD=***")},
         {QStringLiteral("X-Auth-Token: abc"), QStringLiteral("X-Auth-Token: ***")},
+        // Two secret words begin with the same letter; one begins inside a name.
+        {QStringLiteral("login pwd=hunter2"), QStringLiteral("login pwd=***")},
+        {QStringLiteral("session sessionKey=abc"), QStringLiteral("session sessionKey=***")},
         {QStringLiteral("{\"app\u212Aey\":\"abc\"}"), QStringLiteral("{\"app\u212Aey\":***}")}, // a Kelvin sign for the K
     };
     for (const auto &[text, logged] : cases) {
@@ -184,6 +187,21 @@ TEST_F(WBLogSingletonTest, ASinkTakesEveryEntryInPlaceOfTheFile)
                                     "2015-06-01 12:00:05 +0000 per record")
                          .toUtf8());
     EXPECT_EQ(logContents(), "2015-06-01 12:00:05 +0000 held before the sink ") << "held entries go to the file first";
+}
+
+TEST_F(WBLogSingletonTest, LinesHeldTogetherAreEntriesOfTheirOwnInTheirOrder)
+{
+    log.writeLogBuffered(QStringLiteral("held first "));
+    log.writeLogBuffered(QStringList{QStringLiteral("one "), QStringLiteral("login pwd=hunter2"), QStringLiteral(" two ")});
+    log.writeLogBuffered(QStringList{});
+    log.writeLog(QStringLiteral("written"));
+
+    EXPECT_EQ(logContents(), QStringLiteral("2015-06-01 12:00:05 +0000 held first "
+                                            "2015-06-01 12:00:05 +0000 one "
+                                            "2015-06-01 12:00:05 +0000 login pwd=***"
+                                            "2015-06-01 12:00:05 +0000  two "
+                                            "2015-06-01 12:00:05 +0000 written")
+                                 .toUtf8());
 }
 
 // The app sends the preferences' reports to this log. A buffered line that is

@@ -120,8 +120,15 @@ TEST(StepSync, RecordsGoToTheSinkUnderTheBoundMacAndAreAcknowledgedOnlyOnceKept)
     EXPECT_EQ(link.sink->stored.first().device_mac, "F4A1B2C3D4E5");
     EXPECT_EQ(link.sink->stored.first().start_time, (kEnd - 180) * 1000);
     EXPECT_EQ(link.sink->stored.last().end_time, kEnd * 1000);
-    EXPECT_TRUE(DirectLink::userLog().contains(QStringLiteral("endTime2 = %1, step = 0, sleep = 0, stepType = 2").arg(kEnd * 1000)))
-        << "the per-record line reaches the log";
+    // Each record's line is an entry of its own, in the records' order,
+    // after the packet's count.
+    const QString logged = DirectLink::userLog();
+    const QString stamp = QStringLiteral("2026-12-10 10:00:30 +0000 ");
+    const QString lines = stamp + QStringLiteral(" BluetoothLeService step2Count = 3 \n")
+        + stamp + QStringLiteral(" BluetoothLeService endTime2 = %1, step = 80, sleep = 0, stepType = 1 \n").arg((kEnd - 120) * 1000)
+        + stamp + QStringLiteral(" BluetoothLeService endTime2 = %1, step = 90, sleep = 0, stepType = 11 \n").arg((kEnd - 60) * 1000)
+        + stamp + QStringLiteral(" BluetoothLeService endTime2 = %1, step = 0, sleep = 0, stepType = 2 \n").arg(kEnd * 1000);
+    EXPECT_TRUE(logged.contains(lines)) << logged.toStdString();
 }
 
 TEST(StepSync, ASyncThatHearsNothingForItsSilenceTimeEndsUnfinishedAndClosesTheLink)
