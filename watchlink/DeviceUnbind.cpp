@@ -5,6 +5,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ServiceRegistry.h"
 #include "service/ServiceRequest.h"
+#include "watchlink/BleCentral.h"
 #include "watchlink/WatchlinkRequests.h"
 
 #include <memory>
@@ -30,6 +31,9 @@ DeviceUnbind &DeviceUnbind::shared()
 void DeviceUnbind::send(const QString &mac, const QString &lastWatch)
 {
     m_underWay.append(mac.toUpper());
+    // Nothing more of the band is stored or acknowledged before the answer
+    // deletes it: its work ends now, and no claim for it is served meanwhile.
+    BleCentral::sharedInstanse().endWork(LinkClaims::Work::ofBand(mac));
     ServiceRequest::send(WatchlinkRequests::unbind(mac), this, [this, mac, lastWatch](const HttpResult &result) {
         m_underWay.removeOne(mac.toUpper());
         if (!result.ok())
