@@ -277,12 +277,8 @@ TEST_F(LeavingWhileTheBandSends, LogoutEndsTheSyncFirstAndLosesExactlyWhatItAske
     EXPECT_TRUE(defaults().contains(PreferenceKeys::UserId));
     EXPECT_EQ(unsent(), count);
 
-    tapRow(detail->myTableView(), 1, 0);
-    confirm = awaitAlert(QStringLiteral("您要注销登录"));
-    ASSERT_NE(confirm, nullptr);
-    QTest::mouseClick(confirm->buttonAtIndex(1), Qt::LeftButton);
     int again = 0;
-    question = lossQuestion(again);
+    question = logoutQuestion(detail, again);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(again, count);
     answer(question, 1);
