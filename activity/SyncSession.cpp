@@ -57,6 +57,7 @@ void SyncSession::followStepSync()
     if (!central || m_stepSync == &central->bleCommunicator()->stepSync())
         return;
     m_stepSync = &central->bleCommunicator()->stepSync();
+    connect(central, &BleCentral::workEnded, this, &SyncSession::workEnded, Qt::UniqueConnection);
     connect(m_stepSync, &StepSyncExchange::progress, this, &SyncSession::progress);
     // Only the sync's own frames keep the wait going: a band sending stray
     // bytes, or frames of something else, does not hold the link.
@@ -148,17 +149,15 @@ void SyncSession::waitEnded()
     m_limit->stop();
     emit timedOut();
     BleCentral &central = BleCentral::sharedInstanse();
-    // Still waiting for its turn: the wait is given up, and the link the
-    // claim ahead holds is left to it.
-    if (central.isWaiting(this)) {
-        central.releaseLink(this);
-        finish(Outcome::Unfinished);
-        return;
-    }
-    central.setSyncFinished(true);
-    central.stopScan();
-    central.disconnectToPeripheral(central.connectedDevice());
-    if (central.connectReason() == ConnectReasonSync) {
+    // Its own claim, still waiting its turn or holding the link under the
+    // sync reason, ends as any work on the band does: a connect still under
+    // way is cancelled, so no link comes up later to store what no one
+    // waits for; a link another owner holds is left to it.
+    const bool ownSync = central.isWaiting(this) || central.connectReason() == ConnectReasonSync;
+    m_timingOut = true;
+    central.endWork(LinkClaims::Work::ofOwner(this));
+    m_timingOut = false;
+    if (ownSync) {
         finish(Outcome::Unfinished);
         return;
     }
@@ -197,38 +196,18 @@ void SyncSession::userLeft()
     setState(State::Idle);
     // The sync ends without its exchange with the host: what it stored goes
     // with the user's store. The central ends everything on the band for the
-    // user at the same moment (BleCentral::endUserWork): the link, a connect
+    // user at the same moment (BleCentral::endWork): the link, a connect
     // still under way, the waits; nothing the band still sends is stored.
 }
 
-void SyncSession::endSyncOf(const QString &mac)
+void SyncSession::workEnded(QObject *owner, bool userLeft)
 {
-    BleCentral *central = BleCentral::existing();
-    if (!central || central->connectReason() != ConnectReasonSync)
+    if (owner != this || m_timingOut || userLeft || m_userLeft)
         return;
-    auto *session = qobject_cast<SyncSession *>(central->connectReasonOwner());
-    if (!session)
-        return;
-    // The band on the link; while the link is still being made, the bound
-    // band it is being made to.
-    const WatchLink &link = central->bleCommunicator()->link();
-    QString band = link.linkedMac ? link.linkedMac() : QString();
-    if (band.isEmpty())
-        band = defaults().stringForKey(PreferenceKeys::LastWatch);
-    if (mac.isEmpty() || band.compare(mac, Qt::CaseInsensitive) == 0)
-        session->endHere();
-}
-
-void SyncSession::endHere()
-{
     m_wait->stop();
     m_limit->stop();
     const bool attempting = m_state == State::Syncing;
     const int records = takeRecordCount();
-    BleCentral &central = BleCentral::sharedInstanse();
-    central.setSyncFinished(true);
-    central.stopScan();
-    central.disconnectToPeripheral(central.connectedDevice());
     setState(State::Idle);
     // The page stops its progress and says how far the sync came.
     if (attempting)

@@ -66,14 +66,6 @@ public:
     // download.
     void finish(Outcome outcome = Outcome::Synced);
 
-    // The band `mac` (every band when empty) is let go, by an unbind or a
-    // logout: a sync of it, running or with its link still being made, ends
-    // at once, unfinished and without the host's exchange. The link closes,
-    // so nothing more of it is stored or acknowledged and the band keeps
-    // what it has not handed over; the records stored so far stay for the
-    // caller to count.
-    static void endSyncOf(const QString &mac);
-
 signals:
     void stateChanged(SyncSession::State state);
     // The sync's progress in whole percent.
@@ -97,9 +89,11 @@ private:
     // The user logged out: the attempt ends at once, with no exchange with
     // the host (the central closes the link and cancels a connect).
     void userLeft();
-    // The attempt ends unfinished, without the host's exchange, and the
-    // link it runs on closes.
-    void endHere();
+    // The band's work ended (a logout, an unbind, the question before
+    // either) with this session's claim on it: the attempt ends unfinished,
+    // without the host's exchange; the records stored so far stay for the
+    // one who ended it to count.
+    void workEnded(QObject *owner, bool userLeft);
 
     StepExchange *m_exchange;
     QPointer<StepSyncExchange> m_stepSync;
@@ -109,4 +103,5 @@ private:
     bool m_dataThisAttempt = false;
     Refusal m_refusal = Refusal::None;
     bool m_userLeft = false;
+    bool m_timingOut = false; // its own time-out ends its claim: it ends the attempt itself
 };

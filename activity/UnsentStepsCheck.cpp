@@ -1,9 +1,9 @@
 #include "activity/UnsentStepsCheck.h"
 
 #include "activity/StepExchange.h"
-#include "activity/SyncSession.h"
 #include "store/WatchDataCondition.h"
 #include "store/WatchDataManager.h"
+#include "watchlink/BleCentral.h"
 
 UnsentStepsCheck::UnsentStepsCheck(QObject *parent)
     : QObject(parent)
@@ -30,9 +30,10 @@ void UnsentStepsCheck::start(Leaving leaving, const QString &mac)
     m_mac = mac;
     m_unsent = 0;
     // What the band still sends would be stored behind the question and
-    // deleted with the rest: its sync ends first, so the band keeps it and
+    // deleted with the rest: the band's work ends first (a sync, a connect
+    // still under way, a claim waiting its turn), so the band keeps it and
     // the count stays what would be lost.
-    SyncSession::endSyncOf(mac);
+    BleCentral::sharedInstanse().endWork(mac.isEmpty() ? LinkClaims::Work::ofUser(false) : LinkClaims::Work::ofBand(mac));
     if (unsentCount(mac) == 0) {
         setState(State::Cleared);
         return;

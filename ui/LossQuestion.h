@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -19,4 +21,32 @@ public:
     // Button 0 keeps everything, button 1 goes on; `answered` hears which.
     static AlertView *ask(QWidget *view, const QString &title, const QString &message, const QString &keepTitle,
                           const QString &goOnTitle, std::function<void(bool goOn)> answered);
+
+    // The one question before a step that deletes walked records (an
+    // unbind, a logout), following the check that comes first
+    // (UnsentStepsCheck): its sending under the HUD, its question over
+    // `view` with the count it found, and `cleared` once nothing is left
+    // to lose or the user chose to lose it. `shown` hears each question put up.
+    template <class Check>
+    static void follow(QWidget *view, Check *check, std::function<void()> cleared,
+                       std::function<void(AlertView *)> shown = {})
+    {
+        using State = typename Check::State;
+        QObject::connect(check, &Check::stateChanged, view, [view, check, cleared, shown](State state) {
+            followSending(state == State::Uploading, Check::uploadingText());
+            if (state == State::Cleared) {
+                cleared();
+                return;
+            }
+            if (state != State::Asking)
+                return;
+            AlertView *alert = ask(view, check->questionTitle(), check->questionMessage(), Check::keepTitle(),
+                                   check->goOnTitle(), [check = QPointer<Check>(check)](bool goOn) {
+                                       if (check)
+                                           check->answer(goOn);
+                                   });
+            if (shown)
+                shown(alert);
+        });
+    }
 };

@@ -11,6 +11,7 @@
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/CardTunnelExchange.h"
 #include "watchlink/ConnectReasonTable.h"
+#include "watchlink/DeviceUnbind.h"
 #include "watchlink/LinkLog.h"
 
 #include <QCoreApplication>
@@ -118,6 +119,8 @@ LinkClaims::Link BleCentral::claimsLink()
     };
     link.start = [this] { startScan(); };
     link.close = [this] {
+        // A connect still under way for the owner who let go is not wanted.
+        m_connects.cancel(m_manager.get());
         stopScan();
         disconnectToPeripheral(m_connectedDevice);
     };
@@ -129,6 +132,19 @@ LinkClaims::Link BleCentral::claimsLink()
             m_queue.erase(m_queue.begin() + (m_inFlight > 0 ? 1 : 0), m_queue.end());
         if (cardEnded)
             m_communicator->cardTunnel().linkClosed();
+    };
+    link.bandFor = [this](int reason) { return bandFor(reason); };
+    link.mayServe = [this](int reason) {
+        // A search asks for no band; a bind names its own.
+        if (reason == ConnectReasonNone || reason == ConnectReasonBind)
+            return true;
+        const QString band = bandFor(reason);
+        return !band.isEmpty() && !DeviceUnbind::shared().underWay(band);
+    };
+    link.linkedBand = [this] { return m_linkedMac; };
+    link.forgetUser = [this] {
+        m_willBindDeviceMac.clear();
+        m_searched.clear();
     };
     return link;
 }
@@ -142,7 +158,8 @@ BleCentral::BleCentral()
     connect(&m_retryTimer, &QTimer::timeout, this, &BleCentral::bleSendDataChunk);
     connect(&m_claims, &LinkClaims::actionDelivered, this, &BleCentral::actionDelivered);
     connect(&m_claims, &LinkClaims::linkLostBeforeAction, this, &BleCentral::linkLostBeforeAction);
-    connect(&UserSession::shared(), &UserSession::ended, this, &BleCentral::endUserWork);
+    connect(&m_claims, &LinkClaims::workEnded, this, &BleCentral::workEnded);
+    connect(&UserSession::shared(), &UserSession::ended, this, [this] { endWork(LinkClaims::Work::ofUser(true)); });
     makeCentralManager();
 }
 
@@ -265,8 +282,7 @@ void BleCentral::startScan()
         log(QStringLiteral("connecting to exist : %1").arg(first.name.isEmpty() ? first.id : first.name));
         m_connectedDevice = first.id;
         m_connectFromScan = false;
-        m_connecting = first.id;
-        m_cancelledConnects.remove(first.id);
+        m_connects.asked(first.id);
         m_linkSession = UserSession::current();
         m_manager->connectPeripheral(first.id);
         return;
@@ -290,28 +306,12 @@ void BleCentral::runReasonAction(LinkAction action)
 
 QString BleCentral::bandForReason() const
 {
-    return m_claims.reason() == ConnectReasonBind ? m_willBindDeviceMac : storedWatchMac();
+    return bandFor(m_claims.reason());
 }
 
-void BleCentral::endUserWork()
+QString BleCentral::bandFor(int reason) const
 {
-    m_claims.endAll();
-    // A connect queued for the next turn of the loop is not made, one under
-    // way is cancelled, and should its link come up all the same, it is
-    // closed before it names the band anywhere.
-    ++m_connectRound;
-    if (!m_connecting.isEmpty()) {
-        m_cancelledConnects.insert(m_connecting);
-        if (m_manager)
-            m_manager->cancelPeripheralConnection(m_connecting);
-        m_connecting.clear();
-    }
-    stopScan();
-    m_isScaning = false;
-    m_willBindDeviceMac.clear();
-    m_searched.clear();
-    closenotification();
-    disconnectToPeripheral(m_connectedDevice);
+    return reason == ConnectReasonBind ? m_willBindDeviceMac : storedWatchMac();
 }
 
 void BleCentral::subscribeForReason(const QString &peripheralId)
@@ -342,8 +342,7 @@ void BleCentral::connectToPeripheral(const QString &peripheralId)
         return;
     }
     log(QStringLiteral("connecting to : %1").arg(peripheralId));
-    m_connecting = peripheralId;
-    m_cancelledConnects.remove(peripheralId);
+    m_connects.asked(peripheralId);
     m_linkSession = UserSession::current();
     m_manager->connectPeripheral(peripheralId);
 }
@@ -417,8 +416,8 @@ void BleCentral::connectFound(const QString &peripheralId, const QString &logTex
 {
     // Connecting is left to the next turn of the event loop; the scan goes
     // on until the link is made.
-    QTimer::singleShot(0, this, [this, peripheralId, logText, round = m_connectRound] {
-        if (round != m_connectRound)
+    QTimer::singleShot(0, this, [this, peripheralId, logText, round = m_connects.round()] {
+        if (!m_connects.roundLasts(round))
             return;
         if (!m_manager) {
             makeCentralManager();
@@ -434,9 +433,7 @@ void BleCentral::onConnected(const QString &peripheralId)
 {
     if (!fromCurrentManager())
         return;
-    if (m_connecting == peripheralId)
-        m_connecting.clear();
-    if (m_cancelledConnects.remove(peripheralId)) {
+    if (m_connects.answered(peripheralId)) {
         log(QStringLiteral("a cancelled connect came up: closed %1").arg(peripheralId));
         m_manager->cancelPeripheralConnection(peripheralId);
         return;
@@ -463,9 +460,7 @@ void BleCentral::onConnected(const QString &peripheralId)
 
 void BleCentral::onConnectFailed(const QString &peripheralId, const QString &error)
 {
-    if (m_connecting == peripheralId)
-        m_connecting.clear();
-    m_cancelledConnects.remove(peripheralId);
+    m_connects.failed(peripheralId);
     log(QStringLiteral("connect device failed = %1 %2").arg(peripheralId, error));
 }
 

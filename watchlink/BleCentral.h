@@ -4,6 +4,7 @@
 #include "watchlink/ConnectReason.h"
 #include "watchlink/LinkClaims.h"
 #include "watchlink/LinkCollaborators.h"
+#include "watchlink/LinkConnects.h"
 #include "watchlink/SearchedDeviceEntry.h"
 #include "watchlink/WatchLink.h"
 
@@ -123,11 +124,12 @@ public:
     }
     bool isWaiting(const QObject *owner) const { return m_claims.isWaiting(owner); }
     void releaseLink(QObject *owner) { m_claims.releaseLink(owner); }
-    // The user leaves: everything on the band ends for them at once, whoever
-    // holds it: every claim, wait and task, a connect under way or queued,
-    // the scan and the link. Nothing the band still sends is stored, and a
-    // link that comes up late is closed before it writes anything.
-    void endUserWork();
+    // Ends a band's work through the link's claims (LinkClaims::endWork):
+    // the user's at a logout or the question before it, one band's at an
+    // unbind or the question before it, one owner's at its own time-out. A
+    // connect under way or queued for it is cancelled, its link closes, and
+    // nothing the band still sends for it is stored.
+    void endWork(const LinkClaims::Work &work) { m_claims.endWork(work); }
     // How long a settings page waits behind a sync or an install before it
     // is refused: a holder that runs longer is stuck.
     static constexpr int kWaitLimitMs = LinkClaims::kWaitLimitMs;
@@ -151,6 +153,8 @@ signals:
     // The link was lost before the action of `owner`, which holds it, was
     // written: the action waits for the next link.
     void linkLostBeforeAction(QObject *owner);
+    // The claim of `owner` was ended (LinkClaims::workEnded).
+    void workEnded(QObject *owner, bool userLeft);
 
 public:
     // Tests shorten the wait before a failed write is tried again.
@@ -183,6 +187,7 @@ private:
     // The band a claim of the current reason acts on: the one being bound,
     // else the current one (last_watch).
     QString bandForReason() const;
+    QString bandFor(int reason) const;
     void forgetCharacteristics();
     void dropLinkLater();
     bool scanWaitsForDrop();
@@ -229,7 +234,5 @@ private:
     bool m_scanAfterDrop = false;      // a scan was asked for before it went
     QSet<QString> m_rejectedHeld; // held links whose MAC was not the bound band's
     QString m_rejectedFor;        // last_watch when they were left
-    QString m_connecting;         // the peripheral a connect was asked for, until it answers
-    quint64 m_connectRound = 0;   // a connect queued in an earlier round is not made
-    QSet<QString> m_cancelledConnects; // connects the user's leaving cancelled: a late link is closed
+    LinkConnects m_connects;
 };

@@ -7,6 +7,7 @@
 #include "platform/core/ServiceRegistry.h"
 #include "service/ServiceDelivery.h"
 #include "service/ServiceRequest.h"
+#include "watchlink/BleCentral.h"
 #include "watchlink/CurrentDevice.h"
 #include "watchlink/LinkLog.h"
 #include "watchlink/UnbindReply.h"
@@ -52,6 +53,9 @@ QString DeviceUnbind::text(Outcome outcome)
 void DeviceUnbind::send(const QString &mac, const QString &lastWatch)
 {
     m_underWay.append(mac.toUpper());
+    // Nothing more of the band is stored or acknowledged before the answer
+    // deletes it: its work ends now, and no claim for it is served meanwhile.
+    BleCentral::sharedInstanse().endWork(LinkClaims::Work::ofBand(mac));
     // An earlier unbind of this band may have been taken: it goes again
     // only while the user still holds the band.
     if (m_unknown.contains(mac.toUpper()))

@@ -181,19 +181,73 @@ void LinkClaims::releaseLink(QObject *owner)
     m_link.close();
 }
 
-void LinkClaims::endAll()
+bool LinkClaims::covers(const Work &work, int reason, const QObject *owner) const
 {
-    LinkLog::write(QStringLiteral("the user left: every claim on the link ends"));
-    for (const Waiter &w : m_waiters) {
-        if (w.timeout)
-            w.timeout->deleteLater();
+    switch (work.scope) {
+    case Work::Scope::User:
+        return true;
+    case Work::Scope::Owner:
+        return owner && owner == work.owner;
+    case Work::Scope::Band:
+        break;
     }
-    m_waiters.clear();
-    const bool cardEnded = m_task == Task::Card;
-    clearHolder();
-    m_task = Task::None;
-    m_installing = false;
-    m_link.ownerGone(cardEnded);
+    const QString band = m_link.bandFor(reason);
+    return !band.isEmpty() && band.compare(work.band, Qt::CaseInsensitive) == 0;
+}
+
+void LinkClaims::refuse(Waiter waiter, bool userLeft)
+{
+    if (waiter.timeout)
+        waiter.timeout->deleteLater();
+    QObject *owner = waiter.owner;
+    if (!owner)
+        return;
+    if (!userLeft && waiter.settled)
+        waiter.settled(Claim::Busy);
+    emit workEnded(owner, userLeft);
+}
+
+void LinkClaims::endWork(const Work &work)
+{
+    const bool everything = work.scope == Work::Scope::User;
+    LinkLog::write(everything ? QStringLiteral("the user's work on the band ends")
+                              : QStringLiteral("work on the band ends: %1").arg(work.band.isEmpty() ? QStringLiteral("one owner's") : work.band));
+    std::vector<Waiter> dropped;
+    for (auto it = m_waiters.begin(); it != m_waiters.end();) {
+        if (covers(work, it->reason, it->owner)) {
+            dropped.push_back(std::move(*it));
+            it = m_waiters.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    QPointer<QObject> holder = m_holder.owner;
+    const bool holderEnds = everything || (holder && covers(work, m_holder.reason, holder));
+    if (holderEnds) {
+        const bool cardEnded = m_task == Task::Card;
+        clearHolder();
+        m_task = Task::None;
+        if (everything)
+            m_installing = false;
+        m_link.ownerGone(cardEnded);
+    }
+    // A connect under way for the ended holder is cancelled and its link
+    // closes; a link left open to the band let go closes too.
+    const bool bandsLink = work.scope == Work::Scope::Band
+        && m_link.linkedBand().compare(work.band, Qt::CaseInsensitive) == 0;
+    if (holderEnds || bandsLink) {
+        m_link.stopSearch();
+        m_link.close();
+    }
+    if (everything)
+        m_link.forgetUser();
+    for (Waiter &waiter : dropped)
+        refuse(std::move(waiter), work.userLeft);
+    if (holderEnds && holder)
+        emit workEnded(holder, work.userLeft);
+    // Claims of other work get the link once what ended has let it go.
+    if (holderEnds)
+        holderEnded();
 }
 
 void LinkClaims::waitTimedOut(const Timer *timeout)
@@ -232,6 +286,12 @@ bool LinkClaims::grantWaiters()
     while (!m_waiters.empty()) {
         Waiter waiter = std::move(m_waiters.front());
         m_waiters.erase(m_waiters.begin());
+        // Its band was let go, or is no longer the user's, while it waited.
+        if (waiter.owner && !m_link.mayServe(waiter.reason)) {
+            LinkLog::write(QStringLiteral("reason %1 is refused in its turn: its band is gone").arg(waiter.reason));
+            refuse(std::move(waiter), false);
+            continue;
+        }
         if (waiter.timeout)
             waiter.timeout->deleteLater();
         if (!waiter.owner)

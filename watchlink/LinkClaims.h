@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 #include <vector>
@@ -41,7 +42,10 @@ public:
         std::function<void()> stopSearch;
         // The central starts for the new reason (a held link at once, else a scan).
         std::function<void()> start;
-        // The last owner let go and no claim waits: the scan stops and the link closes.
+        // The last owner let go and no claim waits, or its work ended: a
+        // connect under way or queued is cancelled (a link that comes up for
+        // it all the same is closed before it writes anything), the scan
+        // stops and the link closes.
         std::function<void()> close;
         // The link is closing or its manager is about to be dropped: it is
         // not handed on now; its end grants the waiters (`linkSettled`).
@@ -51,6 +55,34 @@ public:
         // The reason's owner went: what was queued for it is dropped, and a
         // card operation it ran (`cardEnded`) stops at once.
         std::function<void(bool cardEnded)> ownerGone;
+        // The band a claim of `reason` acts on (the one being bound, else the
+        // current one), empty when there is none.
+        std::function<QString(int reason)> bandFor;
+        // Whether a claim of `reason` may still be served from the queue: it
+        // acts on the user's current band, and that band is not being let go.
+        std::function<bool(int reason)> mayServe;
+        // The band the link is up to, empty when none.
+        std::function<QString()> linkedBand;
+        // The user's work all ended: what the link kept for them (the band
+        // to bind, the devices found by a search) goes.
+        std::function<void()> forgetUser;
+    };
+
+    // Whose work on the band ends: every claim of the user, every claim on
+    // one band, or one owner's claim.
+    struct Work
+    {
+        enum class Scope { User, Band, Owner };
+        Scope scope = Scope::User;
+        QString band;
+        const QObject *owner = nullptr;
+        // The user logged out: the owners go with the session, and a waiter
+        // that is dropped hears nothing (no text is shown for a user who left).
+        bool userLeft = false;
+
+        static Work ofUser(bool userLeft) { return Work{Scope::User, {}, nullptr, userLeft}; }
+        static Work ofBand(const QString &mac) { return Work{Scope::Band, mac, nullptr, false}; }
+        static Work ofOwner(const QObject *owner) { return Work{Scope::Owner, {}, owner, false}; }
     };
 
     explicit LinkClaims(Link link, QObject *parent = nullptr);
@@ -103,9 +135,14 @@ public:
     // to the next waiter, else it is closed; a link another owner holds is
     // left as it is.
     void releaseLink(QObject *owner);
-    // The user left: every claim, wait and task ends at once with nothing
-    // run for it, and the link is closed (the central ends the rest).
-    void endAll();
+    // The one way work on the band ends, whoever ends it (a logout, an
+    // unbind, the question before either, a sync's own time-out): the
+    // holding claim of that work is released with its task (its frames not
+    // yet begun are dropped), a connect under way or queued for it is
+    // cancelled and its link closes; its queued claims are dropped, each
+    // owner hearing `settled` Busy (unless the user left) and `workEnded`.
+    // Claims of other work keep their place and get the link in their turn.
+    void endWork(const Work &work);
 
     // The rules of who may take the link.
     // Another owner's running task (sync or card operation) refuses a claim;
@@ -145,6 +182,9 @@ signals:
     // The link of `owner`, which holds it, was lost before its action was
     // written: the action waits for the next link, which the owner asks for.
     void linkLostBeforeAction(QObject *owner);
+    // The claim of `owner`, holding the link or waiting for it, was ended by
+    // endWork or refused in its turn; `userLeft` when the user logged out.
+    void workEnded(QObject *owner, bool userLeft);
 
 private:
     // The claim that holds the link.
@@ -190,6 +230,10 @@ private:
     // Drops `owner`'s wait; false when it had none.
     bool dropWait(const QObject *owner);
     void ownerGone();
+    // Whether `work` covers a claim of `reason` by `owner`.
+    bool covers(const Work &work, int reason, const QObject *owner) const;
+    // A waiter is dropped without the link: its owner hears it.
+    void refuse(Waiter waiter, bool userLeft);
 
     Link m_link;
     Holder m_holder;

@@ -23,17 +23,7 @@ void LogoutAction::confirmed(ViewController *from)
     auto *check = from->findChild<UnsentStepsCheck *>(QString(), Qt::FindDirectChildrenOnly);
     if (!check) {
         check = new UnsentStepsCheck(from);
-        QObject::connect(check, &UnsentStepsCheck::stateChanged, from, [from, check](UnsentStepsCheck::State state) {
-            LossQuestion::followSending(state == UnsentStepsCheck::State::Uploading, UnsentStepsCheck::uploadingText());
-            if (state == UnsentStepsCheck::State::Asking)
-                LossQuestion::ask(from, check->questionTitle(), check->questionMessage(), UnsentStepsCheck::keepTitle(),
-                                  check->goOnTitle(), [check = QPointer<UnsentStepsCheck>(check)](bool goOn) {
-                                      if (check)
-                                          check->answer(goOn);
-                                  });
-            else if (state == UnsentStepsCheck::State::Cleared)
-                run(from);
-        });
+        LossQuestion::follow(from, check, [from] { run(from); });
     }
     check->checkBeforeLogout();
 }

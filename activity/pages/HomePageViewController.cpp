@@ -511,6 +511,9 @@ void HomePageViewController::handleNavigaionSync()
     if (defaults().stringForKey(PreferenceKeys::LastWatch).isEmpty()) {
         m_header->endRefreshing();
         OMGToast::showWithText(kNoDeviceText, kNoDeviceToastSeconds);
+        // No current band (none bound, or the last one unbound): the search
+        // page offers to bind one.
+        PageRoutes::shared().present(this, PageRouteNames::SearchAndBind);
         return;
     }
     // The link is asked before the header spins: a card operation keeps it.

@@ -19,10 +19,18 @@
 #include "watchlink/ReminderCommand.h"
 #include "watchlink/pages/DeviceListViewController.h"
 #include "watchlink/pages/NewDeviceListCell.h"
+#include "watchlink/pages/RemainderViewController.h"
+#include "watchlink/pages/SearchAndBindViewController.h"
+#include "activity/SyncSession.h"
+#include "app/PageRouteNames.h"
+#include "platform/ui/PageRoutes.h"
+#include "tests/support/BleRoundTrip.h"
+#include "watchlink/BleCentral.h"
 #include "platform/core/ManualTime.h"
 #include "platform/ui/PopupOverlay.h"
 #include "tests/support/ShownAlert.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -222,6 +230,17 @@ protected:
         return found;
     }
 
+    // 退出登录 → 退出 on the profile page: the loss question, once it shows.
+    AlertView *logoutQuestion(MyDetailViewController *detail, int &count)
+    {
+        tapRow(detail->myTableView(), 1, 0);
+        AlertView *confirm = awaitAlert(QStringLiteral("您要注销登录"));
+        if (!confirm)
+            return nullptr;
+        QTest::mouseClick(confirm->buttonAtIndex(1), Qt::LeftButton);
+        return lossQuestion(count);
+    }
+
     // The question's count is what the band handed over and the store keeps
     // unsent: once the band's link is down nothing more can come.
     void expectTheCountIsTheLoss(int count)
@@ -247,12 +266,8 @@ TEST_F(LeavingWhileTheBandSends, LogoutEndsTheSyncFirstAndLosesExactlyWhatItAske
     HomePageViewController *home = midSync();
     ASSERT_NE(home, nullptr);
     MyDetailViewController *detail = openDetail(home);
-    tapRow(detail->myTableView(), 1, 0);
-    AlertView *confirm = awaitAlert(QStringLiteral("您要注销登录"));
-    ASSERT_NE(confirm, nullptr);
-    QTest::mouseClick(confirm->buttonAtIndex(1), Qt::LeftButton);
     int count = 0;
-    AlertView *question = lossQuestion(count);
+    AlertView *question = logoutQuestion(detail, count);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->message(), "现在退出登录，这些记录将会丢失");
     expectTheCountIsTheLoss(count);
@@ -262,12 +277,8 @@ TEST_F(LeavingWhileTheBandSends, LogoutEndsTheSyncFirstAndLosesExactlyWhatItAske
     EXPECT_TRUE(defaults().contains(PreferenceKeys::UserId));
     EXPECT_EQ(unsent(), count);
 
-    tapRow(detail->myTableView(), 1, 0);
-    confirm = awaitAlert(QStringLiteral("您要注销登录"));
-    ASSERT_NE(confirm, nullptr);
-    QTest::mouseClick(confirm->buttonAtIndex(1), Qt::LeftButton);
     int again = 0;
-    question = lossQuestion(again);
+    question = logoutQuestion(detail, again);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(again, count);
     answer(question, 1);
@@ -526,3 +537,255 @@ TEST_F(LogoutWithWorkUnderWay, AnAvatarChosenJustBeforeTheLogoutStillReachesTheH
 }
 
 } // namespace
+
+namespace {
+
+// The demo user's first sync has ended and its link closed; then the band
+// holds newer walks and answers a connect late, as a band a few metres away
+// does: whatever ends the band's work while that link is being made (an
+// unbind, the question before a logout, a sync's own time-out) ends all of
+// it, and the link that would come up later writes nothing.
+class EndingTheBandsWork : public LeavingWhileTheBandSends
+{
+protected:
+    static constexpr int kConnectDelayMs = 8000;
+    static constexpr int kLateWalks = 26;
+
+    void SetUp() override
+    {
+        LeavingWhileTheBandSends::SetUp();
+        bands.band->config().packetDelayMs = 0;
+        PageRoutes::shared().add(PageRouteNames::SearchAndBind,
+                                 [](const PageRoutes::Arguments &) { return new SearchAndBindViewController; });
+    }
+
+    HomePageViewController *syncedWithALateBand(int connectDelayMs = kConnectDelayMs)
+    {
+        HomePageViewController *home = logInAndSync(1);
+        if (!home)
+            return nullptr;
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return !bands.band->isConnected(); }, 10000));
+        lateBand(connectDelayMs);
+        return home;
+    }
+
+    void lateBand(int connectDelayMs)
+    {
+        acknowledged = bands.band->acknowledgedRecords();
+        storedBefore = storedUnder(demoMac());
+        bands.band->setRecords(records(kLateWalks, 60));
+        bands.band->setConnectDelayMs(connectDelayMs);
+        host.clearRequests();
+    }
+
+    // Home's 同步: the band is asked to connect and has not answered yet.
+    void syncButton(bool expectConnect = true)
+    {
+        QAbstractButton *button = nullptr;
+        for (auto *found : window->findChildren<QAbstractButton *>("naviGationsync"))
+            button = found->isVisible() ? found : button;
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (expectConnect) {
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bands.band->connectPending(); }, 10000));
+        }
+    }
+
+    static DeviceListViewController *openList(HomePageViewController *home)
+    {
+        auto *list = new DeviceListViewController;
+        home->navigationController()->pushViewController(list, false);
+        TestEnvironment::processEvents();
+        return list;
+    }
+
+    // 解绑 → 确定 on the list's first row.
+    static void unbindFirst(DeviceListViewController *list)
+    {
+        auto *row = qobject_cast<NewDeviceListCell *>(list->myTableView()->cellForRow({0, 0}));
+        ASSERT_NE(row, nullptr);
+        QTest::mouseClick(row->ButtonUnBind, Qt::LeftButton);
+        ASSERT_NE(list->unbindAlert(), nullptr);
+        QTest::mouseClick(list->unbindAlert()->buttonAtIndex(1), Qt::LeftButton);
+    }
+
+    // The band's late answer to the connect has come, had one been asked.
+    void lateAnswerTime(int ms = kConnectDelayMs)
+    {
+        time.advance(ms);
+        if (BleCentral *central = BleCentral::existing())
+            bleRoundTrip(central->centralManager());
+        await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("noop")));
+    }
+
+    // Nothing more of the band came: no link, nothing acknowledged, stored
+    // or sent to the host for it.
+    void expectNothingMoreOfTheBand(qsizetype storedNow, bool nothingUploaded = true)
+    {
+        EXPECT_FALSE(bands.band->isConnected());
+        EXPECT_FALSE(bands.band->connectPending());
+        EXPECT_EQ(bands.band->acknowledgedRecords(), acknowledged) << "the band keeps its walks";
+        EXPECT_EQ(storedUnder(demoMac()), storedNow);
+        if (nothingUploaded) {
+            EXPECT_TRUE(host.requestsTo("appsubmit.do", "submitstep").isEmpty());
+        }
+    }
+
+    // An unbind while the sync's link is being made; the host answers at
+    // once, or only once the band's late link would have come and gone.
+    void unbindWhileTheLinkIsBeingMade(bool answerLate)
+    {
+        HomePageViewController *home = syncedWithALateBand();
+        ASSERT_NE(home, nullptr);
+        SimReply::Responder respond;
+        if (answerLate)
+            host.preload("register.do", "appunbind", SimReply::later([&](SimReply::Responder r) { respond = std::move(r); }));
+        else
+            host.preloadJson("register.do", "appunbind", {{"RetCode", 0}});
+        syncButton();
+        DeviceListViewController *list = openList(home);
+        unbindFirst(list);
+        if (answerLate) {
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(respond); }));
+            lateAnswerTime();
+            EXPECT_TRUE(respond(SimReply::json(QJsonObject{{"RetCode", 0}})));
+        }
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return list->deviceModelArr().isEmpty(); }, 10000));
+        lateAnswerTime();
+        expectNothingMoreOfTheBand(0);
+        EXPECT_FALSE(defaults().contains(PreferenceKeys::LastWatch));
+        EXPECT_TRUE(host.requestsTo("app.do", "downloadstep").isEmpty());
+
+        // With no band left, 同步 offers the search page.
+        home->navigationController()->popToRootViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+        syncButton(false);
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] {
+            auto *search = window->findChild<SearchAndBindViewController *>();
+            return search && search->isVisible();
+        }));
+        EXPECT_EQ(storedUnder(demoMac()), 0);
+    }
+
+    int acknowledged = 0;
+    qsizetype storedBefore = 0;
+};
+
+} // namespace
+
+TEST_F(EndingTheBandsWork, AnUnbindWhileTheSyncsLinkIsBeingMadeCancelsItsConnect)
+{
+    unbindWhileTheLinkIsBeingMade(false);
+}
+
+// The host answers the unbind only after the band's late link would have
+// synced: nothing was stored or acknowledged meanwhile, so the band keeps
+// every walk the unbind did not delete.
+TEST_F(EndingTheBandsWork, AnUnbindAnsweredLateStillFindsNothingMoreOfTheBand)
+{
+    unbindWhileTheLinkIsBeingMade(true);
+}
+
+// Raise-to-light is switched on while the band answers late, and Home's
+// sync waits behind it; the band is unbound: neither the setting's link nor
+// the sync that waited runs for the unbound band.
+TEST_F(EndingTheBandsWork, ASyncWaitingBehindASettingDoesNotRunAfterTheUnbind)
+{
+    HomePageViewController *home = syncedWithALateBand();
+    ASSERT_NE(home, nullptr);
+    host.preloadJson("register.do", "appunbind", {{"RetCode", 0}});
+    defaults().setInteger(0, PreferenceKeys::ScreenLightDefault);
+    auto *reminder = new RemainderViewController;
+    home->navigationController()->pushViewController(reminder, false);
+    TestEnvironment::processEvents();
+    tap(reminder->screenLightSwitch());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bands.band->connectPending(); }, 10000));
+    home->navigationController()->popToRootViewControllerAnimated(false);
+    TestEnvironment::processEvents();
+    syncButton();
+    DeviceListViewController *list = openList(home);
+    unbindFirst(list);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return list->deviceModelArr().isEmpty(); }, 10000));
+    lateAnswerTime();
+    lateAnswerTime(ReminderCommand::kHoldMs);
+    expectNothingMoreOfTheBand(0);
+    EXPECT_FALSE(defaults().contains(PreferenceKeys::LastWatch));
+}
+
+// Host away, some walks unsent; the sync's link is being made when the user
+// asks to log out: the question's count is what 仍然退出 then deletes, and
+// the band keeps what it did not hand over.
+TEST_F(EndingTheBandsWork, TheQuestionBeforeALogoutCountsWhatIsLostWhileTheSyncsLinkIsBeingMade)
+{
+    HomePageViewController *home = syncedWithALateBand(0);
+    ASSERT_NE(home, nullptr);
+    host.preload("appsubmit.do", "submitstep", SimReply::hanging());
+    shortenTimeouts(300);
+    syncButton(false);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+        return unsent() == kLateWalks && !host.requestsTo("appsubmit.do", "submitstep").isEmpty()
+            && home->stepExchange()->pendingRequests() == 0 && !bands.band->isConnected();
+    }, 10000));
+    lateBand(kConnectDelayMs);
+    syncButton();
+
+    MyDetailViewController *detail = openDetail(home);
+    int count = 0;
+    AlertView *question = logoutQuestion(detail, count);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(count, kLateWalks);
+    lateAnswerTime();
+    EXPECT_FALSE(bands.band->isConnected());
+    EXPECT_EQ(bands.band->acknowledgedRecords(), acknowledged);
+    EXPECT_EQ(unsent(), count) << "stored behind the question";
+
+    answer(question, 1);
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return !defaults().contains(PreferenceKeys::UserId); }));
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_EQ(bands.band->acknowledgedRecords(), acknowledged) << "the band keeps the rest";
+}
+
+// The sync's own wait ends before the band answers: the host exchange runs
+// ("同步未完成"), and the link that would have come later is never made.
+TEST_F(EndingTheBandsWork, ASyncThatGaveUpAtItsTimeOutLetsNoLinkComeUpLater)
+{
+    constexpr int kSlowConnectMs = SyncSession::kSyncTimeoutMs + 5000;
+    HomePageViewController *home = syncedWithALateBand(kSlowConnectMs);
+    ASSERT_NE(home, nullptr);
+    syncButton();
+    time.advance(SyncSession::kSyncTimeoutMs);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !host.requestsTo("app.do", "downloadstep").isEmpty(); }, 10000))
+        << "the host exchange ran";
+    lateAnswerTime(kSlowConnectMs - SyncSession::kSyncTimeoutMs);
+    expectNothingMoreOfTheBand(storedBefore, false);
+    EXPECT_EQ(home->syncSession()->state(), SyncSession::State::Idle);
+}
+
+// The app's own order, with the window's animations on: the welcome page
+// slides up over the user's shell, which goes only once it is up, so the
+// shell's timers and completions still run after the store was emptied. A
+// sync's link being made at the logout stays cancelled, and nothing of the
+// user who left is stored, named or sent afterwards.
+TEST_F(EndingTheBandsWork, ALogoutWithTheWindowsAnimationsOnLeavesNothingOfTheUserWhoLeft)
+{
+    HomePageViewController *home = syncedWithALateBand();
+    ASSERT_NE(home, nullptr);
+    ViewController::setAnimationsEnabled(true);
+    syncButton();
+    logOutFrom(home);
+    // The welcome page's slide, the shell's going, and every wait the
+    // user's pages had running (the sync's own time-out among them).
+    for (int second = 0; second < 2 * SyncSession::kSyncTimeoutMs / 1000; ++second) {
+        time.advance(1000);
+        TestEnvironment::processEvents();
+    }
+    lateAnswerTime();
+    EXPECT_NE(topWelcome(), nullptr) << "the welcome page takes the next login";
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_FALSE(defaults().contains(PreferenceKeys::LastWatch));
+    EXPECT_FALSE(defaults().contains(PreferenceKeys::UserId));
+    EXPECT_FALSE(bands.band->isConnected());
+    EXPECT_EQ(bands.band->acknowledgedRecords(), acknowledged);
+    EXPECT_TRUE(host.requestsTo("app.do", "downloadstep").isEmpty());
+    EXPECT_TRUE(host.requestsTo("appsubmit.do", "submitstep").isEmpty());
+}

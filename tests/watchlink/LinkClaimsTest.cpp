@@ -24,6 +24,10 @@ struct FakeLink
     QStringList calls;
     bool settling = false;
     int framesQueued = 0;
+    QString currentBand = QStringLiteral("F4A1B2C3D4E5");
+    QString bindBand = QStringLiteral("F4B0C0D0E0F1");
+    QString letGo; // a band being unbound
+    QString linked; // the band the link is up to
 
     std::string log() const { return calls.join(',').toStdString(); }
 
@@ -36,6 +40,10 @@ struct FakeLink
         l.settling = [this] { return settling; };
         l.framesQueued = [this] { return framesQueued > 0; };
         l.ownerGone = [this](bool cardEnded) { calls << (cardEnded ? "ownerGone card" : "ownerGone"); };
+        l.bandFor = [this](int reason) { return reason == ConnectReasonBind ? bindBand : currentBand; };
+        l.mayServe = [this](int reason) { return reason == ConnectReasonBind || (!currentBand.isEmpty() && currentBand != letGo); };
+        l.linkedBand = [this] { return linked; };
+        l.forgetUser = [this] { calls << "forgetUser"; };
         return l;
     }
 };
@@ -475,7 +483,7 @@ TEST(LinkClaims, EndingAllLeavesNoHolderWaiterOrTask)
     claims.setInstallRunning(true);
     Settled settled;
     claims.takeLinkOrWait(ConnectReasonCallNotify, &reminder, LinkClaims::kWaitLimitMs, settled.callback());
-    claims.endAll();
+    claims.endWork(LinkClaims::Work::ofUser(true));
     EXPECT_EQ(claims.owner(), nullptr);
     EXPECT_EQ(claims.reason(), ConnectReasonNone);
     EXPECT_EQ(claims.busyTask(), Task::None);
@@ -483,4 +491,118 @@ TEST(LinkClaims, EndingAllLeavesNoHolderWaiterOrTask)
     afterQueuedCalls();
     EXPECT_EQ(settled.calls, 0);
     EXPECT_EQ(claims.takeLink(ConnectReasonSync, &reminder), Claim::Taken) << "the next user's claim is taken at once";
+}
+
+namespace {
+
+struct EndCase
+{
+    const char *name;
+    LinkClaims::Work work;
+    bool holderEnds;
+    bool reminderDropped;
+    bool bindDropped;
+    const char *linkAsked; // what the link was asked to do
+    int reminderSettled; // Busy answers the reminder's wait heard
+};
+
+} // namespace
+
+// Ending work is one operation, whoever ends it and for whom: the user's
+// (at a logout or the question before it), one band's (an unbind or the
+// question before it), one owner's (a sync's own time-out). The holder whose
+// work ended lets go with its task and the link is asked to cancel its
+// connect and close; the waiters of that work are dropped, each owner
+// hearing it; the rest keep their place and get the link in their turn.
+TEST(LinkClaims, EndingWorkEndsExactlyThatWorksClaimsAndTheRestGoOn)
+{
+    const QString current = QStringLiteral("F4A1B2C3D4E5");
+    const QString other = QStringLiteral("F4C0C0C0C0C0");
+    QObject home;
+    QObject reminder;
+    const EndCase cases[] = {
+        {"the user logs out", LinkClaims::Work::ofUser(true), true, true, true, "ownerGone,stopSearch,close,forgetUser", 0},
+        {"the question before a logout", LinkClaims::Work::ofUser(false), true, true, true,
+         "ownerGone,stopSearch,close,forgetUser", 1},
+        {"the current band is unbound", LinkClaims::Work::ofBand(current), true, true, false, "ownerGone,stopSearch,close", 1},
+        {"another band is unbound", LinkClaims::Work::ofBand(other), false, false, false, "", 0},
+        {"the sync's own time-out", LinkClaims::Work::ofOwner(&home), true, false, false, "ownerGone,stopSearch,close", 0},
+        {"a waiter's own end", LinkClaims::Work::ofOwner(&reminder), false, true, false, "", 1},
+    };
+    for (const EndCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeLink fake;
+        LinkClaims claims(fake.link());
+        QSignalSpy ended(&claims, &LinkClaims::workEnded);
+        QObject binder;
+        // The sync's link is still being made: the others wait behind it.
+        ASSERT_EQ(claims.takeLink(ConnectReasonSync, &home, Task::Sync), Claim::Taken);
+        Settled settled;
+        ASSERT_EQ(claims.takeLinkOrWait(ConnectReasonCallNotify, &reminder, LinkClaims::kWaitLimitMs, settled.callback()),
+                  Claim::Waiting);
+        ASSERT_EQ(claims.takeLinkOrWait(ConnectReasonBind, &binder, LinkClaims::kWaitLimitMs, {}), Claim::Waiting);
+        fake.calls.clear();
+
+        claims.endWork(c.work);
+        EXPECT_EQ(claims.owner() == nullptr, c.holderEnds);
+        EXPECT_EQ(claims.busyTask() == Task::None, c.holderEnds);
+        EXPECT_EQ(!claims.isWaiting(&reminder), c.reminderDropped);
+        EXPECT_EQ(!claims.isWaiting(&binder), c.bindDropped);
+        EXPECT_EQ(fake.calls.join(','), QString::fromLatin1(c.linkAsked));
+        EXPECT_EQ(settled.calls, c.reminderSettled);
+        if (c.reminderSettled > 0) {
+            EXPECT_EQ(settled.claim, Claim::Busy);
+        }
+        QList<QObject *> heard;
+        for (const QList<QVariant> &arguments : ended)
+            heard << arguments.at(0).value<QObject *>();
+        EXPECT_EQ(heard.contains(&home), c.holderEnds);
+        EXPECT_EQ(heard.contains(&reminder), c.reminderDropped);
+        EXPECT_EQ(heard.contains(&binder), c.bindDropped);
+
+        // What is left gets the link in its turn.
+        afterQueuedCalls();
+        const QObject *next = !c.holderEnds ? &home : !c.reminderDropped ? &reminder : !c.bindDropped ? &binder : nullptr;
+        EXPECT_EQ(claims.owner(), next);
+    }
+}
+
+// A link left up to a band that is unbound closes, whoever held it last.
+TEST(LinkClaims, EndingABandsWorkClosesALinkLeftUpToIt)
+{
+    FakeLink fake;
+    LinkClaims claims(fake.link());
+    fake.linked = QStringLiteral("F4C0C0C0C0C0");
+    claims.endWork(LinkClaims::Work::ofBand(QStringLiteral("f4c0c0c0c0c0")));
+    EXPECT_EQ(fake.log(), "stopSearch,close");
+    fake.calls.clear();
+    claims.endWork(LinkClaims::Work::ofBand(QStringLiteral("F4A1B2C3D4E5")));
+    EXPECT_EQ(fake.log(), "") << "another band's link is left";
+}
+
+// A claim waits while the band it acts on is let go (an unbind awaits its
+// answer): in its turn it is refused, its owner hearing so, and nothing runs
+// for it; a bind of another band is served.
+TEST(LinkClaims, AClaimServedFromTheQueueRunsOnlyForTheCurrentBandNotBeingLetGo)
+{
+    FakeLink fake;
+    LinkClaims claims(fake.link());
+    QSignalSpy ended(&claims, &LinkClaims::workEnded);
+    QObject home;
+    QObject reminder;
+    QObject binder;
+    claims.takeLink(ConnectReasonSync, &home, Task::Sync);
+    Settled settled;
+    ASSERT_EQ(claims.takeLinkOrWait(ConnectReasonCallNotify, &reminder, LinkClaims::kWaitLimitMs, settled.callback()),
+              Claim::Waiting);
+    ASSERT_EQ(claims.takeLinkOrWait(ConnectReasonBind, &binder, LinkClaims::kWaitLimitMs, {}), Claim::Waiting);
+    fake.letGo = fake.currentBand;
+    fake.calls.clear();
+    claims.setSyncFinished(true);
+    afterQueuedCalls();
+    EXPECT_EQ(settled.claim, Claim::Busy);
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_EQ(ended.at(0).at(0).value<QObject *>(), &reminder);
+    EXPECT_EQ(claims.owner(), &binder);
+    EXPECT_EQ(claims.reason(), ConnectReasonBind);
 }

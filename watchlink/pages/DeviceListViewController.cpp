@@ -37,7 +37,15 @@ DeviceListViewController::DeviceListViewController(QWidget *parent)
     , m_unsentCheck(new UnsentStepsCheck(this))
 {
     connect(&DeviceUnbind::shared(), &DeviceUnbind::finished, this, &DeviceListViewController::unbindReplied);
-    connect(m_unsentCheck, &UnsentStepsCheck::stateChanged, this, &DeviceListViewController::unsentChecked);
+    // The application's unbinder applies the answer even when the page has
+    // gone by then; the page only shows it.
+    LossQuestion::follow(
+        this, m_unsentCheck, [this] { DeviceUnbind::shared().send(m_unbindMac, m_unbindLastWatch); },
+        [this](AlertView *question) {
+            if (m_alert)
+                m_alert->deleteLater();
+            m_alert = question;
+        });
 }
 
 DeviceListViewController::~DeviceListViewController()
@@ -160,22 +168,6 @@ void DeviceListViewController::unbindAnswered(int index)
     // The unbind deletes the band's records: those the host has not got go
     // up first, or the user is asked.
     m_unsentCheck->checkBeforeUnbind(m_unbindMac);
-}
-
-void DeviceListViewController::unsentChecked(UnsentStepsCheck::State state)
-{
-    LossQuestion::followSending(state == UnsentStepsCheck::State::Uploading, UnsentStepsCheck::uploadingText());
-    if (state == UnsentStepsCheck::State::Asking) {
-        if (m_alert)
-            m_alert->deleteLater();
-        m_alert = LossQuestion::ask(this, m_unsentCheck->questionTitle(), m_unsentCheck->questionMessage(),
-                                    UnsentStepsCheck::keepTitle(), m_unsentCheck->goOnTitle(),
-                                    [check = m_unsentCheck](bool goOn) { check->answer(goOn); });
-    } else if (state == UnsentStepsCheck::State::Cleared) {
-        // The application's unbinder applies the answer even when the page
-        // has gone by then; the page only shows it.
-        DeviceUnbind::shared().send(m_unbindMac, m_unbindLastWatch);
-    }
 }
 
 void DeviceListViewController::unbindReplied(const QString &mac, DeviceUnbind::Outcome outcome)

@@ -46,9 +46,6 @@ private:
     void reload();
     void changeCurrentDeviceWithIndexPath(int row);
     void unbindAnswered(int index);
-    // The unbind goes to the host once no record of the band is left unsent,
-    // or the user chose to lose them.
-    void unsentChecked(UnsentStepsCheck::State state);
     // The application's unbinder ended the unbind of `mac`.
     void unbindReplied(const QString &mac, DeviceUnbind::Outcome outcome);
 
