@@ -8,8 +8,8 @@
 
 namespace {
 
-// A host that gave up waiting for the request (or an answer left over on a
-// reused connection): the ask did not get through, nothing was refused.
+// A host that gave up waiting for the request, on a fresh connection too:
+// the ask did not get through, nothing was refused.
 constexpr int kRequestTimeout = 408;
 
 } // namespace

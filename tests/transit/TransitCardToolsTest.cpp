@@ -77,7 +77,8 @@ TEST(TransitCardTools, TheActivationCodeIsTakenOnlyAsUpperCaseHexAndAFailedAskSa
         {"not found", status(404), TransitReply::kRefusedText},
         {"late", HttpResult::failure(HttpResult::Error::TimedOut, "late"), TransitReply::kAskFailedText},
         {"cut", HttpResult::failure(HttpResult::Error::Network, "closed"), TransitReply::kAskFailedText},
-        {"stale 408", status(408), TransitReply::kAskFailedText},
+        // A 408 that comes again on a fresh connection: the host never read the ask.
+        {"408", status(408), TransitReply::kNoConnectionText},
         {"gateway", status(502), TransitReply::kAskFailedText},
         {"no host", HttpResult::failure(HttpResult::Error::Unreachable, "refused"), TransitReply::kNoConnectionText},
     };

@@ -219,7 +219,9 @@ TEST_F(TrafficCard, AFailedActivationAskStopsTheOpeningAndSaysWhy)
     } cases[] = {
         {"refused", SimReply::json({{QStringLiteral("RetCode"), 1}}), TransitReply::kRefusedText},
         {"cut", SimReply::closing(), TransitReply::kAskFailedText},
-        {"stale answer", SimReply::json({{QStringLiteral("RetCode"), 0}}, 408), TransitReply::kAskFailedText},
+        // The network layer sends the ask once more after a 408; a second one
+        // says the host never read it.
+        {"408 twice", SimReply::json({{QStringLiteral("RetCode"), 0}}, 408), TransitReply::kNoConnectionText},
     };
     const auto issueOrders = [&] {
         size_t count = 0;
