@@ -8,6 +8,7 @@
 #include "platform/net/StreamSocket.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -49,11 +50,16 @@ OpenUrlChannel::OpenUrlChannel(QObject *parent)
     // is not answered by an app that is going.
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &OpenUrlChannel::stopListening);
+    // Closing the window quits the app, which still serves events while it
+    // closes: a later start is not handed to it from then on.
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::lastWindowClosed, this, &OpenUrlChannel::stopListening);
 }
 
 void OpenUrlChannel::stopListening()
 {
     // The listener's end closes its connections and removes the socket's name.
+    m_going = true;
     delete m_listener;
     m_listener = nullptr;
 }
@@ -156,6 +162,9 @@ bool OpenUrlChannel::ask(const QByteArray &line, int timeoutMs, uint trustedOwne
 bool OpenUrlChannel::listen(std::function<void(const QUrl &)> handler)
 {
     m_handler = std::move(handler);
+    m_error.clear();
+    if (m_going)
+        return false;
     const QString name = serverName();
     NetworkBackend &network = NetworkModule::shared().backend();
     // Listening would take the name over from an instance that runs.

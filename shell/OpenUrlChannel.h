@@ -50,8 +50,11 @@ public:
 
     // Starts listening; each accepted URL is handed to `handler` on this
     // object's thread, until the app quits. False when another instance listens already or the
-    // socket cannot be made; errorString() says why.
+    // socket cannot be made; errorString() says why. False with no error once the app quits.
     bool listen(std::function<void(const QUrl &)> handler);
+    // A quitting app takes nothing more: a later start handed over now would
+    // end with it, so it finds no one listening and waits for the data folder.
+    void stopListening();
     // What a later start without a URL asks for; without it that ask is refused.
     void setRaiseHandler(std::function<void()> handler) { m_raise = std::move(handler); }
     QString errorString() const { return m_error; }
@@ -59,14 +62,14 @@ public:
     void setTrustedOwner(uint owner) { m_trustedOwner = owner; }
 
 private:
-    // A quitting app takes nothing more: a later start finds no one
-    // listening and waits for it to let go of the data folder.
-    void stopListening();
     void accept();
     void readFrom(StreamSocket *socket);
     static bool ask(const QByteArray &line, int timeoutMs, uint trustedOwner, QString *why);
 
     LocalListener *m_listener = nullptr;
+    // Set once the app quits: it listens no more, even when its first frame
+    // comes only now.
+    bool m_going = false;
     std::function<void(const QUrl &)> m_handler;
     std::function<void()> m_raise;
     uint m_trustedOwner = currentUser();

@@ -81,5 +81,6 @@ void TerminationSignal::received()
     char bytes[64];
     while (::read(wakeSockets[1], bytes, sizeof bytes) > 0) {
     }
+    emit quitting();
     QCoreApplication::quit();
 }

@@ -23,6 +23,10 @@ public:
     // before) when the socket pair cannot be made.
     bool install();
 
+signals:
+    // A signal came: the quit starts right after this.
+    void quitting();
+
 private:
     static void handle(int signal);
     void received();

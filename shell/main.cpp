@@ -121,6 +121,8 @@ int main(int argc, char *argv[])
     // Made before the delegate follows the application's state: at quit the
     // channel stops listening before the delegate's work at quit runs.
     OpenUrlChannel channel;
+    // A quit asked by a signal starts now: later starts are not handed over.
+    QObject::connect(&termination, &TerminationSignal::quitting, &channel, &OpenUrlChannel::stopListening);
     delegate.followApplicationState();
     delegate.applicationDidFinishLaunching();
     // Callback URLs from later starts are listened for once the first frame
@@ -129,7 +131,8 @@ int main(int argc, char *argv[])
     // later starts do not reach it.
     channel.setRaiseHandler([&delegate] { delegate.raiseWindow(); });
     FirstFrameGate::shared().whenOpen(&channel, [&channel, &delegate] {
-        if (!channel.listen([&delegate](const QUrl &received) { delegate.openURL(received, QString(), QVariant()); }))
+        if (!channel.listen([&delegate](const QUrl &received) { delegate.openURL(received, QString(), QVariant()); })
+            && !channel.errorString().isEmpty())
             std::fprintf(stderr, "pacelet: callback URLs from later starts will not reach this instance: %s\n",
                          qPrintable(channel.errorString()));
     });

@@ -12,6 +12,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -443,3 +444,25 @@ TEST(UrlCallbacks, WithoutARunningInstanceNothingTakesTheUrl)
 }
 
 } // namespace
+
+// The quit starts before the work done at quit: a closed window or a signal
+// stops the listening at once, and a first frame that comes only during the
+// quit starts none, so a later start is never handed to an app that goes.
+TEST(UrlCallbacks, AnAppThatStartsToQuitListensNoMore)
+{
+    OpenUrlChannel closing;
+    closing.setRaiseHandler([] {});
+    ASSERT_TRUE(closing.listen([](const QUrl &) {}));
+    ASSERT_TRUE(raiseAskedFromAnotherThread());
+    auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    ASSERT_NE(gui, nullptr);
+    emit gui->lastWindowClosed();
+    EXPECT_FALSE(raiseAskedFromAnotherThread()) << "a raise taken after the window closed";
+
+    OpenUrlChannel late;
+    late.setRaiseHandler([] {});
+    late.stopListening();
+    EXPECT_FALSE(late.listen([](const QUrl &) {}));
+    EXPECT_TRUE(late.errorString().isEmpty()) << qPrintable(late.errorString());
+    EXPECT_FALSE(raiseAskedFromAnotherThread()) << "a channel that began listening during the quit";
+}
