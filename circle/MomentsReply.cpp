@@ -37,7 +37,7 @@ std::optional<QList<UnknownWrite::Listed>> MomentsReply::ownMoments(const HttpRe
     for (const WFMessageBody &moment :
          MomentRecord::toMessageBodies(result.json.value(QStringLiteral("moments")).toArray())) {
         if (moment.posterQzUserId == posterId)
-            listed.append({moment.posterMomentId, moment.posterTime, momentContent(moment.posterContent)});
+            listed.append({moment.posterMomentId, momentContent(moment.posterContent)});
     }
     return listed;
 }
@@ -51,8 +51,8 @@ std::optional<QList<UnknownWrite::Listed>> MomentsReply::commentsOf(const HttpRe
     for (const QJsonValue &item : result.json.value(QStringLiteral("comment")).toArray()) {
         const ReplyInfoData comment = ReplyInfoData::initWithDic(item.toObject());
         if (comment.fromQzUserId == fromUserId && comment.commentId) {
-            listed.append({*comment.commentId, comment.createTime.value_or(0),
-                           commentContent(momentId, comment.replycommentid.value_or(0), comment.textContent)});
+            listed.append(
+                {*comment.commentId, commentContent(momentId, comment.replycommentid.value_or(0), comment.textContent)});
         }
     }
     return listed;

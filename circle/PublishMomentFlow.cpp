@@ -63,22 +63,26 @@ void PublishMomentFlow::publish(const QString &text, const QList<QImage> &photos
     m_userId = ServiceRequest::userId();
     m_text = text;
     setState(State::Creating);
-    // Encoding large pictures takes long: it is done off the GUI thread. The
-    // post is known by the bytes that go up, so they are made before it goes.
-    BackgroundQueue::startInOrder<QList<QByteArray>>(
+    // Encoding large pictures and hashing their bytes take long: both are
+    // done off the GUI thread. The post is known by the bytes that go up, so
+    // they are made before it goes.
+    BackgroundQueue::startInOrder<Encoded>(
         this,
         [photos = photos.mid(0, kMaxPhotos)] {
-            QList<QByteArray> encoded;
-            for (const QImage &photo : photos)
-                encoded.append(photoData(photo));
+            Encoded encoded;
+            for (const QImage &photo : photos) {
+                encoded.photos.append(photoData(photo));
+                encoded.hashes.append(UnknownWrite::hashOf(encoded.photos.last()));
+            }
             return encoded;
         },
-        [this](const QList<QByteArray> &encoded) { create(encoded); });
+        [this](const Encoded &encoded) { create(encoded); });
 }
 
-void PublishMomentFlow::create(const QList<QByteArray> &encoded)
+void PublishMomentFlow::create(const Encoded &encoded)
 {
-    m_encoded = encoded;
+    m_encoded = encoded.photos;
+    m_photoHashes = encoded.hashes;
     // The user logged out meanwhile: nothing of theirs went, and none goes.
     if (ServiceRequest::currentSession() != m_session) {
         setState(State::CreateFailed);
@@ -93,7 +97,7 @@ WriteOnce::Write PublishMomentFlow::write() const
     const QString content = MomentsReply::momentContent(CircleRequests::withoutBackslashes(m_text));
     UnknownWrite::LookUp lookUp{CircleRequests::getNewestOwnMoments(QString::number(userId)),
                                 [userId](const HttpResult &reply) { return MomentsReply::ownMoments(reply, userId); }};
-    return {UnknownWrite::keyOf(content, m_encoded),
+    return {UnknownWrite::keyOf(content, m_photoHashes),
             content,
             CircleRequests::addMoment(m_text),
             [](const HttpResult &reply) { return MomentsReply::createdMomentId(reply).has_value(); },

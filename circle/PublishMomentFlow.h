@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -67,10 +68,17 @@ signals:
     void published();
 
 private:
+    // The photos as they go up, and the hash of each (UnknownWrite::hashOf).
+    struct Encoded
+    {
+        QList<QByteArray> photos;
+        QStringList hashes;
+    };
+
     void setState(State state);
     void fail(const WriteOutcome &failure);
     // The photos are encoded: the create goes.
-    void create(const QList<QByteArray> &encoded);
+    void create(const Encoded &encoded);
     // The create as it goes to the host, with its look-up.
     WriteOnce::Write write() const;
     void createEnded(WriteOnce::Outcome outcome, const HttpResult &reply, qint64 foundId);
@@ -84,6 +92,7 @@ private:
     QString m_text;
     WriteOnce *m_write;
     QList<QByteArray> m_encoded;
+    QStringList m_photoHashes;
     qint64 m_momentId = 0;
     quint64 m_session = 0;
     qint64 m_userId = 0;

@@ -4,41 +4,57 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
+
 QString UnknownWrite::contentOf(const QString &kind, const QString &where, const QString &text)
 {
     return kind + QLatin1Char(' ') + where + QLatin1Char('\n') + ServiceRequest::rawTextAsSent(text);
 }
 
-QString UnknownWrite::keyOf(const QString &content, const QList<QByteArray> &parts)
+QString UnknownWrite::hashOf(const QByteArray &part)
 {
-    if (parts.isEmpty())
+    return QString::fromLatin1(QCryptographicHash::hash(part, QCryptographicHash::Sha256).toHex());
+}
+
+QString UnknownWrite::keyOf(const QString &content, const QStringList &partHashes)
+{
+    if (partHashes.isEmpty())
         return content;
-    QStringList hashes;
-    for (const QByteArray &part : parts)
-        hashes.append(QString::fromLatin1(QCryptographicHash::hash(part, QCryptographicHash::Sha256).toHex()));
     // The parts lead on a line of their own, their count first: a content
     // starts with its kind, never a digit, so no two writes share a key.
-    return QString::number(parts.size()) + QLatin1Char(' ') + hashes.join(QLatin1Char(' ')) + QLatin1Char('\n')
+    return QString::number(partHashes.size()) + QLatin1Char(' ') + partHashes.join(QLatin1Char(' ')) + QLatin1Char('\n')
         + content;
 }
 
 void UnknownWrite::setListedBefore(const QList<Listed> &listed)
 {
-    m_idsBefore.clear();
+    idsBefore.clear();
     for (const Listed &item : listed)
-        m_idsBefore.insert(item.id);
+        idsBefore.insert(item.id);
 }
 
-std::optional<qint64> UnknownWrite::heldIn(const QList<Listed> &listed, const QSet<qint64> &madeByOthers) const
+QList<qint64> UnknownWrite::candidatesIn(const QList<Listed> &listed, const QSet<qint64> &made) const
 {
-    std::optional<Listed> newest;
+    QList<qint64> ids;
     for (const Listed &item : listed) {
-        if (item.content != content || m_idsBefore.contains(item.id) || madeByOthers.contains(item.id))
-            continue;
-        if (!newest || item.hostTime > newest->hostTime)
-            newest = item;
+        if (item.content == content && !idsBefore.contains(item.id) && !made.contains(item.id))
+            ids.append(item.id);
     }
-    if (!newest)
-        return std::nullopt;
-    return newest->id;
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+QHash<QString, qint64> UnknownWrite::claims(const QList<UnknownWrite> &kept, const QList<Listed> &listed,
+                                            const QSet<qint64> &made)
+{
+    QHash<QString, qint64> claimed;
+    QSet<qint64> taken = made;
+    for (auto write = kept.crbegin(); write != kept.crend(); ++write) {
+        const QList<qint64> ids = write->candidatesIn(listed, taken);
+        if (ids.isEmpty())
+            continue;
+        claimed.insert(write->key, ids.first());
+        taken.insert(ids.first());
+    }
+    return claimed;
 }

@@ -4,9 +4,11 @@
 #include "platform/net/HttpResult.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -20,14 +22,13 @@
 // the host lists them), everything it carries (`key`: the content and what
 // goes with the write but is not listed, such as a moment's photos; two
 // writes are the same write only when their keys are equal), when (the
-// phone's time of the first press, for the log only), and how to look it
-// up: a read that lists what the host holds, and what that read listed
-// before the first press. The write is the item with its content that was
-// not listed then and that no other write of the user is known to have made
-// (the newest such, by the host's own stamps); no time is compared with the
-// phone's clock, which need not agree with the host's, nor across a host
-// clock that was set back. A write with no read that lists it (a care
-// message) is not looked up: the user is asked before it goes again.
+// phone's time of the first press, for the log only), whether it can be
+// looked up (a read that lists what the host holds; a care message has
+// none, and the user is asked before it goes again), and the ids that read
+// listed before the first press. No time is compared with the phone's
+// clock, which need not agree with the host's, nor with the host's own
+// stamps, which a host clock set back would disorder: what the host made
+// later has the higher id.
 class UnknownWrite
 {
 public:
@@ -35,8 +36,7 @@ public:
     struct Listed
     {
         qint64 id = 0;
-        qint64 hostTime = 0; // the host's own stamp
-        QString content;     // built as the write's content is
+        QString content; // built as the write's content is
     };
     // The read that lists what the host holds, and the items its reply
     // lists (none when the reply is not a usable listing).
@@ -51,36 +51,44 @@ public:
     // raw-text body carries it. Built the same for a write and for what a
     // listing holds.
     static QString contentOf(const QString &kind, const QString &where, const QString &text);
+    // The hash a key names a part by (SHA-256, hexadecimal). A photo's bytes
+    // are large: it is made off the GUI thread.
+    static QString hashOf(const QByteArray &part);
     // Everything a write carries: its content and each further part (a
-    // moment's photos as they go up), by count and by a hash of its bytes.
-    static QString keyOf(const QString &content, const QList<QByteArray> &parts);
+    // moment's photos as they go up), by count and by each part's hashOf.
+    static QString keyOf(const QString &content, const QStringList &partHashes);
+
+    // Which item of `listed` each of `kept` is, where the host holds it.
+    // `kept` are the kept writes of one content in the order of their first
+    // press; `made` the ids the user's other writes of that content are known
+    // to have made. Each write finds its own item: never one that another
+    // write made, nor one another kept write claims; of the rest, the one the
+    // host made first after the write's first press. A later press claims
+    // first, since everything it may have made came after the earlier
+    // presses: an earlier write the host never got finds nothing rather than
+    // the later one's item.
+    static QHash<QString, qint64> claims(const QList<UnknownWrite> &kept, const QList<Listed> &listed,
+                                         const QSet<qint64> &made);
 
     UnknownWrite() = default;
-    UnknownWrite(const QString &key, const QString &content, qint64 firstSentMs, const std::optional<LookUp> &lookUp)
+    UnknownWrite(const QString &key, const QString &content, qint64 firstSentMs, bool canLookUp)
         : key(key)
         , content(content)
         , firstSentMs(firstSentMs)
-        , lookUp(lookUp)
-    {
-    }
-    // A write that carries nothing but its content.
-    UnknownWrite(const QString &content, qint64 firstSentMs, const std::optional<LookUp> &lookUp)
-        : UnknownWrite(content, content, firstSentMs, lookUp)
+        , canLookUp(canLookUp)
     {
     }
 
     QString key;
     QString content;
     qint64 firstSentMs = 0;
-    std::optional<LookUp> lookUp;
+    bool canLookUp = false;
+    // The ids the look-up listed before the first press.
+    QSet<qint64> idsBefore;
 
-    // What the look-up listed before the first press.
     void setListedBefore(const QList<Listed> &listed);
-    // In a listing taken since: the write's id when the host holds it;
-    // `madeByOthers` are the ids other writes of the user are known to have
-    // made (the same text with other photos), which are never this one.
-    std::optional<qint64> heldIn(const QList<Listed> &listed, const QSet<qint64> &madeByOthers = {}) const;
 
 private:
-    QSet<qint64> m_idsBefore;
+    // The ids of `listed` this write may be, made first first.
+    QList<qint64> candidatesIn(const QList<Listed> &listed, const QSet<qint64> &made) const;
 };

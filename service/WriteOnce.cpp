@@ -18,8 +18,8 @@ void WriteOnce::send(const Write &write)
     m_running = true;
     m_write = write;
     m_session = UserSession::current();
-    if (const UnknownWrite *earlier = UnknownWrites::shared().find(write.key)) {
-        if (earlier->lookUp)
+    if (const std::optional<UnknownWrite> earlier = UnknownWrites::shared().find(write.key)) {
+        if (earlier->canLookUp && write.lookUp)
             lookFor(*earlier);
         else
             end(Outcome::AskFirst, {});
@@ -29,7 +29,7 @@ void WriteOnce::send(const Write &write)
         listBefore();
         return;
     }
-    post(UnknownWrite{write.key, write.content, Clock::nowMs(), std::nullopt});
+    post(UnknownWrite{write.key, write.content, Clock::nowMs(), false});
 }
 
 void WriteOnce::sendAgain(const Write &write)
@@ -42,17 +42,19 @@ void WriteOnce::sendAgain(const Write &write)
 
 void WriteOnce::lookFor(const UnknownWrite &earlier)
 {
-    ServiceRequest::send(earlier.lookUp->request, this, [this, earlier](const HttpResult &reply) {
-        const std::optional<QList<UnknownWrite::Listed>> listed = earlier.lookUp->list(reply);
+    ServiceRequest::send(m_write.lookUp->request, this, [this, earlier](const HttpResult &reply) {
+        const std::optional<QList<UnknownWrite::Listed>> listed = m_write.lookUp->list(reply);
         if (!listed) {
             // The earlier write is still not known either way: nothing goes.
             const bool reached = ServiceDelivery::of(reply) != ServiceDelivery::Outcome::NotDelivered;
             end(reached ? Outcome::Unknown : Outcome::Unreachable, reply);
             return;
         }
-        const QSet<qint64> madeByOthers = UnknownWrites::shared().made(earlier.content);
-        if (const std::optional<qint64> id = earlier.heldIn(*listed, madeByOthers)) {
-            UnknownWrites::shared().settle(earlier.key);
+        UnknownWrites &kept = UnknownWrites::shared();
+        const QHash<QString, qint64> claims =
+            UnknownWrite::claims(kept.keptWith(earlier.content), *listed, kept.made(earlier.content));
+        if (const auto id = claims.constFind(earlier.key); id != claims.cend()) {
+            kept.settle(earlier.key);
             made(*id);
             end(Outcome::Found, reply, *id);
             return;
@@ -71,7 +73,7 @@ void WriteOnce::listBefore()
             end(reached ? Outcome::NotSent : Outcome::Unreachable, reply);
             return;
         }
-        UnknownWrite record{m_write.key, m_write.content, Clock::nowMs(), m_write.lookUp};
+        UnknownWrite record{m_write.key, m_write.content, Clock::nowMs(), true};
         record.setListedBefore(*listed);
         post(record);
     });

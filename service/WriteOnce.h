@@ -11,9 +11,10 @@
 // not known. A write with a look-up first reads what the host lists, then
 // goes; one that ends unknown is kept for the user (UnknownWrites). Before
 // the same write (the same key: everything it carries) goes again, the
-// host's listing is read: found there, the earlier write is settled and
-// nothing goes; not found, the write goes (its look-up still starts from the
-// first press). A write that differs in anything it carries is a write of
+// host's listing is read: found there (the item it claims among the kept
+// writes of its content, UnknownWrite::claims), the earlier write is
+// settled and nothing goes; not found, the write goes (its look-up still
+// starts from the first press). A write that differs in anything it carries is a write of
 // its own, even with the same text. A write that cannot be looked up is not
 // sent again until the user chose to (sendAgain). One write at a time; the
 // end is always reported, once, on the main thread.
@@ -41,7 +42,9 @@ public:
         HttpRequest request;
         // Whether the write's reply says the host took it.
         std::function<bool(const HttpResult &)> accepted;
-        // How to find the write on the host; none: the user is asked.
+        // How to find the write on the host; none: the user is asked. The
+        // same key looks up the same way, so a write kept by an earlier run
+        // of the app is looked up by the one sent now.
         std::optional<UnknownWrite::LookUp> lookUp;
         // The id an accepted reply gives the new item, where it names one.
         std::function<std::optional<qint64>(const HttpResult &)> madeId;

@@ -399,7 +399,7 @@ TEST_F(MomentFlows, AnUnknownPublishIsLookedForBeforeTheSameTextGoesAgain)
         if (c.failure) {
             ASSERT_EQ(failed.size(), 1);
             EXPECT_EQ(failed.first().at(0).value<WriteOutcome>().kind, *c.failure);
-            EXPECT_NE(UnknownWrites::shared().find(MomentsReply::momentContent(QStringLiteral("晚到"))), nullptr)
+            EXPECT_TRUE(UnknownWrites::shared().find(MomentsReply::momentContent(QStringLiteral("晚到"))).has_value())
                 << "the earlier publish stays unknown";
         } else {
             ASSERT_EQ(created.size(), 1);

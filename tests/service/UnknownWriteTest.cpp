@@ -1,6 +1,10 @@
+#include "app/PreferenceKeys.h"
 #include "app/UserSession.h"
+#include "platform/core/ServiceRegistry.h"
+#include "platform/core/UserDefaults.h"
 #include "service/UnknownWrite.h"
 #include "service/UnknownWrites.h"
+#include "store/WatchDataManager.h"
 
 #include <gtest/gtest.h>
 
@@ -8,35 +12,83 @@ namespace {
 
 using Listed = UnknownWrite::Listed;
 
-// The write is what the host lists now with its content and did not list
-// before the first press, whatever its stamp says.
-TEST(UnknownWriteTest, TheWriteIsTheNewItemWithItsContent)
+const QString kMorning = QStringLiteral("moment \n早");
+
+UnknownWrite keptWrite(const QString &key, const QList<qint64> &listedBefore)
 {
-    UnknownWrite write(QStringLiteral("moment\n早"), 0, std::nullopt);
-    write.setListedBefore({{10, 5000, QStringLiteral("moment\n早")}, {11, 6000, QStringLiteral("moment\n别的")}});
+    UnknownWrite write(key, kMorning, 0, true);
+    write.idsBefore = QSet<qint64>(listedBefore.cbegin(), listedBefore.cend());
+    return write;
+}
+
+QList<Listed> morning(const QList<qint64> &ids)
+{
+    QList<Listed> listed;
+    for (const qint64 id : ids)
+        listed.append({id, kMorning});
+    return listed;
+}
+
+// A write is what the host lists now with its content and did not list
+// before the first press; of several such, the one the host made first (the
+// lowest id, whatever order the listing gives).
+TEST(UnknownWriteTest, TheWriteIsTheFirstItemWithItsContentMadeSinceItsFirstPress)
+{
+    const UnknownWrite write = keptWrite(QStringLiteral("a"), {10, 11});
     const struct
     {
         const char *label;
         QList<Listed> now;
         std::optional<qint64> found;
     } cases[] = {
-        {"nothing new", {{10, 5000, QStringLiteral("moment\n早")}}, std::nullopt},
-        {"new, later", {{12, 6001, QStringLiteral("moment\n早")}, {10, 5000, QStringLiteral("moment\n早")}}, 12},
-        {"new, stamped as the newest before", {{12, 6000, QStringLiteral("moment\n早")}}, 12},
-        {"new, stamped before the newest listed then (a clock set back)", {{12, 4000, QStringLiteral("moment\n早")}},
-         12},
-        {"new with another content", {{12, 7000, QStringLiteral("moment\n晚")}}, std::nullopt},
-        {"two new ones: the newest", {{12, 7000, QStringLiteral("moment\n早")}, {13, 8000, QStringLiteral("moment\n早")}},
-         13},
+        {"nothing new", morning({10}), std::nullopt},
+        {"one new", morning({12, 10}), 12},
+        {"new with another content", {{12, QStringLiteral("moment \n晚")}}, std::nullopt},
+        {"two new ones, listed newest first", morning({14, 13, 10}), 13},
+        {"an empty listing", {}, std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(write.heldIn(c.now), c.found);
+        const QHash<QString, qint64> claims = UnknownWrite::claims({write}, c.now, {});
+        EXPECT_EQ(claims.contains(write.key) ? std::optional<qint64>(claims.value(write.key)) : std::nullopt, c.found);
     }
+}
 
-    UnknownWrite first(QStringLiteral("moment\n早"), 0, std::nullopt);
-    first.setListedBefore({});
-    EXPECT_EQ(first.heldIn({{1, 1, QStringLiteral("moment\n早")}}), 1) << "a first listing that was empty";
+// Two kept writes of one content each find their own item: what another of
+// the user's writes made, or another kept write claims, is never taken; a
+// later press claims first, so an earlier write the host never got finds
+// nothing.
+TEST(UnknownWriteTest, KeptWritesOfOneContentEachFindTheirOwnItem)
+{
+    // The first was pressed when the host listed 10, the second when it
+    // listed 10 and whatever the first had made (11, if the host got it).
+    const struct
+    {
+        const char *label;
+        QList<qint64> secondListedBefore;
+        QList<qint64> now;
+        QSet<qint64> made;
+        std::optional<qint64> first;
+        std::optional<qint64> second;
+    } cases[] = {
+        {"both made", {10, 11}, {12, 11, 10}, {}, 11, 12},
+        {"only the first made", {10, 11}, {11, 10}, {}, 11, std::nullopt},
+        {"only the second made", {10}, {12, 10}, {}, std::nullopt, 12},
+        {"neither made", {10}, {10}, {}, std::nullopt, std::nullopt},
+        {"both made, and another post made one between them", {10, 11, 12}, {13, 12, 11, 10}, {12}, 11, 13},
+        {"the second made, and another post made one after", {10}, {13, 12, 10}, {13}, std::nullopt, 12},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const UnknownWrite first = keptWrite(QStringLiteral("first"), {10});
+        const UnknownWrite second = keptWrite(QStringLiteral("second"), c.secondListedBefore);
+        const QHash<QString, qint64> claims = UnknownWrite::claims({first, second}, morning(c.now), c.made);
+        const auto claimOf = [&](const QString &key) {
+            return claims.contains(key) ? std::optional<qint64>(claims.value(key)) : std::nullopt;
+        };
+        EXPECT_EQ(claimOf(first.key), c.first);
+        EXPECT_EQ(claimOf(second.key), c.second);
+    }
 }
 
 // A write is known by all it carries: the same text with other parts (a
@@ -45,50 +97,78 @@ TEST(UnknownWriteTest, TheWriteIsTheNewItemWithItsContent)
 TEST(UnknownWriteTest, AWriteIsKnownByItsContentAndEveryPart)
 {
     const QString content = UnknownWrite::contentOf(QStringLiteral("moment"), QString(), QStringLiteral("早安"));
-    const QByteArray a("photo a"), b("photo b");
+    const QString a = UnknownWrite::hashOf("photo a"), b = UnknownWrite::hashOf("photo b");
     const QString key = UnknownWrite::keyOf(content, {a, b});
-    EXPECT_EQ(UnknownWrite::keyOf(content, {QByteArray("photo a"), QByteArray("photo b")}), key);
+    EXPECT_EQ(UnknownWrite::keyOf(content, {UnknownWrite::hashOf("photo a"), UnknownWrite::hashOf("photo b")}), key);
     const QStringList others = {
         UnknownWrite::keyOf(content, {a}),
         UnknownWrite::keyOf(content, {b, a}),
         UnknownWrite::keyOf(content, {a, b, b}),
-        UnknownWrite::keyOf(content, {a, QByteArray("photo c")}),
+        UnknownWrite::keyOf(content, {a, UnknownWrite::hashOf("photo c")}),
         UnknownWrite::keyOf(content, {}),
         UnknownWrite::keyOf(UnknownWrite::contentOf(QStringLiteral("moment"), QString(), QStringLiteral("晚安")), {a, b}),
     };
     for (const QString &other : others)
         EXPECT_NE(other, key) << other.toStdString();
-
-    // Another write of the same content that made an item: never this one.
-    UnknownWrite write(key, content, 0, std::nullopt);
-    write.setListedBefore({{10, 5000, content}});
-    const QList<Listed> now = {{10, 5000, content}, {11, 6000, content}, {12, 7000, content}};
-    EXPECT_EQ(write.heldIn(now), 12);
-    EXPECT_EQ(write.heldIn(now, {12}), 11);
-    EXPECT_EQ(write.heldIn(now, {11, 12}), std::nullopt);
 }
 
-// The writes are the user's: kept by content (the first press's stays),
-// settled one by one, and gone with the user's session.
-TEST(UnknownWriteTest, TheUsersUnknownWritesGoWhenSettledOrAtLogout)
+class UnknownWritesTest : public testing::Test
+{
+protected:
+    void SetUp() override { logIn(10001); }
+
+    static void logIn(qint64 userId) { UserDefaults::standardUserDefaults().setInteger(userId, PreferenceKeys::UserId); }
+
+    // The app quits and starts again on the same sandbox.
+    static void restart()
+    {
+        ServiceRegistry::resetAll();
+        UserDefaults::resetStandardUserDefaults();
+        WatchDataManager::resetForTesting();
+    }
+};
+
+// The writes are the user's, in the user's store: kept by key (the first
+// press's stays) across a restart, settled one by one, never another user's,
+// and gone with the user's session.
+TEST_F(UnknownWritesTest, TheUsersUnknownWritesOutliveARestartAndGoWhenSettledOrAtLogout)
 {
     UnknownWrites &writes = UnknownWrites::shared();
-    writes.keep(UnknownWrite(QStringLiteral("a"), 1, std::nullopt));
-    writes.keep(UnknownWrite(QStringLiteral("a"), 2, std::nullopt));
-    writes.keep(UnknownWrite(QStringLiteral("b"), 3, std::nullopt));
-    ASSERT_NE(writes.find(QStringLiteral("a")), nullptr);
-    EXPECT_EQ(writes.find(QStringLiteral("a"))->firstSentMs, 1);
-    writes.settle(QStringLiteral("a"));
-    EXPECT_EQ(writes.find(QStringLiteral("a")), nullptr);
-    EXPECT_NE(writes.find(QStringLiteral("b")), nullptr) << "another content stays";
+    writes.keep(keptWrite(QStringLiteral("a"), {10, 11}));
+    writes.keep(keptWrite(QStringLiteral("a"), {12}));
+    writes.keep(UnknownWrite(QStringLiteral("care 7\n好"), QStringLiteral("care 7\n好"), 3, false));
+    writes.keep(keptWrite(QStringLiteral("b"), {}));
+    writes.noteMade(kMorning, 20);
+    writes.noteMade(QStringLiteral("nothing kept of it"), 21);
 
-    writes.noteMade(QStringLiteral("b"), 7);
-    EXPECT_EQ(writes.made(QStringLiteral("b")), QSet<qint64>({7}));
-    EXPECT_TRUE(writes.made(QStringLiteral("a")).isEmpty());
+    restart();
+    UnknownWrites &again = UnknownWrites::shared();
+    ASSERT_TRUE(again.find(QStringLiteral("a")).has_value());
+    EXPECT_EQ(again.find(QStringLiteral("a"))->idsBefore, QSet<qint64>({10, 11})) << "the first press's listing";
+    EXPECT_TRUE(again.find(QStringLiteral("a"))->canLookUp);
+    ASSERT_TRUE(again.find(QStringLiteral("care 7\n好")).has_value());
+    EXPECT_FALSE(again.find(QStringLiteral("care 7\n好"))->canLookUp);
+    QStringList order;
+    for (const UnknownWrite &write : again.keptWith(kMorning))
+        order << write.key;
+    EXPECT_EQ(order, QStringList({"a", "b"})) << "in the order of their first press";
+    EXPECT_EQ(again.made(kMorning), QSet<qint64>({20}));
+    EXPECT_TRUE(again.made(QStringLiteral("nothing kept of it")).isEmpty()) << "no write of it could take it";
+
+    logIn(10002);
+    EXPECT_FALSE(again.find(QStringLiteral("a")).has_value()) << "another user's";
+    EXPECT_EQ(again.count(), 0);
+    logIn(10001);
+
+    again.settle(QStringLiteral("a"));
+    EXPECT_FALSE(again.find(QStringLiteral("a")).has_value());
+    EXPECT_EQ(again.made(kMorning), QSet<qint64>({20})) << "kept while a write of its content is";
+    again.settle(QStringLiteral("b"));
+    EXPECT_TRUE(again.made(kMorning).isEmpty());
+    EXPECT_EQ(again.count(), 1);
 
     UserSession::shared().end();
-    EXPECT_EQ(writes.count(), 0);
-    EXPECT_TRUE(writes.made(QStringLiteral("b")).isEmpty());
+    EXPECT_EQ(again.count(), 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PreferenceKeys.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/FixedReachability.h"
 #include "platform/ui/AppWindow.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/PageRoutes.h"
 #include "platform/ui/ProgressHUD.h"
 #include "shell/PageRouteTable.h"
+#include "store/WatchDataManager.h"
 #include "tests/support/FingerDrag.h"
 #include "tests/support/ServiceHostTest.h"
 #include "tests/support/ShownWindow.h"
@@ -31,6 +33,33 @@ protected:
     {
         ServiceHostTest::SetUp();
         UserDefaults::standardUserDefaults().setInteger(kUserId, PreferenceKeys::UserId);
+        startPages();
+    }
+
+    void TearDown() override
+    {
+        delete window;
+        ServiceHostTest::TearDown();
+    }
+
+    // The app quits and starts again on the same sandbox: its pages go, and
+    // every process-wide service, the preferences and the store start afresh
+    // from what is on disk.
+    void restartApp()
+    {
+        delete window;
+        TestEnvironment::processEvents();
+        ServiceRegistry::resetAll();
+        UserDefaults::resetStandardUserDefaults();
+        WatchDataManager::resetForTesting();
+        window = new AppWindow;
+        startPages();
+    }
+
+    // The picker, the network and the page routes, and a window showing a
+    // navigation stack with an empty root page.
+    void startPages()
+    {
         auto picker = std::make_unique<InjectedPhotoPicker>();
         photoPicker = picker.get();
         PhotoPicker::setShared(std::move(picker));
@@ -42,12 +71,6 @@ protected:
         nav = new NavigationController(root);
         window->setRootViewController(nav);
         ASSERT_TRUE(showUntilAppeared(window));
-    }
-
-    void TearDown() override
-    {
-        delete window;
-        ServiceHostTest::TearDown();
     }
 
     template <typename Page>

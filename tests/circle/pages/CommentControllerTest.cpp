@@ -390,6 +390,25 @@ TEST_F(CommentControllerTest, AnUnknownCommentStaysMarkedPastOtherSendsAndThePag
     EXPECT_EQ(storedComments(host, momentId, QStringLiteral("第二条")), 1);
 }
 
+// An unknown comment is kept in the user's store: after the app quits and
+// starts again, the same comment finds the one the host holds and counts
+// as sent; nothing goes twice.
+TEST_F(CommentControllerTest, AnUnknownCommentOutlivesARestartAndIsNotSentAgain)
+{
+    CommentController *page = open();
+    host.setAfterHandling(QStringLiteral("addcomment"), ServiceHostSim::AfterHandling::CloseUnanswered);
+    ASSERT_TRUE(send(page, QStringLiteral("重启前")));
+    EXPECT_FALSE(sends->last().at(0).toBool());
+    host.setAfterHandling(QStringLiteral("addcomment"), ServiceHostSim::AfterHandling::Answer);
+
+    restartApp();
+    page = open();
+    ASSERT_TRUE(send(page, QStringLiteral("重启前")));
+    EXPECT_TRUE(sends->last().at(0).toBool()) << "the comment the host holds counts as sent";
+    EXPECT_EQ(addComments().size(), 1);
+    EXPECT_EQ(storedComments(host, momentId, QStringLiteral("重启前")), 1);
+}
+
 // A host that refused the connection got nothing: its own text, not the
 // time-out's.
 TEST_F(CommentControllerTest, ARefusedConnectionIsToldApartFromASilentHost)

@@ -113,6 +113,33 @@ protected:
         return ended ? hud->status() : QStringLiteral("(no error shown)");
     }
 
+    // Publishes `text` with `photos` from a page of its own while the host
+    // cuts the create's connection after taking it, then leaves the page.
+    void publishUnknown(const QString &text, const QList<QImage> &photos)
+    {
+        host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::CloseUnanswered);
+        PublishDynamicViewController *page = open();
+        choosePhotos(page, photos);
+        page->textView()->setText(text);
+        EXPECT_EQ(publishUntilError(), QStringLiteral("未能确认是否发布成功"));
+        host.setAfterHandling(QStringLiteral("addMoment"), ServiceHostSim::AfterHandling::Answer);
+        nav->popViewControllerAnimated(false);
+        ASSERT_TRUE(backAtRoot());
+    }
+
+    // Publishes `text` with `photos` from a page of its own and waits for the
+    // feed to be told.
+    void publishFromNewPage(const QString &text, const QList<QImage> &photos)
+    {
+        const int told = refreshes;
+        PublishDynamicViewController *page = open();
+        choosePhotos(page, photos);
+        page->textView()->setText(text);
+        tapBarButton(QStringLiteral("publish"));
+        ASSERT_TRUE(backAtRoot());
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refreshes == told + 1; }));
+    }
+
     QObject observer;
     int refreshes = 0;
     int storedAtRefresh = -1;
@@ -705,6 +732,62 @@ TEST_F(PublishDynamic, APostWithOtherPhotosAfterAnUnknownOneMakesItsOwnMoment)
         EXPECT_EQ(pictureColours(host, moments.at(0)), rgbs(c.first));
         EXPECT_EQ(pictureColours(host, moments.at(1)), rgbs(c.second));
     }
+}
+
+// Two posts of one content that both end unknown: each sent again finds the
+// moment it made itself, whichever goes first, and finishes it with its own
+// photos; the moment the other one made is never taken.
+TEST_F(PublishDynamic, TwoUnknownPostsOfOneContentEachFinishTheirOwnMoment)
+{
+    const struct
+    {
+        const char *label;
+        QString text;
+        bool firstAgainFirst;
+    } cases[] = {
+        {"no text, the first sent again first", QString(), true},
+        {"no text, the second sent again first", QString(), false},
+        {"the same text, the first sent again first", QStringLiteral("早安"), true},
+        {"the same text, the second sent again first", QStringLiteral("早安"), false},
+    };
+    const QList<QImage> red{solid(Qt::red)};
+    const QList<QImage> blue{solid(Qt::blue), solid(Qt::green)};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const qsizetype createsBefore = addMoments().size();
+        const qsizetype momentsBefore = ownMoments(c.text).size();
+        ASSERT_NO_FATAL_FAILURE(publishUnknown(c.text, red));
+        ASSERT_NO_FATAL_FAILURE(publishUnknown(c.text, blue));
+        ASSERT_EQ(ownMoments(c.text).size(), momentsBefore + 2) << "the host made both";
+
+        if (c.firstAgainFirst) {
+            ASSERT_NO_FATAL_FAILURE(publishFromNewPage(c.text, red));
+            ASSERT_NO_FATAL_FAILURE(publishFromNewPage(c.text, blue));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(publishFromNewPage(c.text, blue));
+            ASSERT_NO_FATAL_FAILURE(publishFromNewPage(c.text, red));
+        }
+        EXPECT_EQ(addMoments().size(), createsBefore + 2) << "nothing made again";
+        const QList<SimMoments::Moment> moments = ownMoments(c.text).mid(momentsBefore);
+        ASSERT_EQ(moments.size(), 2) << "one moment per post";
+        EXPECT_EQ(pictureColours(host, moments.at(0)), rgbs(red));
+        EXPECT_EQ(pictureColours(host, moments.at(1)), rgbs(blue));
+    }
+}
+
+// An unknown post is kept in the user's store: after the app quits and
+// starts again, the same post finds the moment the host made and finishes
+// it; nothing is made twice.
+TEST_F(PublishDynamic, AnUnknownPostOutlivesARestartAndIsNotMadeAgain)
+{
+    const QList<QImage> photo{solid(Qt::red)};
+    ASSERT_NO_FATAL_FAILURE(publishUnknown(QStringLiteral("重启"), photo));
+    restartApp();
+    ASSERT_NO_FATAL_FAILURE(publishFromNewPage(QStringLiteral("重启"), photo));
+    EXPECT_EQ(addMoments().size(), 1) << "no second create";
+    const QList<SimMoments::Moment> moments = ownMoments(QStringLiteral("重启"));
+    ASSERT_EQ(moments.size(), 1);
+    EXPECT_EQ(pictureColours(host, moments.first()), rgbs(photo));
 }
 
 // The look-up compares what the host listed with what it listed before the
