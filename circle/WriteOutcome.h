@@ -51,12 +51,6 @@ public:
     // What the user reads after a write that was not taken; empty after one
     // that was.
     QString text(Subject subject) const;
-
-    // The outcome of a write whose reply did not accept it.
-    static Kind ofUnaccepted(const HttpResult &reply);
-    // The outcome of a read-back whose reply could not be used: what was
-    // looked for stays unknown unless the host could not be reached at all.
-    static Kind ofFailedCheck(const HttpResult &reply);
 };
 
 Q_DECLARE_METATYPE(WriteOutcome)

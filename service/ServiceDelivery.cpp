@@ -2,8 +2,14 @@
 
 namespace {
 
-// The host read no whole request (HttpClient has sent it once more already).
-constexpr int kRequestTimeoutStatus = 408;
+// A write answered 301, 302 or 303, which point to another page: after a
+// 303 the host carried the write out, after a 301 or 302 it may have (a
+// gateway that passed it on). What the page they point to says is not the
+// write's answer, so its own end is not known.
+bool pointsElsewhere(int status)
+{
+    return status == 301 || status == 302 || status == 303;
+}
 
 } // namespace
 
@@ -18,11 +24,13 @@ ServiceDelivery::Outcome ServiceDelivery::of(const HttpResult &result)
     case HttpResult::Error::Cancelled:
         return Outcome::Unknown;
     case HttpResult::Error::HttpStatus:
-        if (result.httpStatus == kRequestTimeoutStatus)
+        // The host read no whole request: it holds nothing of it.
+        if (result.hostReadNoRequest())
             return Outcome::NotDelivered;
         // A gateway that gave up (502, 504) or a server that failed may have
         // passed the request on or carried it out before it failed.
-        return result.httpStatus / 100 == 5 ? Outcome::Unknown : Outcome::Answered;
+        return result.httpStatus / 100 == 5 || pointsElsewhere(result.httpStatus) ? Outcome::Unknown
+                                                                                  : Outcome::Answered;
     default:
         return Outcome::Answered;
     }

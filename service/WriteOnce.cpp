@@ -5,6 +5,7 @@
 #include "service/ServiceDelivery.h"
 #include "service/ServiceRequest.h"
 #include "service/UnknownWrites.h"
+#include "service/WriteEnd.h"
 
 WriteOnce::WriteOnce(QObject *parent)
     : QObject(parent)
@@ -82,21 +83,20 @@ void WriteOnce::listBefore()
 void WriteOnce::post(const UnknownWrite &record)
 {
     ServiceRequest::send(m_write.request, this, [this, record](const HttpResult &reply) {
-        if (m_write.accepted(reply)) {
+        switch (WriteEnd::of(reply, m_write.accepted(reply))) {
+        case WriteEnd::Kind::Done:
             UnknownWrites::shared().settle(record.key);
             if (const std::optional<qint64> id = m_write.madeId ? m_write.madeId(reply) : std::nullopt)
                 made(*id);
             end(Outcome::Accepted, reply);
             return;
-        }
-        switch (ServiceDelivery::of(reply)) {
-        case ServiceDelivery::Outcome::Answered:
+        case WriteEnd::Kind::Refused:
             end(Outcome::Refused, reply);
             return;
-        case ServiceDelivery::Outcome::NotDelivered:
+        case WriteEnd::Kind::NotDelivered:
             end(Outcome::Unreachable, reply);
             return;
-        case ServiceDelivery::Outcome::Unknown:
+        case WriteEnd::Kind::Unknown:
             break;
         }
         // The host may hold it: kept for the user, whatever becomes of the page.

@@ -6,22 +6,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace {
-
-// A host that gave up waiting for the request, on a fresh connection too:
-// the ask did not get through, nothing was refused.
-constexpr int kRequestTimeout = 408;
-
-} // namespace
-
 TransitReply::ActivationCode TransitReply::actCode(const HttpResult &result)
 {
     ActivationCode judged;
     if (!result.ok()) {
         // Refused, cut, late or not the host's reply: without its code the
         // platform would refuse the opening with an error no one can read.
+        // A 408 (on a fresh connection too) is no refusal: the ask did not get through.
         const bool refused = result.error == HttpResult::Error::HttpStatus && result.httpStatus / 100 == 4
-                             && result.httpStatus != kRequestTimeout;
+                             && !result.hostReadNoRequest();
         if (refused)
             judged.failure = kRefusedText;
         else if (ServiceDelivery::of(result) == ServiceDelivery::Outcome::NotDelivered)

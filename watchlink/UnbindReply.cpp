@@ -1,24 +1,20 @@
 #include "watchlink/UnbindReply.h"
 
-#include "service/ServiceDelivery.h"
+#include "service/WriteEnd.h"
 #include "watchlink/CurrentDevice.h"
 #include "watchlink/IsBindReply.h"
 
 UnbindReply::Outcome UnbindReply::judge(const HttpResult &result)
 {
-    if (result.ok()) {
-        const int retCode = result.json.value(QStringLiteral("RetCode")).toInt(-1);
-        if (retCode == CurrentDevice::UnbindOk)
-            return Outcome::Unbound;
-        if (retCode == CurrentDevice::UnbindGone)
-            return Outcome::UnboundQuietly;
-    }
-    switch (ServiceDelivery::of(result)) {
-    case ServiceDelivery::Outcome::Answered:
+    const int retCode = result.ok() ? result.json.value(QStringLiteral("RetCode")).toInt(-1) : -1;
+    switch (WriteEnd::of(result, retCode == CurrentDevice::UnbindOk || retCode == CurrentDevice::UnbindGone)) {
+    case WriteEnd::Kind::Done:
+        return retCode == CurrentDevice::UnbindOk ? Outcome::Unbound : Outcome::UnboundQuietly;
+    case WriteEnd::Kind::Refused:
         return Outcome::Refused;
-    case ServiceDelivery::Outcome::NotDelivered:
+    case WriteEnd::Kind::NotDelivered:
         return Outcome::NotDelivered;
-    case ServiceDelivery::Outcome::Unknown:
+    case WriteEnd::Kind::Unknown:
         break;
     }
     return Outcome::Unknown;

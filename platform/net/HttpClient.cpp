@@ -52,17 +52,17 @@ QObject *freshManager(NetworkBackend &network)
     return given ? given.data() : network.makeAccessManager(manager(network));
 }
 
-// Whether an answer says that the host never read the request: a 408, which
-// a host sends when no whole request came in its wait, and with which a host
-// closes a kept-alive connection it lets go. Qt takes that unasked 408 for
-// the answer to the next request it writes on the connection, which the
-// host, gone, never reads. Such a request goes once more, on a new
-// connection, a write as well as a read, since the host has nothing of it;
-// a second 408 is the result.
+// Whether an answer says that the host never read the request as it was
+// written: a 408 (HttpResult::saysHostReadNoRequest) to its first leg. Qt
+// takes the unasked 408 with which a host closes a kept-alive connection it
+// lets go for the answer to the next request it writes on that connection,
+// which the host, gone, never reads. Such a request goes once more, on a new
+// connection, a write as well as a read, since the host has nothing of it; a
+// second 408 is the result. A 408 to a later leg of a redirect sends nothing
+// again: the request as written did reach the host.
 bool hostReadNoRequest(const NetworkBackend::HttpReply &reply)
 {
-    constexpr int kRequestTimeoutStatus = 408;
-    return !reply.failure && reply.status == kRequestTimeoutStatus;
+    return !reply.failure && !reply.redirected && HttpResult::saysHostReadNoRequest(reply.status);
 }
 
 void start(const HttpRequest &request, QPointer<QObject> context, bool hasContext,

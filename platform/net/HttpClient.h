@@ -16,8 +16,9 @@
 // always runs later on the main thread, exactly once, unless the context
 // object given with the request has been destroyed by then. No cookie, cache
 // or credential is kept from one request to the next. Redirects are followed
-// only within the request's origin, and a reply body larger than the
-// request's limit is cut off and reported.
+// only within the request's origin (a write's 307 or 308 once; a write's
+// 301, 302 or 303 is its answer and is not followed), and a reply body
+// larger than the request's limit is cut off and reported.
 class HttpClient
 {
 public:

@@ -33,5 +33,12 @@ public:
 
     bool ok() const { return error == Error::None; }
 
+    // Whether `status` says the host read no whole request: a 408, which a
+    // host sends when no whole request came in its wait, and with which it
+    // closes a kept-alive connection it lets go. The host holds nothing of
+    // the request.
+    static bool saysHostReadNoRequest(int status) { return status == 408; }
+    bool hostReadNoRequest() const { return error == Error::HttpStatus && saysHostReadNoRequest(httpStatus); }
+
     static HttpResult failure(Error error, const QString &cause);
 };

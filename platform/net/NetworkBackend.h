@@ -34,6 +34,9 @@ public:
         int status = 0;
         QByteArray contentType;
         QByteArray body;
+        // The reply answers a later leg of the request (a write sent on
+        // where a 307 or 308 pointed), not the request as it was written.
+        bool redirected = false;
     };
 
     // The bounds of a download, so that a peer cannot make the app hold more.
@@ -60,7 +63,8 @@ public:
     virtual QObject *makeAccessManager(QObject *parent) = 0;
     // Sends `request` through `manager` (a QNetworkAccessManager) with no
     // cookie, cache or credential kept and redirects followed within its
-    // origin only (a write's once: HttpRequest::goesOutOnce); cut off after
+    // origin only (a write's 307 or 308 once, its 301, 302 or 303 never:
+    // HttpRequest::goesOutOnce); cut off after
     // `timeoutMs` in which no byte went out or came in, after many times
     // that in all, or past its body limit. `done` runs once, later.
     virtual void sendHttp(QObject *manager, const HttpRequest &request, int timeoutMs,

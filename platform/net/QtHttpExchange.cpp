@@ -152,7 +152,7 @@ QNetworkRequest networkRequest(const HttpRequest &request)
     // A redirect elsewhere would carry the request (a 307 or 308 its body,
     // the login's password) to a host the app never chose. Qt follows a
     // write's 307 or 308 by sending its body again, which a write's body
-    // refuses: a write's redirects are followed here (followedWrite).
+    // refuses: a write's redirects are judged here (writeGoesOnTo).
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                 request.goesOutOnce() ? QNetworkRequest::ManualRedirectPolicy
                                                       : QNetworkRequest::SameOriginRedirectPolicy);
@@ -185,30 +185,17 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
     return a.scheme() == b.scheme() && a.host() == b.host() && port(a) == port(b);
 }
 
-// Where a reply sends the request, when it is a redirect.
-std::optional<QUrl> redirectTarget(const HttpRequest &request, QNetworkReply *reply, int status)
+// Where a write goes on when its answer is a 307 or 308: the host did not
+// carry it out and names where the same request is to go. A 301, 302 or
+// 303 is the write's answer itself: after a 303 the host carried it out, and
+// after a 301 or 302 it may have (a gateway that passed it on); what the
+// page they point to answers is not the write's answer, so it is not asked.
+std::optional<QUrl> writeGoesOnTo(const HttpRequest &request, QNetworkReply *reply, int status)
 {
     const QVariant target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
-    if (status / 100 != 3 || !target.isValid())
+    if ((status != 307 && status != 308) || !target.isValid())
         return std::nullopt;
     return request.url.resolved(target.toUrl());
-}
-
-// What a write sends where its redirect points: after a 307 or 308, which
-// say the host did not carry it out, the same request; after a 301, 302 or
-// 303 a GET without the body, as Qt follows a read's.
-HttpRequest followedWrite(HttpRequest request, const QUrl &target, int status)
-{
-    request.url = target;
-    if (status != 307 && status != 308) {
-        if (request.verb != "HEAD")
-            request.verb = "GET";
-        request.body.clear();
-        request.headers.removeIf([](const auto &header) {
-            return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
-        });
-    }
-    return request;
 }
 
 NetworkBackend::HttpReply unfollowed(const QUrl &target, const QString &why)
@@ -236,7 +223,7 @@ QTimer *cutAfter(QNetworkReply *reply, qint64 ms, Cut why, const std::shared_ptr
 }
 
 void exchange(QNetworkAccessManager *manager, const HttpRequest &request, int timeoutMs,
-              std::function<void(const NetworkBackend::HttpReply &)> done, int redirectsLeft)
+              std::function<void(const NetworkBackend::HttpReply &)> done, int redirectsLeft, bool laterLeg)
 {
     auto received = std::make_shared<Received>();
     QNetworkReply *reply = sendThrough(manager, request);
@@ -261,9 +248,10 @@ void exchange(QNetworkAccessManager *manager, const HttpRequest &request, int ti
         silence->stop();
         whole->stop();
         reply->deleteLater();
-        const NetworkBackend::HttpReply out = outcome(request, timeoutMs, reply, *received);
+        NetworkBackend::HttpReply out = outcome(request, timeoutMs, reply, *received);
+        out.redirected = laterLeg;
         const std::optional<QUrl> target = request.goesOutOnce() && !out.failure
-            ? redirectTarget(request, reply, out.status)
+            ? writeGoesOnTo(request, reply, out.status)
             : std::nullopt;
         if (!target) {
             done(out);
@@ -272,7 +260,9 @@ void exchange(QNetworkAccessManager *manager, const HttpRequest &request, int ti
         } else if (redirectsLeft == 0) {
             done(unfollowed(*target, QStringLiteral("a write follows one redirect")));
         } else {
-            exchange(manager, followedWrite(request, *target, out.status), timeoutMs, done, redirectsLeft - 1);
+            HttpRequest onward = request;
+            onward.url = *target;
+            exchange(manager, onward, timeoutMs, done, redirectsLeft - 1, true);
         }
     });
 }
@@ -282,5 +272,5 @@ void exchange(QNetworkAccessManager *manager, const HttpRequest &request, int ti
 void QtHttpExchange::start(QNetworkAccessManager *manager, const HttpRequest &request, int timeoutMs,
                            std::function<void(const NetworkBackend::HttpReply &)> done)
 {
-    exchange(manager, request, timeoutMs, std::move(done), kWriteRedirects);
+    exchange(manager, request, timeoutMs, std::move(done), kWriteRedirects, false);
 }

@@ -50,6 +50,7 @@ ServiceHostSim::ServiceHostSim(QObject *parent)
     SimGameEndpoints::install(*this);
     // Last: it takes the client-id submission only when no group took it.
     SimPushService::install(*this);
+    addHandler(kRedirectPagePath, QString(), [this](const SimRequest &) { return m_redirectPage; });
 }
 
 bool ServiceHostSim::listen(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port); }
@@ -124,11 +125,21 @@ SimReply ServiceHostSim::handle(const SimRequest &request)
     m_requests.append(request);
     if (m_observer)
         m_observer(request);
-    if (const auto redirect = m_redirectFirst.constFind(request.methodValue());
-        redirect != m_redirectFirst.constEnd() && request.queryValue(kRedirectedKey).isEmpty()) {
+    const int redirect = request.queryValue(kRedirectedKey).isEmpty() ? m_redirectFirst.value(request.methodValue()) : 0;
+    if (redirect == 307 || redirect == 308) {
         const char separator = request.target.contains('?') ? '&' : '?';
-        return SimReply::redirect(request.target + separator + kRedirectedKey.toLatin1() + "=1", *redirect);
+        return SimReply::redirect(request.target + separator + kRedirectedKey.toLatin1() + "=1", redirect);
     }
+    const SimReply reply = answer(request);
+    const bool answered = reply.status / 100 == 2 && !reply.hang && !reply.deferred && !reply.closeUnanswered;
+    if (redirect != 0 && answered)
+        return SimReply::redirect("/" + kRedirectPagePath.toLatin1() + "?write=" + request.methodValue().toUtf8(),
+                                  redirect);
+    return reply;
+}
+
+SimReply ServiceHostSim::answer(const SimRequest &request)
+{
     const QString key = endpointKey(request.path, request.methodValue());
     if (const auto preloaded = m_preloads.constFind(key); preloaded != m_preloads.constEnd())
         return *preloaded;

@@ -52,11 +52,19 @@ public:
 
     // How requests to the endpoints of `method` end once handled, from now on.
     void setAfterHandling(const QString &method, AfterHandling after);
-    // Requests to the endpoints of `method` are not handled but answered
-    // with `status` (307 or 308: the request was not carried out) to the
-    // same address marked kRedirectedKey=1, where they are handled.
+    // Requests to the endpoints of `method` are answered with `status`. A
+    // 307 or 308 says the request was not carried out: it is not handled,
+    // and points to the same address marked kRedirectedKey=1, where it is.
+    // A 301, 302 or 303 comes after the request was handled (its write
+    // taken: a 303's "see other", or a gateway that passed it on and then
+    // answered that the address moved) and points to the host's page
+    // kRedirectPagePath, which answers what setRedirectPage gives.
     void setRedirectFirst(const QString &method, int status = 307);
     static inline const QString kRedirectedKey = QStringLiteral("redirected");
+    static inline const QString kRedirectPagePath = QStringLiteral("redirected.do");
+    // What the page a 301, 302 or 303 points to answers: {"RetCode":0}
+    // unless set.
+    void setRedirectPage(const SimReply &reply) { m_redirectPage = reply; }
     // Requests to the endpoint method `method` are not handled: each is
     // answered {"RetCode":1} (a host that refuses the write).
     void refuse(const QString &method) { m_refused.insert(method); }
@@ -109,6 +117,9 @@ private:
         SimReply::Responder respond;
     };
 
+    // The reply of a preload, a handler or a stored file, after any fault
+    // of the endpoint's method.
+    SimReply answer(const SimRequest &request);
     // A request as a connection delivers it: handled now, or held while paused.
     SimReply receive(const SimRequest &request);
 
@@ -119,6 +130,7 @@ private:
     QHash<QString, SimReply> m_preloads;
     QHash<QString, AfterHandling> m_afterHandling;
     QHash<QString, int> m_redirectFirst;
+    SimReply m_redirectPage = SimReply::json({{QStringLiteral("RetCode"), 0}});
     qsizetype m_idleClosedCount = 0;
     QSet<QString> m_refused;
     QList<SimRequest> m_requests;

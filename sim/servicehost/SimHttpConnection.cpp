@@ -105,6 +105,9 @@ void SimHttpConnection::respond(const SimReply &reply)
         m_socket->disconnectFromHost();
         return;
     }
+    // A host that answers 408 has given up on the connection.
+    if (reply.status == 408)
+        m_closeAfterReply = true;
     m_unsent = reply.serialized(!m_closeAfterReply);
     if (m_options.cutMidBody) {
         // The head and half the body; then the line goes dead.

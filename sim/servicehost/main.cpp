@@ -15,6 +15,36 @@
 #include <csignal>
 #include <cstdio>
 
+namespace {
+
+// Sets up --redirect-write ("[STATUS:]METHODS") and --redirect-page; false,
+// having said why, for a value it cannot use.
+bool redirectWrite(const QString &value, const QString &page, ServiceHostSim &host)
+{
+    QString methods = value;
+    int status = 307;
+    if (const qsizetype colon = value.indexOf(QLatin1Char(':')); colon >= 0) {
+        status = value.left(colon).toInt();
+        methods = value.mid(colon + 1);
+    }
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) {
+        std::fprintf(stderr, "pacelet-service-sim: bad --redirect-write \"%s\" (301, 302, 303, 307 or 308)\n",
+                     qPrintable(value));
+        return false;
+    }
+    for (const QString &method : methods.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        host.setRedirectFirst(method.trimmed(), status);
+    if (page == QLatin1String("408"))
+        host.setRedirectPage(SimReply::text("request not complete in time", 408));
+    else if (!page.isEmpty() && page != QLatin1String("ok")) {
+        std::fprintf(stderr, "pacelet-service-sim: bad --redirect-page \"%s\" (ok or 408)\n", qPrintable(page));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 // pacelet-service-sim --port N: serves the simulated service host on
 // 127.0.0.1:N (0 picks a free port) until it is stopped. The first line on
 // standard output names the address, for scripts that wait for it; every
@@ -74,10 +104,16 @@ int main(int argc, char *argv[])
         QStringLiteral("METHODS"));
     const QCommandLineOption redirectWriteOption(
         QStringLiteral("redirect-write"),
-        QStringLiteral("Fault: answer each request to these endpoint methods (comma-separated) with 307 Temporary "
-                       "Redirect, not carried out, to the same address with \"redirected=1\" added, where it is "
-                       "handled."),
-        QStringLiteral("METHODS"));
+        QStringLiteral("Fault: answer each request to these endpoint methods (comma-separated) with a redirect, "
+                       "307 Temporary Redirect unless STATUS says otherwise. 307 or 308: not carried out, to the same "
+                       "address with \"redirected=1\" added, where it is handled. 301, 302 or 303: handled first "
+                       "(the write taken), then pointed to the page redirected.do (see --redirect-page)."),
+        QStringLiteral("[STATUS:]METHODS"));
+    const QCommandLineOption redirectPageOption(
+        QStringLiteral("redirect-page"),
+        QStringLiteral("What the page a 301, 302 or 303 of --redirect-write points to answers: ok ({\"RetCode\":0}, "
+                       "the default) or 408 (Request Timeout, the connection closed)."),
+        QStringLiteral("ANSWER"));
     const QCommandLineOption refuseOption(
         QStringLiteral("refuse"),
         QStringLiteral("Fault: answer each request to these endpoint methods (comma-separated) with RetCode 1, "
@@ -92,6 +128,7 @@ int main(int argc, char *argv[])
     parser.addOption(cutAfterWriteOption);
     parser.addOption(badGatewayOption);
     parser.addOption(redirectWriteOption);
+    parser.addOption(redirectPageOption);
     parser.addOption(refuseOption);
     parser.addOption(clockOffsetOption);
     parser.addOption(gameStageOption);
@@ -142,8 +179,8 @@ int main(int argc, char *argv[])
         host.setAfterHandling(method.trimmed(), ServiceHostSim::AfterHandling::CloseUnanswered);
     for (const QString &method : methodsOf(badGatewayOption))
         host.setAfterHandling(method.trimmed(), ServiceHostSim::AfterHandling::BadGateway);
-    for (const QString &method : methodsOf(redirectWriteOption))
-        host.setRedirectFirst(method.trimmed());
+    if (!redirectWrite(parser.value(redirectWriteOption), parser.value(redirectPageOption), host))
+        return 2;
     for (const QString &method : methodsOf(refuseOption))
         host.refuse(method.trimmed());
     if (parser.isSet(clockOffsetOption)) {

@@ -183,8 +183,10 @@ TEST_F(ServiceRequestTest, ARefusedConnectionReachedNoHost)
 // Whether a request got there, as the host's end tells it: an answer of its
 // own (a refusal in any status but a server's) was an answer; a server error
 // may come from a gateway that passed the request on, so its result is as
-// unknown as that of a connection that closed with no answer. A 408 says
-// the host read no request: after its one more going, it was not delivered.
+// unknown as that of a connection that closed with no answer, and so is a
+// write answered 301, 302 or 303, whatever the page they point to says. A
+// 408 says the host read no request: after its one more going, it was not
+// delivered.
 TEST_F(ServiceRequestTest, AServerErrorLeavesTheResultUnknown)
 {
     struct Case
@@ -200,11 +202,17 @@ TEST_F(ServiceRequestTest, AServerErrorLeavesTheResultUnknown)
         {"internal error", 500, ServiceDelivery::Outcome::Unknown},
         {"bad gateway", 502, ServiceDelivery::Outcome::Unknown},
         {"gateway time-out", 504, ServiceDelivery::Outcome::Unknown},
+        {"see other: carried out, the result elsewhere", 303, ServiceDelivery::Outcome::Unknown},
+        {"found elsewhere", 302, ServiceDelivery::Outcome::Unknown},
+        {"moved for good", 301, ServiceDelivery::Outcome::Unknown},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        host.preload(QStringLiteral("moments.do"), QStringLiteral("addMoment"),
-                     SimReply::text("<html>gateway</html>", c.status, "text/html"));
+        SimReply reply = SimReply::text("<html>gateway</html>", c.status, "text/html");
+        // A page of the host that would read as a success.
+        if (c.status / 100 == 3)
+            reply.location = "/" + ServiceHostSim::kRedirectPagePath.toLatin1();
+        host.preload(QStringLiteral("moments.do"), QStringLiteral("addMoment"), reply);
         host.clearRequests();
         const HttpResult result = await(ServiceRequest::rawTextPost(QStringLiteral("moments.do"),
                                                                    QStringLiteral("addMoment"), {}, QStringLiteral("x")));

@@ -221,9 +221,9 @@ TEST_F(CommentControllerTest, ADragFromAnAvatarOpensNoHomePage)
 }
 
 // A send that was not taken keeps its text and the count, and says what
-// became of it: a refusal (a RetCode other than 0, a redirect to another
+// became of it: a refusal (a RetCode other than 0, a 307 to another
 // origin) is a known failure, never worded as unknown; a silent host as a
-// time-out; a server error only as a result that is not known.
+// time-out; a server error or a 302 only as a result that is not known.
 TEST_F(CommentControllerTest, AnEmptyOrRefusedSendKeepsTheTextAndSaysWhatBecameOfIt)
 {
     CommentController *page = open();
@@ -241,7 +241,10 @@ TEST_F(CommentControllerTest, AnEmptyOrRefusedSendKeepsTheTextAndSaysWhatBecameO
         {"no reply", SimReply::hanging(), QStringLiteral("网络超时，未能确认是否发送成功")},
         {"RetCode 1", SimReply::json({{QStringLiteral("RetCode"), 1}}), QStringLiteral("发送失败")},
         {"no RetCode", SimReply::json({{QStringLiteral("Result"), 0}}), QStringLiteral("发送失败")},
-        {"a redirect to another origin", SimReply::redirect("http://127.0.0.1:1/moments.do"), QStringLiteral("发送失败")},
+        {"a 307 to another origin: not carried out", SimReply::redirect("http://127.0.0.1:1/moments.do", 307),
+         QStringLiteral("发送失败")},
+        {"a 302: carried out or passed on", SimReply::redirect("http://127.0.0.1:1/moments.do", 302),
+         QStringLiteral("未能确认是否发送成功")},
         {"a server error", SimReply::json({{QStringLiteral("RetCode"), 0}}, 502), QStringLiteral("未能确认是否发送成功")},
     };
     for (const auto &c : cases) {
@@ -365,6 +368,48 @@ TEST_F(CommentControllerTest, ACommentTheHostTookBeforeItsConnectionClosedIsStor
         })) << "the page lists it once";
         nav->popViewControllerAnimated(false);
         ASSERT_TRUE(backAtRoot());
+    }
+}
+
+// The host takes a comment and answers with a redirect: a 303 to a page
+// that then answers 408, or a 302 or 301 to a page that answers
+// {"RetCode":0}. The comment is not sent again and not cleared as sent: the
+// page says its result is not known and keeps the text, and the next send of
+// it finds it on the host.
+TEST_F(CommentControllerTest, ACommentAnsweredWithARedirectIsStoredOnceAndFoundByTheNextSend)
+{
+    SimConnectionOptions options;
+    options.keepAlive = true;
+    host.setConnectionOptions(options);
+    const struct
+    {
+        int status;
+        SimReply page;
+        QString text;
+    } cases[] = {
+        {303, SimReply::text("request not complete in time", 408), QStringLiteral("三零三")},
+        {302, SimReply::json({{QStringLiteral("RetCode"), 0}}), QStringLiteral("三零二")},
+        {301, SimReply::json({{QStringLiteral("RetCode"), 0}}), QStringLiteral("三零一")},
+    };
+    CommentController *page = open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        host.setRedirectFirst(QStringLiteral("addcomment"), c.status);
+        host.setRedirectPage(c.page);
+        const qsizetype sentBefore = addComments().size();
+        ASSERT_TRUE(send(page, c.text));
+        EXPECT_FALSE(sends->last().at(0).toBool());
+        ProgressHUD *hud = ProgressHUD::forWindow(window);
+        ASSERT_TRUE(hud && hud->isVisible());
+        EXPECT_EQ(hud->status(), QStringLiteral("未能确认是否发送成功"));
+        EXPECT_EQ(page->replyView()->text(), c.text);
+        EXPECT_EQ(addComments().size(), sentBefore + 1);
+        EXPECT_EQ(storedComments(host, momentId, c.text), 1);
+
+        ASSERT_TRUE(send(page, c.text));
+        EXPECT_TRUE(sends->last().at(0).toBool()) << "the comment the host holds counts as sent";
+        EXPECT_EQ(addComments().size(), sentBefore + 1) << "looked up, not sent again";
+        EXPECT_EQ(storedComments(host, momentId, c.text), 1);
     }
 }
 

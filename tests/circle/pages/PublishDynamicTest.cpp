@@ -790,6 +790,49 @@ TEST_F(PublishDynamic, AnUnknownPostOutlivesARestartAndIsNotMadeAgain)
     EXPECT_EQ(pictureColours(host, moments.first()), rgbs(photo));
 }
 
+// A host (or a gateway before it) that takes the moment and answers with a
+// redirect: a 303 to a page that then answers 408, or a 302 or 301 to a page
+// that answers {"RetCode":0}. Neither the page's 408 sends the moment again
+// nor its success reads as the moment's answer: the page says the result is
+// not known, and the next press finds the moment and gives it its photo.
+TEST_F(PublishDynamic, AMomentAnsweredWithARedirectIsMadeOnceAndFoundByTheNextPress)
+{
+    const struct
+    {
+        int status;
+        SimReply page;
+        QString text;
+    } cases[] = {
+        {303, SimReply::text("request not complete in time", 408), QStringLiteral("改道三零三")},
+        {302, SimReply::json({{QStringLiteral("RetCode"), 0}}), QStringLiteral("改道三零二")},
+        {301, SimReply::json({{QStringLiteral("RetCode"), 0}}), QStringLiteral("改道三零一")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        host.setRedirectFirst(QStringLiteral("addMoment"), c.status);
+        host.setRedirectPage(c.page);
+        const qsizetype sentBefore = addMoments().size();
+        PublishDynamicViewController *page = open();
+        choosePhotos(page, {solid(Qt::red)});
+        page->textView()->setText(c.text);
+
+        EXPECT_EQ(publishUntilError(), QStringLiteral("未能确认是否发布成功"));
+        EXPECT_FALSE(toasts().contains(QStringLiteral("发布失败")));
+        EXPECT_EQ(nav->topViewController(), page);
+        EXPECT_EQ(addMoments().size(), sentBefore + 1);
+        ASSERT_EQ(ownMoments(c.text).size(), 1);
+
+        refreshes = 0;
+        tapBarButton(QStringLiteral("publish"));
+        ASSERT_TRUE(backAtRoot());
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refreshes == 1; }));
+        EXPECT_EQ(addMoments().size(), sentBefore + 1) << "looked up, not sent again";
+        const QList<SimMoments::Moment> moments = ownMoments(c.text);
+        ASSERT_EQ(moments.size(), 1);
+        EXPECT_EQ(pictureColours(host, moments.first()), QList<QRgb>{qRgb(255, 0, 0)});
+    }
+}
+
 // The look-up compares what the host listed with what it listed before the
 // first press, never the host's stamps with the phone's clock: a host five
 // minutes ahead or behind is found all the same.

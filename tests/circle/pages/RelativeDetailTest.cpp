@@ -192,7 +192,7 @@ TEST_F(RelativeDetail, ACareMessageIsCheckedCutAndSent)
 }
 
 // Only RetCode 0 counts as sent. A refusal (another RetCode, none, or a
-// redirect to another origin) keeps the text and says so: a known failure,
+// 307 to another origin) keeps the text and says so: a known failure,
 // never worded as unknown.
 TEST_F(RelativeDetail, ACareMessageGoesOutOncePerTapAndOnlyRetCode0CountsAsSent)
 {
@@ -207,7 +207,7 @@ TEST_F(RelativeDetail, ACareMessageGoesOutOncePerTapAndOnlyRetCode0CountsAsSent)
     } refused[] = {
         {"no RetCode", SimReply::json({{"Result", 0}})},
         {"RetCode 1", SimReply::json({{"RetCode", 1}})},
-        {"a redirect to another origin", SimReply::redirect("http://127.0.0.1:1/relative.do")},
+        {"a 307 to another origin: not carried out", SimReply::redirect("http://127.0.0.1:1/relative.do", 307)},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.name);

@@ -13,6 +13,28 @@ protected:
     {
         return server.baseUrl().resolved(QUrl(path));
     }
+
+    // Two writes: a GET that changes something, and a moment's raw-text POST.
+    HttpRequest follow() const
+    {
+        HttpRequest follow = HttpRequest::get(at(host, QStringLiteral("follow.do?method=follow&touserid=2&fromuserid=1")));
+        follow.resendable = false;
+        return follow;
+    }
+    HttpRequest momentPost(const QString &text) const
+    {
+        return HttpRequest::textPost(at(host, QStringLiteral("moments.do")),
+                                     {{QStringLiteral("method"), QStringLiteral("addMoment")},
+                                      {QStringLiteral("qzUserId"), QStringLiteral("1")}},
+                                     text, "text/html; charset=utf-8");
+    }
+
+    void keepAlive()
+    {
+        SimConnectionOptions options;
+        options.keepAlive = true;
+        host.setConnectionOptions(options);
+    }
 };
 
 TEST_F(HttpClientTest, RequestsGoThroughTheManagerItsOwnerGives)
@@ -271,19 +293,12 @@ TEST_F(HttpClientTest, AnUnasked408OnAnIdleConnectionIsNotTakenForTheAnswer)
 // broken after the write went out.
 TEST_F(HttpClientTest, AWriteFollowsATemporaryOrPermanentRedirectWithinItsHostOnce)
 {
-    SimConnectionOptions options;
-    options.keepAlive = true;
-    host.setConnectionOptions(options);
-    HttpRequest follow = HttpRequest::get(at(host, QStringLiteral("follow.do?method=follow&touserid=2&fromuserid=1")));
-    follow.resendable = false;
-    const HttpRequest post = HttpRequest::textPost(at(host, QStringLiteral("moments.do")),
-                                                   {{QStringLiteral("method"), QStringLiteral("addMoment")},
-                                                    {QStringLiteral("qzUserId"), QStringLiteral("1")}},
-                                                   QStringLiteral("改道"), "text/html; charset=utf-8");
+    keepAlive();
+    const HttpRequest post = momentPost(QStringLiteral("改道"));
     for (const int status : {307, 308}) {
         host.setRedirectFirst(QStringLiteral("addMoment"), status);
         host.setRedirectFirst(QStringLiteral("follow"), status);
-        for (const HttpRequest &write : {post, follow}) {
+        for (const HttpRequest &write : {post, follow()}) {
             SCOPED_TRACE(QStringLiteral("%1 to a %2").arg(status).arg(QString::fromLatin1(write.verb)).toStdString());
             host.clearRequests();
 
@@ -303,6 +318,52 @@ TEST_F(HttpClientTest, AWriteFollowsATemporaryOrPermanentRedirectWithinItsHostOn
     const HttpResult looped = await(HttpRequest::post(at(host, QStringLiteral("loop.do")), "x", "text/plain"));
     EXPECT_EQ(looped.error, HttpResult::Error::Redirect) << looped.errorText.toStdString();
     EXPECT_EQ(host.requestsTo(QStringLiteral("loop.do")).size(), 2);
+}
+
+// A write answered 301, 302 or 303 was carried out (a 303), or may have
+// been (a gateway that passed it on): that status is its answer. The page it
+// points to is not asked, so neither its {"RetCode":0} reads as the write's
+// answer nor its 408 sends the write again. After a 307 the write goes on
+// once; a 408 to that later leg sends nothing again either.
+TEST_F(HttpClientTest, AWriteAnsweredSeeOtherFoundOrMovedEndsThereAndOnlyItsFirstLegIsSentAgainAfterA408)
+{
+    keepAlive();
+    const HttpRequest post = momentPost(QStringLiteral("只写一次"));
+    struct Case
+    {
+        int status;
+        bool pageTimesOut;
+    };
+    const Case cases[] = {{303, true}, {303, false}, {302, false}, {302, true}, {301, false}};
+    for (const Case &c : cases) {
+        host.setRedirectFirst(QStringLiteral("addMoment"), c.status);
+        host.setRedirectFirst(QStringLiteral("follow"), c.status);
+        host.setRedirectPage(c.pageTimesOut ? SimReply::text("request not complete in time", 408)
+                                            : SimReply::json({{QStringLiteral("RetCode"), 0}}));
+        for (const HttpRequest &write : {post, follow()}) {
+            SCOPED_TRACE(QStringLiteral("%1 to a %2, its page answering %3")
+                             .arg(c.status)
+                             .arg(QString::fromLatin1(write.verb))
+                             .arg(c.pageTimesOut ? 408 : 200)
+                             .toStdString());
+            host.clearRequests();
+
+            const HttpResult result = await(write);
+
+            EXPECT_EQ(result.error, HttpResult::Error::HttpStatus) << result.errorText.toStdString();
+            EXPECT_EQ(result.httpStatus, c.status);
+            ASSERT_EQ(host.requests().size(), 1) << "the write once, and no page";
+            EXPECT_EQ(host.requests().first().body, write.body);
+        }
+    }
+
+    host.setRedirectFirst(QStringLiteral("addMoment"), 307);
+    host.preload(QStringLiteral("moments.do"), QStringLiteral("addMoment"),
+                 SimReply::text("request not complete in time", 408));
+    host.clearRequests();
+    const HttpResult late = await(post);
+    EXPECT_EQ(late.httpStatus, 408);
+    EXPECT_EQ(host.requests().size(), 2) << "the write, and once where its 307 pointed";
 }
 
 TEST_F(HttpClientTest, JsonRepliesHaveADefaultLimitOverTheWire)
@@ -331,8 +392,9 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithinTheOrigin)
     const Case cases[] = {
         {"307 to another port carries the body away", 307, at(elsewhere, QStringLiteral("grab.do")), false},
         {"308 to another port", 308, at(elsewhere, QStringLiteral("grab.do")), false},
-        {"302 to another port", 302, at(elsewhere, QStringLiteral("grab.do")), false},
-        {"302 within the host", 302, at(host, QStringLiteral("moved.do")), true},
+        // A write's 302 is its answer, wherever it points.
+        {"302 to another port", 302, at(elsewhere, QStringLiteral("grab.do")), false, HttpResult::Error::HttpStatus},
+        {"302 within the host", 302, at(host, QStringLiteral("moved.do")), false, HttpResult::Error::HttpStatus},
         // The host did not carry the write out: it goes where it points, once.
         {"307 within the host", 307, at(host, QStringLiteral("moved.do")), true},
         {"308 within the host", 308, at(host, QStringLiteral("moved.do")), true},
