@@ -11,7 +11,6 @@
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/CardTunnelExchange.h"
 #include "watchlink/ConnectReasonTable.h"
-#include "watchlink/DeviceUnbind.h"
 #include "watchlink/LinkLog.h"
 
 #include <QCoreApplication>
@@ -139,7 +138,7 @@ LinkClaims::Link BleCentral::claimsLink()
         if (reason == ConnectReasonNone || reason == ConnectReasonBind)
             return true;
         const QString band = bandFor(reason);
-        return !band.isEmpty() && !DeviceUnbind::shared().underWay(band);
+        return !band.isEmpty() && !m_claims.bandsLetGo().contains(band);
     };
     link.linkedBand = [this] { return m_linkedMac; };
     link.forgetUser = [this] {

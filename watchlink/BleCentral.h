@@ -123,6 +123,8 @@ public:
         return m_claims.takeLinkAfterInstall(reason, owner, waitMs, std::move(settled));
     }
     bool isWaiting(const QObject *owner) const { return m_claims.isWaiting(owner); }
+    // The bands an unbind is letting go (LinkClaims::bandsLetGo).
+    BandsLetGo &bandsLetGo() { return m_claims.bandsLetGo(); }
     void releaseLink(QObject *owner) { m_claims.releaseLink(owner); }
     // Ends a band's work through the link's claims (LinkClaims::endWork):
     // the user's at a logout or the question before it, one band's at an

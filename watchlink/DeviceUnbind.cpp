@@ -20,6 +20,7 @@ DeviceUnbind::DeviceUnbind(QObject *parent)
     connect(&UserSession::shared(), &UserSession::ended, this, [this] {
         m_underWay.clear();
         m_unknown.clear();
+        BleCentral::sharedInstanse().bandsLetGo().clear();
     });
 }
 
@@ -53,6 +54,7 @@ QString DeviceUnbind::text(Outcome outcome)
 void DeviceUnbind::send(const QString &mac, const QString &lastWatch)
 {
     m_underWay.append(mac.toUpper());
+    BleCentral::sharedInstanse().bandsLetGo().add(mac);
     // Nothing more of the band is stored or acknowledged before the answer
     // deletes it: its work ends now, and no claim for it is served meanwhile.
     BleCentral::sharedInstanse().endWork(LinkClaims::Work::ofBand(mac));
@@ -126,6 +128,9 @@ void DeviceUnbind::readBack(const QString &mac, const QString &lastWatch, Outcom
 void DeviceUnbind::finish(const QString &mac, Outcome outcome)
 {
     m_underWay.removeOne(mac.toUpper());
+    // A band whose unbind's result is not known is still being let go.
+    if (!underWay(mac))
+        BleCentral::sharedInstanse().bandsLetGo().remove(mac);
     if (outcome == Outcome::Removed)
         NotificationCenter::defaultCenter().post(NotificationNames::RefreshHomePage);
     emit finished(mac, outcome);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "watchlink/BandsLetGo.h"
 #include "watchlink/ConnectReason.h"
 
 #include <QMetaObject>
@@ -59,7 +60,8 @@ public:
         // current one), empty when there is none.
         std::function<QString(int reason)> bandFor;
         // Whether a claim of `reason` may still be served from the queue: it
-        // acts on the user's current band, and that band is not being let go.
+        // acts on the user's current band, and that band is not being let go
+        // (`bandsLetGo`).
         std::function<bool(int reason)> mayServe;
         // The band the link is up to, empty when none.
         std::function<QString()> linkedBand;
@@ -128,6 +130,9 @@ public:
     // sync or card operation, which refuse it) makes the claim wait for its
     // end as takeLinkOrWait does.
     Claim takeLinkAfterInstall(int reason, QObject *owner, int waitMs, std::function<void(Claim)> settled);
+    // The bands an unbind is letting go; their claims are not served.
+    BandsLetGo &bandsLetGo() { return m_letGo; }
+    const BandsLetGo &bandsLetGo() const { return m_letGo; }
     // Whether `owner` waits for the link.
     bool isWaiting(const QObject *owner) const;
     // `owner` is done with the link (a page left, a read given up, a bind
@@ -241,4 +246,5 @@ private:
     Task m_task = Task::None;
     bool m_installing = false;     // a firmware install holds the link
     std::vector<Waiter> m_waiters; // in the order they asked
+    BandsLetGo m_letGo;
 };
