@@ -1,10 +1,12 @@
 #include "watchlink/DeviceUnbind.h"
 
 #include "app/NotificationNames.h"
+#include "app/PreferenceKeys.h"
 #include "app/UserSession.h"
 #include "platform/core/Localized.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ServiceRegistry.h"
+#include "platform/core/UserDefaults.h"
 #include "service/ServiceDelivery.h"
 #include "service/ServiceRequest.h"
 #include "watchlink/BleCentral.h"
@@ -49,6 +51,17 @@ QString DeviceUnbind::text(Outcome outcome)
         break;
     }
     return kUnknownText;
+}
+
+QString DeviceUnbind::busyText()
+{
+    const QString band = UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch).toUpper();
+    const DeviceUnbind &unbind = shared();
+    if (unbind.m_unknown.contains(band))
+        return kUnknownBandText;
+    if (unbind.m_underWay.contains(band))
+        return kUnderWayBandText;
+    return BleCentral::kBusyText;
 }
 
 void DeviceUnbind::send(const QString &mac, const QString &lastWatch)
