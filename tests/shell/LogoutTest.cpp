@@ -809,6 +809,9 @@ TEST_F(EndingTheBandsWork, TheQuestionBeforeALogoutCountsWhatIsLostWhileTheSyncs
             && home->stepExchange()->pendingRequests() == 0 && !bands.band->isConnected();
     }, 10000));
     lateBand(kConnectDelayMs);
+    // A walk the band has not handed over yet: a link made behind the
+    // question would store it.
+    bands.band->setRecords(records(kLateWalks, 60) + records(1, 0));
     ASSERT_FALSE(bands.band->isHeldBySystem());
     syncButton();
     ASSERT_TRUE(BleCentral::existing()->connectFromScan()) << "the band was found by the scan";
