@@ -1,10 +1,12 @@
 #include "watchlink/DeviceUnbind.h"
 
 #include "app/NotificationNames.h"
+#include "app/PreferenceKeys.h"
 #include "app/UserSession.h"
 #include "platform/core/Localized.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ServiceRegistry.h"
+#include "platform/core/UserDefaults.h"
 #include "service/ServiceDelivery.h"
 #include "service/ServiceRequest.h"
 #include "watchlink/BleCentral.h"
@@ -20,6 +22,7 @@ DeviceUnbind::DeviceUnbind(QObject *parent)
     connect(&UserSession::shared(), &UserSession::ended, this, [this] {
         m_underWay.clear();
         m_unknown.clear();
+        BleCentral::sharedInstanse().bandsLetGo().clear();
     });
 }
 
@@ -50,9 +53,21 @@ QString DeviceUnbind::text(Outcome outcome)
     return kUnknownText;
 }
 
+QString DeviceUnbind::busyText()
+{
+    const QString band = UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch).toUpper();
+    const DeviceUnbind &unbind = shared();
+    if (unbind.m_unknown.contains(band))
+        return kUnknownBandText;
+    if (unbind.m_underWay.contains(band))
+        return kUnderWayBandText;
+    return BleCentral::kBusyText;
+}
+
 void DeviceUnbind::send(const QString &mac, const QString &lastWatch)
 {
     m_underWay.append(mac.toUpper());
+    BleCentral::sharedInstanse().bandsLetGo().add(mac);
     // Nothing more of the band is stored or acknowledged before the answer
     // deletes it: its work ends now, and no claim for it is served meanwhile.
     BleCentral::sharedInstanse().endWork(LinkClaims::Work::ofBand(mac));
@@ -126,6 +141,9 @@ void DeviceUnbind::readBack(const QString &mac, const QString &lastWatch, Outcom
 void DeviceUnbind::finish(const QString &mac, Outcome outcome)
 {
     m_underWay.removeOne(mac.toUpper());
+    // A band whose unbind's result is not known is still being let go.
+    if (!underWay(mac))
+        BleCentral::sharedInstanse().bandsLetGo().remove(mac);
     if (outcome == Outcome::Removed)
         NotificationCenter::defaultCenter().post(NotificationNames::RefreshHomePage);
     emit finished(mac, outcome);
