@@ -120,6 +120,46 @@ int64_t readBalance(FMNfcosClientManager &fm, Outcome &out)
     return fen;
 }
 
+// An ask that moves money onto the card (a load, the settling of an order of
+// unknown state) went out and its answer never came: the card may hold the
+// money or not.
+struct LoadEndUnknown
+{
+    FMBusinessException error;
+};
+
+// Runs such an ask; raises LoadEndUnknown when its answer was lost, the card
+// client's own exception for every other failure.
+template <class Ask>
+auto moneyAsk(Ask ask)
+{
+    try {
+        return ask();
+    } catch (const FMBusinessException &error) {
+        if (error.answerLost())
+            throw LoadEndUnknown{error};
+        throw;
+    }
+}
+
+// What the user is told of a load whose end is not known. The card's
+// balance is read over the band, which needs no platform, so the page shows
+// what the card holds; the order is settled by the next pass (on the next
+// card link, or the next top-up), which loads it when it is not on the card.
+void loadEndUnknown(FMNfcosClientManager &fm, Outcome &out, const Report &report, const FMBusinessException &error)
+{
+    log(fill(QStringLiteral("vu+充值结果未知%@ \n"), {errorIdText("异常%d%@", error)}));
+    out.ordersChanged = true;
+    try {
+        const int64_t fen = readBalance(fm, out);
+        log(fill(QStringLiteral("vu+充值结果未知+卡内余额%ld \n"), {QString::number(fen)}));
+    } catch (const FMBusinessException &unread) {
+        // The band is gone too: the balance shown stays until the card is read again.
+        log(fill(QStringLiteral("vu+充值结果未知+读余额异常%@ \n"), {errorIdText("异常%d%@", unread)}));
+    }
+    hudError(report, Flow::kLoadEndUnknownText);
+}
+
 std::vector<FMBusinessOrder> rechargeOrders(FMNfcosClientManager &fm, int state)
 {
     return fm.queryBusinessOrdersStartingFrom(0, Flow::kQueryScope, Flow::kCardAppType, FMBusinessOrderTypeRecharge,
@@ -338,7 +378,7 @@ bool loadUnderCeiling(FMNfcosClientManager &fm, const Report &report, const std:
         if (!ceiling.admits(order, report))
             return false;
         log(before);
-        const bool loaded = fm.rechargeForOrder(order.order, appNo);
+        const bool loaded = moneyAsk([&] { return fm.rechargeForOrder(order.order, appNo); });
         log(fill(after, {QString::number(loaded ? 1 : 0)}));
         if (loaded)
             hudSuccess(report, QStringLiteral("订单处理成功"));
@@ -358,7 +398,7 @@ std::vector<FMBusinessOrder> settleUnknown(FMNfcosClientManager &fm, const Repor
         hudStatus(report, QStringLiteral("订单处理中"));
     for (const FMBusinessOrder &order : unknown) {
         log(QStringLiteral("vu+获取异常+处理unsolve订单前 \n"));
-        const int64_t settled = fm.doUnsolvedOrder(order.order, appNo);
+        const int64_t settled = moneyAsk([&] { return fm.doUnsolvedOrder(order.order, appNo); });
         if (settled == 0)
             hudSuccess(report, QStringLiteral("订单处理成功"));
         else
@@ -438,6 +478,8 @@ void pass(FMNfcosClientManager &fm, const Input &in, Outcome &out, const Report 
         }
         hudStatus(report, QStringLiteral("正在启动充值"));
         out.result = Result::Done;
+    } catch (const LoadEndUnknown &lost) {
+        loadEndUnknown(fm, out, report, lost.error);
     } catch (const FMBusinessException &error) {
         passFailed(report, error);
     }
@@ -452,6 +494,8 @@ void openingPass(FMNfcosClientManager &fm, const Input &in, Outcome &out, const 
         float balance = in.balance;
         if (settleEarlierOrders(fm, in, out, report, balance))
             out.result = Result::Done;
+    } catch (const LoadEndUnknown &lost) {
+        loadEndUnknown(fm, out, report, lost.error);
     } catch (const FMBusinessException &error) {
         passFailed(report, error);
     }
@@ -471,7 +515,7 @@ void recharge(FMNfcosClientManager &fm, const Input &in, Outcome &out, const Rep
         if (!paid.empty()) {
             loading = true;
             out.ordersChanged = true;
-            const bool loaded = fm.rechargeForOrder(paid.back().order, appNo);
+            const bool loaded = moneyAsk([&] { return fm.rechargeForOrder(paid.back().order, appNo); });
             const QString text = loaded ? QStringLiteral("充值成功") : QStringLiteral("充值失败");
             report([text](Flow &f) { emit f.toastShown(text); });
             return;
@@ -496,6 +540,8 @@ void recharge(FMNfcosClientManager &fm, const Input &in, Outcome &out, const Rep
             emit f.hudDismissed();
             emit f.paymentStartRequested(number);
         });
+    } catch (const LoadEndUnknown &lost) {
+        loadEndUnknown(fm, out, report, lost.error);
     } catch (const FMBusinessException &error) {
         const QString message = errorIdText("异常id%d%@", error, true);
         const QString errorMessage = QString::fromStdString(error.errorMessage());
@@ -538,7 +584,7 @@ void loadPaid(FMNfcosClientManager &fm, const Input &in, Outcome &out, const Rep
         log(fill(QStringLiteral("vu+银联+充值正式new order id :%@ \n"), {dataTohexString(order)}));
         log(QStringLiteral("vu+银联+充值正式rechargeForOrder前 \n"));
         out.ordersChanged = true;
-        const bool loaded = fm.rechargeForOrder(order, appNo);
+        const bool loaded = moneyAsk([&] { return fm.rechargeForOrder(order, appNo); });
         log(QStringLiteral("vu+银联+充值正式rechargeForOrder后结果% \n"));
         if (!loaded) {
             hudError(report, QStringLiteral("充值失败"));
@@ -549,6 +595,8 @@ void loadPaid(FMNfcosClientManager &fm, const Input &in, Outcome &out, const Rep
             emit f.hudSucceeded(QStringLiteral("充值成功"));
             emit f.rechargePanelRemoved();
         });
+    } catch (const LoadEndUnknown &lost) {
+        loadEndUnknown(fm, out, report, lost.error);
     } catch (const FMBusinessException &error) {
         const QString message = errorIdText("异常%d%@", error, true);
         hudError(report, message);

@@ -53,6 +53,9 @@ public:
     static constexpr int64_t kCardAppType = 1;
     static constexpr int kQueryScope = 10;
     static inline const char *kDeviceModule = "Z315";
+    // A load whose answer never came: what the user can count on.
+    static inline const QString kLoadEndUnknownText =
+        QStringLiteral("未能确认充值结果，款项不会丢失，若未到账将在下次打开卡片时自动完成");
 
     explicit TransitCardFlow(QObject *parent = nullptr);
 

@@ -205,10 +205,12 @@ void MyTrafficCardViewController::showCardClientAvailable(bool available, const 
 {
     // Without the card client every button would fail: the error stays in
     // view and nothing is offered until it is back.
+    m_cardClientAvailable = available;
     for (Button *button : std::as_const(m_roundButtons))
         button->setEnabled(available);
     if (!available) {
         m_buttonActivate->hide();
+        showReading();
         ProgressHUD::showText(problem);
         return;
     }
@@ -263,8 +265,10 @@ void MyTrafficCardViewController::buildViews()
 void MyTrafficCardViewController::showReading()
 {
     // Until the platform has said whether the card is opened, the activate
-    // button says it is reading and takes no tap; an opened card's balance
-    // line says so until its balance is read.
+    // button says it is reading and takes no tap, and the card face says the
+    // same; an opened card's balance line says so until its balance is read,
+    // an unopened card's has none to show. Without the card client nothing
+    // is read.
     // A card linked at once starts its query before the views are built,
     // which then show its state.
     if (!m_buttonActivate)
@@ -273,8 +277,10 @@ void MyTrafficCardViewController::showReading()
     const bool known = status != TransitCardFlow::StatusUnknown;
     m_buttonActivate->setText(known ? QStringLiteral("立即激活") : TransitCardHeader::kReadingText);
     m_buttonActivate->setEnabled(known);
-    if (status == TransitCardFlow::TransitCardStatusOpened && !m_balanceRead)
-        m_balance->setText(TransitCardHeader::readingHtml());
+    if (m_balanceRead)
+        return;
+    const bool reading = m_cardClientAvailable && (!known || status == TransitCardFlow::TransitCardStatusOpened);
+    m_balance->setText(reading ? TransitCardHeader::readingHtml() : TransitCardHeader::placeholderHtml());
 }
 
 Button *MyTrafficCardViewController::roundButton(int tag) const

@@ -74,6 +74,7 @@ private:
     QLabel *m_balance = nullptr;
     Button *m_buttonActivate = nullptr;
     bool m_balanceRead = false;
+    bool m_cardClientAvailable = true;
     QList<Button *> m_roundButtons;
     QPointer<WBRechargeView> m_recharegeView;
 };

@@ -75,9 +75,7 @@ TransitCardHeader::TransitCardHeader(int top, QWidget *parent)
     Label *balance = whiteLabel(QString(), 40, true, picture);
     balance->setObjectName(QStringLiteral("balance"));
     // The balance is markup the header writes itself: the figure and its unit in two sizes.
-    balance->setOwnRichText(
-        QStringLiteral("<span style=\"font-size: 40px; font-weight: bold;\">-----</span>"
-                       "<span style=\"font-size: 18px; font-weight: bold; font-style: italic;\">元</span>"));
+    balance->setOwnRichText(placeholderHtml());
     m_balance = balance;
     place(m_balance, 20, int(Frame::buttom(balanceTitle)) + 10, 200);
 }
@@ -88,6 +86,12 @@ QString TransitCardHeader::balanceHtml(float yuan)
     return QStringLiteral("<span style=\"font-family: Helvetica; font-weight: bold; font-size: 40px;\">%1</span>"
                           "<span style=\"font-family: Arial; font-weight: bold; font-style: italic; font-size: 18px;\">元</span>")
         .arg(text.chopped(1));
+}
+
+QString TransitCardHeader::placeholderHtml()
+{
+    return QStringLiteral("<span style=\"font-size: 40px; font-weight: bold;\">-----</span>"
+                          "<span style=\"font-size: 18px; font-weight: bold; font-style: italic;\">元</span>");
 }
 
 QString TransitCardHeader::readingHtml()

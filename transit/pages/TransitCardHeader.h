@@ -24,6 +24,8 @@ public:
     static QString balanceHtml(float yuan);
     // The balance line while the card is being read.
     static QString readingHtml();
+    // The balance line of a card with no balance to show: "-----元".
+    static QString placeholderHtml();
     static inline const QString kReadingText = QStringLiteral("正在读取卡片信息");
 
 protected:

@@ -10,6 +10,10 @@ class TopUp : public TransitPageFixture
 
 using Outcome = SimulatedPaymentPlugin::Outcome;
 
+// The card client's wait for each reply in the tests whose platform goes: a
+// load then waits four times this for its answer, not the app's two minutes.
+constexpr int kReplyWaitMs = 2000;
+
 } // namespace
 
 TEST_F(TopUp, OnlyASuccessfulPaymentIsLoadedAndNothingElseIsPaid)
@@ -117,10 +121,7 @@ TEST_F(TopUp, AnOrderPaidBeforeTheAppStoppedIsLoadedOnceWhenTheCardPageOpensAgai
     EXPECT_EQ(cardFen(), 0) << "nothing reported, nothing loaded";
 
     // The app stops: the page and what its flow knew of the order are gone.
-    page->PopViewController();
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !page; }));
-    page = new MyTrafficCardViewController;
-    nav->pushViewController(page, false);
+    ASSERT_NO_FATAL_FAILURE(reopen());
     // Opening the page loads it, and shows the balance the card has after it,
     // without asking for a payment.
     EXPECT_TRUE(waitForBalance(QStringLiteral("100.00元")));
@@ -224,3 +225,73 @@ TEST_F(TopUp, ANowPressedDuringALoadIsRefusedAndNoSecondPaymentFollows)
     EXPECT_EQ(cardFen(), 10000);
     EXPECT_EQ(rechargeOrders(SimCardOrders::kSucceeded), 1u);
 }
+
+// Where the platform's answer to a load is lost, and what the card holds then.
+struct LostAnswerCase
+{
+    const char *name;
+    const char *apduHead; // the card command as which the platform goes
+    bool silent;          // the platform stops answering (else its link is cut)
+    qint64 cardFenAfter;  // the card's balance when the load has ended unknown
+};
+
+class TopUpLostAnswer : public TransitPageFixture, public ::testing::WithParamInterface<LostAnswerCase>
+{
+};
+
+// A load whose answer never comes says so in words the user can act on and
+// shows the balance the card holds; the next opening of the card page loads
+// what is not on the card, once, and the page and the card agree.
+TEST_P(TopUpLostAnswer, ALoadWhoseEndIsNotKnownSaysSoAndShowsTheCardsBalance)
+{
+    const LostAnswerCase &c = GetParam();
+    openedCard(80000);
+    TransitCardClient::shared().setReplyTimeoutForTesting(kReplyWaitMs);
+    platformGoesAt(c.apduHead, c.silent);
+    rechargeNow(0);
+    ASSERT_TRUE(waitForHud(ProgressHUD::Error, TransitCardFlow::kLoadEndUnknownText, 30000));
+    EXPECT_TRUE(platformGone);
+    EXPECT_EQ(cardFen(), c.cardFenAfter);
+    EXPECT_TRUE(waitForBalance(TransitCardTools::balanceText(TransitCardTools::yuanOf(c.cardFenAfter))))
+        << balanceText().toStdString();
+    EXPECT_EQ(payment->started().size(), 1);
+
+    platformBack();
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    EXPECT_TRUE(waitForBalance(QStringLiteral("900.00元"))) << balanceText().toStdString();
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return page->flow()->state() == TransitCardFlow::State::Idle; }));
+    EXPECT_EQ(cardFen(), 90000);
+    EXPECT_FLOAT_EQ(page->flow()->cardBalance(), 900);
+    EXPECT_EQ(rechargeOrders(SimCardOrders::kSucceeded), 1u);
+    EXPECT_EQ(unsettledRecharges(), 0u);
+    EXPECT_EQ(payment->started().size(), 1);
+}
+
+// The pass before a top-up loads an earlier paid order and its answer is
+// lost: the same words, the card's balance, and no payment asked for.
+TEST_F(TopUp, AnEarlierOrderWhoseLoadIsNotAnsweredIsNotLoadedAgainAndStartsNoPayment)
+{
+    openedCard(80000);
+    paidRecharge(100);
+    TransitCardClient::shared().setReplyTimeoutForTesting(kReplyWaitMs);
+    platformGoesAt("8052", true);
+    rechargeNow(0);
+    ASSERT_TRUE(waitForHud(ProgressHUD::Error, TransitCardFlow::kLoadEndUnknownText, 30000));
+    EXPECT_TRUE(waitForBalance(QStringLiteral("900.00元"))) << balanceText().toStdString();
+    EXPECT_TRUE(payment->started().isEmpty());
+
+    platformBack();
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    EXPECT_TRUE(waitForBalance(QStringLiteral("900.00元"))) << balanceText().toStdString();
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return page->flow()->state() == TransitCardFlow::State::Idle; }));
+    EXPECT_EQ(cardFen(), 90000);
+    EXPECT_EQ(rechargeOrders(SimCardOrders::kSucceeded), 1u);
+    EXPECT_EQ(unsettledRecharges(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, TopUpLostAnswer,
+    ::testing::Values(LostAnswerCase{"PlatformSilentOnceTheCardIsLoaded", "8052", true, 90000},
+                      LostAnswerCase{"PlatformCutAsTheCardIsLoaded", "8052", false, 90000},
+                      LostAnswerCase{"PlatformCutBeforeTheCardIsLoaded", "805000", false, 80000}),
+    [](const ::testing::TestParamInfo<LostAnswerCase> &info) { return std::string(info.param.name); });

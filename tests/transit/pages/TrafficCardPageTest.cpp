@@ -66,6 +66,7 @@ TEST_F(TrafficCard, ACardClientThatCannotBeLoadedKeepsItsErrorAndOffersNothing)
     EXPECT_TRUE(hud->isVisible() && !hud->isDismissing()) << "the error stays";
     EXPECT_EQ(hud->status(), shown);
     EXPECT_FALSE(page->buttonActivate()->isVisible());
+    EXPECT_FALSE(balanceText().contains(TransitCardHeader::kReadingText)) << "nothing is being read";
     ToastsOnScreen::clear(window);
     tap(page->roundButton(MyTrafficCardViewController::TransitButtonRecharge));
     tap(page->roundButton(MyTrafficCardViewController::TransitButtonRechargeQuery));
@@ -252,9 +253,10 @@ TEST_F(TrafficCard, AFailedActivationAskStopsTheOpeningAndSaysWhy)
     EXPECT_TRUE(band->band->secureElement().issued());
 }
 
-// While the page reads the card, its activate button says so and takes no
-// tap, and an opened card's balance line says it is being read until its
-// balance comes; an unopened card's button then offers the opening.
+// While the page reads the card, its activate button and the card face say
+// so (no "-----元" beside the button's words) and the button takes no tap,
+// and an opened card's balance line says it is being read until its balance
+// comes; an unopened card's button then offers the opening.
 TEST_F(TrafficCard, ThePageSaysItIsReadingTheCardUntilItKnowsIt)
 {
     {
@@ -266,8 +268,11 @@ TEST_F(TrafficCard, ThePageSaysItIsReadingTheCardUntilItKnowsIt)
         EXPECT_TRUE(page->buttonActivate()->isVisible());
         EXPECT_EQ(page->buttonActivate()->text(), TransitCardHeader::kReadingText);
         EXPECT_FALSE(page->buttonActivate()->isEnabled());
+        EXPECT_TRUE(balanceText().contains(TransitCardHeader::kReadingText)) << balanceText().toStdString();
+        EXPECT_FALSE(balanceText().contains(QStringLiteral("-----"))) << balanceText().toStdString();
     }
     ASSERT_TRUE(waitForToast(QStringLiteral("您的卡未激活")));
+    EXPECT_FALSE(balanceText().contains(TransitCardHeader::kReadingText)) << "an unopened card has no balance to read";
     EXPECT_EQ(page->buttonActivate()->text(), QStringLiteral("立即激活"));
     EXPECT_TRUE(page->buttonActivate()->isEnabled());
     ASSERT_NO_FATAL_FAILURE(openCardThroughFeeNotice());

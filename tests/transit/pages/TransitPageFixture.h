@@ -84,6 +84,7 @@ protected:
         control.stop();
         platform.stop();
         TransitCardClient::shared().resetSession();
+        TransitCardClient::shared().setReplyTimeoutForTesting(TransitCardClient::kDefaultReplyTimeoutMs);
         ServiceHostTest::TearDown();
     }
 
@@ -195,6 +196,42 @@ protected:
         return count;
     }
     qint64 cardFen() const { return band->band->secureElement().balance(); }
+    // The card's recharge orders that still wait for a pass: paid, failed or of unknown state.
+    size_t unsettledRecharges()
+    {
+        return rechargeOrders(SimCardOrders::kPaid) + rechargeOrders(SimCardOrders::kFailed)
+               + rechargeOrders(SimCardOrders::kUnknown);
+    }
+    // The card platform goes as the card gets the first APDU that begins
+    // with `head` (hexadecimal): it stops answering, or its links are cut.
+    void platformGoesAt(const QByteArray &head, bool silent)
+    {
+        platformGone = false;
+        band->band->config().onCardCommand = [this, head, silent](const QByteArray &apdu) {
+            if (platformGone || !apdu.toHex().startsWith(head))
+                return;
+            platformGone = true;
+            if (!silent)
+                return platform.dropConnections();
+            SimCardFaults faults;
+            faults.silent = true;
+            platform.setFaults(faults);
+        };
+    }
+    // The platform is back, answering everything.
+    void platformBack()
+    {
+        band->band->config().onCardCommand = nullptr;
+        platform.setFaults(SimCardFaults());
+    }
+    // The app leaves the card page and opens it again.
+    void reopen()
+    {
+        page->PopViewController();
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !page; }));
+        page = new MyTrafficCardViewController;
+        nav->pushViewController(page, false);
+    }
 
     QTemporaryDir dir;
     CardPlatformSim platform{material()};
@@ -205,4 +242,5 @@ protected:
     TabBarController *tabs = nullptr;
     NavigationController *nav = nullptr;
     QPointer<MyTrafficCardViewController> page;
+    bool platformGone = false;
 };
