@@ -102,15 +102,34 @@ public:
     // meanwhile.
     qsizetype heldCount(const QString &method) const;
 
+    // Requests to the endpoint method `method` are handled as they arrive,
+    // but their answers wait on the way back until releaseAnswers(method)
+    // (a slow network): a read answered after a later write holds the state
+    // from before that write, as a real late answer does.
+    void holdAnswers(const QString &method) { m_answersHeld.insert(method); }
+    void releaseAnswers(const QString &method);
+    qsizetype heldAnswerCount(const QString &method) const;
+    // The answers to `method` go out `delayMs` after the request was handled.
+    void setAnswerDelay(const QString &method, int delayMs) { m_answerDelays.insert(method, delayMs); }
+
 private:
     struct HeldRequest
     {
         SimRequest request;
         SimReply::Responder respond;
     };
+    struct HeldAnswer
+    {
+        QString method;
+        SimReply reply;
+        SimReply::Responder respond;
+    };
 
     // A request as a connection delivers it: handled now, or held while paused.
     SimReply receive(const SimRequest &request);
+    // The reply, or the same reply sent later when answers to `method` are
+    // held or delayed.
+    SimReply answerWhenDue(const QString &method, const SimReply &reply);
 
     static QString endpointKey(QString path, const QString &method);
 
@@ -127,4 +146,7 @@ private:
     SimConnectionOptions m_connectionOptions;
     bool m_paused = false;
     QList<HeldRequest> m_held;
+    QSet<QString> m_answersHeld;
+    QList<HeldAnswer> m_heldAnswers;
+    QHash<QString, int> m_answerDelays;
 };
