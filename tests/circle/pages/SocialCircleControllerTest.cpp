@@ -839,6 +839,38 @@ TEST_F(SocialCircleControllerPage, APullFromTheMessageButtonScrollsTheFeedAndATa
     EXPECT_EQ(topPage()->title(), "我的消息");
 }
 
+// The own nickname changed from the editor reached through the header:
+// avatar, 我的主页, ✎, 名字, 保存. Back on the Circle page the header shows the
+// new name, and still does after another tab was shown.
+TEST_F(SocialCircleControllerPage, TheHeaderShowsANicknameChangedFromTheProfileEditor)
+{
+    PageRouteTable::fill(PageRoutes::shared());
+    host.state().accounts.createWithUserId(kOwnId, "13800000009", "secret", QStringLiteral("小鹿"));
+    defaults().setObject(QStringLiteral("小鹿"), PreferenceKeys::Nickname);
+    postMoments(1);
+    showPage();
+    ASSERT_EQ(page->headercell()->nameLabel()->text(), "小鹿");
+    FingerDrag::tap(page->headercell()->headerImageView(), page->headercell()->headerImageView()->rect().center());
+    auto *home = qobject_cast<MyHomePageController *>(topPage());
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return home->personInfo().has_value(); }));
+    QTest::mouseClick(home->headerCell()->editInfoBtn(), Qt::LeftButton);
+    auto *editor = qobject_cast<EditMyInfoController *>(topPage());
+    ASSERT_NE(editor, nullptr);
+    tapRow(editor->myTableView(), 1, 2);
+    auto *name = qobject_cast<NameSettingViewController *>(topPage());
+    ASSERT_NE(name, nullptr);
+    name->nameTextFiled()->setText(QStringLiteral("阿杰"));
+    QTest::mouseClick(page->navigationController()->navigationBar()->buttonNamed("保存"), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return defaults().stringForKey(PreferenceKeys::Nickname) == "阿杰"; }));
+
+    page->navigationController()->popToRootViewControllerAnimated(false);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return topPage() == page; }));
+    EXPECT_EQ(page->headercell()->nameLabel()->text(), "阿杰");
+    pullDown();
+    EXPECT_EQ(page->headercell()->nameLabel()->text(), "阿杰");
+}
+
 TEST_F(SocialCircleControllerPage, TheHeaderRowUnderAFingerIsRebuiltOnlyWhenTheFingerLifts)
 {
     postMoments(3);
