@@ -135,7 +135,11 @@ SimReply ServiceHostSim::handle(const SimRequest &request)
     if (const auto preloaded = m_preloads.constFind(key); preloaded != m_preloads.constEnd())
         return *preloaded;
     if (const auto handler = m_handlers.constFind(key); handler != m_handlers.constEnd()) {
-        if (m_refused.contains(request.methodValue()))
+        const auto next = m_refusedNext.find(request.methodValue());
+        const bool refusedOnce = next != m_refusedNext.end() && *next > 0;
+        if (refusedOnce)
+            --*next;
+        if (m_refused.contains(request.methodValue()) || refusedOnce)
             return SimReply::json(QJsonObject{{QStringLiteral("RetCode"), 1}});
         const SimReply reply = (*handler)(request);
         switch (m_afterHandling.value(request.methodValue(), AfterHandling::Answer)) {

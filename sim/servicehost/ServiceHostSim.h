@@ -60,6 +60,8 @@ public:
     // Requests to the endpoint method `method` are not handled: each is
     // answered {"RetCode":1} (a host that refuses the write).
     void refuse(const QString &method) { m_refused.insert(method); }
+    // Only the next `count` requests to `method` are refused so.
+    void refuseNext(const QString &method, int count) { m_refusedNext.insert(method, count); }
 
     void preload(const QString &path, const QString &method, const SimReply &reply);
     void preloadJson(const QString &path, const QString &method, const QJsonObject &reply);
@@ -140,6 +142,7 @@ private:
     QHash<QString, int> m_redirectFirst;
     qsizetype m_idleClosedCount = 0;
     QSet<QString> m_refused;
+    QHash<QString, int> m_refusedNext;
     QList<SimRequest> m_requests;
     std::function<void(const SimRequest &)> m_observer;
     ServiceHostState m_state;

@@ -83,6 +83,11 @@ int main(int argc, char *argv[])
         QStringLiteral("Fault: answer each request to these endpoint methods (comma-separated) with RetCode 1, "
                        "unhandled."),
         QStringLiteral("METHODS"));
+    const QCommandLineOption refuseNextOption(
+        QStringLiteral("refuse-next"),
+        QStringLiteral("Fault: answer the next N requests to this endpoint method with RetCode 1, unhandled; "
+                       "the later ones are handled (likemoment:1)."),
+        QStringLiteral("METHOD:N"));
     const QCommandLineOption slowAnswerOption(
         QStringLiteral("slow-answer"),
         QStringLiteral("Fault: handle each request to these endpoint methods (comma-separated) at once, but send "
@@ -99,6 +104,7 @@ int main(int argc, char *argv[])
     parser.addOption(redirectWriteOption);
     parser.addOption(refuseOption);
     parser.addOption(slowAnswerOption);
+    parser.addOption(refuseNextOption);
     parser.addOption(clockOffsetOption);
     parser.addOption(gameStageOption);
     parser.addOption(populationOption);
@@ -152,6 +158,16 @@ int main(int argc, char *argv[])
         host.setRedirectFirst(method.trimmed());
     for (const QString &method : methodsOf(refuseOption))
         host.refuse(method.trimmed());
+    if (parser.isSet(refuseNextOption)) {
+        const QStringList next = parser.value(refuseNextOption).split(QLatin1Char(':'));
+        const int count = next.value(1).toInt(&ok);
+        if (next.size() != 2 || !ok || count < 0) {
+            std::fprintf(stderr, "pacelet-service-sim: bad --refuse-next \"%s\" (METHOD:N)\n",
+                         qPrintable(parser.value(refuseNextOption)));
+            return 2;
+        }
+        host.refuseNext(next.value(0).trimmed(), count);
+    }
     if (parser.isSet(slowAnswerOption)) {
         const QStringList slow = parser.value(slowAnswerOption).split(QLatin1Char(':'));
         const int delayMs = slow.value(1).toInt(&ok);
