@@ -84,6 +84,12 @@ HttpRequest AccountRequests::ownProfile(qint64 userId)
                                {{QStringLiteral("qzuserid"), id}, {QStringLiteral("otherqzuserid"), id}});
 }
 
+HttpRequest AccountRequests::myInfo(qint64 userId)
+{
+    return ServiceRequest::get(RegisterPath, QStringLiteral("appgetuserinfo"),
+                               {{QStringLiteral("qzuserid"), QString::number(userId)}});
+}
+
 HttpRequest AccountRequests::changeNickname(qint64 userId, const QString &nickname)
 {
     return profileGet(QStringLiteral("changenickname"), userId, HttpQuery{{QStringLiteral("nickname"), nickname}});

@@ -45,6 +45,9 @@ public:
     // "appgetotheruserinfo" with the user's id on both sides): read back
     // after a change whose result is not known.
     static HttpRequest ownProfile(qint64 userId);
+    // The user's figures (`register.do`, "appgetuserinfo"): health points,
+    // level, steps, and the height and weight the host holds.
+    static HttpRequest myInfo(qint64 userId);
     // The avatar's upload: "FileUpload.action.do" with qzuserid, the file
     // name "<user>_header_<seconds>.jpg", and the address the host then
     // shows it at, "header/" and the file name.

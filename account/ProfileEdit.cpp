@@ -26,6 +26,14 @@ void keepText(const QJsonObject &profile, const QString &key)
         defaults().setObject(value.toString(), key);
 }
 
+// A whole number of the host's profile (or its text), kept under the
+// preference key of the same name; anything else keeps what is stored.
+void keepNumber(const QJsonObject &profile, const QString &key)
+{
+    if (const std::optional<qint64> number = ServiceResult::readableInteger(profile.value(key)))
+        defaults().setInteger(*number, key);
+}
+
 } // namespace
 
 ProfileEdit::ProfileEdit(QObject *parent)
@@ -102,9 +110,10 @@ quint64 ProfileEdit::send(Field field, const HttpRequest &request, std::function
 
 void ProfileEdit::readBack(quint64 change, Field field)
 {
-    if (field == Field::Height || field == Field::Weight)
-        return;
-    ServiceRequest::send(AccountRequests::ownProfile(ServiceRequest::userId()), this,
+    // The profile read carries no height or weight; the user's figures do.
+    const qint64 userId = ServiceRequest::userId();
+    const bool figure = field == Field::Height || field == Field::Weight;
+    ServiceRequest::send(figure ? AccountRequests::myInfo(userId) : AccountRequests::ownProfile(userId), this,
                          [this, change, field](const HttpResult &result) {
                              if (ProfileReply::profileRead(result))
                                  keepReadBack(change, field, result.json);
@@ -122,8 +131,7 @@ void ProfileEdit::keepReadBack(quint64 change, Field field, const QJsonObject &p
         keepText(profile, PreferenceKeys::Nickname);
         break;
     case Field::Sex:
-        if (profile.value(PreferenceKeys::Sex).isDouble() || profile.value(PreferenceKeys::Sex).isString())
-            defaults().setInteger(ServiceResult::integerValue(profile.value(PreferenceKeys::Sex)), PreferenceKeys::Sex);
+        keepNumber(profile, PreferenceKeys::Sex);
         break;
     case Field::Region:
         keepText(profile, PreferenceKeys::Province);
@@ -136,8 +144,11 @@ void ProfileEdit::keepReadBack(quint64 change, Field field, const QJsonObject &p
         keepText(profile, PreferenceKeys::Hobby);
         break;
     case Field::Height:
+        keepNumber(profile, PreferenceKeys::Height);
+        break;
     case Field::Weight:
-        return;
+        keepNumber(profile, PreferenceKeys::Weight);
+        break;
     }
     NotificationCenter::defaultCenter().post(NotificationNames::ChangeMyInfo);
 }

@@ -25,8 +25,8 @@ class HttpRequest;
 // closed after it went out, a server error) is not sent again: the profile
 // is read back from the host, and what the host holds for the field is
 // kept and changeMyInfo posted, unless a newer change of the field was made
-// meanwhile. The host's profile read carries no height or weight: those
-// stay as they were.
+// meanwhile. The height and weight are read back from the user's figures
+// (appgetuserinfo), the other fields from the profile read.
 class ProfileEdit : public QObject
 {
     Q_OBJECT

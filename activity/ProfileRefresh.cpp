@@ -1,5 +1,6 @@
 #include "activity/ProfileRefresh.h"
 
+#include "account/AccountRequests.h"
 #include "account/ClientIdSubmission.h"
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
@@ -11,17 +12,11 @@
 
 namespace {
 
-const QString kProfilePath = QStringLiteral("register.do");
 constexpr qint64 kMsPerSecond = 1000;
 
 // The reply's figures and the keys they are kept under (the same names).
 const QString kFigures[] = {PreferenceKeys::HealthPoints, PreferenceKeys::Level, PreferenceKeys::TotalSteps,
                             PreferenceKeys::Nextleveldistance};
-
-QString userIdText()
-{
-    return UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::UserId);
-}
 
 // Figures are written only from a successful reply that carries them all:
 // a reply without a code or without the figures must not blank the profile.
@@ -59,9 +54,7 @@ void ProfileRefresh::compareTimeAndRefreshMyInfo()
 
 void ProfileRefresh::getMyInfoRequest()
 {
-    const HttpRequest request = ServiceRequest::get(kProfilePath, QStringLiteral("appgetuserinfo"),
-                                                    {{QStringLiteral("qzuserid"), userIdText()}});
-    ServiceRequest::send(request, this, [this](const HttpResult &result) {
+    ServiceRequest::send(AccountRequests::myInfo(ServiceRequest::userId()), this, [this](const HttpResult &result) {
         if (result.ok() && carriesProfile(result.json)) {
             UserDefaults &defaults = UserDefaults::standardUserDefaults();
             for (const QString &key : kFigures)

@@ -46,6 +46,7 @@ bool MomentList::toggleLike(int row)
     const WFMessageBody &body = m_contentDataSource[row];
     const bool like = !body.isFavour;
     const qint64 momentId = body.posterMomentId;
+    ++m_likePresses[momentId];
     LikeSeries &series = m_likeSeries[momentId];
     if (series.inFlight == 0)
         series = {0, true, body.isFavour, body.favorCount, like};
@@ -95,20 +96,28 @@ void MomentList::settleLikes()
 
 void MomentList::readLikeBack(qint64 momentId)
 {
-    ServiceRequest::send(CircleRequests::getMomentDetail(momentId), this, [this, momentId](const HttpResult &result) {
-        // A press made since then settles the like by its own replies; a
-        // failed read leaves it for the next settleLikes.
-        if (MomentsReply::judge(result) != MomentsReply::Outcome::Ok || m_likeSeries.contains(momentId))
-            return;
-        m_unsettledLikes.remove(momentId);
-        const QList<WFMessageBody> held = MomentRecord::toMessageBodies(result.json.value(QLatin1String("moments")).toArray());
-        for (const WFMessageBody &moment : held) {
-            if (moment.posterMomentId != momentId)
-                continue;
-            m_cache.updateLikeWithMomentID(momentId, moment.isFavour, moment.favorCount);
-            showLike(momentId, moment.isFavour, moment.favorCount);
-        }
-    });
+    const int pressesBefore = m_likePresses.value(momentId);
+    ServiceRequest::send(CircleRequests::getMomentDetail(momentId), this,
+                         [this, momentId, pressesBefore](const HttpResult &result) {
+                             likeReadBack(momentId, pressesBefore, result);
+                         });
+}
+
+void MomentList::likeReadBack(qint64 momentId, int pressesBefore, const HttpResult &result)
+{
+    // A press made since the read went out settles the like by its own
+    // replies: the read holds the state from before it. A failed read leaves
+    // the like for the next settleLikes.
+    if (MomentsReply::judge(result) != MomentsReply::Outcome::Ok || m_likePresses.value(momentId) != pressesBefore)
+        return;
+    m_unsettledLikes.remove(momentId);
+    const QList<WFMessageBody> held = MomentRecord::toMessageBodies(result.json.value(QLatin1String("moments")).toArray());
+    for (const WFMessageBody &moment : held) {
+        if (moment.posterMomentId != momentId)
+            continue;
+        m_cache.updateLikeWithMomentID(momentId, moment.isFavour, moment.favorCount);
+        showLike(momentId, moment.isFavour, moment.favorCount);
+    }
 }
 
 void MomentList::showLike(qint64 momentId, bool liked, qint64 count)
@@ -137,6 +146,8 @@ void MomentList::deleteMoment(qint64 momentId)
     ServiceRequest::send(CircleRequests::delMoments(momentId), this, [this, momentId](const HttpResult &result) {
         if (MomentsReply::judge(result) != MomentsReply::Outcome::Ok)
             return;
+        // A like left unsettled on it is not read again.
+        m_unsettledLikes.remove(momentId);
         momentDeleted(momentId);
         const int row = rowOfMoment(momentId);
         if (row < 0)

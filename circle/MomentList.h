@@ -24,9 +24,9 @@ class HttpResult;
 // known (no answer, a cut, a server error), is not shown as done: the row
 // goes back to what it showed before the presses, and the moment is read
 // from the host (getmomentdetail), whose like state and count then show and
-// are cached. A read that fails leaves the like unsettled until
-// settleLikes() reads it again. A shown count never goes below 0. Main
-// thread only.
+// are cached, unless the like was pressed again after the read went out. A
+// read that fails leaves the like unsettled until settleLikes() reads it
+// again. A shown count never goes below 0. Main thread only.
 class MomentList : public QObject
 {
     Q_OBJECT
@@ -88,6 +88,7 @@ private:
     YMTextData measured(const WFMessageBody &body) const;
     void likeAnswered(qint64 momentId, const HttpResult &result);
     void readLikeBack(qint64 momentId);
+    void likeReadBack(qint64 momentId, int pressesBefore, const HttpResult &result);
     // The moment's row shows `liked` and `count` (announced when it changes).
     void showLike(qint64 momentId, bool liked, qint64 count);
     // Sets them in both lists; whether anything changed.
@@ -100,4 +101,7 @@ private:
     QList<YMTextData> m_tableDataSource;
     QHash<qint64, LikeSeries> m_likeSeries;
     QSet<qint64> m_unsettledLikes;
+    // How many times each moment's like was pressed: a read-back answers
+    // only for the presses made before it went out.
+    QHash<qint64, int> m_likePresses;
 };

@@ -46,14 +46,19 @@ void UserHomeData::requestPersonInfoData()
 {
     // Only a good reply replaces the profile: an error reply would blank the
     // page and, on the own page, the stored signature and hobbies.
-    load(RelationRequests::otherUserInfo(m_userID), ServiceResultKey::ErrCode, m_profileLoad, &UserHomeData::applyProfile);
+    load(RelationRequests::otherUserInfo(m_userID), ServiceResultKey::ErrCode, m_profileLoad,
+         &UserHomeData::applyProfile, &m_followPresses);
 }
 
 void UserHomeData::load(const HttpRequest &request, ServiceResultKey key, Load &kind,
-                        void (UserHomeData::*apply)(const QJsonObject &))
+                        void (UserHomeData::*apply)(const QJsonObject &), const int *presses)
 {
     const int number = ++kind.sent;
-    ServiceRequest::send(request, this, [this, key, &kind, number, apply](const HttpResult &result) {
+    const int pressesBefore = presses ? *presses : 0;
+    ServiceRequest::send(request, this, [=, this, &kind](const HttpResult &result) {
+        // A press made after the load went out is newer than what it read.
+        if (presses && *presses != pressesBefore)
+            return;
         if (RelationService::succeeded(result, key) && takeNewer(kind, number))
             (this->*apply)(result.json);
     });
@@ -125,6 +130,7 @@ void UserHomeData::sendFollow(bool follow)
 {
     const QString otherUserId = PersonInfoData::text(m_personInfo->userId);
     const HttpRequest request = follow ? RelationRequests::follow(otherUserId) : RelationRequests::unfollow(otherUserId);
+    ++m_followPresses;
     ServiceRequest::send(request, this, [this, follow](const HttpResult &result) {
         if (ServiceDelivery::of(result) == ServiceDelivery::Outcome::Unknown && !ServiceRequest::isCancelled(result)) {
             emit followUnknown(follow);

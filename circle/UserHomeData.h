@@ -16,7 +16,8 @@
 // changes nothing. A follow or unfollow whose result is not known (no answer
 // in time, the connection closed after it went out, a server error) is not
 // sent again: the profile is read again, and its "followed" and counts show
-// what the host holds. Each load may be sent again before its reply arrives: a
+// what the host holds; a profile read sent before a later follow or unfollow
+// is dropped. Each load may be sent again before its reply arrives: a
 // reply older than the one already applied is dropped, so replies that
 // arrive out of order never put older data back. Main thread only.
 class UserHomeData : public QObject
@@ -74,9 +75,10 @@ private:
     // it then becomes what is shown.
     static bool takeNewer(Load &load, int number);
     // Sends one load of `kind`; a reply whose code under `key` is 0 and that
-    // is newer than the one shown goes to `apply`.
+    // is newer than the one shown goes to `apply`, unless the count of
+    // `presses` changed after the load went out.
     void load(const HttpRequest &request, ServiceResultKey key, Load &kind,
-              void (UserHomeData::*apply)(const QJsonObject &));
+              void (UserHomeData::*apply)(const QJsonObject &), const int *presses = nullptr);
 
     void applyProfile(const QJsonObject &reply);
     void applyLatestMoment(const QJsonObject &reply);
@@ -97,4 +99,7 @@ private:
     Load m_profileLoad;
     Load m_momentLoad;
     Load m_replyLoad;
+    // Follow and unfollow presses sent: a profile read that went out before
+    // the latest of them holds an older follow state, and is dropped.
+    int m_followPresses = 0;
 };

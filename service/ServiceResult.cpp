@@ -68,6 +68,14 @@ qint64 ServiceResult::integerValue(const QJsonValue &value)
     return number == kUnreadable ? 0 : number;
 }
 
+std::optional<qint64> ServiceResult::readableInteger(const QJsonValue &value)
+{
+    if (!value.isDouble() && !value.isString())
+        return std::nullopt;
+    const qint64 number = toInteger(value);
+    return number == kUnreadable ? std::nullopt : std::optional<qint64>(number);
+}
+
 std::optional<qint64> ServiceResult::find(const QJsonObject &reply, ServiceResultKey key)
 {
     const auto found = reply.constFind(keyName(key));

@@ -40,6 +40,9 @@ public:
     // A reply field read as an integer the same way; a missing value, or one
     // that holds no integer, reads 0.
     static qint64 integerValue(const QJsonValue &value);
+    // A field that is a number or its text, read the same way; nothing for
+    // anything else (missing, null, a truth value, no digits).
+    static std::optional<qint64> readableInteger(const QJsonValue &value);
     // Login: wrong account or password (`ErrCodeBadLogin`, 2 or 3).
     static bool isBadLogin(qint64 errCode) { return errCode == 2 || errCode == 3; }
 };

@@ -2,6 +2,7 @@
 
 #include "circle/RelativeTimeText.h"
 #include "circle/pages/CircleCellViews.h"
+#include "circle/pages/EmotionFittedLabel.h"
 #include "circle/pages/PeopleViews.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapRecognizer.h"
@@ -30,9 +31,10 @@ MessageCell::MessageCell(QWidget *parent)
     m_name = label(contentView(), QRect(left, m_avatar->y() + 10, 150, line), kNamePixels, Qt::black);
     // Both texts hold one line: a longer one ends in an ellipsis rather than
     // being cut at the edge or showing two half-cut lines.
-    m_reply = fittedLabel(contentView(),
-                          QRect(left, m_name->geometry().bottom() + 1 + 5, Screen::width() - left - 20, 40),
-                          kTextPixels, Qt::gray);
+    // The quoted text draws its emotions as the feed does.
+    m_reply = new EmotionFittedLabel(contentView());
+    m_reply->setGeometry(QRect(left, m_name->geometry().bottom() + 1 + 5, Screen::width() - left - 20, 40));
+    m_reply->setFont(systemFont(kTextPixels));
     m_reply->setObjectName(QStringLiteral("replyLabel"));
     m_reply->setStyleSheet(QStringLiteral("QLabel { color: gray; background: %1; }").arg(kReplyBoxColor.name()));
     new TapRecognizer(m_reply, [this](const QPoint &) { emit replyLabelTapped(); });
@@ -47,7 +49,7 @@ void MessageCell::configureCellWithMessageData(const MyMessageData &notice)
     const qint64 ownUserId = ServiceRequest::userId();
     m_avatar->setImageWithURL(QUrl(notice.fromHeadImgUrl), m_avatar->placeholderImage());
     m_name->setText(notice.fromNickname);
-    m_reply->setFullText(notice.replyBoxText(ownUserId));
+    m_reply->setEmotionText(notice.replyBoxText(ownUserId));
     m_content->setFullText(notice.commentContent);
     m_time->setText(notice.createTime ? RelativeTimeText::text(*notice.createTime) : QString());
 }

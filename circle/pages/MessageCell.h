@@ -1,7 +1,7 @@
 #pragma once
 
 #include "circle/MyMessageData.h"
-#include "platform/ui/FittedLabel.h"
+#include "circle/pages/EmotionFittedLabel.h"
 #include "platform/ui/TableViewCell.h"
 
 class QLabel;
@@ -23,7 +23,7 @@ public:
 
     URLImageView *avatarView() const { return m_avatar; }
     QLabel *nameLabel() const { return m_name; }
-    FittedLabel *replyLabel() const { return m_reply; }
+    EmotionFittedLabel *replyLabel() const { return m_reply; }
     FittedLabel *contentLabel() const { return m_content; }
     QLabel *timeLabel() const { return m_time; }
 
@@ -33,7 +33,7 @@ signals:
 private:
     URLImageView *m_avatar = nullptr;
     QLabel *m_name = nullptr;
-    FittedLabel *m_reply = nullptr;
+    EmotionFittedLabel *m_reply = nullptr;
     FittedLabel *m_content = nullptr;
     QLabel *m_time = nullptr;
 };

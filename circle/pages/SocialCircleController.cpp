@@ -1,5 +1,6 @@
 #include "circle/pages/SocialCircleController.h"
 
+#include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
 #include "circle/CircleFeed.h"
 #include "circle/MomentTextFont.h"
@@ -7,6 +8,7 @@
 #include "circle/pages/CirclePageFactory.h"
 #include "circle/pages/PinnedCell.h"
 #include "circle/pages/YMShowImageView.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animator.h"
@@ -68,6 +70,12 @@ void SocialCircleController::viewDidLoad()
     connect(m_feed, &CircleFeed::message, this, [](const QString &text) { OMGToast::showWithText(text); });
 
     initTableView();
+    // The header shows the own name and avatar: a change made on any page
+    // (the profile editors post changeMyInfo) is shown at once.
+    // Registered on the table, so that it goes with the rows it reloads.
+    NotificationCenter::defaultCenter().addMainThreadObserver(
+        m_myTableView, NotificationNames::ChangeMyInfo,
+        [table = m_myTableView](const Notification &) { table->reloadRows({{HeaderSection, 0}}); });
     m_feed->observeNotifications();
     m_feed->getDataFromDB();
     initPublishButton();

@@ -33,7 +33,9 @@ constexpr int kShadowSteps = 4;
 constexpr int kShadowAlpha = 6;
 constexpr double kSecondsPerCharacter = 0.06;
 constexpr double kBaseSeconds = 0.5;
-constexpr int kMinDisplayMs = 1000;
+// A mark says how the user's work ended: it stays at least as long as the
+// app's shortest message, a toast (2 s), long enough to read.
+constexpr int kMinDisplayMs = 2000;
 constexpr int kMaxDisplayMs = 5000;
 
 ProgressHUD::Appearance defaults()

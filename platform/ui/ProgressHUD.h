@@ -73,7 +73,7 @@ public:
     // The key window's HUD while it shows, else null.
     static ProgressHUD *current();
     static ProgressHUD *forWindow(QWidget *window);
-    // How long success and error stay: longer for longer texts, 1 to 5 s.
+    // How long success and error stay: longer for longer texts, 2 to 5 s.
     static int displayDurationMs(const QString &status);
 
     Mode mode() const { return m_mode; }

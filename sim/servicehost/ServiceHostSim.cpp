@@ -19,6 +19,8 @@
 #include "sim/servicehost/SimUploadEndpoints.h"
 #include "sim/servicehost/SimWebEndpoints.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <utility>
 
@@ -144,7 +146,11 @@ SimReply ServiceHostSim::answer(const SimRequest &request)
     if (const auto preloaded = m_preloads.constFind(key); preloaded != m_preloads.constEnd())
         return *preloaded;
     if (const auto handler = m_handlers.constFind(key); handler != m_handlers.constEnd()) {
-        if (m_refused.contains(request.methodValue()))
+        const auto next = m_refusedNext.find(request.methodValue());
+        const bool refusedOnce = next != m_refusedNext.end() && *next > 0;
+        if (refusedOnce)
+            --*next;
+        if (m_refused.contains(request.methodValue()) || refusedOnce)
             return SimReply::json(QJsonObject{{QStringLiteral("RetCode"), 1}});
         const SimReply reply = (*handler)(request);
         switch (m_afterHandling.value(request.methodValue(), AfterHandling::Answer)) {
@@ -171,10 +177,46 @@ SimReply ServiceHostSim::answer(const SimRequest &request)
 SimReply ServiceHostSim::receive(const SimRequest &request)
 {
     if (!m_paused)
-        return handle(request);
+        return answerWhenDue(request.methodValue(), handle(request));
     return SimReply::later([this, request](SimReply::Responder respond) {
         m_held.append({request, std::move(respond)});
     });
+}
+
+SimReply ServiceHostSim::answerWhenDue(const QString &method, const SimReply &reply)
+{
+    if (reply.deferred || reply.hang)
+        return reply;
+    if (m_answersHeld.contains(method)) {
+        return SimReply::later([this, method, reply](SimReply::Responder respond) {
+            m_heldAnswers.append({method, reply, std::move(respond)});
+        });
+    }
+    if (const auto delay = m_answerDelays.constFind(method); delay != m_answerDelays.constEnd()) {
+        return SimReply::later([this, delayMs = *delay, reply](SimReply::Responder respond) {
+            QTimer::singleShot(delayMs, this, [reply, respond = std::move(respond)] { respond(reply); });
+        });
+    }
+    return reply;
+}
+
+void ServiceHostSim::releaseAnswers(const QString &method)
+{
+    m_answersHeld.remove(method);
+    QList<HeldAnswer> still;
+    for (HeldAnswer &each : std::exchange(m_heldAnswers, {})) {
+        if (each.method == method)
+            each.respond(each.reply);
+        else
+            still.append(std::move(each));
+    }
+    m_heldAnswers = std::move(still);
+}
+
+qsizetype ServiceHostSim::heldAnswerCount(const QString &method) const
+{
+    return std::count_if(m_heldAnswers.cbegin(), m_heldAnswers.cend(),
+                         [&](const HeldAnswer &each) { return each.method == method; });
 }
 
 qsizetype ServiceHostSim::heldCount(const QString &method) const

@@ -68,6 +68,8 @@ public:
     // Requests to the endpoint method `method` are not handled: each is
     // answered {"RetCode":1} (a host that refuses the write).
     void refuse(const QString &method) { m_refused.insert(method); }
+    // Only the next `count` requests to `method` are refused so.
+    void refuseNext(const QString &method, int count) { m_refusedNext.insert(method, count); }
 
     void preload(const QString &path, const QString &method, const SimReply &reply);
     void preloadJson(const QString &path, const QString &method, const QJsonObject &reply);
@@ -110,10 +112,26 @@ public:
     // meanwhile.
     qsizetype heldCount(const QString &method) const;
 
+    // Requests to the endpoint method `method` are handled as they arrive,
+    // but their answers wait on the way back until releaseAnswers(method)
+    // (a slow network): a read answered after a later write holds the state
+    // from before that write, as a real late answer does.
+    void holdAnswers(const QString &method) { m_answersHeld.insert(method); }
+    void releaseAnswers(const QString &method);
+    qsizetype heldAnswerCount(const QString &method) const;
+    // The answers to `method` go out `delayMs` after the request was handled.
+    void setAnswerDelay(const QString &method, int delayMs) { m_answerDelays.insert(method, delayMs); }
+
 private:
     struct HeldRequest
     {
         SimRequest request;
+        SimReply::Responder respond;
+    };
+    struct HeldAnswer
+    {
+        QString method;
+        SimReply reply;
         SimReply::Responder respond;
     };
 
@@ -122,6 +140,9 @@ private:
     SimReply answer(const SimRequest &request);
     // A request as a connection delivers it: handled now, or held while paused.
     SimReply receive(const SimRequest &request);
+    // The reply, or the same reply sent later when answers to `method` are
+    // held or delayed.
+    SimReply answerWhenDue(const QString &method, const SimReply &reply);
 
     static QString endpointKey(QString path, const QString &method);
 
@@ -133,10 +154,14 @@ private:
     SimReply m_redirectPage = SimReply::json({{QStringLiteral("RetCode"), 0}});
     qsizetype m_idleClosedCount = 0;
     QSet<QString> m_refused;
+    QHash<QString, int> m_refusedNext;
     QList<SimRequest> m_requests;
     std::function<void(const SimRequest &)> m_observer;
     ServiceHostState m_state;
     SimConnectionOptions m_connectionOptions;
     bool m_paused = false;
     QList<HeldRequest> m_held;
+    QSet<QString> m_answersHeld;
+    QList<HeldAnswer> m_heldAnswers;
+    QHash<QString, int> m_answerDelays;
 };

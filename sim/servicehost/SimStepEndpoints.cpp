@@ -93,7 +93,7 @@ SimReply userInfo(ServiceHostSim &host, const SimRequest &request)
     // The figures of the user's one profile, as every other reply gives them.
     const QJsonObject profile = SimPeople::profile(host, *userId);
     QJsonObject reply{{QStringLiteral("ErrCode"), kErrCodeOk}};
-    for (const char *figure : {"healthPoints", "level", "totalSteps", "nextleveldistance"})
+    for (const char *figure : {"healthPoints", "level", "totalSteps", "nextleveldistance", "Height", "Weight"})
         reply.insert(QLatin1String(figure), profile.value(QLatin1String(figure)));
     return SimReply::json(reply);
 }

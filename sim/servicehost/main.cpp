@@ -119,6 +119,16 @@ int main(int argc, char *argv[])
         QStringLiteral("Fault: answer each request to these endpoint methods (comma-separated) with RetCode 1, "
                        "unhandled."),
         QStringLiteral("METHODS"));
+    const QCommandLineOption refuseNextOption(
+        QStringLiteral("refuse-next"),
+        QStringLiteral("Fault: answer the next N requests to this endpoint method with RetCode 1, unhandled; "
+                       "the later ones are handled (likemoment:1)."),
+        QStringLiteral("METHOD:N"));
+    const QCommandLineOption slowAnswerOption(
+        QStringLiteral("slow-answer"),
+        QStringLiteral("Fault: handle each request to these endpoint methods (comma-separated) at once, but send "
+                       "its answer MS milliseconds later, as a slow network does (getmomentdetail:3000)."),
+        QStringLiteral("METHODS:MS"));
     const QCommandLineOption clockOffsetOption(
         QStringLiteral("clock-offset"),
         QStringLiteral("The host's clock runs SECONDS ahead of this machine's (behind when negative): the time "
@@ -130,6 +140,8 @@ int main(int argc, char *argv[])
     parser.addOption(redirectWriteOption);
     parser.addOption(redirectPageOption);
     parser.addOption(refuseOption);
+    parser.addOption(slowAnswerOption);
+    parser.addOption(refuseNextOption);
     parser.addOption(clockOffsetOption);
     parser.addOption(gameStageOption);
     parser.addOption(populationOption);
@@ -183,6 +195,27 @@ int main(int argc, char *argv[])
         return 2;
     for (const QString &method : methodsOf(refuseOption))
         host.refuse(method.trimmed());
+    if (parser.isSet(refuseNextOption)) {
+        const QStringList next = parser.value(refuseNextOption).split(QLatin1Char(':'));
+        const int count = next.value(1).toInt(&ok);
+        if (next.size() != 2 || !ok || count < 0) {
+            std::fprintf(stderr, "pacelet-service-sim: bad --refuse-next \"%s\" (METHOD:N)\n",
+                         qPrintable(parser.value(refuseNextOption)));
+            return 2;
+        }
+        host.refuseNext(next.value(0).trimmed(), count);
+    }
+    if (parser.isSet(slowAnswerOption)) {
+        const QStringList slow = parser.value(slowAnswerOption).split(QLatin1Char(':'));
+        const int delayMs = slow.value(1).toInt(&ok);
+        if (slow.size() != 2 || !ok || delayMs < 0) {
+            std::fprintf(stderr, "pacelet-service-sim: bad --slow-answer \"%s\" (METHODS:MS)\n",
+                         qPrintable(parser.value(slowAnswerOption)));
+            return 2;
+        }
+        for (const QString &method : slow.value(0).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            host.setAnswerDelay(method.trimmed(), delayMs);
+    }
     if (parser.isSet(clockOffsetOption)) {
         const qint64 seconds = parser.value(clockOffsetOption).toLongLong(&ok);
         if (!ok || seconds < -366LL * 86400 || seconds > 366LL * 86400) {

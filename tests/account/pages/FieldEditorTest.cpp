@@ -168,6 +168,61 @@ TEST_F(FieldEditor, ANicknameWhoseAnswerIsLostSaysSoAndShowsWhatTheHostHolds)
     }
 }
 
+// A height or weight the host took but whose answer was lost: the page says
+// the result is not known, nothing goes again, and the user's figures read
+// back from the host put what it holds on the page and under the preference,
+// where a page opened later (as after a restart) finds it too.
+TEST_F(FieldEditor, AHeightOrWeightWhoseAnswerIsLostShowsWhatTheHostHolds)
+{
+    struct Case
+    {
+        int detailRow;
+        int row;
+        const char *method;
+        QString key;
+        qint64 before, held;
+        const char *shownBefore, *shown;
+    };
+    const QList<Case> cases{
+        {3, 6, "changeheight", PreferenceKeys::Height, 170, 66, "1.70 m", "0.66 m"},
+        {4, 30, "changeweight", PreferenceKeys::Weight, 70, 55, "70kg", "55kg"},
+    };
+    const qint64 userId = ServiceRequest::userId();
+    const auto shown = [](MyDetailViewController *page, int row) {
+        page->myTableView()->scrollToRow(IndexPath{0, row}, TableView::ScrollPositionMiddle);
+        TableViewCell *cell = page->myTableView()->cellForRow(IndexPath{0, row});
+        return cell ? cell->detailTextLabel()->text() : QString();
+    };
+    for (const Case &c : cases) {
+        for (const LostAnswer &lost : LostAnswer::all()) {
+            SCOPED_TRACE(std::string(c.method) + ", " + lost.label);
+            host.clearRequests();
+            defaults().setInteger(c.before, c.key);
+            NotificationCenter::defaultCenter().post(NotificationNames::ChangeMyInfo);
+            ASSERT_EQ(shown(detail, c.detailRow), c.shownBefore);
+            lost.applyTo(host, {c.method});
+            tapRow(detail->myTableView(), 0, c.detailRow);
+            auto *list = qobject_cast<ChoiceListViewController *>(nav->topViewController());
+            ASSERT_NE(list, nullptr);
+            tapRow(list->wbTableView(), 0, c.row);
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return nav->topViewController() == detail; }));
+
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return ToastsOnScreen::texts(window).contains("未能确认是否保存成功"); }));
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return shown(detail, c.detailRow) == c.shown; }))
+                << "what the host holds";
+            EXPECT_EQ(defaults().integerForKey(c.key), c.held);
+            EXPECT_EQ(account(userId).profile.value(c.key).toInteger(), c.held);
+            EXPECT_EQ(host.requestsTo("app.do", c.method).size(), 1) << "nothing goes again";
+            auto *later = push(new MyDetailViewController);
+            EXPECT_EQ(shown(later, c.detailRow), c.shown) << "a page opened later";
+            nav->popViewControllerAnimated(false);
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return nav->topViewController() == detail; }));
+            host.setAfterHandling(c.method, ServiceHostSim::AfterHandling::Answer);
+            ToastsOnScreen::clear(window);
+        }
+    }
+}
+
 TEST_F(FieldEditor, TheNicknameCapFollowsWhereTheEditBegins)
 {
     struct Case

@@ -13,6 +13,7 @@
 #include "tests/circle/pages/CirclePagesFixture.h"
 #include "tests/circle/pages/CircleSeed.h"
 #include "tests/support/FingerDrag.h"
+#include "ui/OMGToast.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -260,6 +261,37 @@ TEST_F(CommentControllerTest, AnEmptyOrRefusedSendKeepsTheTextAndSaysWhatBecameO
         EXPECT_EQ(hud->status(), c.said);
         EXPECT_EQ(page->replyView()->text(), text);
         EXPECT_EQ(lastCount(), 2);
+    }
+}
+
+// What became of a send that was not taken stays on screen as long as the
+// app's toast, long enough to read, then goes by itself.
+TEST_F(CommentControllerTest, TheWordsOfASendThatWasNotTakenStayAsLongAsAToast)
+{
+    CommentController *page = open();
+    ManualTime time;
+    const struct
+    {
+        const char *name;
+        SimReply reply;
+        QString said;
+    } cases[] = {
+        {"refused", SimReply::json({{QStringLiteral("RetCode"), 1}}), QStringLiteral("发送失败")},
+        {"a server error", SimReply::json({{QStringLiteral("RetCode"), 0}}, 502), QStringLiteral("未能确认是否发送成功")},
+    };
+    const int toastMs = int(OMGToast::kDefaultDuration * 1000);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.preload(QStringLiteral("moments.do"), QStringLiteral("addcomment"), c.reply);
+        ASSERT_TRUE(send(page, QStringLiteral("字留着") + QString::fromUtf8(c.name)));
+        ProgressHUD *hud = ProgressHUD::forWindow(window);
+        ASSERT_TRUE(hud && hud->isVisible());
+        EXPECT_EQ(hud->status(), c.said);
+        time.advance(toastMs - 1);
+        EXPECT_TRUE(hud->isVisible() && !hud->isDismissing()) << "still there just before the toast's time";
+        EXPECT_EQ(hud->status(), c.said);
+        time.advance(1 + ProgressHUD::kFadeMs);
+        EXPECT_FALSE(hud->isVisible()) << "then gone by itself";
     }
 }
 

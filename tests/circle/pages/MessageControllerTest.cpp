@@ -1,6 +1,7 @@
 #include "circle/MyMessageData.h"
 #include "circle/pages/CommentController.h"
 #include "circle/pages/MessageCell.h"
+#include "circle/pages/WFTextView.h"
 #include "circle/pages/MessageController.h"
 #include "platform/ui/URLImageView.h"
 #include "platform/core/Clock.h"
@@ -167,6 +168,44 @@ TEST_F(MessageControllerTest, ALongQuoteEndsInAnEllipsisInsideTheGreyBox)
         EXPECT_FALSE(shown.contains(u'\n'));
         EXPECT_LE(box->fontMetrics().horizontalAdvance(shown), box->contentsRect().width()) << "nothing of it is cut";
     }
+}
+
+// A quoted moment with an emotion code shows the emotion's picture in the
+// grey box, as the feed draws it, never the code; one the ellipsis cut off
+// is not drawn.
+TEST_F(MessageControllerTest, TheQuotedBoxDrawsEmotionsAsTheFeedDoes)
+{
+    const qint64 now = Clock::nowMs();
+    const QString quoted = QStringLiteral("雨天只能在家做拉伸了[em:12:]");
+    const QString cut = QStringLiteral("今天沿着江边从南桥一直走到北桥，又绕着公园跑了三圈，一共走了两万三千步[em:3:]");
+    for (const QString &text : {cut, quoted}) {
+        SimMoments::Moment &moment = CircleSeed::moment(host, kUserId, QStringLiteral("我"), text, now - 200000);
+        CircleSeed::comment(host, moment, 20001, QStringLiteral("小鹿"), kUserId, QStringLiteral("我"),
+                            QStringLiteral("加油"), now - 100000 + (text == quoted ? 1000 : 0));
+    }
+    MessageController *page = open(MessageController::ReplyListReceived);
+    auto *cell = qobject_cast<MessageCell *>(page->myTableView()->cellForRow({0, 0}));
+    ASSERT_NE(cell, nullptr);
+    EmotionFittedLabel *box = cell->replyLabel();
+    EXPECT_EQ(box->text(), QStringLiteral("回复话题: 雨天只能在家做拉伸了") + QChar(EmotionFittedLabel::kPlaceholder));
+    EXPECT_EQ(box->shownEmotions(), QStringList({"12"}));
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    // The picture is drawn where the code's place is kept.
+    const QImage drawn = box->grab().toImage();
+    const qreal slotLeft = box->fontMetrics().horizontalAdvance(box->text().chopped(1));
+    const qreal scale = drawn.width() / qreal(box->width());
+    const QColor background = drawn.pixelColor(drawn.width() - 2, drawn.height() / 2);
+    int marked = 0;
+    for (int x = int(slotLeft * scale); x < int((slotLeft + WFTextView::kEmotionSize) * scale) && x < drawn.width(); ++x)
+        for (int y = 0; y < drawn.height(); ++y)
+            marked += drawn.pixelColor(x, y) != background;
+    EXPECT_GT(marked, 20) << "the emotion's picture";
+
+    auto *cutCell = qobject_cast<MessageCell *>(page->myTableView()->cellForRow({0, 1}));
+    ASSERT_NE(cutCell, nullptr);
+    EXPECT_TRUE(cutCell->replyLabel()->text().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(cutCell->replyLabel()->shownEmotions().isEmpty()) << "an emotion past the ellipsis is not drawn";
+    EXPECT_FALSE(cutCell->replyLabel()->text().contains(QStringLiteral("[em:")));
 }
 
 TEST(MyMessageDataTest, MissingKeysReadEmptyAndTheBoxNeverShowsAStandIn)

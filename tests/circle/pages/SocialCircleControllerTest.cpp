@@ -1,6 +1,8 @@
 #include "app/NotificationNames.h"
 #include "app/PreferenceKeys.h"
 #include "app/WBLogSingleton.h"
+#include "account/pages/EditMyInfoController.h"
+#include "account/pages/NameSettingViewController.h"
 #include "circle/CircleFeed.h"
 #include "circle/pages/MyHomePageController.h"
 #include "circle/MomentCache.h"
@@ -23,12 +25,17 @@
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ListButtonAction.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PageRoutes.h"
 #include "platform/ui/PullToRefreshHeader.h"
 #include "platform/ui/PullUpRefreshFooter.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/URLImageView.h"
+#include "service/SessionRequests.h"
+#include "shell/PageRouteTable.h"
 #include "sim/servicehost/ServiceHostSim.h"
 #include "store/WatchDataManager.h"
 #include "sim/servicehost/SimMomentEndpoints.h"
@@ -37,6 +44,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ToastsOnScreen.h"
 #include "tests/support/FingerDrag.h"
+#include "tests/account/pages/TableTaps.h"
 #include "tests/support/ListEnds.h"
 #include "tests/support/LostAnswer.h"
 
@@ -108,6 +116,15 @@ protected:
         QSignalSpy ended(page->feed(), &CircleFeed::moreEnded);
         page->refreshFooter()->beginRefreshing();
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return ended.size() >= 1; }));
+    }
+
+    // The moment as the cache holds it (empty when it holds none).
+    static WFMessageBody cached(qint64 momentId)
+    {
+        for (const WFMessageBody &moment : MomentCache().cachedMessageBodies())
+            if (moment.posterMomentId == momentId)
+                return moment;
+        return WFMessageBody();
     }
 
     QStringList shownTexts() const
@@ -357,12 +374,6 @@ TEST_F(SocialCircleControllerPage, ALikeWhoseAnswerIsLostShowsWhatTheHostHoldsOn
         moments().moments[row].likers = cases[row].likedBefore ? QSet<qint64>{kOwnId} : QSet<qint64>{};
     showPage();
     const auto shown = [this](int row) { return page->feed()->contentDataSource().at(row); };
-    const auto cached = [](qint64 momentId) {
-        for (const WFMessageBody &moment : MomentCache().cachedMessageBodies())
-            if (moment.posterMomentId == momentId)
-                return moment;
-        return WFMessageBody();
-    };
     qsizetype reads = 0;
     for (int row = 0; row < 4; ++row) {
         const Case &c = cases[row];
@@ -413,6 +424,87 @@ TEST_F(SocialCircleControllerPage, ALikeWhoseAnswerIsLostShowsWhatTheHostHoldsOn
         host.clearRequests();
         reads = 0;
     }
+}
+
+// A like refused (or answered 502) is read back from the host; the user likes
+// again and that is answered before the read's answer comes, which holds the
+// state from before the second press. The late read is dropped: the row and
+// the cache end as the host holds them, and the next press unlikes.
+TEST_F(SocialCircleControllerPage, AReadBackThatLandsAfterANewerPressIsDropped)
+{
+    struct Case
+    {
+        const char *label;
+        std::function<void(ServiceHostSim &)> spoil;
+    };
+    const QList<Case> cases = {
+        {"refused", [](ServiceHostSim &h) { h.preload("moments.do", "likemoment", SimReply::json({{"RetCode", 1}})); }},
+        {"502", [](ServiceHostSim &h) { h.setAfterHandling("likemoment", ServiceHostSim::AfterHandling::BadGateway); }},
+    };
+    postMoments(int(cases.size()));
+    showPage();
+    const auto shown = [this](int row) { return page->feed()->contentDataSource().at(row); };
+    for (int row = 0; row < cases.size(); ++row) {
+        SCOPED_TRACE(cases[row].label);
+        const qint64 momentId = shown(row).posterMomentId;
+        cases[row].spoil(host);
+        host.holdAnswers("getmomentdetail");
+        SocialCircleCell *cell = momentCell(row);
+        ASSERT_NE(cell, nullptr);
+        QTest::mouseClick(cell->zanBtn(), Qt::LeftButton);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.heldAnswerCount("getmomentdetail") == 1; }))
+            << "the host's word is read, and its answer is slow";
+        EXPECT_FALSE(shown(row).isFavour) << "a like not known to be done is not shown as done";
+
+        host.clearPreloads();
+        host.setAfterHandling("likemoment", ServiceHostSim::AfterHandling::Answer);
+        QTest::mouseClick(momentCell(row)->zanBtn(), Qt::LeftButton);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return cached(momentId).isFavour; })) << "the press is answered";
+        host.releaseAnswers("getmomentdetail");
+        ASSERT_TRUE(TestEnvironment::waitUntil([] { return SessionRequests::shared().pendingCount() == 0; }))
+            << "the late read has landed";
+
+        EXPECT_TRUE(shown(row).isFavour);
+        EXPECT_EQ(shown(row).favorCount, 1);
+        EXPECT_EQ(momentCell(row)->zanLabel()->text(), "1");
+        EXPECT_EQ(cached(momentId).favorCount, 1);
+        EXPECT_TRUE(moments().moments[row].likers.contains(kOwnId));
+        pullDown();
+        EXPECT_TRUE(shown(row).isFavour) << "the refresh shows it liked too";
+        EXPECT_EQ(shown(row).favorCount, 1);
+
+        QTest::mouseClick(momentCell(row)->zanBtn(), Qt::LeftButton);
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("moments.do", "unlikemoment").size() == 1; }))
+            << "the next press unlikes";
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !cached(momentId).isFavour; }));
+        EXPECT_EQ(momentCell(row)->zanLabel()->text(), "0");
+        EXPECT_TRUE(moments().moments[row].likers.isEmpty());
+        host.clearRequests();
+    }
+}
+
+// A like left unsettled (its answer lost, the host refusing to read the
+// moment back) on an own moment the user then deletes: the moment is gone,
+// and its like is not read again after the following refreshes.
+TEST_F(SocialCircleControllerPage, ALikeOnAMomentSinceDeletedIsNotReadAgain)
+{
+    postMoments(1, 1, kOwnId);
+    showPage();
+    host.setAfterHandling("likemoment", ServiceHostSim::AfterHandling::BadGateway);
+    host.preload("moments.do", "getmomentdetail", SimReply::json({{"RetCode", 1}}));
+    QTest::mouseClick(momentCell(0)->zanBtn(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("moments.do", "getmomentdetail").size() == 1; }));
+    pullDown();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo("moments.do", "getmomentdetail").size() == 2; }))
+        << "read again after a refresh while unsettled";
+
+    QTest::mouseClick(momentCell(0)->deleteBtn(), Qt::LeftButton);
+    QTest::mouseClick(page->deleteAlert()->buttonAtIndex(1), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return shownTexts().isEmpty(); }));
+    for (int pull = 0; pull < 2; ++pull)
+        pullDown();
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return SessionRequests::shared().pendingCount() == 0; }));
+    EXPECT_EQ(host.requestsTo("moments.do", "getmomentdetail").size(), 2);
 }
 
 TEST_F(SocialCircleControllerPage, AfterLogoutTheNextUserOnTheSameDataFolderSeesTheirOwnLikes)
@@ -745,6 +837,38 @@ TEST_F(SocialCircleControllerPage, APullFromTheMessageButtonScrollsTheFeedAndATa
     button = page->headercell()->messageBtn();
     FingerDrag::tap(button, button->rect().center());
     EXPECT_EQ(topPage()->title(), "我的消息");
+}
+
+// The own nickname changed from the editor reached through the header:
+// avatar, 我的主页, ✎, 名字, 保存. Back on the Circle page the header shows the
+// new name, and still does after another tab was shown.
+TEST_F(SocialCircleControllerPage, TheHeaderShowsANicknameChangedFromTheProfileEditor)
+{
+    PageRouteTable::fill(PageRoutes::shared());
+    host.state().accounts.createWithUserId(kOwnId, "13800000009", "secret", QStringLiteral("小鹿"));
+    defaults().setObject(QStringLiteral("小鹿"), PreferenceKeys::Nickname);
+    postMoments(1);
+    showPage();
+    ASSERT_EQ(page->headercell()->nameLabel()->text(), "小鹿");
+    FingerDrag::tap(page->headercell()->headerImageView(), page->headercell()->headerImageView()->rect().center());
+    auto *home = qobject_cast<MyHomePageController *>(topPage());
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return home->personInfo().has_value(); }));
+    QTest::mouseClick(home->headerCell()->editInfoBtn(), Qt::LeftButton);
+    auto *editor = qobject_cast<EditMyInfoController *>(topPage());
+    ASSERT_NE(editor, nullptr);
+    tapRow(editor->myTableView(), 1, 2);
+    auto *name = qobject_cast<NameSettingViewController *>(topPage());
+    ASSERT_NE(name, nullptr);
+    name->nameTextFiled()->setText(QStringLiteral("阿杰"));
+    QTest::mouseClick(page->navigationController()->navigationBar()->buttonNamed("保存"), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return defaults().stringForKey(PreferenceKeys::Nickname) == "阿杰"; }));
+
+    page->navigationController()->popToRootViewControllerAnimated(false);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return topPage() == page; }));
+    EXPECT_EQ(page->headercell()->nameLabel()->text(), "阿杰");
+    pullDown();
+    EXPECT_EQ(page->headercell()->nameLabel()->text(), "阿杰");
 }
 
 TEST_F(SocialCircleControllerPage, TheHeaderRowUnderAFingerIsRebuiltOnlyWhenTheFingerLifts)

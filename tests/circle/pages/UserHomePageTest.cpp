@@ -199,6 +199,38 @@ TEST_F(UserHomePage, AFollowWhoseAnswerIsLostSaysSoAndShowsWhatTheHostHolds)
     }
 }
 
+// A follow lost on its way (a gateway's 502 before the host) is read back;
+// the user taps + again, answered, before the slow read answers with the
+// profile from before. The late read is dropped: the page shows the follow
+// the host holds, and the next tap unfollows.
+TEST_F(UserHomePage, AProfileReadThatLandsAfterANewerFollowIsDropped)
+{
+    MyHomePageController *page = open(other);
+    // The header is built again with each profile: the button is looked up each time.
+    const auto button = [page] { return page->headerCell()->editInfoBtn(); };
+    host.preload("follow.do", "follow", SimReply::text("<html><body>502 Bad Gateway</body></html>", 502, "text/html"));
+    host.holdAnswers("appgetotheruserinfo");
+    QTest::mouseClick(button(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.heldAnswerCount("appgetotheruserinfo") == 1; }))
+        << "the profile is read again, and its answer is slow";
+    EXPECT_FALSE(host.state().relations.follows(ownId, other));
+
+    host.clearPreloads();
+    QTest::mouseClick(button(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return toasts().contains("关注成功"); }));
+    EXPECT_TRUE(host.state().relations.follows(ownId, other));
+    const int repliesBefore = profileReplies;
+    host.releaseAnswers("appgetotheruserinfo");
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return profileReplies > repliesBefore; })) << "the late read landed";
+    TestEnvironment::processEvents();
+
+    EXPECT_EQ(button()->backgroundImage(Button::Normal), "alreadyFocus_icon") << "what the host holds";
+    QTest::mouseClick(button(), Qt::LeftButton);
+    ASSERT_TRUE(waitForRequests("follow.do", "unfollow")) << "the next tap unfollows";
+    EXPECT_EQ(sent("follow.do", "follow"), 2);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !host.state().relations.follows(ownId, other); }));
+}
+
 TEST_F(UserHomePage, ADragFromTheFollowButtonScrollsThePageAndFollowsNobody)
 {
     MyHomePageController *page = open(other);

@@ -66,7 +66,7 @@ TEST_F(ProgressHUDTest, SuccessAndErrorGoAwayByThemselvesTheOthersStay)
     const QString status = QStringLiteral("设置成功");
     ProgressHUD::showSuccessWithStatus(status);
     const int stays = ProgressHUD::displayDurationMs(status);
-    EXPECT_EQ(stays, 1000);
+    EXPECT_EQ(stays, 2000);
     time.advance(stays - 1);
     ASSERT_NE(ProgressHUD::current(), nullptr);
     EXPECT_FALSE(ProgressHUD::current()->isDismissing());
@@ -82,10 +82,11 @@ TEST_F(ProgressHUDTest, SuccessAndErrorGoAwayByThemselvesTheOthersStay)
     EXPECT_EQ(ProgressHUD::current()->mode(), ProgressHUD::Activity);
 }
 
-TEST_F(ProgressHUDTest, LongerTextsStayLongerWithinOneToFiveSeconds)
+TEST_F(ProgressHUDTest, LongerTextsStayLongerWithinTwoToFiveSeconds)
 {
-    EXPECT_EQ(ProgressHUD::displayDurationMs(QString()), 1000);
-    EXPECT_EQ(ProgressHUD::displayDurationMs(QString(20, QLatin1Char('x'))), 1700);
+    EXPECT_EQ(ProgressHUD::displayDurationMs(QString()), 2000);
+    EXPECT_EQ(ProgressHUD::displayDurationMs(QString(20, QLatin1Char('x'))), 2000);
+    EXPECT_EQ(ProgressHUD::displayDurationMs(QString(30, QLatin1Char('x'))), 2300);
     EXPECT_EQ(ProgressHUD::displayDurationMs(QString(500, QLatin1Char('x'))), 5000);
 }
 
