@@ -68,6 +68,17 @@ qint64 ServiceResult::integerValue(const QJsonValue &value)
     return number == kUnreadable ? 0 : number;
 }
 
+std::optional<qint64> ServiceResult::findValue(const QJsonObject &reply, const QString &field)
+{
+    const auto found = reply.constFind(field);
+    if (found == reply.constEnd())
+        return std::nullopt;
+    const qint64 number = toInteger(*found);
+    if (number == kUnreadable)
+        return std::nullopt;
+    return number;
+}
+
 std::optional<qint64> ServiceResult::find(const QJsonObject &reply, ServiceResultKey key)
 {
     const auto found = reply.constFind(keyName(key));

@@ -40,6 +40,10 @@ public:
     // A reply field read as an integer the same way; a missing value, or one
     // that holds no integer, reads 0.
     static qint64 integerValue(const QJsonValue &value);
+    // A reply field read the same way, only when it is there and holds an
+    // integer: what would change what the user holds is never read from a
+    // missing or unreadable field.
+    static std::optional<qint64> findValue(const QJsonObject &reply, const QString &field);
     // Login: wrong account or password (`ErrCodeBadLogin`, 2 or 3).
     static bool isBadLogin(qint64 errCode) { return errCode == 2 || errCode == 3; }
 };
