@@ -19,6 +19,9 @@
 #include "sim/servicehost/SimUploadEndpoints.h"
 #include "sim/servicehost/SimWebEndpoints.h"
 
+#include <QJsonDocument>
+#include <QTimer>
+
 #include <algorithm>
 #include <utility>
 
@@ -135,7 +138,7 @@ SimReply ServiceHostSim::handle(const SimRequest &request)
     if (const auto handler = m_handlers.constFind(key); handler != m_handlers.constEnd()) {
         if (m_refused.contains(request.methodValue()))
             return SimReply::json(QJsonObject{{QStringLiteral("RetCode"), 1}});
-        const SimReply reply = (*handler)(request);
+        SimReply reply = (*handler)(request);
         switch (m_afterHandling.value(request.methodValue(), AfterHandling::Answer)) {
         case AfterHandling::CloseUnanswered:
             return SimReply::closing();
@@ -144,6 +147,10 @@ SimReply ServiceHostSim::handle(const SimRequest &request)
         case AfterHandling::Answer:
             break;
         }
+        if (const auto field = m_droppedFields.constFind(request.methodValue()); field != m_droppedFields.constEnd())
+            reply = withoutField(reply, *field);
+        if (const auto late = m_lateMs.constFind(request.methodValue()); late != m_lateMs.constEnd())
+            return answeredLate(reply, *late);
         return reply;
     }
     if (request.verb == "GET") {
@@ -155,6 +162,22 @@ SimReply ServiceHostSim::handle(const SimRequest &request)
     }
     return SimReply::text("no endpoint " + request.path.toUtf8() + " method " + request.methodValue().toUtf8(), 404,
                           "text/plain");
+}
+
+SimReply ServiceHostSim::withoutField(const SimReply &reply, const QString &field)
+{
+    QJsonObject object = QJsonDocument::fromJson(reply.body).object();
+    if (!object.contains(field))
+        return reply;
+    object.remove(field);
+    return SimReply::json(object, reply.status);
+}
+
+SimReply ServiceHostSim::answeredLate(const SimReply &reply, int ms)
+{
+    return SimReply::later([this, reply, ms](SimReply::Responder respond) {
+        QTimer::singleShot(ms, this, [reply, respond] { respond(reply); });
+    });
 }
 
 SimReply ServiceHostSim::receive(const SimRequest &request)

@@ -60,6 +60,11 @@ public:
     // Requests to the endpoint method `method` are not handled: each is
     // answered {"RetCode":1} (a host that refuses the write).
     void refuse(const QString &method) { m_refused.insert(method); }
+    // The handled replies to `method` go out without their JSON field
+    // `field` (a host whose reply lacks a field the app reads).
+    void dropField(const QString &method, const QString &field) { m_droppedFields.insert(method, field); }
+    // The handled replies to `method` go out `ms` late (a slow host).
+    void answerLate(const QString &method, int ms) { m_lateMs.insert(method, ms); }
 
     void preload(const QString &path, const QString &method, const SimReply &reply);
     void preloadJson(const QString &path, const QString &method, const QJsonObject &reply);
@@ -109,6 +114,8 @@ private:
         SimReply::Responder respond;
     };
 
+    static SimReply withoutField(const SimReply &reply, const QString &field);
+    SimReply answeredLate(const SimReply &reply, int ms);
     // A request as a connection delivers it: handled now, or held while paused.
     SimReply receive(const SimRequest &request);
 
@@ -121,6 +128,8 @@ private:
     QHash<QString, int> m_redirectFirst;
     qsizetype m_idleClosedCount = 0;
     QSet<QString> m_refused;
+    QHash<QString, QString> m_droppedFields;
+    QHash<QString, int> m_lateMs;
     QList<SimRequest> m_requests;
     std::function<void(const SimRequest &)> m_observer;
     ServiceHostState m_state;

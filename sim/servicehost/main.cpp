@@ -83,6 +83,16 @@ int main(int argc, char *argv[])
         QStringLiteral("Fault: answer each request to these endpoint methods (comma-separated) with RetCode 1, "
                        "unhandled."),
         QStringLiteral("METHODS"));
+    const QCommandLineOption dropFieldOption(
+        QStringLiteral("drop-field"),
+        QStringLiteral("Fault: the answers to these endpoint methods go out without one JSON field each "
+                       "(comma-separated METHOD:FIELD, such as isbind:binded)."),
+        QStringLiteral("METHOD:FIELD"));
+    const QCommandLineOption answerLateOption(
+        QStringLiteral("answer-late"),
+        QStringLiteral("Fault: the answers to these endpoint methods go out late (comma-separated METHOD:MS, "
+                       "such as isbind:20000); the request is handled at once."),
+        QStringLiteral("METHOD:MS"));
     const QCommandLineOption clockOffsetOption(
         QStringLiteral("clock-offset"),
         QStringLiteral("The host's clock runs SECONDS ahead of this machine's (behind when negative): the time "
@@ -93,6 +103,8 @@ int main(int argc, char *argv[])
     parser.addOption(badGatewayOption);
     parser.addOption(redirectWriteOption);
     parser.addOption(refuseOption);
+    parser.addOption(dropFieldOption);
+    parser.addOption(answerLateOption);
     parser.addOption(clockOffsetOption);
     parser.addOption(gameStageOption);
     parser.addOption(populationOption);
@@ -146,6 +158,23 @@ int main(int argc, char *argv[])
         host.setRedirectFirst(method.trimmed());
     for (const QString &method : methodsOf(refuseOption))
         host.refuse(method.trimmed());
+    for (const QString &pair : methodsOf(dropFieldOption)) {
+        const QStringList parts = pair.trimmed().split(QLatin1Char(':'));
+        if (parts.size() != 2 || parts.at(0).isEmpty() || parts.at(1).isEmpty()) {
+            std::fprintf(stderr, "pacelet-service-sim: bad --drop-field \"%s\" (METHOD:FIELD)\n", qPrintable(pair));
+            return 2;
+        }
+        host.dropField(parts.at(0), parts.at(1));
+    }
+    for (const QString &pair : methodsOf(answerLateOption)) {
+        const QStringList parts = pair.trimmed().split(QLatin1Char(':'));
+        const int ms = parts.value(1).toInt(&ok);
+        if (parts.size() != 2 || parts.at(0).isEmpty() || !ok || ms < 0) {
+            std::fprintf(stderr, "pacelet-service-sim: bad --answer-late \"%s\" (METHOD:MS)\n", qPrintable(pair));
+            return 2;
+        }
+        host.answerLate(parts.at(0), ms);
+    }
     if (parser.isSet(clockOffsetOption)) {
         const qint64 seconds = parser.value(clockOffsetOption).toLongLong(&ok);
         if (!ok || seconds < -366LL * 86400 || seconds > 366LL * 86400) {
