@@ -30,10 +30,12 @@ void UnsentStepsCheck::start(Leaving leaving, const QString &mac)
     m_mac = mac;
     m_unsent = 0;
     // What the band still sends would be stored behind the question and
-    // deleted with the rest: the band's work ends first (a sync, a connect
-    // still under way, a claim waiting its turn), so the band keeps it and
-    // the count stays what would be lost.
-    BleCentral::sharedInstanse().endWork(mac.isEmpty() ? LinkClaims::Work::ofUser(false) : LinkClaims::Work::ofBand(mac));
+    // deleted with the rest: the sync's work ends first (its link, a connect
+    // still under way, a sync waiting its turn), so the band keeps it and
+    // the count stays what would be lost. The rest (a card operation, a
+    // firmware install, a setting) goes on until the user chooses: 取消
+    // must find it still running.
+    BleCentral::sharedInstanse().endWork(LinkClaims::Work::ofSync(mac));
     if (unsentCount(mac) == 0) {
         setState(State::Cleared);
         return;

@@ -6,6 +6,7 @@
 #include "platform/net/LocalListener.h"
 #include "platform/net/NetworkModule.h"
 #include "platform/net/StreamSocket.h"
+#include "shell/TerminationSignal.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -54,6 +55,11 @@ OpenUrlChannel::OpenUrlChannel(QObject *parent)
     // closes: a later start is not handed to it from then on.
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(gui, &QGuiApplication::lastWindowClosed, this, &OpenUrlChannel::stopListening);
+}
+
+void OpenUrlChannel::followQuitOf(const TerminationSignal &termination)
+{
+    connect(&termination, &TerminationSignal::quitting, this, &OpenUrlChannel::stopListening);
 }
 
 void OpenUrlChannel::stopListening()

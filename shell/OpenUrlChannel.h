@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class TerminationSignal;
+
 class LocalListener;
 class StreamSocket;
 
@@ -55,6 +57,9 @@ public:
     // A quitting app takes nothing more: a later start handed over now would
     // end with it, so it finds no one listening and waits for the data folder.
     void stopListening();
+    // A quit asked by a signal stops the listening as it is asked, before
+    // the event loop ends and the work done at quit starts.
+    void followQuitOf(const TerminationSignal &termination);
     // What a later start without a URL asks for; without it that ask is refused.
     void setRaiseHandler(std::function<void()> handler) { m_raise = std::move(handler); }
     QString errorString() const { return m_error; }

@@ -122,7 +122,7 @@ int main(int argc, char *argv[])
     // channel stops listening before the delegate's work at quit runs.
     OpenUrlChannel channel;
     // A quit asked by a signal starts now: later starts are not handed over.
-    QObject::connect(&termination, &TerminationSignal::quitting, &channel, &OpenUrlChannel::stopListening);
+    channel.followQuitOf(termination);
     delegate.followApplicationState();
     delegate.applicationDidFinishLaunching();
     // Callback URLs from later starts are listened for once the first frame

@@ -11,7 +11,7 @@
 #include "watchlink/BleCommunicator.h"
 #include "watchlink/CardTunnelExchange.h"
 #include "watchlink/ConnectReasonTable.h"
-#include "watchlink/DeviceUnbind.h"
+#include "watchlink/HeldLinkChoice.h"
 #include "watchlink/LinkLog.h"
 
 #include <QCoreApplication>
@@ -125,11 +125,10 @@ LinkClaims::Link BleCentral::claimsLink()
         disconnectToPeripheral(m_connectedDevice);
     };
     link.settling = [this] { return m_closing || m_dropping; };
-    link.framesQueued = [this] { return !m_queue.empty(); };
+    link.framesQueued = [this] { return !m_writes.empty(); };
     link.ownerGone = [this](bool cardEnded) {
         // Frames not yet begun were queued for the owner's task: none goes out.
-        if (!m_queue.empty())
-            m_queue.erase(m_queue.begin() + (m_inFlight > 0 ? 1 : 0), m_queue.end());
+        m_writes.dropNotBegun();
         if (cardEnded)
             m_communicator->cardTunnel().linkClosed();
     };
@@ -139,7 +138,7 @@ LinkClaims::Link BleCentral::claimsLink()
         if (reason == ConnectReasonNone || reason == ConnectReasonBind)
             return true;
         const QString band = bandFor(reason);
-        return !band.isEmpty() && !DeviceUnbind::shared().underWay(band);
+        return !band.isEmpty() && !m_claims.bandsLetGo().contains(band);
     };
     link.linkedBand = [this] { return m_linkedMac; };
     link.forgetUser = [this] {
@@ -152,10 +151,11 @@ LinkClaims::Link BleCentral::claimsLink()
 BleCentral::BleCentral()
     : m_claims(claimsLink())
     , m_communicator(std::make_unique<BleCommunicator>(makeLink(), collaboratorsSlot()))
+    , m_writes([this](const QString &characteristic, const QByteArray &piece) { return writePiece(characteristic, piece); })
 {
-    m_retryTimer.setSingleShot(true);
-    m_retryTimer.setInterval(kWriteRetryDelayMs);
-    connect(&m_retryTimer, &QTimer::timeout, this, &BleCentral::bleSendDataChunk);
+    connect(&m_writes, &FrameWriteQueue::frameGivenUp, this, [this](int attempts, const QString &error) {
+        log(QStringLiteral("write failed %1 times, frame dropped: %2").arg(attempts).arg(error));
+    });
     connect(&m_claims, &LinkClaims::actionDelivered, this, &BleCentral::actionDelivered);
     connect(&m_claims, &LinkClaims::linkLostBeforeAction, this, &BleCentral::linkLostBeforeAction);
     connect(&m_claims, &LinkClaims::workEnded, this, &BleCentral::workEnded);
@@ -249,46 +249,44 @@ void BleCentral::startScan()
             post(NotificationNames::BackToHomePageNotification);
         return;
     }
-    QList<BleBackend::Peripheral> held = m_manager->retrieveConnectedPeripherals(kService);
-    // A held link that led to another wearable is not taken again while the
-    // same band is bound: the search goes on by scanning for the bound one.
-    if (m_rejectedFor != storedWatchMac())
-        m_rejectedHeld.clear();
-    held.removeIf([this](const BleBackend::Peripheral &p) { return m_rejectedHeld.contains(p.id); });
-    if (!held.isEmpty()) {
-        const BleBackend::Peripheral &first = held.first();
-        const bool linked = m_manager->peripheralState(first.id) != BleBackend::PeripheralState::Disconnected;
-        const QString band = bandForReason();
-        if (linked && first.id == m_connectedDevice && !m_linkedMac.isEmpty() && !band.isEmpty()
-            && m_linkedMac.compare(band, Qt::CaseInsensitive) != 0) {
-            // A link held to another band (one a bind made) is not the
-            // band this claim is for: it closes, and the scan looks for
-            // the right one once it has gone.
-            log(QStringLiteral("held link to %1 is not the band asked for (%2): closed").arg(m_linkedMac, band));
-            disconnectToPeripheral(first.id);
-            scanWaitsForDrop();
-            return;
-        }
-        if (linked) {
-            subscribeForReason(first.id);
-            const LinkAction action = ConnectReasonTable::row(m_claims.reason()).heldLink;
-            // A link whose characteristics are still being found: the
-            // discovery posts the card's connect once the card's is known.
-            if (action == LinkAction::CardConnect && m_characteristics.isEmpty())
-                return;
-            runReasonAction(action);
-            return;
-        }
-        log(QStringLiteral("connecting to exist : %1").arg(first.name.isEmpty() ? first.id : first.name));
-        m_connectedDevice = first.id;
-        m_connectFromScan = false;
-        m_connects.asked(first.id);
-        m_linkSession = UserSession::current();
-        m_manager->connectPeripheral(first.id);
+    const QString band = bandForReason();
+    const HeldLinkChoice::Choice held =
+        m_heldLinks.choose(*m_manager, {m_connectedDevice, m_linkedMac, band, storedWatchMac()});
+    switch (held.use) {
+    case HeldLinkChoice::Use::Scan:
+        m_connectFromScan = true;
+        m_manager->scanForPeripherals({});
         return;
+    case HeldLinkChoice::Use::CloseOther:
+        // It closes, and the scan looks for the right band once it has gone.
+        log(QStringLiteral("held link to %1 is not the band asked for (%2): closed").arg(m_linkedMac, band));
+        disconnectToPeripheral(held.peripheral.id);
+        scanWaitsForDrop();
+        return;
+    case HeldLinkChoice::Use::TakeUp:
+        takeUpHeldLink(held.peripheral.id);
+        return;
+    case HeldLinkChoice::Use::Connect:
+        break;
     }
-    m_connectFromScan = true;
-    m_manager->scanForPeripherals({});
+    const BleBackend::Peripheral &first = held.peripheral;
+    log(QStringLiteral("connecting to exist : %1").arg(first.name.isEmpty() ? first.id : first.name));
+    m_connectedDevice = first.id;
+    m_connectFromScan = false;
+    m_connects.asked(first.id);
+    m_linkSession = UserSession::current();
+    m_manager->connectPeripheral(first.id);
+}
+
+void BleCentral::takeUpHeldLink(const QString &peripheralId)
+{
+    subscribeForReason(peripheralId);
+    const LinkAction action = ConnectReasonTable::row(m_claims.reason()).heldLink;
+    // A link whose characteristics are still being found: the discovery
+    // posts the card's connect once the card's is known.
+    if (action == LinkAction::CardConnect && m_characteristics.isEmpty())
+        return;
+    runReasonAction(action);
 }
 
 void BleCentral::runReasonAction(LinkAction action)
@@ -407,7 +405,8 @@ void BleCentral::onDiscovered(const BleBackend::Advertisement &advertisement)
     if (m_claims.reason() == ConnectReasonBind) {
         if (mac.toUpper() == m_willBindDeviceMac)
             connectFound(advertisement.peripheralId, QStringLiteral("willBind device found, connecting to mac : %1").arg(mac));
-    } else if (mac == storedWatchMac().toLower() && !m_isScaning) {
+    } else if (mac == storedWatchMac().toLower() && !m_isScaning && m_claims.asksForConnect()) {
+        // An advert on its way when the work that asked ended connects nothing.
         connectFound(advertisement.peripheralId, QStringLiteral("Last device found, connecting to mac : %1").arg(mac));
     }
 }
@@ -440,9 +439,7 @@ void BleCentral::onConnected(const QString &peripheralId)
     }
     stopScan();
     m_communicator->resetReceiveBuffer();
-    m_queue.clear();
-    m_inFlight = 0;
-    m_attempts = 0;
+    m_writes.clear();
     m_connectedDevice = peripheralId;
     m_closing = false;
     // A link the phone held is the bound band's (its MAC read checks it).
@@ -471,7 +468,7 @@ void BleCentral::onDisconnected(const QString &peripheralId, const QString &erro
         QStringLiteral(" didDisconnectPeripheral device = %1 error=%2\n").arg(peripheralId, error), m_linkSession);
     endLink();
     post(NotificationNames::CardDisconnect);
-    m_claims.linkLost();
+    m_claims.bandDisconnected();
 }
 
 void BleCentral::endLink()
@@ -491,10 +488,7 @@ void BleCentral::forgetCharacteristics()
     m_characteristics.remove(kRecvCharacteristic);
     m_subscribed.clear();
     // Frames for the link that ended are not sent on the next one.
-    m_queue.clear();
-    m_inFlight = 0;
-    m_attempts = 0;
-    m_retryTimer.stop();
+    m_writes.clear();
 }
 
 void BleCentral::dropLinkLater()
@@ -588,12 +582,11 @@ void BleCentral::onValueUpdated(const QString &peripheralId, const QString &char
     } else if (uuid == kReadCharacteristic) {
         // A link the phone held to another wearable is not used.
         if (dataTohexString(value).compare(storedWatchMac(), Qt::CaseInsensitive) != 0) {
-            m_rejectedHeld.insert(peripheralId);
-            m_rejectedFor = storedWatchMac();
+            m_heldLinks.reject(peripheralId, storedWatchMac());
             disconnectToPeripheral(peripheralId);
             startScan();
         } else {
-            m_rejectedHeld.remove(peripheralId);
+            m_heldLinks.accept(peripheralId);
         }
     }
 }
@@ -612,51 +605,23 @@ bool BleCentral::bleSendData(const QByteArray &frame)
     if (target == kSendCharacteristic)
         LinkLog::record(QStringLiteral("send data to : ") + target);
     LinkLog::record(QStringLiteral("bingo.. send len = ") + QString::number(frame.size()));
-    // Frames queue in order: a new frame never cuts into one being written.
-    m_queue.push_back(OutgoingFrame{frame, target});
-    if (m_queue.size() == 1 && m_inFlight == 0)
-        bleSendDataChunk();
+    m_writes.push(frame, target);
     return true;
 }
 
-void BleCentral::bleSendDataChunk()
+bool BleCentral::writePiece(const QString &characteristic, const QByteArray &piece)
 {
-    if (m_queue.empty() || !m_manager || m_connectedDevice.isEmpty())
-        return;
-    const OutgoingFrame &head = m_queue.front();
-    const QByteArray piece = head.rest.left(kChunkSize);
-    m_inFlight = static_cast<int>(piece.size());
-    m_manager->writeValue(m_connectedDevice, head.characteristic, piece);
+    if (!m_manager || m_connectedDevice.isEmpty())
+        return false;
+    m_manager->writeValue(m_connectedDevice, characteristic, piece);
+    return true;
 }
 
 void BleCentral::onValueWritten(const QString &peripheralId, const QString &characteristic, const QString &error)
 {
     Q_UNUSED(peripheralId)
-    if (!fromCurrentManager() || m_queue.empty() || m_inFlight == 0)
-        return;
-    // A backend may report a failed write without naming the characteristic:
-    // it is the piece in flight.
-    const bool forPiece = characteristic.compare(m_queue.front().characteristic, Qt::CaseInsensitive) == 0
-        || (characteristic.isEmpty() && !error.isEmpty());
-    if (!forPiece)
-        return; // a confirmation of a control write
-    if (!error.isEmpty()) {
-        if (++m_attempts < kMaxWriteAttempts) {
-            m_retryTimer.start();
-            return;
-        }
-        log(QStringLiteral("write failed %1 times, frame dropped: %2").arg(m_attempts).arg(error));
-        m_queue.pop_front();
-    } else {
-        OutgoingFrame &head = m_queue.front();
-        head.rest.remove(0, m_inFlight);
-        if (head.rest.isEmpty())
-            m_queue.pop_front();
-    }
-    m_attempts = 0;
-    m_inFlight = 0;
-    bleSendDataChunk();
-    m_claims.framesWritten();
+    if (fromCurrentManager() && m_writes.written(characteristic, error))
+        m_claims.framesWritten();
 }
 
 void BleCentral::bleSendControlData(const QByteArray &data)

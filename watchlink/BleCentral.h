@@ -2,6 +2,8 @@
 
 #include "platform/ble/BleBackend.h"
 #include "watchlink/ConnectReason.h"
+#include "watchlink/FrameWriteQueue.h"
+#include "watchlink/HeldLinkChoice.h"
 #include "watchlink/LinkClaims.h"
 #include "watchlink/LinkCollaborators.h"
 #include "watchlink/LinkConnects.h"
@@ -35,11 +37,8 @@ class BleCentral : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kChunkSize = 20;
-    static constexpr int kWriteRetryDelayMs = 100;
-    // A piece that keeps failing is given up after this many attempts, with
-    // the frame it belongs to, so one bad write cannot stall the link.
-    static constexpr int kMaxWriteAttempts = 10;
+    static constexpr int kChunkSize = FrameWriteQueue::kChunkSize;
+    static constexpr int kMaxWriteAttempts = FrameWriteQueue::kMaxAttempts;
 
     static inline const QString kService = QStringLiteral("FFF0");
     static inline const QString kSendCharacteristic = QStringLiteral("FFF1");
@@ -123,6 +122,8 @@ public:
         return m_claims.takeLinkAfterInstall(reason, owner, waitMs, std::move(settled));
     }
     bool isWaiting(const QObject *owner) const { return m_claims.isWaiting(owner); }
+    // The bands an unbind is letting go (LinkClaims::bandsLetGo).
+    BandsLetGo &bandsLetGo() { return m_claims.bandsLetGo(); }
     void releaseLink(QObject *owner) { m_claims.releaseLink(owner); }
     // Ends a band's work through the link's claims (LinkClaims::endWork):
     // the user's at a logout or the question before it, one band's at an
@@ -141,7 +142,7 @@ public:
     void setIsSecondWatch(bool second) { m_isSecondWatch = second; }
     bool syncDoneDisConnect() const { return m_syncDoneDisConnect; }
     void setSyncDoneDisConnect(bool value) { m_syncDoneDisConnect = value; }
-    bool bleNoDataToSend() const { return m_queue.empty(); }
+    bool bleNoDataToSend() const { return m_writes.empty(); }
     // The card tunnel is open: FFF6 was kept under the transit-card reason.
     bool hasCardCharacteristic() const { return m_characteristics.contains(kCardCharacteristic); }
     BleCommunicator *bleCommunicator() const { return m_communicator.get(); }
@@ -158,17 +159,11 @@ signals:
 
 public:
     // Tests shorten the wait before a failed write is tried again.
-    void setWriteRetryDelayMs(int ms) { m_retryTimer.setInterval(ms); }
+    void setWriteRetryDelayMs(int ms) { m_writes.setRetryDelayMs(ms); }
 
 private:
     BleCentral();
     ~BleCentral() override;
-
-    struct OutgoingFrame
-    {
-        QByteArray rest;
-        QString characteristic;
-    };
 
     // What the link's claims do to the link: scan, start, close.
     LinkClaims::Link claimsLink();
@@ -178,7 +173,10 @@ private:
     void subscribeForReason(const QString &peripheralId);
     WatchLink makeLink();
     void endLink();
-    void bleSendDataChunk();
+    // Writes one piece of the queue's head; false with no link.
+    bool writePiece(const QString &characteristic, const QByteArray &piece);
+    // The claim's action runs on a link the central already has up.
+    void takeUpHeldLink(const QString &peripheralId);
     void connectFound(const QString &peripheralId, const QString &logText);
     // Runs the holding claim's action on the link and counts it as done:
     // the one place that says what a claim's action is, for a held link,
@@ -224,15 +222,11 @@ private:
     bool m_syncDoneDisConnect = false;
     QSet<QString> m_characteristics; // of FFF0 on the current link; FFF6 only under the card reason
     QSet<QString> m_subscribed;      // characteristics whose notifications the central switched on
-    std::deque<OutgoingFrame> m_queue; // frames in order; the head is being written
-    int m_inFlight = 0;                // bytes of the head's piece awaiting confirmation
-    int m_attempts = 0;
-    QTimer m_retryTimer;
+    FrameWriteQueue m_writes;
     bool m_closing = false;            // the app asked the linked band to disconnect; not yet gone
     bool m_dropping = false;           // the ended link's manager goes on the next turn of the loop
     QPointer<BleBackend> m_endedManager; // that manager
     bool m_scanAfterDrop = false;      // a scan was asked for before it went
-    QSet<QString> m_rejectedHeld; // held links whose MAC was not the bound band's
-    QString m_rejectedFor;        // last_watch when they were left
+    HeldLinkChoice m_heldLinks;
     LinkConnects m_connects;
 };

@@ -21,12 +21,15 @@ DeviceUnbind::DeviceUnbind(QObject *parent)
 {
     // What an earlier run left unsettled: no claim or sync is given those
     // bands before their binding has been read.
-    for (const QString &mac : UnsettledUnbinds::macs())
+    for (const QString &mac : UnsettledUnbinds::macs()) {
         m_unknown.insert(mac.toUpper());
+        BleCentral::sharedInstanse().bandsLetGo().add(mac);
+    }
     // Answers that come after a logout are not the next user's to await.
     connect(&UserSession::shared(), &UserSession::ended, this, [this] {
         m_underWay.clear();
         m_unknown.clear();
+        BleCentral::sharedInstanse().bandsLetGo().clear();
     });
 }
 
@@ -75,11 +78,23 @@ QString DeviceUnbind::text(Outcome outcome)
     return kUnknownText;
 }
 
+QString DeviceUnbind::busyText()
+{
+    const QString band = UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch).toUpper();
+    const DeviceUnbind &unbind = shared();
+    if (unbind.m_unknown.contains(band))
+        return kUnknownBandText;
+    if (unbind.m_underWay.contains(band))
+        return kUnderWayBandText;
+    return BleCentral::kBusyText;
+}
+
 void DeviceUnbind::send(const QString &mac, const QString &lastWatch)
 {
     m_underWay.append(mac.toUpper());
     // Kept before it goes out: the app may end before its answer comes.
     UnsettledUnbinds::keep(mac);
+    BleCentral::sharedInstanse().bandsLetGo().add(mac);
     // Nothing more of the band is stored or acknowledged before the answer
     // deletes it: its work ends now, and no claim for it is served meanwhile.
     BleCentral::sharedInstanse().endWork(LinkClaims::Work::ofBand(mac));
@@ -156,6 +171,9 @@ void DeviceUnbind::finish(const QString &mac, Outcome outcome)
         m_unknown.remove(mac.toUpper());
         UnsettledUnbinds::settle(mac);
     }
+    // A band whose unbind's result is not known is still being let go.
+    if (!underWay(mac))
+        BleCentral::sharedInstanse().bandsLetGo().remove(mac);
     if (outcome == Outcome::Removed)
         NotificationCenter::defaultCenter().post(NotificationNames::RefreshHomePage);
     emit finished(mac, outcome);

@@ -40,6 +40,10 @@ public:
     Q_ENUM(Outcome)
 
     static inline const QString kUnknownText = QStringLiteral("未能确认是否解绑成功，请稍后重试");
+    // What a page says when the link refused it for the current band being
+    // let go: its unbind awaits the host, or its result is not known.
+    static inline const QString kUnderWayBandText = QStringLiteral("该手环正在解绑，请稍后再试");
+    static inline const QString kUnknownBandText = QStringLiteral("该手环解绑结果未知，请到设备列表确认");
 
     static DeviceUnbind &shared();
 
@@ -55,6 +59,9 @@ public:
     void settleUnknown();
     // What the user reads of an outcome.
     static QString text(Outcome outcome);
+    // What a page says when the link refused its claim on the current band:
+    // why the band is being let go, else that the link is busy.
+    static QString busyText();
 
 signals:
     // The unbind of `mac` ended; what it changed has been applied.

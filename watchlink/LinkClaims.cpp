@@ -19,9 +19,9 @@ LinkClaims::~LinkClaims() = default;
 void LinkClaims::setHolder(int reason, QObject *owner, bool fromQueue)
 {
     QObject::disconnect(m_ownerWatch);
-    m_holder = Holder{reason, owner, fromQueue, false, false};
+    m_holder = Holder{reason, owner, owner, fromQueue, false, false};
     if (owner)
-        m_ownerWatch = connect(owner, &QObject::destroyed, this, &LinkClaims::ownerGone);
+        m_ownerWatch = connect(owner, &QObject::destroyed, this, [this](QObject *gone) { ownerGone(gone); });
 }
 
 void LinkClaims::clearHolder()
@@ -79,8 +79,26 @@ bool LinkClaims::mustWait(int reason, const QObject *owner) const
     return true;
 }
 
+bool LinkClaims::forBandLetGo(int reason) const
+{
+    if (reason == ConnectReasonNone || reason == ConnectReasonBind)
+        return false;
+    return m_letGo.contains(m_link.bandFor(reason));
+}
+
+bool LinkClaims::asksForConnect() const
+{
+    // Every end of work and every release clears the holder's reason.
+    return m_holder.reason != ConnectReasonNone;
+}
+
 LinkClaims::Claim LinkClaims::takeLink(int reason, QObject *owner, Task task, Start start)
 {
+    // Whatever it would store or change on the band goes with the unbind.
+    if (forBandLetGo(reason)) {
+        LinkLog::write(QStringLiteral("reason %1 refused: its band is being let go").arg(reason));
+        return Claim::Busy;
+    }
     // An install ends by itself (its last piece, its stall or the lost link).
     if (otherOwnersTaskHolds(owner) || installHolds(owner)) {
         LinkLog::write(QStringLiteral("link busy with task %1 of reason %2: reason %3 refused")
@@ -98,6 +116,8 @@ LinkClaims::Claim LinkClaims::takeLink(int reason, QObject *owner, Task task, St
 LinkClaims::Claim LinkClaims::takeLinkOrWait(int reason, QObject *owner, int waitMs,
                                              std::function<void(Claim)> settled, Start start)
 {
+    if (forBandLetGo(reason))
+        return takeLink(reason, owner, Task::None, start);
     if (owner && (otherOwnersSyncHolds(owner) || installHolds(owner))) {
         LinkLog::write(QStringLiteral("link busy with task %1: reason %2 waits its turn").arg(int(busyTask())).arg(reason));
         return wait(reason, owner, waitMs, std::move(settled), start, Task::None);
@@ -110,7 +130,7 @@ LinkClaims::Claim LinkClaims::takeLinkOrWait(int reason, QObject *owner, int wai
 LinkClaims::Claim LinkClaims::takeLinkAfterInstall(int reason, QObject *owner, int waitMs,
                                                    std::function<void(Claim)> settled)
 {
-    if (!owner || otherOwnersTaskHolds(owner))
+    if (!owner || otherOwnersTaskHolds(owner) || forBandLetGo(reason))
         return takeLink(reason, owner);
     if (installHolds(owner) || mustWait(reason, owner))
         return wait(reason, owner, waitMs, std::move(settled), Start::Central, Task::None);
@@ -188,6 +208,12 @@ bool LinkClaims::covers(const Work &work, int reason, const QObject *owner) cons
         return true;
     case Work::Scope::Owner:
         return owner && owner == work.owner;
+    case Work::Scope::Sync:
+        if (reason != ConnectReasonSync)
+            return false;
+        if (work.band.isEmpty())
+            return true;
+        break;
     case Work::Scope::Band:
         break;
     }
@@ -202,16 +228,20 @@ void LinkClaims::refuse(Waiter waiter, bool userLeft)
     QObject *owner = waiter.owner;
     if (!owner)
         return;
+    // Told first why: its settling then finds it over.
+    emit workEnded(owner, userLeft);
     if (!userLeft && waiter.settled)
         waiter.settled(Claim::Busy);
-    emit workEnded(owner, userLeft);
 }
 
 void LinkClaims::endWork(const Work &work)
 {
     const bool everything = work.scope == Work::Scope::User;
+    const QString whose = work.scope == Work::Scope::Owner ? QStringLiteral("one owner's")
+        : work.scope == Work::Scope::Sync                   ? QStringLiteral("the sync's %1").arg(work.band)
+                                                            : work.band;
     LinkLog::write(everything ? QStringLiteral("the user's work on the band ends")
-                              : QStringLiteral("work on the band ends: %1").arg(work.band.isEmpty() ? QStringLiteral("one owner's") : work.band));
+                              : QStringLiteral("work on the band ends: %1").arg(whose));
     std::vector<Waiter> dropped;
     for (auto it = m_waiters.begin(); it != m_waiters.end();) {
         if (covers(work, it->reason, it->owner)) {
@@ -221,8 +251,13 @@ void LinkClaims::endWork(const Work &work)
             ++it;
         }
     }
+    // A holder being destroyed is matched by its address.
     QPointer<QObject> holder = m_holder.owner;
-    const bool holderEnds = everything || (holder && covers(work, m_holder.reason, holder));
+    // A firmware install writes under the sync's reason: ending the sync's
+    // claim alone leaves it its link.
+    const bool installKeeps = work.scope == Work::Scope::Sync && m_installing;
+    const bool holderEnds =
+        everything || (m_holder.ownerId && !installKeeps && covers(work, m_holder.reason, m_holder.ownerId));
     if (holderEnds) {
         const bool cardEnded = m_task == Task::Card;
         clearHolder();
@@ -338,7 +373,7 @@ void LinkClaims::linkEnded()
         m_holder.actionSent = false;
 }
 
-void LinkClaims::linkLost()
+void LinkClaims::bandDisconnected()
 {
     if (QObject *owner = m_holder.owner; owner && !m_holder.actionDone)
         emit linkLostBeforeAction(owner);
@@ -349,17 +384,13 @@ void LinkClaims::linkSettled()
     grantWaiters();
 }
 
-void LinkClaims::ownerGone()
+void LinkClaims::ownerGone(const QObject *gone)
 {
     LinkLog::write(QStringLiteral("connect reason %1 dropped with its owner").arg(m_holder.reason));
-    clearHolder();
     // A card operation waiting on the band stops at once: nothing answers it
-    // now. A sync's mark goes with the owner whose wait would have ended it.
-    const bool cardEnded = m_task == Task::Card;
-    if (m_task == Task::Card || m_task == Task::Sync)
-        m_task = Task::None;
-    m_link.ownerGone(cardEnded);
-    holderEnded();
+    // now; a sync's mark goes with the owner whose wait would have ended it;
+    // a connect made for it is cancelled and a link left to no one closes.
+    endWork(Work::ofOwner(gone));
 }
 
 void LinkClaims::setCardTaskRunning(bool running)

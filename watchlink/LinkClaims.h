@@ -1,5 +1,6 @@
 #pragma once
 
+#include "watchlink/BandsLetGo.h"
 #include "watchlink/ConnectReason.h"
 
 #include <QMetaObject>
@@ -59,7 +60,8 @@ public:
         // current one), empty when there is none.
         std::function<QString(int reason)> bandFor;
         // Whether a claim of `reason` may still be served from the queue: it
-        // acts on the user's current band, and that band is not being let go.
+        // acts on the user's current band, and that band is not being let go
+        // (`bandsLetGo`).
         std::function<bool(int reason)> mayServe;
         // The band the link is up to, empty when none.
         std::function<QString()> linkedBand;
@@ -69,10 +71,11 @@ public:
     };
 
     // Whose work on the band ends: every claim of the user, every claim on
-    // one band, or one owner's claim.
+    // one band, one owner's claim, or the sync's claims (of one band, or of
+    // any when none is named).
     struct Work
     {
-        enum class Scope { User, Band, Owner };
+        enum class Scope { User, Band, Owner, Sync };
         Scope scope = Scope::User;
         QString band;
         const QObject *owner = nullptr;
@@ -83,6 +86,9 @@ public:
         static Work ofUser(bool userLeft) { return Work{Scope::User, {}, nullptr, userLeft}; }
         static Work ofBand(const QString &mac) { return Work{Scope::Band, mac, nullptr, false}; }
         static Work ofOwner(const QObject *owner) { return Work{Scope::Owner, {}, owner, false}; }
+        // What would store records: asked before the user chooses to lose
+        // them, it leaves a card operation and a firmware install going.
+        static Work ofSync(const QString &mac) { return Work{Scope::Sync, mac, nullptr, false}; }
     };
 
     explicit LinkClaims(Link link, QObject *parent = nullptr);
@@ -108,7 +114,8 @@ public:
     // a sync, and the waiters get the link once it has closed.
     void setInstallRunning(bool running);
 
-    // The one way a page or flow takes the link. Refused (Busy) while
+    // The one way a page or flow takes the link. Refused (Busy) while the
+    // band it acts on is being let go (`bandsLetGo`), or while
     // `otherOwnersTaskHolds` or `installHolds`. While another owner's claim
     // has not done its action (its link may still be being made) or others
     // already wait, the claim waits behind them (Waiting) and is granted in
@@ -128,6 +135,9 @@ public:
     // sync or card operation, which refuse it) makes the claim wait for its
     // end as takeLinkOrWait does.
     Claim takeLinkAfterInstall(int reason, QObject *owner, int waitMs, std::function<void(Claim)> settled);
+    // The bands an unbind is letting go; their claims are not served.
+    BandsLetGo &bandsLetGo() { return m_letGo; }
+    const BandsLetGo &bandsLetGo() const { return m_letGo; }
     // Whether `owner` waits for the link.
     bool isWaiting(const QObject *owner) const;
     // `owner` is done with the link (a page left, a read given up, a bind
@@ -169,9 +179,15 @@ public:
     // The link ended. The holder's turn goes on until its action is
     // written: what it sent and was not written goes out on the next link.
     void linkEnded();
-    // The link was lost (not closed by the app) with the holder's action
-    // not yet written: its owner hears it (`linkLostBeforeAction`).
-    void linkLost();
+    // The band has gone from the link, whoever closed it: a holder whose
+    // action was not yet written hears it (`linkLostBeforeAction`) and asks
+    // for the next link. A holder the app closed the link for has gone
+    // before (released, or its work ended), so it hears nothing.
+    void bandDisconnected();
+    // A claim holds the link under a reason that asks for it to be made: an
+    // advert of its band may be connected. A search (no reason) connects
+    // nothing, nor does a link whose work ended.
+    bool asksForConnect() const;
     // A closing link has gone or a dropped manager is gone: waiters go on now.
     void linkSettled();
 
@@ -192,6 +208,7 @@ private:
     {
         int reason = ConnectReasonNone;
         QPointer<QObject> owner;
+        const QObject *ownerId = nullptr; // the owner's address, still known while it is destroyed
         bool fromQueue = false;  // granted in its turn after waiting
         bool actionSent = false; // its action ran; its frames may still be queued
         bool actionDone = false; // ... and they were written
@@ -229,7 +246,11 @@ private:
     void waitTimedOut(const Timer *timeout);
     // Drops `owner`'s wait; false when it had none.
     bool dropWait(const QObject *owner);
-    void ownerGone();
+    // An owner that held the link was destroyed: its work ends as any does.
+    void ownerGone(const QObject *gone);
+    // A claim of `reason` acts on a band being let go (a bind names its own
+    // band, a search none).
+    bool forBandLetGo(int reason) const;
     // Whether `work` covers a claim of `reason` by `owner`.
     bool covers(const Work &work, int reason, const QObject *owner) const;
     // A waiter is dropped without the link: its owner hears it.
@@ -241,4 +262,5 @@ private:
     Task m_task = Task::None;
     bool m_installing = false;     // a firmware install holds the link
     std::vector<Waiter> m_waiters; // in the order they asked
+    BandsLetGo m_letGo;
 };

@@ -98,6 +98,10 @@ ReminderCommand::ReminderCommand(int reason, bool before)
         if (owner == this)
             linkLost();
     });
+    connect(&BleCentral::sharedInstanse(), &BleCentral::workEnded, this, [this](QObject *owner, bool userLeft) {
+        if (owner == this && !userLeft)
+            workEnded();
+    });
     connect(&UserSession::shared(), &UserSession::ended, this, &ReminderCommand::userLeft);
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &ReminderCommand::appQuits);
@@ -128,6 +132,24 @@ void ReminderCommand::userLeft()
     NotificationCenter::defaultCenter().removeObserver(this);
     if (BleCentral *central = BleCentral::existing())
         central->releaseLink(this);
+    deleteLater();
+}
+
+void ReminderCommand::workEnded()
+{
+    // A wait refused in its turn has said so through its settling already.
+    if (m_over)
+        return;
+    m_over = true;
+    m_hold.stop();
+    m_relink.stop();
+    m_confirm.stop();
+    // Its hold would only say "too late" a minute on: the switch goes back
+    // now, unless the band already has the setting.
+    if (!reachedTheBand()) {
+        store(m_before);
+        emit ended();
+    }
     deleteLater();
 }
 
@@ -170,7 +192,11 @@ bool ReminderCommand::stored() const
 
 void ReminderCommand::linkSettled(BleCentral::Claim claim)
 {
+    // Its work was ended first (the band is being unbound), and it said so.
+    if (m_over)
+        return;
     if (claim != BleCentral::Claim::Taken) {
+        m_over = true;
         m_confirm.stop();
         store(m_before);
         emit refused();

@@ -36,6 +36,9 @@ public:
     // reads off, how often the command asks for a link again (a backend
     // that went with the power reports its return only to a new one).
     static constexpr int kRelinkMs = 2000;
+    // What the page says when the band's work was ended under the setting
+    // (an unbind of the band): it never reached the band.
+    static inline const QString kEndedText = QStringLiteral("设置未发送：该手环正在解绑");
 
     // Takes the link under `reason` (or queues behind a running sync) and
     // stores `on` in the setting's preference; false, with nothing stored or
@@ -61,6 +64,9 @@ signals:
     // The wait behind a sync passed its limit: the earlier value is stored
     // again and nothing was sent.
     void refused();
+    // The band's work was ended before the setting reached it (an unbind):
+    // the earlier value is stored again at once.
+    void ended();
 
 private:
     ReminderCommand(int reason, bool before);
@@ -68,6 +74,8 @@ private:
     // The user logged out: the command lets go of the link, or of its wait
     // for it, and goes.
     void userLeft();
+    // The claim was ended by the band's end of work (LinkClaims::endWork).
+    void workEnded();
     // The app quits: a setting that has not reached the band is put back.
     void appQuits();
     QString key() const;
@@ -90,6 +98,7 @@ private:
     bool m_before; // the setting's value before the change (before the first of several unconfirmed)
     bool m_confirmed = false;
     bool m_delivered = false; // the link wrote the command to the band
+    bool m_over = false;      // put back or let go: nothing more is said
     Timer m_hold;
     Timer m_confirm;
     Timer m_relink;

@@ -41,6 +41,7 @@
 #include "store/WatchDataManager.h"
 #include "ui/OMGToast.h"
 #include "watchlink/BleCentral.h"
+#include "watchlink/DeviceUnbind.h"
 
 #include <QPushButton>
 #include <QSaveFile>
@@ -530,7 +531,7 @@ void HomePageViewController::syncRefused()
     m_header->endRefreshing();
     askForMissingDayRanks();
     const bool busy = m_sync->refusal() == SyncSession::Refusal::LinkBusy;
-    OMGToast::showWithText(busy ? BleCentral::kBusyText : kNoDeviceText, kNoDeviceToastSeconds);
+    OMGToast::showWithText(busy ? DeviceUnbind::busyText() : kNoDeviceText, kNoDeviceToastSeconds);
 }
 
 void HomePageViewController::syncChosenDevice()

@@ -103,6 +103,7 @@ void SimBleHost::accept()
     while (QLocalSocket *socket = m_server.nextPendingConnection()) {
         Session session;
         session.socket = socket;
+        ++m_centralsMade;
         m_sessions.insert(socket, session);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });

@@ -35,6 +35,9 @@ public:
     // only at releaseCancels(), as a real link ends only when its
     // supervision time runs out.
     void holdCancels(bool held) { m_holdCancels = held; }
+    // How many central managers connected so far (a central makes a new
+    // one after a power-off, as its owner asks again).
+    int centralsMade() const { return m_centralsMade; }
     void releaseCancels();
 
     // Every operation that reached the host, as "op id char" lines, for tests.
@@ -79,6 +82,7 @@ private:
     bool m_verbose = false;
     bool m_anonymousWriteErrors = false;
     bool m_holdCancels = false;
+    int m_centralsMade = 0;
     QStringList m_heldCancels; // peripheral ids
     QStringList m_journal;
 };

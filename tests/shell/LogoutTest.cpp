@@ -16,6 +16,7 @@
 #include "tests/support/HeldOrderedQueue.h"
 #include "tests/shell/TwoUsersOnOnePhone.h"
 #include "watchlink/ConnectReason.h"
+#include "watchlink/DeviceUnbind.h"
 #include "watchlink/ReminderCommand.h"
 #include "watchlink/pages/DeviceListViewController.h"
 #include "watchlink/pages/NewDeviceListCell.h"
@@ -28,7 +29,9 @@
 #include "watchlink/BleCentral.h"
 #include "platform/core/ManualTime.h"
 #include "platform/ui/PopupOverlay.h"
+#include "platform/ui/ProgressHUD.h"
 #include "tests/support/ShownAlert.h"
+#include "tests/support/ToastsOnScreen.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -599,6 +602,16 @@ protected:
         return list;
     }
 
+    // The reminder page over `home`, raise-to-light off.
+    static RemainderViewController *openReminders(HomePageViewController *home)
+    {
+        defaults().setInteger(0, PreferenceKeys::ScreenLightDefault);
+        auto *reminder = new RemainderViewController;
+        home->navigationController()->pushViewController(reminder, false);
+        TestEnvironment::processEvents();
+        return reminder;
+    }
+
     // 解绑 → 确定 on the list's first row.
     static void unbindFirst(DeviceListViewController *list)
     {
@@ -688,33 +701,102 @@ TEST_F(EndingTheBandsWork, AnUnbindAnsweredLateStillFindsNothingMoreOfTheBand)
 
 // Raise-to-light is switched on while the band answers late, and Home's
 // sync waits behind it; the band is unbound: neither the setting's link nor
-// the sync that waited runs for the unbound band.
+// the sync that waited runs for the unbound band, and nothing is written to
+// it. The setting's switch goes back at once, not at its hold's end, and the
+// list says why.
 TEST_F(EndingTheBandsWork, ASyncWaitingBehindASettingDoesNotRunAfterTheUnbind)
 {
     HomePageViewController *home = syncedWithALateBand();
     ASSERT_NE(home, nullptr);
     host.preloadJson("register.do", "appunbind", {{"RetCode", 0}});
-    defaults().setInteger(0, PreferenceKeys::ScreenLightDefault);
-    auto *reminder = new RemainderViewController;
-    home->navigationController()->pushViewController(reminder, false);
-    TestEnvironment::processEvents();
+    RemainderViewController *reminder = openReminders(home);
+    const QStringList written = bands.band->received();
     tap(reminder->screenLightSwitch());
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bands.band->connectPending(); }, 10000));
+    EXPECT_TRUE(defaults().boolForKey(PreferenceKeys::ScreenLightDefault));
     home->navigationController()->popToRootViewControllerAnimated(false);
     TestEnvironment::processEvents();
     syncButton();
     DeviceListViewController *list = openList(home);
     unbindFirst(list);
+    EXPECT_TRUE(TestEnvironment::waitUntil(
+        [&] { return ToastsOnScreen::texts(window).contains(ReminderCommand::kEndedText); }));
+    EXPECT_FALSE(defaults().boolForKey(PreferenceKeys::ScreenLightDefault)) << "the switch is back at once";
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return list->deviceModelArr().isEmpty(); }, 10000));
     lateAnswerTime();
     lateAnswerTime(ReminderCommand::kHoldMs);
     expectNothingMoreOfTheBand(0);
+    EXPECT_EQ(bands.band->received(), written) << "nothing was written to the unbound band";
     EXPECT_FALSE(defaults().contains(PreferenceKeys::LastWatch));
+}
+
+// Raise-to-light is switched on and the band answers its connect only after
+// the setting's hold: at the hold's end the setting goes (its switch put
+// back), and its connect goes with it; the band's late answer makes no link.
+TEST_F(EndingTheBandsWork, ASettingThatGoesAtItsHoldsEndTakesItsConnectWithIt)
+{
+    constexpr int kPastTheHoldMs = ReminderCommand::kHoldMs + 5000;
+    HomePageViewController *home = syncedWithALateBand(kPastTheHoldMs);
+    ASSERT_NE(home, nullptr);
+    RemainderViewController *reminder = openReminders(home);
+    const QStringList written = bands.band->received();
+    tap(reminder->screenLightSwitch());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bands.band->connectPending(); }, 10000));
+    time.advance(ReminderCommand::kHoldMs);
+    ASSERT_TRUE(TestEnvironment::waitUntil([] { return !ReminderCommand::pending(ConnectReasonScreenLight); }));
+    lateAnswerTime(kPastTheHoldMs - ReminderCommand::kHoldMs);
+    EXPECT_FALSE(bands.band->isConnected());
+    EXPECT_FALSE(bands.band->connectPending());
+    EXPECT_EQ(bands.band->received(), written);
+    EXPECT_FALSE(defaults().boolForKey(PreferenceKeys::ScreenLightDefault));
+}
+
+// While the band's unbind awaits the host, a setting made straight (not
+// from the queue) is refused and its page says why; once the unbind's result
+// is unknown, Home's 同步 says that, not that the band is busy. Nothing
+// reaches the band meanwhile.
+TEST_F(EndingTheBandsWork, AClaimMadeStraightOnABandBeingUnboundIsRefusedAndThePageSaysWhy)
+{
+    HomePageViewController *home = syncedWithALateBand(0);
+    ASSERT_NE(home, nullptr);
+    SimReply::Responder respond;
+    host.preload("register.do", "appunbind", SimReply::later([&](SimReply::Responder r) { respond = std::move(r); }));
+    host.preload("app.do", "isbind", SimReply::text("down", 503));
+    const QStringList written = bands.band->received();
+    DeviceListViewController *list = openList(home);
+    unbindFirst(list);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(respond); }));
+
+    RemainderViewController *reminder = openReminders(home);
+    tap(reminder->screenLightSwitch());
+    EXPECT_TRUE(TestEnvironment::waitUntil(
+        [&] { return ToastsOnScreen::texts(window).contains(DeviceUnbind::kUnderWayBandText); }));
+    EXPECT_FALSE(defaults().boolForKey(PreferenceKeys::ScreenLightDefault));
+    EXPECT_EQ(ReminderCommand::pending(ConnectReasonScreenLight), nullptr);
+
+    // The answer is lost and the binding cannot be read back.
+    EXPECT_TRUE(respond(SimReply::text("bad gateway", 502)));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+        const ProgressHUD *hud = ProgressHUD::current();
+        return hud && hud->status() == DeviceUnbind::kUnknownText;
+    }, 10000));
+    home->navigationController()->popToRootViewControllerAnimated(false);
+    TestEnvironment::processEvents();
+    ToastsOnScreen::clear(window);
+    syncButton(false);
+    EXPECT_TRUE(TestEnvironment::waitUntil(
+        [&] { return ToastsOnScreen::texts(window).contains(DeviceUnbind::kUnknownBandText); }));
+    EXPECT_FALSE(ToastsOnScreen::texts(window).contains(BleCentral::kBusyText));
+    EXPECT_FALSE(bands.band->isConnected());
+    EXPECT_FALSE(bands.band->connectPending());
+    EXPECT_EQ(bands.band->received(), written);
 }
 
 // Host away, some walks unsent; the sync's link is being made when the user
 // asks to log out: the question's count is what 仍然退出 then deletes, and
-// the band keeps what it did not hand over.
+// the band keeps what it did not hand over. The phone holds no link to the
+// band, so the connect is the scan's: the band was found and asked, and the
+// question comes before its answer.
 TEST_F(EndingTheBandsWork, TheQuestionBeforeALogoutCountsWhatIsLostWhileTheSyncsLinkIsBeingMade)
 {
     HomePageViewController *home = syncedWithALateBand(0);
@@ -727,7 +809,13 @@ TEST_F(EndingTheBandsWork, TheQuestionBeforeALogoutCountsWhatIsLostWhileTheSyncs
             && home->stepExchange()->pendingRequests() == 0 && !bands.band->isConnected();
     }, 10000));
     lateBand(kConnectDelayMs);
+    // A walk the band has not handed over yet: a link made behind the
+    // question would store it.
+    bands.band->setRecords(records(kLateWalks, 60) + records(1, 0));
+    ASSERT_FALSE(bands.band->isHeldBySystem());
     syncButton();
+    ASSERT_TRUE(BleCentral::existing()->connectFromScan()) << "the band was found by the scan";
+    EXPECT_TRUE(BleCentral::existing()->connectedDevice().isEmpty()) << "no link held before the answer";
 
     MyDetailViewController *detail = openDetail(home);
     int count = 0;

@@ -7,6 +7,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/InstanceLock.h"
 #include "shell/OpenUrlChannel.h"
+#include "shell/TerminationSignal.h"
 #include "tests/shell/AppProcess.h"
 #include "tests/support/OutsideServiceFakes.h"
 #include "tests/support/TestEnvironment.h"
@@ -20,10 +21,12 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -436,6 +439,46 @@ TEST(UrlCallbacksQuit, AQuittingAppNoLongerAnswersALaterStart)
             std::_Exit(listening && takenBefore && takenAtQuit == false ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// The two ways a quit is asked, each through its own path: SIGTERM reaches
+// the app's signal handler, whose quit stops the listening as it is asked
+// (before the event loop ends); closing the last window does as Qt closes
+// it. Each runs in a fresh start of this program, which it quits.
+TEST(UrlCallbacksQuit, ASignalOrTheWindowClosedStopsTheListeningAsTheQuitIsAsked)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto quitBy = [](bool signal) {
+        QTemporaryDir home;
+        Sandbox::setHome(home.path());
+        TerminationSignal termination;
+        const bool installed = termination.install();
+        OpenUrlChannel channel;
+        channel.followQuitOf(termination);
+        channel.setRaiseHandler([] {});
+        const bool listening = channel.listen([](const QUrl &) {});
+        const bool takenBefore = raiseAskedFromAnotherThread();
+        // Heard after the channel's own slots, while the quit is asked.
+        std::optional<bool> takenAsAsked;
+        const auto ask = [&] { takenAsAsked = raiseAskedFromAnotherThread(); };
+        QWidget window;
+        if (signal) {
+            QObject::connect(&termination, &TerminationSignal::quitting, ask);
+            QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+        } else {
+            QObject::connect(qGuiApp, &QGuiApplication::lastWindowClosed, ask);
+            window.show();
+            QTimer::singleShot(0, &window, &QWidget::close);
+        }
+        QCoreApplication::exec();
+        std::fprintf(stderr, "installed: %d; listening: %d; taken before: %d; as the quit was asked: %s\n", installed,
+                     listening, takenBefore, takenAsAsked ? (*takenAsAsked ? "1" : "0") : "not asked");
+        std::fflush(stderr);
+        home.remove();
+        std::_Exit(installed && listening && takenBefore && takenAsAsked == false ? 0 : 1);
+    };
+    EXPECT_EXIT(quitBy(true), testing::ExitedWithCode(0), "") << "SIGTERM";
+    EXPECT_EXIT(quitBy(false), testing::ExitedWithCode(0), "") << "the window closed";
 }
 
 TEST(UrlCallbacks, WithoutARunningInstanceNothingTakesTheUrl)

@@ -342,8 +342,8 @@ TEST(Central, AReasonGoesWithItsOwnerAndWhatItQueuedIsDropped)
     delete owner;
     EXPECT_EQ(f.central().connectReason(), ConnectReasonNone);
     EXPECT_EQ(f.central().connectReasonOwner(), nullptr);
-    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return f.central().bleNoDataToSend(); }));
-    ASSERT_TRUE(bleRoundTrip(f.central().centralManager()));
+    // The link left to no one closes.
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !f.band->isConnected() && f.central().bleNoDataToSend(); }));
     EXPECT_EQ(f.band->received().size(), frames + 1) << "the frame begun is finished, the queued one dropped";
     // Under no reason nothing more can be queued either.
     EXPECT_FALSE(f.central().bleSendData(WatchFrameBuilder::readAlarms()));
@@ -395,9 +395,14 @@ TEST(Central, TheLinkIsTakenByOneOwnerAtATime)
     EXPECT_EQ(f.central().busyTask(), BleCentral::Task::Sync);
     EXPECT_EQ(f.central().takeLink(ConnectReasonReadAlarms, &settingsPage), BleCentral::Claim::Busy);
     EXPECT_EQ(f.central().connectReason(), ConnectReasonSync);
+    const int powered = f.posted.value(NotificationNames::BlePoweredOn);
     delete home;
     EXPECT_EQ(f.central().takeLink(ConnectReasonReadAlarms, &settingsPage), BleCentral::Claim::Taken)
         << "a task whose owner is gone holds nothing";
+    // Its link closed with it: as a page does, the new owner scans again
+    // once the next manager is on.
+    ASSERT_TRUE(f.waitFor(NotificationNames::BlePoweredOn, powered + 1));
+    f.central().startScan();
     ASSERT_TRUE(f.waitFor(NotificationNames::AlarmReadOk)) << "the new owner's frame reached the band";
     delete cardPage;
 }

@@ -268,7 +268,7 @@ TEST(LinkClaims, TheEndOfWhateverHeldTheLinkLetsTheNextWaiterOn)
         fake.framesQueued = 1;
         claims.actionSent();
         claims.linkEnded();
-        claims.linkLost();
+        claims.bandDisconnected();
         claims.linkSettled();
         EXPECT_EQ(lost, QList<QObject *>{&first});
         EXPECT_EQ(claims.owner(), &first);
@@ -347,16 +347,22 @@ TEST(LinkClaims, AWaitEndsBusyAtItsLimitAndWithNothingRunWhenItsOwnerGoes)
     EXPECT_EQ(alarmsSettled.calls, 1);
 }
 
-TEST(LinkClaims, AGoneOwnerTakesItsReasonAndItsCardOperationWithIt)
+// An owner that goes while it holds the link ends its work as any end of
+// work does: its card operation stops, a connect under way for it is
+// cancelled and the link left to no one closes. An advert of the band that
+// comes after connects nothing: no claim asks for it.
+TEST(LinkClaims, AGoneOwnerTakesItsReasonItsCardOperationAndItsLinkWithIt)
 {
     FakeLink fake;
     LinkClaims claims(fake.link());
     auto cardPage = std::make_unique<QObject>();
     claims.takeLink(ConnectReasonTransitCard, cardPage.get());
     claims.setCardTaskRunning(true);
+    EXPECT_TRUE(claims.asksForConnect());
     fake.calls.clear();
     cardPage.reset();
-    EXPECT_EQ(fake.log(), "ownerGone card");
+    EXPECT_EQ(fake.log(), "ownerGone card,stopSearch,close");
+    EXPECT_FALSE(claims.asksForConnect());
     EXPECT_EQ(claims.reason(), ConnectReasonNone);
     EXPECT_EQ(claims.owner(), nullptr);
     EXPECT_EQ(claims.busyTask(), Task::None);
@@ -522,8 +528,9 @@ TEST(LinkClaims, EndingWorkEndsExactlyThatWorksClaimsAndTheRestGoOn)
     QObject reminder;
     const EndCase cases[] = {
         {"the user logs out", LinkClaims::Work::ofUser(true), true, true, true, "ownerGone,stopSearch,close,forgetUser", 0},
-        {"the question before a logout", LinkClaims::Work::ofUser(false), true, true, true,
-         "ownerGone,stopSearch,close,forgetUser", 1},
+        {"the question before a logout", LinkClaims::Work::ofSync({}), true, false, false, "ownerGone,stopSearch,close", 0},
+        {"the question before an unbind", LinkClaims::Work::ofSync(current), true, false, false, "ownerGone,stopSearch,close", 0},
+        {"the question before another band's unbind", LinkClaims::Work::ofSync(other), false, false, false, "", 0},
         {"the current band is unbound", LinkClaims::Work::ofBand(current), true, true, false, "ownerGone,stopSearch,close", 1},
         {"another band is unbound", LinkClaims::Work::ofBand(other), false, false, false, "", 0},
         {"the sync's own time-out", LinkClaims::Work::ofOwner(&home), true, false, false, "ownerGone,stopSearch,close", 0},
@@ -605,4 +612,74 @@ TEST(LinkClaims, AClaimServedFromTheQueueRunsOnlyForTheCurrentBandNotBeingLetGo)
     EXPECT_EQ(ended.at(0).at(0).value<QObject *>(), &reminder);
     EXPECT_EQ(claims.owner(), &binder);
     EXPECT_EQ(claims.reason(), ConnectReasonBind);
+}
+
+// The question before a logout or an unbind stops only what would store
+// records: a card operation and a firmware install (which writes under the
+// sync's reason) keep the link until the user has chosen, and 取消 finds
+// them running; a sync waiting its turn is dropped.
+TEST(LinkClaims, TheQuestionEndsTheSyncsWorkAndLeavesACardOperationAndAnInstall)
+{
+    QObject home;
+    QObject cardPage;
+    {
+        SCOPED_TRACE("a card operation holds the link, a sync waits");
+        FakeLink fake;
+        LinkClaims claims(fake.link());
+        ASSERT_EQ(claims.takeLink(ConnectReasonTransitCard, &cardPage), Claim::Taken);
+        claims.setCardTaskRunning(true);
+        claims.actionSent();
+        fake.calls.clear();
+        claims.endWork(LinkClaims::Work::ofSync({}));
+        EXPECT_EQ(claims.owner(), &cardPage);
+        EXPECT_EQ(claims.busyTask(), Task::Card);
+        EXPECT_EQ(fake.log(), "");
+    }
+    {
+        SCOPED_TRACE("an install runs beside the sync it started in");
+        FakeLink fake;
+        LinkClaims claims(fake.link());
+        ASSERT_EQ(claims.takeLink(ConnectReasonSync, &home, Task::Sync), Claim::Taken);
+        claims.setInstallRunning(true);
+        fake.calls.clear();
+        claims.endWork(LinkClaims::Work::ofSync(fake.currentBand));
+        EXPECT_EQ(claims.owner(), &home);
+        EXPECT_EQ(claims.reason(), ConnectReasonSync) << "the install's frames are written under it";
+        EXPECT_EQ(claims.busyTask(), Task::Sync);
+        EXPECT_EQ(fake.log(), "");
+    }
+}
+
+// Every claim on a band being let go (an unbind awaits its answer, or its
+// result is not known) is refused, however it is made and whoever holds the
+// link: nothing is stored or changed on it meanwhile. A bind names its own
+// band and goes on; once the band is no longer let go it is served again.
+TEST(LinkClaims, EveryClaimOnABandBeingLetGoIsRefused)
+{
+    FakeLink fake;
+    LinkClaims claims(fake.link());
+    QObject page;
+    claims.bandsLetGo().add(fake.currentBand.toLower());
+    Settled settled;
+    EXPECT_EQ(claims.takeLink(ConnectReasonSync, &page, Task::Sync), Claim::Busy);
+    EXPECT_EQ(claims.takeLinkOrWait(ConnectReasonScreenLight, &page, LinkClaims::kWaitLimitMs, settled.callback()),
+              Claim::Busy);
+    EXPECT_EQ(claims.takeLinkAfterInstall(ConnectReasonTransitCard, &page, LinkClaims::kWaitLimitMs, settled.callback()),
+              Claim::Busy);
+    EXPECT_EQ(settled.calls, 0);
+    EXPECT_EQ(claims.owner(), nullptr);
+    EXPECT_EQ(fake.log(), "") << "no scan, no connect";
+
+    // Behind a search that holds the link, a settings claim does not wait either.
+    QObject search;
+    ASSERT_EQ(claims.takeLink(ConnectReasonNone, &search), Claim::Taken);
+    EXPECT_EQ(claims.takeLinkOrWait(ConnectReasonReadAlarms, &page, LinkClaims::kWaitLimitMs, settled.callback()),
+              Claim::Busy);
+    EXPECT_FALSE(claims.isWaiting(&page));
+    claims.releaseLink(&search);
+
+    EXPECT_EQ(claims.takeLink(ConnectReasonBind, &page), Claim::Taken);
+    claims.releaseLink(&page);
+    claims.bandsLetGo().remove(fake.currentBand);
+    EXPECT_EQ(claims.takeLink(ConnectReasonSync, &page, Task::Sync), Claim::Taken);
 }

@@ -50,6 +50,11 @@ void LinkRig::onBand(const std::function<void(SimBand &)> &work)
         work(*m_band);
 }
 
+int LinkRig::centralsMade() const
+{
+    return m_host ? m_host->centralsMade() : -1;
+}
+
 void LinkRig::setPoweredOn(bool on)
 {
     if (m_peer)

@@ -50,6 +50,8 @@ public:
 
     // Bluetooth switched off (every link ends) or on again.
     void setPoweredOn(bool on);
+    // Central managers the simulated backend's host has seen (-1 over Qt).
+    int centralsMade() const;
 
 
 private:

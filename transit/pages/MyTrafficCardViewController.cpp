@@ -28,6 +28,7 @@
 #include "ui/OMGToast.h"
 #include "watchlink/BleCentral.h"
 #include "watchlink/ConnectReason.h"
+#include "watchlink/DeviceUnbind.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ void MyTrafficCardViewController::takeCardLink()
     if (claim == BleCentral::Claim::Waiting)
         setTitle(kTitle + kWaitingSuffix);
     else if (claim == BleCentral::Claim::Busy)
-        ProgressHUD::showErrorWithStatus(BleCentral::kBusyText);
+        ProgressHUD::showErrorWithStatus(DeviceUnbind::busyText());
 }
 
 void MyTrafficCardViewController::cardLinkSettled(bool taken)
@@ -159,7 +160,7 @@ void MyTrafficCardViewController::cardLinkSettled(bool taken)
     if (title() == kTitle + kWaitingSuffix)
         setTitle(kTitle);
     if (!taken)
-        ProgressHUD::showErrorWithStatus(BleCentral::kBusyText);
+        ProgressHUD::showErrorWithStatus(DeviceUnbind::busyText());
 }
 
 void MyTrafficCardViewController::connectFlow()

@@ -15,6 +15,7 @@
 #include "watchlink/pages/AlarmPageLook.h"
 #include "watchlink/pages/AlarmSetCell.h"
 #include "watchlink/pages/NewMyAlarmController.h"
+#include "watchlink/DeviceUnbind.h"
 
 AlarmSettingViewController::AlarmSettingViewController(QWidget *parent)
     : ViewController(parent)
@@ -74,7 +75,7 @@ void AlarmSettingViewController::readAlarm()
 void AlarmSettingViewController::linkSettled(BleCentral::Claim claim)
 {
     if (claim == BleCentral::Claim::Busy) {
-        ProgressHUD::showErrorWithStatus(BleCentral::kBusyText);
+        ProgressHUD::showErrorWithStatus(DeviceUnbind::busyText());
         return;
     }
     m_readTimer->start();

@@ -16,8 +16,11 @@
 #include "platform/ui/TabBarController.h"
 #include "store/WatchDataManager.h"
 #include "ui/LossQuestion.h"
+#include "ui/OMGToast.h"
+#include "watchlink/ConnectReason.h"
 #include "watchlink/CurrentDevice.h"
 #include "watchlink/DeviceUnbind.h"
+#include "watchlink/ReminderCommand.h"
 #include "watchlink/WatchlinkRequests.h"
 #include "watchlink/pages/BindNewDeviceTableViewCell.h"
 #include "watchlink/pages/NewDeviceListCell.h"
@@ -29,6 +32,16 @@
 namespace {
 
 const QString kReuse = QStringLiteral("reuse");
+
+// A reminder setting still on its way is ended by the unbind: the page on
+// screen says so when it puts the switch back.
+void sayWhenSettingsEnd(QObject *page)
+{
+    for (int reason : {ConnectReasonCallNotify, ConnectReasonScreenLight})
+        if (ReminderCommand *command = ReminderCommand::pending(reason))
+            QObject::connect(command, &ReminderCommand::ended, page,
+                             [] { OMGToast::showWithText(ReminderCommand::kEndedText); });
+}
 
 } // namespace
 
@@ -42,6 +55,7 @@ DeviceListViewController::DeviceListViewController(QWidget *parent)
     LossQuestion::follow(
         this, m_unsentCheck,
         [this] {
+            sayWhenSettingsEnd(this);
             // The host may take long to answer: the page shows it is awaited.
             ProgressHUD::showWithStatus(kUnbindingText);
             DeviceUnbind::shared().send(m_unbindMac, m_unbindLastWatch);

@@ -16,6 +16,7 @@
 #include "watchlink/pages/AlarmPageLook.h"
 #include "watchlink/pages/AlarmSaveButton.h"
 #include "watchlink/pages/AlarmTimePicker.h"
+#include "watchlink/DeviceUnbind.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ void MyAlarmViewController::handleNavigaionSave()
     delete m_alarmTimer;
     if (BleCentral::sharedInstanse().takeLink(on ? ConnectReasonAlarmOn : ConnectReasonAlarmOff, this)
         == BleCentral::Claim::Busy) {
-        ProgressHUD::showErrorWithStatus(BleCentral::kBusyText);
+        ProgressHUD::showErrorWithStatus(DeviceUnbind::busyText());
         return;
     }
     m_alarmTimer = Timer::singleShot(this, kTimeoutMs, [this] { alarmTimerHander(); });

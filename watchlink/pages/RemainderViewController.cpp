@@ -23,6 +23,7 @@
 #include "watchlink/ReminderCommand.h"
 #include "watchlink/pages/AlarmPageLook.h"
 #include "watchlink/pages/AlarmSettingViewController.h"
+#include "watchlink/DeviceUnbind.h"
 
 #include <QLabel>
 
@@ -187,7 +188,7 @@ void RemainderViewController::alertViewClickedButtonAtIndex(int index)
             followCommand(ConnectReasonClosePairing);
             return;
         }
-        OMGToast::showWithText(BleCentral::kBusyText);
+        OMGToast::showWithText(DeviceUnbind::busyText());
     }
     defaults().setInteger(1, PreferenceKeys::IncomingDefault);
     m_middleTableView->reloadData();
@@ -197,7 +198,7 @@ void RemainderViewController::refusedByTheLink()
 {
     // The switches show again what is stored, which the band last took.
     m_middleTableView->reloadData();
-    OMGToast::showWithText(BleCentral::kBusyText);
+    OMGToast::showWithText(DeviceUnbind::busyText());
 }
 
 void RemainderViewController::followCommand(int reason)
@@ -210,6 +211,9 @@ void RemainderViewController::followCommand(int reason)
         ProgressHUD::dismiss();
         refusedByTheLink();
     });
+    // The switch shows the value put back; the page that ended it (the
+    // device list's unbind) says why.
+    connect(command, &ReminderCommand::ended, this, [this] { m_middleTableView->reloadData(); });
 }
 
 bool RemainderViewController::awaitsScreenLight() const

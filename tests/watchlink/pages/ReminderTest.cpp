@@ -710,6 +710,7 @@ class DroppingBand : public SimBand
 public:
     using SimBand::SimBand;
     int dropsLeft = 0;
+    bool hidesAfterDrop = false; // out of reach after its drop
 
 protected:
     void onSubscriptionChanged(const QString &characteristic, bool subscribed) override
@@ -717,11 +718,25 @@ protected:
         if (subscribed && characteristic == QStringLiteral("FFF2") && dropsLeft > 0) {
             --dropsLeft;
             dropLink();
+            if (hidesAfterDrop)
+                setAdvertising(false);
             return;
         }
         SimBand::onSubscriptionChanged(characteristic, subscribed);
     }
 };
+
+// The rig's band becomes a dropping one (the central is to be made fresh).
+DroppingBand *useDroppingBand(std::unique_ptr<LinkRig> &rig)
+{
+    DroppingBand *band = nullptr;
+    rig.reset();
+    rig = std::make_unique<LinkRig>(LinkBackend::Sim, [&band](QObject *parent) {
+        band = new DroppingBand(SimBand::Config(), parent);
+        return band;
+    });
+    return band;
+}
 
 } // namespace
 
@@ -731,12 +746,7 @@ protected:
 // that waited behind it reads the band after it.
 TEST_F(Reminder, ASettingWhoseLinkDropsBeforeItsCommandIsWrittenReachesTheBandOnTheNextLink)
 {
-    DroppingBand *band = nullptr;
-    rig.reset();
-    rig = std::make_unique<LinkRig>(LinkBackend::Sim, [&band](QObject *parent) {
-        band = new DroppingBand(SimBand::Config(), parent);
-        return band;
-    });
+    DroppingBand *band = useDroppingBand(rig);
     freshCentral();
     defaults().setInteger(1, PreferenceKeys::IncomingDefault);
     RemainderViewController *page = open();
@@ -764,6 +774,63 @@ TEST_F(Reminder, ASettingWhoseLinkDropsBeforeItsCommandIsWrittenReachesTheBandOn
     EXPECT_NE(hud(), QStringLiteral("设置超时"));
     EXPECT_TRUE(waitFor(NotificationNames::AlarmReadOk)) << "the waiter behind it went on after it";
     central.releaseLink(&alarms);
+}
+
+// The close-pairing setting's link drops before its command was written,
+// and Bluetooth goes off: every kRelinkMs the setting asks for a link again
+// (each time on a new central manager, the only one to hear the power come
+// back). Left off, the asking ends with the setting's hold: the switch goes
+// back with "设置超时" and no manager is made after. Back on within the
+// hold, the command reaches the band on the next link.
+TEST_F(Reminder, ASettingWhoseLinkWentWithBluetoothAsksAgainEveryTwoSecondsUntilItsHold)
+{
+    for (const bool backOn : {false, true}) {
+        SCOPED_TRACE(backOn ? "Bluetooth back on within the hold" : "Bluetooth left off");
+        ManualTime time;
+        DroppingBand *band = useDroppingBand(rig);
+        freshCentral();
+        defaults().setInteger(1, PreferenceKeys::IncomingDefault);
+        RemainderViewController *page = open();
+        band->dropsLeft = 1;
+        band->hidesAfterDrop = true;
+        tap(page->incomingSwitch());
+        ASSERT_NE(alert(), nullptr);
+        QTest::mouseClick(alert()->buttonAtIndex(1), Qt::LeftButton); // 是
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return band->dropsLeft == 0; }, kWaitMs)) << "the link was made";
+        rig->setPoweredOn(false);
+        BleCentral &central = BleCentral::sharedInstanse();
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !central.blepoweron() && !central.centralManager(); }, kWaitMs));
+
+        for (int ask = 1; ask <= 3; ++ask) {
+            const int made = rig->centralsMade();
+            time.advance(ReminderCommand::kRelinkMs);
+            EXPECT_TRUE(TestEnvironment::waitUntil([&] { return rig->centralsMade() == made + 1; }, kWaitMs))
+                << "ask " << ask;
+            ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !central.centralManager(); }, kWaitMs));
+        }
+        if (backOn) {
+            rig->setPoweredOn(true);
+            band->setAdvertising(true);
+            time.advance(ReminderCommand::kRelinkMs);
+            EXPECT_TRUE(TestEnvironment::waitUntil([&] { return band->pairingClosed(); }, kWaitMs))
+                << "the command reached the band on the next link";
+            EXPECT_FALSE(stored(PreferenceKeys::IncomingDefault));
+            EXPECT_NE(hud(), QStringLiteral("设置超时"));
+        } else {
+            // The hold counts from the tap; its text is read before it fades.
+            time.advance(ReminderCommand::kHoldMs - 3 * ReminderCommand::kRelinkMs);
+            EXPECT_TRUE(TestEnvironment::waitUntil([&] { return hud() == QStringLiteral("设置超时"); }, kWaitMs));
+            EXPECT_TRUE(stored(PreferenceKeys::IncomingDefault)) << "the switch is back on";
+            EXPECT_TRUE(TestEnvironment::waitUntil([] { return !ReminderCommand::pending(ConnectReasonClosePairing); }));
+            const int made = rig->centralsMade();
+            time.advance(3 * ReminderCommand::kRelinkMs);
+            TestEnvironment::processEvents();
+            EXPECT_EQ(rig->centralsMade(), made) << "the asking ended with the hold";
+        }
+        nav->popToRootViewControllerAnimated(false);
+        TestEnvironment::processEvents();
+        ProgressHUD::dismiss();
+    }
 }
 
 namespace {
