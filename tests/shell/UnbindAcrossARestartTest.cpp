@@ -18,6 +18,8 @@
 #include "tests/support/ShownWindow.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/watchlink/BandFixture.h"
+#include "watchlink/BleCentral.h"
+#include "watchlink/ConnectReason.h"
 #include "watchlink/DeviceUnbind.h"
 #include "watchlink/pages/DeviceListViewController.h"
 #include "watchlink/pages/NewDeviceListCell.h"
@@ -176,6 +178,9 @@ protected:
         EXPECT_TRUE(host.requestsTo("app.do", "downloadstep").isEmpty()) << "the band was synced before its binding was read";
         EXPECT_TRUE(defaults().contains(PreferenceKeys::LastWatch));
         EXPECT_EQ(storedSteps(), stepsBefore);
+        // Nor is any other claim given the band (a setting, the alarm page).
+        QObject setting;
+        EXPECT_EQ(BleCentral::sharedInstanse().takeLink(ConnectReasonScreenLight, &setting), BleCentral::Claim::Busy);
         ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(held); })) << "the binding is not read";
     }
 
