@@ -9,9 +9,9 @@ void LossQuestion::followSending(bool sending, const QString &text)
         ProgressHUD::showWithStatus(text, ProgressHUD::Blocking);
         return;
     }
-    const ProgressHUD *hud = ProgressHUD::current();
-    if (hud && hud->mode() == ProgressHUD::Activity && hud->status() == text)
-        ProgressHUD::dismiss();
+    // Only this sign goes, in the centre or beside a firmware install's ring
+    // that the question left going; another page's HUD that replaced it stays.
+    ProgressHUD::dismissSign(text);
 }
 
 AlertView *LossQuestion::ask(QWidget *view, const QString &title, const QString &message, const QString &keepTitle,

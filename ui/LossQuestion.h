@@ -15,8 +15,9 @@ class QWidget;
 class LossQuestion
 {
 public:
-    // Shows `text` in the HUD while `sending`; once not, takes that HUD
-    // down, unless another has replaced it.
+    // Shows `text` in the HUD while `sending`; once not, takes that sign
+    // down (also beside a firmware install's ring), unless another has
+    // replaced it.
     static void followSending(bool sending, const QString &text);
     // Button 0 keeps everything, button 1 goes on; `answered` hears which.
     static AlertView *ask(QWidget *view, const QString &title, const QString &message, const QString &keepTitle,

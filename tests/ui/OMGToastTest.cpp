@@ -3,6 +3,7 @@
 #include "tests/support/FingerDrag.h"
 #include "tests/support/PieceFixture.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/LossQuestion.h"
 #include "ui/OMGToast.h"
 
 #include <QAbstractButton>
@@ -184,6 +185,22 @@ TEST_F(OMGToastTest, AToastAskedToWaitForTheProgressRingWaitsForItAndTheMarkThat
     time.advance(ProgressHUD::kFadeMs);
     ASSERT_TRUE(next);
     EXPECT_TRUE(next->isVisible());
+}
+
+// The question before a logout or an unbind leaves a firmware install
+// going: its sending sign, which holds back taps, stands beside the ring,
+// and goes with the sending, so the page takes taps again.
+TEST_F(OMGToastTest, TheLossQuestionsSendingSignBesideTheProgressRingGoesWithTheSending)
+{
+    const QString sending = QStringLiteral("正在上传运动记录...");
+    ProgressHUD::showProgress(0.2f, QStringLiteral("更新固件中 20.0%"));
+    LossQuestion::followSending(true, sending);
+    ProgressHUD *hud = ProgressHUD::current();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FALSE(hud->testAttribute(Qt::WA_TransparentForMouseEvents)) << "taps held back while sending";
+    LossQuestion::followSending(false, sending);
+    EXPECT_EQ(hud->mode(), ProgressHUD::Progress) << "the ring stays";
+    EXPECT_TRUE(hud->testAttribute(Qt::WA_TransparentForMouseEvents)) << "taps reach the page again";
 }
 
 // Any other toast is news of its own: it shows over the ring at once, and
