@@ -76,6 +76,14 @@ std::optional<qint64> ServiceResult::readableInteger(const QJsonValue &value)
     return number == kUnreadable ? std::nullopt : std::optional<qint64>(number);
 }
 
+std::optional<qint64> ServiceResult::findValue(const QJsonObject &reply, const QString &field)
+{
+    const auto found = reply.constFind(field);
+    if (found == reply.constEnd())
+        return std::nullopt;
+    return readableInteger(*found);
+}
+
 std::optional<qint64> ServiceResult::find(const QJsonObject &reply, ServiceResultKey key)
 {
     const auto found = reply.constFind(keyName(key));

@@ -43,6 +43,10 @@ public:
     // A field that is a number or its text, read the same way; nothing for
     // anything else (missing, null, a truth value, no digits).
     static std::optional<qint64> readableInteger(const QJsonValue &value);
+    // A reply field read the same way, only when it is there and holds an
+    // integer: what would change what the user holds is never read from a
+    // missing or unreadable field.
+    static std::optional<qint64> findValue(const QJsonObject &reply, const QString &field);
     // Login: wrong account or password (`ErrCodeBadLogin`, 2 or 3).
     static bool isBadLogin(qint64 errCode) { return errCode == 2 || errCode == 3; }
 };

@@ -34,6 +34,7 @@
 #include "shell/WBTabBarController.h"
 #include "watchlink/BleCentral.h"
 #include "watchlink/CheckDeviceVersionUpdate.h"
+#include "watchlink/DeviceUnbind.h"
 #include "watchlink/StoreStepRecordSink.h"
 #include "watchlink/pages/FirmwareProgressPresenter.h"
 #include "transit/CardWorker.h"
@@ -268,6 +269,9 @@ void AppDelegate::chooseRootPage()
     // Any stored user id, 0 included, means logged in; a value that is no
     // number is no user.
     if (UserDefaults::standardUserDefaults().integerValueForKey(PreferenceKeys::UserId)) {
+        // A band whose unbind the last run left unknown is read back before
+        // the Home tab would link and sync it (it refuses it meanwhile).
+        DeviceUnbind::shared().settleUnknown();
         m_wbTab = new WBTabBarController;
         m_window->setRootViewController(m_wbTab);
     } else {

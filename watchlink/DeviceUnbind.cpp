@@ -13,11 +13,18 @@
 #include "watchlink/CurrentDevice.h"
 #include "watchlink/LinkLog.h"
 #include "watchlink/UnbindReply.h"
+#include "watchlink/UnsettledUnbinds.h"
 #include "watchlink/WatchlinkRequests.h"
 
 DeviceUnbind::DeviceUnbind(QObject *parent)
     : QObject(parent)
 {
+    // What an earlier run left unsettled: no claim or sync is given those
+    // bands before their binding has been read.
+    for (const QString &mac : UnsettledUnbinds::macs()) {
+        m_unknown.insert(mac.toUpper());
+        BleCentral::sharedInstanse().bandsLetGo().add(mac);
+    }
     // Answers that come after a logout are not the next user's to await.
     connect(&UserSession::shared(), &UserSession::ended, this, [this] {
         m_underWay.clear();
@@ -29,6 +36,24 @@ DeviceUnbind::DeviceUnbind(QObject *parent)
 bool DeviceUnbind::underWay(const QString &mac) const
 {
     return !mac.isEmpty() && (m_underWay.contains(mac.toUpper()) || m_unknown.contains(mac.toUpper()));
+}
+
+bool DeviceUnbind::resultUnknown(const QString &mac) const
+{
+    return !mac.isEmpty() && m_unknown.contains(mac.toUpper());
+}
+
+void DeviceUnbind::settleUnknown()
+{
+    const QString lastWatch = UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch);
+    const QSet<QString> unknown = m_unknown;
+    for (const QString &mac : unknown) {
+        if (m_underWay.contains(mac))
+            continue;
+        m_underWay.append(mac);
+        LinkLog::write(QStringLiteral("unbind of %1 unsettled at the last run: its binding is read back").arg(mac));
+        readBack(mac, lastWatch, Outcome::Unknown);
+    }
 }
 
 DeviceUnbind &DeviceUnbind::shared()
@@ -67,6 +92,8 @@ QString DeviceUnbind::busyText()
 void DeviceUnbind::send(const QString &mac, const QString &lastWatch)
 {
     m_underWay.append(mac.toUpper());
+    // Kept before it goes out: the app may end before its answer comes.
+    UnsettledUnbinds::keep(mac);
     BleCentral::sharedInstanse().bandsLetGo().add(mac);
     // Nothing more of the band is stored or acknowledged before the answer
     // deletes it: its work ends now, and no claim for it is served meanwhile.
@@ -118,7 +145,6 @@ void DeviceUnbind::readBack(const QString &mac, const QString &lastWatch, Outcom
             return;
         switch (UnbindReply::bindingOf(result, ServiceRequest::userId())) {
         case UnbindReply::Binding::Gone:
-            m_unknown.remove(mac.toUpper());
             CurrentDevice::applyUnbind(CurrentDevice::UnbindOk, mac, lastWatch);
             finish(mac, Outcome::Removed);
             return;
@@ -141,6 +167,10 @@ void DeviceUnbind::readBack(const QString &mac, const QString &lastWatch, Outcom
 void DeviceUnbind::finish(const QString &mac, Outcome outcome)
 {
     m_underWay.removeOne(mac.toUpper());
+    if (outcome != Outcome::Unknown) {
+        m_unknown.remove(mac.toUpper());
+        UnsettledUnbinds::settle(mac);
+    }
     // A band whose unbind's result is not known is still being let go.
     if (!underWay(mac))
         BleCentral::sharedInstanse().bandsLetGo().remove(mac);

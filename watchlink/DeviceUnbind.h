@@ -22,7 +22,10 @@
 // While the answer is awaited, or its result is unknown, the band is being
 // let go: its sync stays ended (underWay), so nothing is stored under it
 // that the answer would delete, or that would stay under a band no longer
-// bound.
+// bound. An unbind is kept in the user's store (UnsettledUnbinds) from
+// before it goes out until its end is known, so a restart finds the bands
+// whose unbind may have been taken: they are being let go from the start,
+// and settleUnknown reads their binding back before anything links them.
 class DeviceUnbind : public QObject
 {
     Q_OBJECT
@@ -48,6 +51,12 @@ public:
     void send(const QString &mac, const QString &lastWatch);
     // An unbind of `mac` awaits its answer, or its result is unknown.
     bool underWay(const QString &mac) const;
+    // The result of an unbind of `mac` is not known (its row says so).
+    bool resultUnknown(const QString &mac) const;
+    // At a start: reads back the binding of every band whose unbind's end
+    // was not known when the app last ran, and settles it as an unbind
+    // whose answer was lost.
+    void settleUnknown();
     // What the user reads of an outcome.
     static QString text(Outcome outcome);
     // What a page says when the link refused its claim on the current band:

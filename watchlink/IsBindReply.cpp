@@ -12,6 +12,21 @@ IsBindReply::Outcome IsBindReply::judge(const QJsonObject &reply, qint64 userId)
     return owner == QString::number(userId) ? Outcome::OwnDevice : Outcome::OtherUsers;
 }
 
+IsBindReply::Outcome IsBindReply::judgeStrictly(const QJsonObject &reply, qint64 userId)
+{
+    if (ServiceResult::find(reply, ServiceResultKey::retCode) != RetCodeOk)
+        return Outcome::NotAnswered;
+    const std::optional<qint64> bound = ServiceResult::findValue(reply, QStringLiteral("binded"));
+    if (!bound)
+        return Outcome::NotAnswered;
+    if (*bound == 0)
+        return Outcome::Free;
+    const std::optional<qint64> owner = ServiceResult::findValue(reply, QStringLiteral("userid"));
+    if (!owner)
+        return Outcome::NotAnswered;
+    return *owner == userId ? Outcome::OwnDevice : Outcome::OtherUsers;
+}
+
 QString IsBindReply::text(Outcome outcome)
 {
     switch (outcome) {

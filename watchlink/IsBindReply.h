@@ -12,10 +12,16 @@ public:
         Free,
         OwnDevice,   // bound to this user already
         OtherUsers,  // bound to someone else
-        NotAnswered, // retCode missing or not 0
+        NotAnswered, // retCode missing or not 0 (strictly: a field needed missing or unreadable)
     };
 
+    // The bind's reading: a missing or unreadable "binded" reads 0 (free);
+    // the host's answer to the bind itself has the last word.
     static Outcome judge(const QJsonObject &reply, qint64 userId);
+    // The same reply read only from fields that are there and readable: one
+    // without "binded", or a bound band without a readable "userid", is
+    // NotAnswered. What lets a band go reads it this way.
+    static Outcome judgeStrictly(const QJsonObject &reply, qint64 userId);
     // The HUD text of an outcome that stops the bind; empty for Free.
     static QString text(Outcome outcome);
 };

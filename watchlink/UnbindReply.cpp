@@ -24,7 +24,7 @@ UnbindReply::Binding UnbindReply::bindingOf(const HttpResult &isBind, qint64 use
 {
     if (!isBind.ok())
         return Binding::Unread;
-    switch (IsBindReply::judge(isBind.json, userId)) {
+    switch (IsBindReply::judgeStrictly(isBind.json, userId)) {
     case IsBindReply::Outcome::Free:
     case IsBindReply::Outcome::OtherUsers:
         return Binding::Gone;

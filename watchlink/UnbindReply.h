@@ -18,7 +18,7 @@ public:
 
     // What the host's "isbind" says of the band for `userId`: the user no
     // longer holds it (free, or someone else's), still holds it, or the
-    // answer could not be read.
+    // answer could not be read (a field it needs missing or unreadable).
     enum class Binding { Gone, Held, Unread };
     static Binding bindingOf(const HttpResult &isBind, qint64 userId);
 };

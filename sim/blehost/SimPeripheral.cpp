@@ -56,10 +56,12 @@ void SimPeripheral::setConnected(bool connected)
     m_connected = connected;
     if (!connected)
         m_subscribed.clear();
-    if (connected)
+    if (connected) {
+        ++m_linksMade;
         onConnected();
-    else
+    } else {
         onDisconnected();
+    }
 }
 
 void SimPeripheral::setSubscribed(const QString &characteristic, bool subscribed)

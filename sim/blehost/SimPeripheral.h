@@ -34,6 +34,8 @@ public:
     QStringList services() const { return m_gatt.keys(); }
 
     bool isConnected() const { return m_connected; }
+    // How many links to it have come up since it was made.
+    int linksMade() const { return m_linksMade; }
     // How long a connect takes to be answered (a real band takes one to
     // three seconds); 0 answers at once. The host that carries the
     // peripheral counts it on the app's Timer, so tests advance it, and a
@@ -77,6 +79,7 @@ private:
     bool m_advertising = true;
     bool m_heldBySystem = false;
     bool m_connected = false;
+    int m_linksMade = 0;
     int m_connectDelayMs = 0;
     bool m_connectPending = false;
     QMap<QString, QStringList> m_gatt;

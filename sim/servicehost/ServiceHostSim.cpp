@@ -19,6 +19,7 @@
 #include "sim/servicehost/SimUploadEndpoints.h"
 #include "sim/servicehost/SimWebEndpoints.h"
 
+#include <QJsonDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -152,7 +153,7 @@ SimReply ServiceHostSim::answer(const SimRequest &request)
             --*next;
         if (m_refused.contains(request.methodValue()) || refusedOnce)
             return SimReply::json(QJsonObject{{QStringLiteral("RetCode"), 1}});
-        const SimReply reply = (*handler)(request);
+        SimReply reply = (*handler)(request);
         switch (m_afterHandling.value(request.methodValue(), AfterHandling::Answer)) {
         case AfterHandling::CloseUnanswered:
             return SimReply::closing();
@@ -161,6 +162,8 @@ SimReply ServiceHostSim::answer(const SimRequest &request)
         case AfterHandling::Answer:
             break;
         }
+        if (const auto field = m_droppedFields.constFind(request.methodValue()); field != m_droppedFields.constEnd())
+            reply = withoutField(reply, *field);
         return reply;
     }
     if (request.verb == "GET") {
@@ -172,6 +175,15 @@ SimReply ServiceHostSim::answer(const SimRequest &request)
     }
     return SimReply::text("no endpoint " + request.path.toUtf8() + " method " + request.methodValue().toUtf8(), 404,
                           "text/plain");
+}
+
+SimReply ServiceHostSim::withoutField(const SimReply &reply, const QString &field)
+{
+    QJsonObject object = QJsonDocument::fromJson(reply.body).object();
+    if (!object.contains(field))
+        return reply;
+    object.remove(field);
+    return SimReply::json(object, reply.status);
 }
 
 SimReply ServiceHostSim::receive(const SimRequest &request)

@@ -70,6 +70,9 @@ public:
     void refuse(const QString &method) { m_refused.insert(method); }
     // Only the next `count` requests to `method` are refused so.
     void refuseNext(const QString &method, int count) { m_refusedNext.insert(method, count); }
+    // The handled replies to `method` go out without their JSON field
+    // `field` (a host whose reply lacks a field the app reads).
+    void dropField(const QString &method, const QString &field) { m_droppedFields.insert(method, field); }
 
     void preload(const QString &path, const QString &method, const SimReply &reply);
     void preloadJson(const QString &path, const QString &method, const QJsonObject &reply);
@@ -138,6 +141,7 @@ private:
     // The reply of a preload, a handler or a stored file, after any fault
     // of the endpoint's method.
     SimReply answer(const SimRequest &request);
+    static SimReply withoutField(const SimReply &reply, const QString &field);
     // A request as a connection delivers it: handled now, or held while paused.
     SimReply receive(const SimRequest &request);
     // The reply, or the same reply sent later when answers to `method` are
@@ -155,6 +159,7 @@ private:
     qsizetype m_idleClosedCount = 0;
     QSet<QString> m_refused;
     QHash<QString, int> m_refusedNext;
+    QHash<QString, QString> m_droppedFields;
     QList<SimRequest> m_requests;
     std::function<void(const SimRequest &)> m_observer;
     ServiceHostState m_state;

@@ -129,6 +129,11 @@ int main(int argc, char *argv[])
         QStringLiteral("Fault: handle each request to these endpoint methods (comma-separated) at once, but send "
                        "its answer MS milliseconds later, as a slow network does (getmomentdetail:3000)."),
         QStringLiteral("METHODS:MS"));
+    const QCommandLineOption dropFieldOption(
+        QStringLiteral("drop-field"),
+        QStringLiteral("Fault: the answers to these endpoint methods go out without one JSON field each "
+                       "(comma-separated METHOD:FIELD, such as isbind:binded)."),
+        QStringLiteral("METHOD:FIELD"));
     const QCommandLineOption clockOffsetOption(
         QStringLiteral("clock-offset"),
         QStringLiteral("The host's clock runs SECONDS ahead of this machine's (behind when negative): the time "
@@ -142,6 +147,7 @@ int main(int argc, char *argv[])
     parser.addOption(refuseOption);
     parser.addOption(slowAnswerOption);
     parser.addOption(refuseNextOption);
+    parser.addOption(dropFieldOption);
     parser.addOption(clockOffsetOption);
     parser.addOption(gameStageOption);
     parser.addOption(populationOption);
@@ -215,6 +221,14 @@ int main(int argc, char *argv[])
         }
         for (const QString &method : slow.value(0).split(QLatin1Char(','), Qt::SkipEmptyParts))
             host.setAnswerDelay(method.trimmed(), delayMs);
+    }
+    for (const QString &pair : methodsOf(dropFieldOption)) {
+        const QStringList parts = pair.trimmed().split(QLatin1Char(':'));
+        if (parts.size() != 2 || parts.at(0).isEmpty() || parts.at(1).isEmpty()) {
+            std::fprintf(stderr, "pacelet-service-sim: bad --drop-field \"%s\" (METHOD:FIELD)\n", qPrintable(pair));
+            return 2;
+        }
+        host.dropField(parts.at(0), parts.at(1));
     }
     if (parser.isSet(clockOffsetOption)) {
         const qint64 seconds = parser.value(clockOffsetOption).toLongLong(&ok);

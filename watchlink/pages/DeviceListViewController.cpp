@@ -56,6 +56,8 @@ DeviceListViewController::DeviceListViewController(QWidget *parent)
         this, m_unsentCheck,
         [this] {
             sayWhenSettingsEnd(this);
+            // The host may take long to answer: the page shows it is awaited.
+            ProgressHUD::showWithStatus(kUnbindingText);
             DeviceUnbind::shared().send(m_unbindMac, m_unbindLastWatch);
         },
         [this](AlertView *question) {
@@ -129,8 +131,11 @@ TableViewCell *DeviceListViewController::cellForRow(TableView *table, const Inde
                              [this, cell] { handleUnbind(cell->ButtonUnBind->property("tag").toInt()); });
     }
     const Device_Data &device = m_devices.at(row);
-    cell->LabelName->setText(device.device_type.isEmpty() ? QStringLiteral("迅鹿智能设备")
-                                                          : DeviceModelCode::displayName(device.device_type));
+    if (DeviceUnbind::shared().resultUnknown(device.mac))
+        cell->LabelName->setText(kUnknownRowText);
+    else
+        cell->LabelName->setText(device.device_type.isEmpty() ? QStringLiteral("迅鹿智能设备")
+                                                              : DeviceModelCode::displayName(device.device_type));
     cell->LabelDeviceMac->setText(device.mac);
     const bool current = CurrentDevice::sameMac(
         device.mac, UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch));
@@ -193,8 +198,9 @@ void DeviceListViewController::unbindReplied(const QString &mac, DeviceUnbind::O
     if (outcome == DeviceUnbind::Outcome::Removed || outcome == DeviceUnbind::Outcome::RemovedQuietly) {
         // By MAC: the rows may have been reloaded since the button was pressed.
         m_devices.removeIf([this](const Device_Data &d) { return CurrentDevice::sameMac(d.mac, m_currentCellMac); });
-        m_table->reloadData();
     }
+    // A row whose result was unknown says what it is now.
+    m_table->reloadData();
     ProgressHUD::showText(DeviceUnbind::text(outcome));
     ProgressHUD::dismissWithDelay(kUnbindTextMs);
 }

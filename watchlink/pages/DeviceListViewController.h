@@ -4,6 +4,7 @@
 #include "activity/UnsentStepsCheck.h"
 #include "platform/ui/ViewController.h"
 #include "store/Device_Data.h"
+#include "ui/OMGToast.h"
 #include "watchlink/CurrentDevice.h"
 #include "watchlink/DeviceUnbind.h"
 
@@ -18,7 +19,11 @@ class DeviceListViewController : public ViewController, private TableView::DataS
 {
     Q_OBJECT
 public:
-    static constexpr int kUnbindTextMs = 1000;
+    // What became of an unbind stays as long as the app's toast.
+    static constexpr int kUnbindTextMs = int(OMGToast::kDefaultDuration * 1000);
+    static inline const QString kUnbindingText = QStringLiteral("正在解绑...");
+    // The row of a band whose unbind may have been taken says so.
+    static inline const QString kUnknownRowText = QStringLiteral("解绑结果未知");
 
     explicit DeviceListViewController(QWidget *parent = nullptr);
     ~DeviceListViewController() override;

@@ -12,6 +12,8 @@
 #include "tests/support/ShownAlert.h"
 #include "tests/support/UnsentStepRecords.h"
 #include "tests/watchlink/pages/BindPageFixture.h"
+#include "app/UserSession.h"
+#include "ui/OMGToast.h"
 #include "watchlink/DeviceUnbind.h"
 #include "watchlink/pages/BindNewDeviceTableViewCell.h"
 #include "watchlink/pages/DeviceListViewController.h"
@@ -19,6 +21,7 @@
 #include "watchlink/pages/SearchAndBindViewController.h"
 
 #include <QAbstractButton>
+#include <QJsonObject>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -299,6 +302,99 @@ TEST_F(DeviceList, AnUnbindOfUnknownResultIsSettledByTheNextUnbind)
     EXPECT_EQ(storedSteps(kBand), 0);
     EXPECT_FALSE(defaults().contains(PreferenceKeys::LastWatch));
     EXPECT_FALSE(DeviceUnbind::shared().underWay(kBand));
+}
+
+// The unbind's answer is lost or refused, and the binding read back lacks a
+// field it needs, or holds one that is no number: nothing says the user no
+// longer holds the band, so the band, its records and the current band's
+// keys stay, and the page says the result is not known (or, refused, that
+// it failed) as long as the app's toast, then on the band's row. Only a
+// readable answer (binded 0, or another user's id) lets the band go.
+TEST_F(DeviceList, OnlyABindingReadBackWithItsFieldsReadableLetsTheBandGo)
+{
+    const QString unknownText = DeviceUnbind::kUnknownText;
+    const QString failedText = Localized::text("unbindFailed");
+    const QString goneText = Localized::text("unbindSuccess");
+    const struct
+    {
+        const char *name;
+        bool refused; // the host refuses the unbind; else it takes it and its answer is cut
+        QJsonObject isBind;
+        const QString &text;
+    } cases[] = {
+        {"no binded", false, {{"retCode", 0}, {"userid", kUser}}, unknownText},
+        {"no binded, refused", true, {{"retCode", 0}, {"userid", kUser}}, failedText},
+        {"binded null", false, {{"retCode", 0}, {"binded", QJsonValue::Null}, {"userid", kUser}}, unknownText},
+        {"binded no number", false, {{"retCode", 0}, {"binded", "no"}, {"userid", kUser}}, unknownText},
+        {"bound, no owner", false, {{"retCode", 0}, {"binded", 1}}, unknownText},
+        {"bound, owner no number", false, {{"retCode", 0}, {"binded", 1}, {"userid", "-"}}, unknownText},
+        {"free", false, {{"retCode", 0}, {"binded", 0}, {"userid", 0}}, goneText},
+        {"another user's", false, {{"retCode", 0}, {"binded", 1}, {"userid", 20002}}, goneText},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // As a logout leaves the phone: nothing kept of the last case's unbind.
+        UserSession::shared().end();
+        WatchDataManager::sharedInstanse().deleteAllData();
+        freshScene();
+        refreshes = 0;
+        if (c.refused)
+            host.preloadJson("register.do", "appunbind", {{"RetCode", 1}});
+        else
+            host.setAfterHandling(QStringLiteral("appunbind"), ServiceHostSim::AfterHandling::CloseUnanswered);
+        host.preloadJson("app.do", "isbind", c.isBind);
+        open({record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper());
+        addSteps(kBand);
+        addSteps(kWatch);
+        defaults().setObject(record(kBand, "VT9"), PreferenceKeys::CurrentDeviceInfo);
+        defaults().setObject("12", PreferenceKeys::DeviceVer);
+        defaults().setInteger(60, PreferenceKeys::Watchbattery);
+
+        unbind(0, 1);
+        EXPECT_TRUE(hudShows(c.text)) << hud().toStdString();
+        ASSERT_EQ(host.requestsTo("app.do", "isbind").size(), 1);
+        const bool gone = &c.text == &goneText;
+        EXPECT_EQ(page->deviceModelArr().size(), gone ? 1 : 2);
+        EXPECT_EQ(storedDevices().size(), gone ? 1 : 2);
+        EXPECT_EQ(storedSteps(kBand), gone ? 0 : 1);
+        EXPECT_EQ(storedSteps(kWatch), 1);
+        for (const QString &key : {PreferenceKeys::LastWatch, PreferenceKeys::CurrentDeviceInfo, PreferenceKeys::DeviceVer,
+                                   PreferenceKeys::Watchbattery})
+            EXPECT_EQ(defaults().contains(key), !gone) << key.toStdString();
+        EXPECT_EQ(refreshes, gone ? 1 : 0);
+        EXPECT_EQ(DeviceUnbind::shared().underWay(kBand), &c.text == &unknownText) << "not synced while it may be unbound";
+
+        // The words stay as long as the app's toast.
+        time.advance(int(OMGToast::kDefaultDuration * 1000) - 1);
+        TestEnvironment::processEvents();
+        EXPECT_EQ(hud(), c.text);
+        time.advance(1);
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return hud().isEmpty(); }));
+        if (!gone) {
+            EXPECT_EQ(row(0)->LabelName->text(), &c.text == &unknownText ? "解绑结果未知" : "迅鹿嗒嗒手环");
+        }
+        host.setAfterHandling(QStringLiteral("appunbind"), ServiceHostSim::AfterHandling::Answer);
+    }
+}
+
+// While the host is awaited the page shows that the unbind is under way;
+// the answer takes its place.
+TEST_F(DeviceList, WhileTheHostIsAwaitedThePageShowsTheUnbindIsUnderWay)
+{
+    SimReply::Responder answer;
+    host.preload("register.do", "appunbind", SimReply::later([&](SimReply::Responder r) { answer = std::move(r); }));
+    open({record(kBand, "VT9"), record(kWatch, "VT4")}, kBand.toUpper());
+    unbind(0, 1);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answer); }));
+    ASSERT_NE(ProgressHUD::current(), nullptr);
+    EXPECT_EQ(ProgressHUD::current()->mode(), ProgressHUD::Activity);
+    EXPECT_EQ(hud(), DeviceListViewController::kUnbindingText);
+    EXPECT_FALSE(ProgressHUD::current()->isBlockingTouches()) << "the user may leave the page meanwhile";
+
+    answer(SimReply::json({{"RetCode", 0}}));
+    ASSERT_TRUE(hudShows(Localized::text("unbindSuccess")));
+    EXPECT_EQ(ProgressHUD::current()->mode(), ProgressHUD::Text);
+    EXPECT_EQ(page->deviceModelArr().size(), 1);
 }
 
 // The host let the band go some other way (an earlier unbind taken with its
