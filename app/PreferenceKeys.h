@@ -69,6 +69,9 @@ inline const QString Area = QStringLiteral("area");
 inline const QString ProvinceArr = QStringLiteral("provinceArr");
 inline const QString FirstMomentTime = QStringLiteral("firstMomentTime");
 inline const QString RefreshFlag = QStringLiteral("refreshFlag");
+// The card openings whose confirmation to the host has no known end: a list
+// of {devicemac, seid}.
+inline const QString TransitIssueUnconfirmed = QStringLiteral("transitIssueUnconfirmed");
 
 // Body values written at start-up when absent.
 inline constexpr int kDefaultHeightCm = 170;

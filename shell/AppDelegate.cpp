@@ -38,6 +38,7 @@
 #include "watchlink/StoreStepRecordSink.h"
 #include "watchlink/pages/FirmwareProgressPresenter.h"
 #include "transit/CardWorker.h"
+#include "transit/IssueConfirmation.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -274,6 +275,9 @@ void AppDelegate::chooseRootPage()
         DeviceUnbind::shared().settleUnknown();
         m_wbTab = new WBTabBarController;
         m_window->setRootViewController(m_wbTab);
+        // A card opening confirmed to the host with no known end is settled
+        // at the start.
+        IssueConfirmation::shared().settle();
     } else {
         m_window->setRootViewController(new NavigationController(new WBViewController));
     }

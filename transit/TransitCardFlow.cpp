@@ -8,6 +8,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "service/ServiceRequest.h"
 #include "transit/CardWorker.h"
+#include "transit/IssueConfirmation.h"
 #include "transit/TransitCardClient.h"
 #include "transit/TransitReply.h"
 #include "transit/TransitRequests.h"
@@ -82,19 +83,26 @@ QString describe(const FMMainOrder &order)
         .arg(order.payOrders.size());
 }
 
+// What a sign-in that did not sign in says; nothing when it signed in, or
+// for a second login that failed with no text of its own.
+QString signInFailure(TransitSignIn::Outcome outcome, const QString &secondLoginFailure)
+{
+    switch (outcome) {
+    case TransitSignIn::Outcome::SignedIn: return QString();
+    case TransitSignIn::Outcome::RegisterFailed: return QStringLiteral("服务异常-注册失败");
+    case TransitSignIn::Outcome::LoginFailed: return QStringLiteral("服务异常-登录失败");
+    case TransitSignIn::Outcome::SecondLoginFailed: return secondLoginFailure;
+    }
+    return QString();
+}
+
 // The sign-in outcomes every step answers alike: true when the step goes on.
 bool signedIn(TransitSignIn::Outcome outcome, const Report &report, const QString &secondLoginFailure = QString())
 {
-    switch (outcome) {
-    case TransitSignIn::Outcome::SignedIn: return true;
-    case TransitSignIn::Outcome::RegisterFailed: hudError(report, QStringLiteral("服务异常-注册失败")); return false;
-    case TransitSignIn::Outcome::LoginFailed: hudError(report, QStringLiteral("服务异常-登录失败")); return false;
-    case TransitSignIn::Outcome::SecondLoginFailed:
-        if (!secondLoginFailure.isEmpty())
-            hudError(report, secondLoginFailure);
-        return false;
-    }
-    return false;
+    const QString failure = signInFailure(outcome, secondLoginFailure);
+    if (!failure.isEmpty())
+        hudError(report, failure);
+    return outcome == TransitSignIn::Outcome::SignedIn;
 }
 
 bool endedBeforeSecondLogin(TransitSignIn::Outcome outcome)
@@ -280,10 +288,18 @@ void refresh(FMNfcosClientManager &fm, const Input &, Outcome &out, const Report
     }
 }
 
-void openFailed(const Report &report, const FMBusinessException &error)
+// The opening ends without the card opened: the HUD says why, and the
+// reason stays with the outcome for the page.
+void openingFailed(const Report &report, Outcome &out, const QString &reason)
+{
+    hudError(report, reason);
+    out.openingFailure = reason;
+}
+
+void openFailed(const Report &report, Outcome &out, const FMBusinessException &error)
 {
     const QString message = errorIdText("异常%d%@", error, true);
-    hudError(report, message);
+    openingFailed(report, out, message);
     log(fill(QStringLiteral("vu+发现异常%@ \n"), {message}));
 }
 
@@ -294,15 +310,19 @@ void openSignIn(FMNfcosClientManager &fm, const Input &, Outcome &out, const Rep
         log(QStringLiteral("vu++begain_issue \n"));
         const QString seid = readSeid(fm, out);
         log(fill(QStringLiteral("vu++get seid=%@ \n"), {seid}));
-        if (signedIn(TransitSignIn::run(fm, seid, kStepSignIn, log), report, QStringLiteral("开卡失败(登录)")))
+        const auto outcome = TransitSignIn::run(fm, seid, kStepSignIn, log);
+        if (outcome == TransitSignIn::Outcome::SignedIn)
             out.result = Result::Done;
+        else
+            openingFailed(report, out, signInFailure(outcome, QStringLiteral("开卡失败(登录)")));
     } catch (const FMBusinessException &error) {
-        openFailed(report, error);
+        openFailed(report, out, error);
     }
 }
 
-// Step 103 with the activation code: a paid issue order of this card, or a
-// new one, is carried out.
+// Step 103 after the activation ask: a paid issue order of this card, or a
+// new one made with the host's code, is carried out. Without a code only
+// the paid order can be: the platform would refuse a new one.
 void openIssue(FMNfcosClientManager &fm, const Input &in, Outcome &out, const Report &report)
 {
     try {
@@ -316,6 +336,10 @@ void openIssue(FMNfcosClientManager &fm, const Input &in, Outcome &out, const Re
                                        [&](const FMBusinessOrder &o) { return dataTohexString(o.seid) == in.seid; });
         if (mine != paid.end())
             order = mine->order;
+        if (!order && !in.noCodeReason.isEmpty()) {
+            openingFailed(report, out, in.noCodeReason);
+            return;
+        }
         if (!order) {
             log(QStringLiteral("vu++applyIssu前 \n"));
             const FMMainOrder main = fm.applyIssueWithAmount(0, toFMData(in.actCode), seidBytes, 0,
@@ -326,7 +350,7 @@ void openIssue(FMNfcosClientManager &fm, const Input &in, Outcome &out, const Re
                     order = business.order;
             }
             if (!order) {
-                hudError(report, QStringLiteral("开卡失败(未充值)"));
+                openingFailed(report, out, QStringLiteral("开卡失败(未充值)"));
                 return;
             }
         }
@@ -334,7 +358,7 @@ void openIssue(FMNfcosClientManager &fm, const Input &in, Outcome &out, const Re
         const bool issued = fm.doIssueForOrder(*order, 1, seidBytes, FMData{0});
         log(fill(QStringLiteral("vu++doIssu后%d \n"), {QString::number(issued ? 1 : 0)}));
         if (!issued) {
-            hudError(report, QStringLiteral("开卡失败"));
+            openingFailed(report, out, QStringLiteral("开卡失败"));
             return;
         }
         out.status = Flow::TransitCardStatusOpened;
@@ -344,7 +368,7 @@ void openIssue(FMNfcosClientManager &fm, const Input &in, Outcome &out, const Re
             emit f.hudSucceeded(QStringLiteral("开卡成功"));
         });
     } catch (const FMBusinessException &error) {
-        openFailed(report, error);
+        openFailed(report, out, error);
     }
 }
 
@@ -825,6 +849,8 @@ void TransitCardFlow::finished(Job job, const Outcome &outcome)
     }
     if (outcome.ordersChanged)
         emit ordersChanged();
+    if (outcome.openingFailure)
+        emit openingFailed(outcome.openingFailure->isEmpty() ? QStringLiteral("开卡失败") : *outcome.openingFailure);
     const bool missing = outcome.cardClientProblem.has_value();
     if (missing || m_cardClientMissing) {
         m_cardClientMissing = missing;
@@ -843,9 +869,7 @@ void TransitCardFlow::follow(Job job, Result result)
     if (job == Job::OpenSignIn && result == Result::Done)
         return askActivationCode();
     if (job == Job::OpenIssue && result == Result::Opened)
-        ServiceRequest::send(TransitRequests::issueSuccess(m_lastWatch, m_seid), this, [](const HttpResult &) {
-            // Its answer changes nothing.
-        });
+        IssueConfirmation::shared().confirm(m_lastWatch, m_seid);
     // The next pieces go before whatever was asked for meanwhile, in the
     // chain's order.
     auto at = m_queue.begin();
@@ -877,15 +901,12 @@ void TransitCardFlow::askActivationCode()
             return;
         }
         const TransitReply::ActivationCode judged = TransitReply::actCode(result);
-        if (!judged.failure.isEmpty()) {
-            // The opening stops here and says why; whatever waits goes on.
-            log(fill(QStringLiteral("vu+获取激活码失败%@ \n"), {result.errorText}));
-            emit hudFailed(judged.failure);
-            if (m_queue.empty())
-                setState(State::Idle);
-            return runNext();
-        }
         Input extra;
+        // Without a code the opening goes on to look for a paid issue order
+        // of this card, and stops there, saying why, when there is none.
+        if (!judged.failure.isEmpty())
+            log(fill(QStringLiteral("vu+获取激活码失败%@ \n"), {result.errorText}));
+        extra.noCodeReason = judged.failure;
         extra.actCode = judged.code.value_or(QByteArray());
         m_queue.push_front({Job::OpenIssue, extra});
         runNext();

@@ -109,6 +109,9 @@ signals:
     void paymentStartRequested(const QString &transactionNumber);
     // The status query failed: the page leaves.
     void closeRequested();
+    // The opening ended without opening the card, for `reason`: the page
+    // keeps it in view until the user acts.
+    void openingFailed(const QString &reason);
     // The card client could not be loaded (with the error to show), or was
     // loaded again after that: without it no work of the page can run.
     void cardClientAvailable(bool available, const QString &problem);
@@ -140,6 +143,9 @@ public:
         QString seid;
         QByteArray mainOrderId;
         QByteArray actCode;
+        // Why the host gave no activation code: the opening then goes on
+        // only with a paid issue order of this card, which needs none.
+        QString noCodeReason;
     };
     // What it brings back.
     struct Outcome
@@ -151,6 +157,7 @@ public:
         std::optional<qint64> status;
         std::optional<QByteArray> mainOrderId;
         std::optional<QString> cardClientProblem; // the card client could not be loaded
+        std::optional<QString> openingFailure;    // why the opening ended without opening the card
         bool ordersChanged = false;               // an order was loaded or settled, or tried
     };
     // Hands a change of the page's view to the GUI thread at once, in order.

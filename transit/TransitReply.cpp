@@ -6,6 +6,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+namespace {
+
+QJsonObject objectOf(const HttpResult &result)
+{
+    return result.json.isEmpty() ? QJsonDocument::fromJson(result.body).object() : result.json;
+}
+
+} // namespace
+
 TransitReply::ActivationCode TransitReply::actCode(const HttpResult &result)
 {
     ActivationCode judged;
@@ -23,9 +32,7 @@ TransitReply::ActivationCode TransitReply::actCode(const HttpResult &result)
             judged.failure = kAskFailedText;
         return judged;
     }
-    QJsonObject object = result.json;
-    if (object.isEmpty())
-        object = QJsonDocument::fromJson(result.body).object();
+    const QJsonObject object = objectOf(result);
     const QJsonValue code = object.value(QStringLiteral("actcode"));
     if (!code.isString()) {
         judged.failure = kRefusedText;
@@ -33,4 +40,15 @@ TransitReply::ActivationCode TransitReply::actCode(const HttpResult &result)
     }
     judged.code = TransitCardTools::stringToByteData(code.toString());
     return judged;
+}
+
+std::optional<bool> TransitReply::issueRecorded(const HttpResult &result)
+{
+    if (!result.ok())
+        return std::nullopt;
+    const QJsonObject object = objectOf(result);
+    const QJsonValue issued = object.value(QStringLiteral("issued"));
+    if (object.value(QStringLiteral("RetCode")).toInteger(-1) != 0 || !issued.isDouble())
+        return std::nullopt;
+    return issued.toInteger() != 0;
 }

@@ -22,6 +22,9 @@ public:
         QString failure;
     };
     static ActivationCode actCode(const HttpResult &result);
+    // An "issuerecord" reply: whether the host holds the card's opening as
+    // confirmed; nothing when the reply is no readable answer.
+    static std::optional<bool> issueRecorded(const HttpResult &result);
 
     static inline const QString kNoConnectionText = QStringLiteral("开卡失败(无法连接服务器，请检查网络后重试)");
     static inline const QString kAskFailedText = QStringLiteral("开卡失败(获取激活码时网络中断，请重试)");

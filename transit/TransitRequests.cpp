@@ -5,13 +5,16 @@
 
 namespace {
 
+HttpQuery cardQuery(const QString &deviceMac, const QString &seidHex)
+{
+    return {{QStringLiteral("devicemac"), deviceMac}, {QStringLiteral("seid"), seidHex}};
+}
+
 // Both make something on the host (the card's activation record, its
 // opening): they go out once.
 HttpRequest trafficGet(const QString &method, const QString &deviceMac, const QString &seidHex)
 {
-    HttpRequest request = ServiceWriteRequest::directGet(QStringLiteral("traffic.do"), method,
-                                                    {{QStringLiteral("devicemac"), deviceMac},
-                                                     {QStringLiteral("seid"), seidHex}});
+    HttpRequest request = ServiceWriteRequest::directGet(QStringLiteral("traffic.do"), method, cardQuery(deviceMac, seidHex));
     request.timeoutMs = ServiceRequest::kCardCallTimeoutMs;
     return request;
 }
@@ -26,4 +29,12 @@ HttpRequest TransitRequests::newIssueRecord(const QString &deviceMac, const QStr
 HttpRequest TransitRequests::issueSuccess(const QString &deviceMac, const QString &seidHex)
 {
     return trafficGet(QStringLiteral("issuesucess"), deviceMac, seidHex);
+}
+
+HttpRequest TransitRequests::issueRecord(const QString &deviceMac, const QString &seidHex)
+{
+    HttpRequest request =
+        ServiceRequest::directGet(QStringLiteral("traffic.do"), QStringLiteral("issuerecord"), cardQuery(deviceMac, seidHex));
+    request.timeoutMs = ServiceRequest::kCardCallTimeoutMs;
+    return request;
 }

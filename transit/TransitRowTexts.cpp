@@ -87,9 +87,11 @@ bool TransitRowTexts::invoiceButtonEnabled(qint64 invoiceStatus, bool knownHere)
     return invoiceStatus == 0 || knownHere;
 }
 
-QString TransitRowTexts::invoiceButtonTitle(qint64 invoiceStatus)
+QString TransitRowTexts::invoiceButtonTitle(qint64 invoiceStatus, bool notReceivedHere)
 {
-    return invoiceStatus != 0 ? QStringLiteral("(发票已领取)") : QStringLiteral("(领取发票)");
+    if (invoiceStatus == 0)
+        return QStringLiteral("(领取发票)");
+    return notReceivedHere ? kInvoiceNotReceivedTitle : QStringLiteral("(发票已领取)");
 }
 
 bool TransitRowTexts::isRecharge(qint64 tradeType)

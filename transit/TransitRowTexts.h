@@ -38,7 +38,10 @@ public:
     // phone got no answer).
     static bool invoiceButtonVisible(qint64 tradeState);
     static bool invoiceButtonEnabled(qint64 invoiceStatus, bool knownHere = false);
-    static QString invoiceButtonTitle(qint64 invoiceStatus);
+    // "(领取发票)", "(发票已领取)", or, for a taken invoice whose code the
+    // platform gave to an ask of this phone that got no answer, says so.
+    static QString invoiceButtonTitle(qint64 invoiceStatus, bool notReceivedHere = false);
+    static inline const QString kInvoiceNotReceivedTitle = QStringLiteral("(发票码未送达本机)");
 
     static bool isRecharge(qint64 tradeType);
     // "网上充值", "线下充值", "公交", ..., "其他交易".

@@ -90,6 +90,33 @@ TEST(TransitCardTools, TheActivationCodeIsTakenOnlyAsUpperCaseHexAndAFailedAskSa
     }
 }
 
+// Only a readable record settles a confirmation whose end is not known:
+// anything else leaves it kept.
+TEST(TransitCardTools, TheHostsIssueRecordCountsOnlyWhenItIsReadable)
+{
+    auto reply = [](QJsonObject object) {
+        HttpResult result;
+        result.json = object;
+        return result;
+    };
+    const struct
+    {
+        const char *label;
+        HttpResult result;
+        std::optional<bool> recorded;
+    } cases[] = {
+        {"recorded", reply({{"RetCode", 0}, {"issued", 1}}), true},
+        {"missing", reply({{"RetCode", 0}, {"issued", 0}}), false},
+        {"refused", reply({{"RetCode", 1}, {"issued", 0}}), std::nullopt},
+        {"no field", reply({{"RetCode", 0}}), std::nullopt},
+        {"field as text", reply({{"RetCode", 0}, {"issued", "1"}}), std::nullopt},
+        {"no RetCode", reply({{"issued", 1}}), std::nullopt},
+        {"cut", HttpResult::failure(HttpResult::Error::Network, "closed"), std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TransitReply::issueRecorded(c.result), c.recorded) << c.label;
+}
+
 TEST(TransitCardTools, AMissingBandIsSentEmpty)
 {
     const HttpRequest request = TransitRequests::newIssueRecord(QString(), "1234567890abcdef");

@@ -19,6 +19,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
+#include "transit/IssueConfirmation.h"
 #include "transit/TransitCardFlow.h"
 #include "transit/TransitCardTools.h"
 #include "transit/pages/TrafficRechargeRecordController.h"
@@ -84,6 +85,8 @@ void MyTrafficCardViewController::viewDidLoad()
     observe();
     takeCardLink();
     buildViews();
+    // An opening confirmed to the host with no known end is settled now.
+    IssueConfirmation::shared().settle();
 }
 
 void MyTrafficCardViewController::viewWillAppear(bool animated)
@@ -198,6 +201,7 @@ void MyTrafficCardViewController::connectFlow()
             m_flow->paymentNotStarted();
     });
     connect(m_flow, &TransitCardFlow::closeRequested, this, [this] { PopViewController(); });
+    connect(m_flow, &TransitCardFlow::openingFailed, this, &MyTrafficCardViewController::showOpeningFailure);
     connect(m_flow, &TransitCardFlow::cardClientAvailable, this, &MyTrafficCardViewController::showCardClientAvailable);
 }
 
@@ -259,7 +263,28 @@ void MyTrafficCardViewController::buildViews()
     m_buttonActivate->setBackgroundImage(QStringLiteral("traffic_rechargeBtnD_icon"), Button::Normal);
     m_buttonActivate->setBackgroundImage(QStringLiteral("traffic_rechargeBtnT_icon"), Button::Selected);
     connect(m_buttonActivate, &Button::clicked, this, &MyTrafficCardViewController::handleBtnActivate);
+
+    // Above the activate button; the reason is the platform's or the host's
+    // words, shown as plain text.
+    m_openingFailure = new Label(QString(), this);
+    m_openingFailure->setTextFormat(Qt::PlainText);
+    m_openingFailure->setWordWrap(true);
+    m_openingFailure->setAlignment(Qt::AlignCenter);
+    m_openingFailure->setFont(systemFont(14));
+    m_openingFailure->setStyleSheet(QStringLiteral("color: rgb(217, 59, 26);"));
+    m_openingFailure->setGeometry(10, m_buttonActivate->y() - 50, w - 20, 44);
+    m_openingFailure->hide();
     showReading();
+}
+
+void MyTrafficCardViewController::showOpeningFailure(const QString &reason)
+{
+    // The HUD's error goes after a few seconds; the reason stays until the
+    // user acts.
+    if (!m_openingFailure)
+        return;
+    m_openingFailure->setText(reason);
+    m_openingFailure->setVisible(!reason.isEmpty());
 }
 
 void MyTrafficCardViewController::showReading()
@@ -296,6 +321,7 @@ bool MyTrafficCardViewController::cardLinked() const
 
 void MyTrafficCardViewController::handleBtnRecharge(int tag)
 {
+    showOpeningFailure(QString());
     if (!cardLinked()) {
         OMGToast::showWithText(QStringLiteral("蓝牙未连接"));
         return;
@@ -330,6 +356,7 @@ void MyTrafficCardViewController::handleBtnRecharge(int tag)
 
 void MyTrafficCardViewController::handleBtnActivate()
 {
+    showOpeningFailure(QString());
     if (!cardLinked()) {
         OMGToast::showWithText(QStringLiteral("蓝牙未连接"));
         return;

@@ -31,6 +31,8 @@ public:
     QLabel *cardIDLabel() const { return m_cardIDLabel; }
     QLabel *balanceLabel() const { return m_balance; }
     Button *buttonActivate() const { return m_buttonActivate; }
+    // Why the last opening failed, in view until the user acts.
+    QLabel *openingFailureLabel() const { return m_openingFailure; }
     Button *roundButton(int tag) const;
     WBRechargeView *recharegeView() const { return m_recharegeView; }
 
@@ -63,6 +65,7 @@ private:
     void showCardClientAvailable(bool available, const QString &problem);
     // The activate button and the balance line while the card is being read.
     void showReading();
+    void showOpeningFailure(const QString &reason);
     void sendMessageCode(int code);
     void showRechargePanel();
     void leave();
@@ -73,6 +76,7 @@ private:
     QLabel *m_cardIDLabel = nullptr;
     QLabel *m_balance = nullptr;
     Button *m_buttonActivate = nullptr;
+    QLabel *m_openingFailure = nullptr;
     bool m_balanceRead = false;
     bool m_cardClientAvailable = true;
     QList<Button *> m_roundButtons;

@@ -67,9 +67,11 @@ void RechargeRecordCell::configureCellWithBusinessOrder(const FMBusinessOrder &o
     m_ticketButton->setVisible(TransitRowTexts::invoiceButtonVisible(order.tradeState));
 }
 
-void RechargeRecordCell::setInvoiceKnownHere(bool known)
+void RechargeRecordCell::setInvoiceHere(InvoiceHere here)
 {
-    m_ticketButton->setEnabled(TransitRowTexts::invoiceButtonEnabled(m_businessOrder.invoiceStatus, known));
+    const qint64 status = m_businessOrder.invoiceStatus;
+    setTicketTitle(TransitRowTexts::invoiceButtonTitle(status, here == InvoiceHere::NotReceived));
+    m_ticketButton->setEnabled(TransitRowTexts::invoiceButtonEnabled(status, here != InvoiceHere::Nothing));
 }
 
 void RechargeRecordCell::setTicketTitle(const QString &title)

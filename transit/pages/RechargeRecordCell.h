@@ -20,10 +20,11 @@ public:
     explicit RechargeRecordCell(const QString &reuseIdentifier = kReuseIdentifier, QWidget *parent = nullptr);
 
     void configureCellWithBusinessOrder(const FMBusinessOrder &order);
-    // Whether this phone knows of the shown order's taken invoice (its code
-    // is kept, or an ask of this phone got no answer): its button then shows
-    // the code again or says what became of it.
-    void setInvoiceKnownHere(bool known);
+    // What this phone knows of the shown order's taken invoice: its code is
+    // kept (a tap shows it again), or the platform gave it to an ask of this
+    // phone whose answer never came (the row says so; a tap says more).
+    enum class InvoiceHere { Nothing, CodeKept, NotReceived };
+    void setInvoiceHere(InvoiceHere here);
 
     qint64 tradeState() const { return m_tradeState; }
     const FMBusinessOrder &businessOrder() const { return m_businessOrder; }

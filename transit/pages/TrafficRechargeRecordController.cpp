@@ -91,9 +91,13 @@ TableViewCell *TrafficRechargeRecordController::cellForRow(TableView *table, con
         cell->configureCellWithBusinessOrder(order);
         // A code taken on this phone is shown again on a tap; an ask of
         // this phone that got no answer is explained.
-        if (order.invoiceStatus != 0
-            && (InvoiceCodeTable::isKept(order.order) || InvoiceCodeTable::isAskedUnanswered(order.order)))
-            cell->setInvoiceKnownHere(true);
+        if (order.invoiceStatus != 0) {
+            using Here = RechargeRecordCell::InvoiceHere;
+            if (InvoiceCodeTable::isKept(order.order))
+                cell->setInvoiceHere(Here::CodeKept);
+            else if (InvoiceCodeTable::isAskedUnanswered(order.order))
+                cell->setInvoiceHere(Here::NotReceived);
+        }
         return cell;
     }
     auto *cell = qobject_cast<TradeQueryCell *>(table->dequeueReusableCell(TradeQueryCell::kReuseIdentifier));

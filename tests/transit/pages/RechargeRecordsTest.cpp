@@ -430,7 +430,7 @@ TEST_F(RechargeRecords, AnInvoiceAskThatGetsNoAnswerIsReadBackAndItsRowSaysWhy)
     AlertView *why = alertSaying(TransitInvoice::kLostText);
     ASSERT_NE(why, nullptr);
     EXPECT_EQ(requestsOf(FM_MSG_INVOICE_TOKEN_3062), 1) << "never sent again on its own";
-    EXPECT_EQ(orderRow(0)->ticketButton()->text(), "(发票已领取)");
+    EXPECT_EQ(orderRow(0)->ticketButton()->text(), "(发票码未送达本机)");
     why->dismissWithClickedButtonIndex(0);
     ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !alertSaying(TransitInvoice::kLostText, 0); }));
     // The row says it again, and asks nothing.
@@ -472,7 +472,7 @@ TEST_F(RechargeRecords, AnInvoiceAskedJustBeforeAQuitSaysWhatBecameOfItAfterTheR
     WatchDataManager::resetForTesting();
     open(TrafficRechargeRecordController::TransitRecordPageOrders);
     ASSERT_TRUE(rowsShown(1));
-    EXPECT_EQ(orderRow(0)->ticketButton()->text(), "(发票已领取)");
+    EXPECT_EQ(orderRow(0)->ticketButton()->text(), "(发票码未送达本机)");
     EXPECT_TRUE(orderRow(0)->ticketButton()->isEnabled());
     tapTicket(0);
     EXPECT_NE(alertSaying(TransitInvoice::kLostText), nullptr);

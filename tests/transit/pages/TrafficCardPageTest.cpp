@@ -253,6 +253,179 @@ TEST_F(TrafficCard, AFailedActivationAskStopsTheOpeningAndSaysWhy)
     EXPECT_TRUE(band->band->secureElement().issued());
 }
 
+// An earlier opening was paid and failed at personalisation: its paid issue
+// order needs no new code, so the opening finishes it while the activation
+// ask fails; the card is issued once, under that one order.
+struct FailedActivationAsk
+{
+    const char *name;
+    std::function<SimReply()> reply;
+};
+
+class TrafficCardPaidOpening : public TransitPageFixture, public ::testing::WithParamInterface<FailedActivationAsk>
+{
+};
+
+TEST_P(TrafficCardPaidOpening, IsFinishedWhileTheActivationAskFails)
+{
+    business([](SimCardBusiness &b) { b.orders.applyIssue(kSeidHex, 0, 3, 1, kSeid, "Z315", b.now()); });
+    host.preload(QStringLiteral("traffic.do"), QStringLiteral("newissuerecordnormal"), GetParam().reply());
+    open();
+    ASSERT_TRUE(waitForToast(QStringLiteral("您的卡未激活")));
+    tap(page->buttonActivate());
+    ASSERT_NE(shownAlert(), nullptr);
+    shownAlert()->dismissWithClickedButtonIndex(1);
+    EXPECT_TRUE(waitForHud(ProgressHUD::Success, QStringLiteral("开卡成功")));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+        return page->flow()->state() == TransitCardFlow::State::Idle && CardWorker::sharedInstance().isIdle();
+    }));
+    EXPECT_TRUE(band->band->secureElement().issued());
+    EXPECT_EQ(page->flow()->mcardStatus(), TransitCardFlow::TransitCardStatusOpened);
+    std::vector<uint8_t> states;
+    business([&](SimCardBusiness &b) {
+        for (const auto &[main, order] :
+             b.orders.businessOrders(kSeidHex, SimCardOrders::kAnyState, 1, SimCardOrders::kIssue)) {
+            (void)main;
+            states.push_back(order->state);
+        }
+    });
+    EXPECT_EQ(states, std::vector<uint8_t>{SimCardOrders::kSucceeded}) << "no second issue order";
+    EXPECT_EQ(host.requestsTo(QStringLiteral("traffic.do"), QStringLiteral("newissuerecordnormal")).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TrafficCardPaidOpeningCases, TrafficCardPaidOpening,
+    ::testing::Values(
+        FailedActivationAsk{"Refused", [] { return SimReply::json({{QStringLiteral("RetCode"), 1}}); }},
+        FailedActivationAsk{"Cut", [] { return SimReply::closing(); }},
+        FailedActivationAsk{"AnswerWithoutCode", [] { return SimReply::json({{QStringLiteral("RetCode"), 0}}); }}),
+    [](const ::testing::TestParamInfo<FailedActivationAsk> &info) { return std::string(info.param.name); });
+
+// The opening's confirmation ("issuesucess") whose end is not known, because
+// the host took it and lost the answer or never read it: after a restart,
+// the next opening of the card page reads the host's record and sends the
+// confirmation once more only where the record lacks it.
+struct LostConfirmation
+{
+    const char *name;
+    bool hostTookIt;
+    std::function<void(ServiceHostSim &)> apply;
+};
+
+class TrafficCardLostConfirmation : public TransitPageFixture, public ::testing::WithParamInterface<LostConfirmation>
+{
+};
+
+TEST_P(TrafficCardLostConfirmation, IsSettledAtTheNextOpeningOfTheCardPage)
+{
+    const LostConfirmation &c = GetParam();
+    const QString path = QStringLiteral("traffic.do");
+    const QString told = QStringLiteral("issuesucess");
+    const QString record = QStringLiteral("issuerecord");
+    c.apply(host);
+    open();
+    ASSERT_NO_FATAL_FAILURE(openCardThroughFeeNotice());
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !host.requestsTo(path, told).isEmpty(); }));
+    EXPECT_EQ(host.state().openedCards.size(), c.hostTookIt ? 1 : 0);
+
+    // The restart: the page goes, the preferences are read again from their file.
+    host.clearPreloads();
+    host.setAfterHandling(told, ServiceHostSim::AfterHandling::Answer);
+    nav->popViewControllerAnimated(false);
+    TestEnvironment::processEvents();
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return !page && CardWorker::sharedInstance().isIdle(); }));
+    UserDefaults::resetStandardUserDefaults();
+
+    page = new MyTrafficCardViewController;
+    nav->pushViewController(page, false);
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.requestsTo(path, record).size() == 1; }));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.state().openedCards.size() == 1; }));
+    EXPECT_TRUE(waitForStatus(TransitCardFlow::TransitCardStatusOpened));
+    await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("noop")));
+    EXPECT_EQ(host.requestsTo(path, told).size(), c.hostTookIt ? 1 : 2) << "sent again only where the host lacks it";
+    EXPECT_EQ(host.state().openedCards.first().second, QString::fromLatin1(kSeidHex));
+
+    // Settled: the next opening of the page reads nothing more.
+    nav->popViewControllerAnimated(false);
+    TestEnvironment::processEvents();
+    page = new MyTrafficCardViewController;
+    nav->pushViewController(page, false);
+    EXPECT_TRUE(waitForStatus(TransitCardFlow::TransitCardStatusOpened));
+    await(ServiceRequest::get(QStringLiteral("app.do"), QStringLiteral("noop")));
+    EXPECT_EQ(host.requestsTo(path, record).size(), 1);
+    EXPECT_EQ(host.requestsTo(path, told).size(), c.hostTookIt ? 1 : 2);
+    EXPECT_EQ(host.state().openedCards.size(), 1);
+}
+
+static void keptAlive(ServiceHostSim &host)
+{
+    SimConnectionOptions options = host.connectionOptions();
+    options.keepAlive = true;
+    host.setConnectionOptions(options);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TrafficCardLostConfirmationCases, TrafficCardLostConfirmation,
+    ::testing::Values(
+        LostConfirmation{"TakenThenCut", true,
+                         [](ServiceHostSim &host) {
+                             keptAlive(host);
+                             host.setAfterHandling(QStringLiteral("issuesucess"),
+                                                   ServiceHostSim::AfterHandling::CloseUnanswered);
+                         }},
+        LostConfirmation{"TakenThenBadGateway", true,
+                         [](ServiceHostSim &host) {
+                             host.setAfterHandling(QStringLiteral("issuesucess"),
+                                                   ServiceHostSim::AfterHandling::BadGateway);
+                         }},
+        LostConfirmation{"CutBeforeTheHostReadIt", false,
+                         [](ServiceHostSim &host) {
+                             keptAlive(host);
+                             host.preload(QStringLiteral("traffic.do"), QStringLiteral("issuesucess"),
+                                          SimReply::closing());
+                         }},
+        LostConfirmation{"ServerErrorUnread", false,
+                         [](ServiceHostSim &host) {
+                             host.preload(QStringLiteral("traffic.do"), QStringLiteral("issuesucess"),
+                                          SimReply::text("", 503));
+                         }}),
+    [](const ::testing::TestParamInfo<LostConfirmation> &info) { return std::string(info.param.name); });
+
+// The reason an opening failed stays on the page after the HUD has gone,
+// until the user acts.
+TEST_F(TrafficCard, AFailedOpeningKeepsItsReasonOnThePageUntilTheUserActs)
+{
+    host.preload(QStringLiteral("traffic.do"), QStringLiteral("newissuerecordnormal"),
+                 SimReply::json({{QStringLiteral("RetCode"), 1}}));
+    open();
+    ASSERT_TRUE(waitForToast(QStringLiteral("您的卡未激活")));
+    tap(page->buttonActivate());
+    ASSERT_NE(shownAlert(), nullptr);
+    shownAlert()->dismissWithClickedButtonIndex(1);
+    ASSERT_TRUE(waitForHud(ProgressHUD::Error, TransitReply::kRefusedText));
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] {
+        ProgressHUD *hud = ProgressHUD::forWindow(window);
+        return !hud || !hud->isVisible();
+    })) << "the HUD goes as it always did";
+    const auto reasonShown = [&] {
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->text().contains(TransitReply::kRefusedText))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(reasonShown());
+
+    // The user acts: the next opening starts, and the old reason goes.
+    host.clearPreloads();
+    tap(page->buttonActivate());
+    EXPECT_FALSE(reasonShown());
+    ASSERT_NE(shownAlert(), nullptr);
+    shownAlert()->dismissWithClickedButtonIndex(1);
+    EXPECT_TRUE(waitForHud(ProgressHUD::Success, QStringLiteral("开卡成功")));
+    EXPECT_FALSE(reasonShown());
+}
+
 // While the page reads the card, its activate button and the card face say
 // so (no "-----元" beside the button's words) and the button takes no tap,
 // and an opened card's balance line says it is being read until its balance
