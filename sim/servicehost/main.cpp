@@ -14,6 +14,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -41,6 +43,32 @@ bool redirectWrite(const QString &value, const QString &page, ServiceHostSim &ho
         return false;
     }
     return true;
+}
+
+// "NAME:VALUE" with both parts present; nothing for any other form.
+std::optional<std::pair<QString, QString>> namedValue(const QString &text)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char(':'));
+    if (parts.size() != 2 || parts.at(0).trimmed().isEmpty() || parts.at(1).trimmed().isEmpty())
+        return std::nullopt;
+    return std::make_pair(parts.at(0).trimmed(), parts.at(1).trimmed());
+}
+
+// "NAME:N" with a whole number N of 0 or more; nothing for any other form.
+std::optional<std::pair<QString, int>> namedCount(const QString &text)
+{
+    const auto named = namedValue(text);
+    bool ok = false;
+    const int count = named ? named->second.toInt(&ok) : -1;
+    if (!ok || count < 0)
+        return std::nullopt;
+    return std::make_pair(named->first, count);
+}
+
+int badValue(const char *option, const QString &value, const char *form)
+{
+    std::fprintf(stderr, "pacelet-service-sim: bad --%s \"%s\" (%s)\n", option, qPrintable(value), form);
+    return 2;
 }
 
 } // namespace
@@ -202,33 +230,23 @@ int main(int argc, char *argv[])
     for (const QString &method : methodsOf(refuseOption))
         host.refuse(method.trimmed());
     if (parser.isSet(refuseNextOption)) {
-        const QStringList next = parser.value(refuseNextOption).split(QLatin1Char(':'));
-        const int count = next.value(1).toInt(&ok);
-        if (next.size() != 2 || !ok || count < 0) {
-            std::fprintf(stderr, "pacelet-service-sim: bad --refuse-next \"%s\" (METHOD:N)\n",
-                         qPrintable(parser.value(refuseNextOption)));
-            return 2;
-        }
-        host.refuseNext(next.value(0).trimmed(), count);
+        const auto next = namedCount(parser.value(refuseNextOption));
+        if (!next)
+            return badValue("refuse-next", parser.value(refuseNextOption), "METHOD:N");
+        host.refuseNext(next->first, next->second);
     }
     if (parser.isSet(slowAnswerOption)) {
-        const QStringList slow = parser.value(slowAnswerOption).split(QLatin1Char(':'));
-        const int delayMs = slow.value(1).toInt(&ok);
-        if (slow.size() != 2 || !ok || delayMs < 0) {
-            std::fprintf(stderr, "pacelet-service-sim: bad --slow-answer \"%s\" (METHODS:MS)\n",
-                         qPrintable(parser.value(slowAnswerOption)));
-            return 2;
-        }
-        for (const QString &method : slow.value(0).split(QLatin1Char(','), Qt::SkipEmptyParts))
-            host.setAnswerDelay(method.trimmed(), delayMs);
+        const auto slow = namedCount(parser.value(slowAnswerOption));
+        if (!slow)
+            return badValue("slow-answer", parser.value(slowAnswerOption), "METHODS:MS");
+        for (const QString &method : slow->first.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            host.setAnswerDelay(method.trimmed(), slow->second);
     }
     for (const QString &pair : methodsOf(dropFieldOption)) {
-        const QStringList parts = pair.trimmed().split(QLatin1Char(':'));
-        if (parts.size() != 2 || parts.at(0).isEmpty() || parts.at(1).isEmpty()) {
-            std::fprintf(stderr, "pacelet-service-sim: bad --drop-field \"%s\" (METHOD:FIELD)\n", qPrintable(pair));
-            return 2;
-        }
-        host.dropField(parts.at(0), parts.at(1));
+        const auto dropped = namedValue(pair);
+        if (!dropped)
+            return badValue("drop-field", pair, "METHOD:FIELD");
+        host.dropField(dropped->first, dropped->second);
     }
     if (parser.isSet(clockOffsetOption)) {
         const qint64 seconds = parser.value(clockOffsetOption).toLongLong(&ok);
