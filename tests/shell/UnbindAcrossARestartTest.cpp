@@ -246,6 +246,7 @@ TEST_F(UnbindAcrossARestart, AnUnbindStillUnreadAtTheNextStartSaysSoOnItsRow)
     EXPECT_EQ(WatchDataManager::sharedInstanse().qureDeviceData().size(), 1);
     EXPECT_EQ(storedSteps(), stepsBefore);
     DeviceListViewController *list = openDeviceList();
-    EXPECT_EQ(row(list, 0)->LabelName->text(), DeviceListViewController::kUnknownRowText);
+    EXPECT_EQ(row(list, 0)->LabelState->text(), DeviceListViewController::kUnknownRowText);
+    EXPECT_FALSE(row(list, 0)->LabelState->isHidden());
     EXPECT_EQ(bands.band->linksMade(), linksBefore);
 }

@@ -131,11 +131,9 @@ TableViewCell *DeviceListViewController::cellForRow(TableView *table, const Inde
                              [this, cell] { handleUnbind(cell->ButtonUnBind->property("tag").toInt()); });
     }
     const Device_Data &device = m_devices.at(row);
-    if (DeviceUnbind::shared().resultUnknown(device.mac))
-        cell->LabelName->setText(kUnknownRowText);
-    else
-        cell->LabelName->setText(device.device_type.isEmpty() ? QStringLiteral("迅鹿智能设备")
-                                                              : DeviceModelCode::displayName(device.device_type));
+    cell->LabelName->setText(device.device_type.isEmpty() ? QStringLiteral("迅鹿智能设备")
+                                                          : DeviceModelCode::displayName(device.device_type));
+    cell->setStateText(DeviceUnbind::shared().resultUnknown(device.mac) ? kUnknownRowText : QString());
     cell->LabelDeviceMac->setText(device.mac);
     const bool current = CurrentDevice::sameMac(
         device.mac, UserDefaults::standardUserDefaults().stringForKey(PreferenceKeys::LastWatch));

@@ -10,6 +10,12 @@
 
 namespace {
 
+// The name and MAC sit in the middle of the row, or higher when the state
+// line shows beneath them.
+constexpr int kNameTop = 15;
+constexpr int kNameTopWithState = 6;
+constexpr int kStateTop = 26;
+
 QLabel *centredLabel(QWidget *parent, const QString &text)
 {
     auto *label = new Label(text, parent);
@@ -31,10 +37,16 @@ NewDeviceListCell::NewDeviceListCell(const QString &reuseIdentifier, QWidget *pa
     ImageViewYes->setGeometry(10, 15, 15, 15);
     ImageViewYes->setPixmap(Images::imageNamed(QStringLiteral("connectDevice_icon"), QSize(15, 15)));
     LabelName = centredLabel(content, QStringLiteral("迅鹿智能设备"));
-    const int line = QFontMetrics(LabelName->font()).height();
-    LabelName->setGeometry(ImageViewYes->geometry().right() + 1, 15, 100, line);
     LabelDeviceMac = centredLabel(content, QStringLiteral("FXXXXXXXXXXX"));
-    LabelDeviceMac->setGeometry(LabelName->geometry().right() + 1 + 10, 15, 110, line);
+    placeNameAndMac(kNameTop);
+    LabelState = centredLabel(content, QString());
+    QFont stateFont = LabelState->font();
+    stateFont.setPixelSize(11);
+    LabelState->setFont(stateFont);
+    LabelState->setStyleSheet(QStringLiteral("color: #E53935; background: transparent;"));
+    LabelState->setGeometry(LabelName->x(), kStateTop, LabelDeviceMac->geometry().right() - LabelName->x() + 1,
+                            QFontMetrics(stateFont).height());
+    LabelState->hide();
     ButtonUnBind = new QPushButton(Localized::text("Unbind_Device"), content);
     ButtonUnBind->setGeometry(LabelDeviceMac->geometry().right() + 1 + 10, 7, 60, 30);
     QFont font = ButtonUnBind->font();
@@ -44,4 +56,18 @@ NewDeviceListCell::NewDeviceListCell(const QString &reuseIdentifier, QWidget *pa
     ButtonUnBind->setStyleSheet(QStringLiteral(
         "QPushButton { color: #E53935; border: 0.5px solid #E53935; border-radius: 5px; background: white; }"
         "QPushButton:pressed { background: #FDECEA; }"));
+}
+
+void NewDeviceListCell::setStateText(const QString &state)
+{
+    LabelState->setText(state);
+    LabelState->setVisible(!state.isEmpty());
+    placeNameAndMac(state.isEmpty() ? kNameTop : kNameTopWithState);
+}
+
+void NewDeviceListCell::placeNameAndMac(int top)
+{
+    const int line = QFontMetrics(LabelName->font()).height();
+    LabelName->setGeometry(ImageViewYes->geometry().right() + 1, top, 100, line);
+    LabelDeviceMac->setGeometry(LabelName->geometry().right() + 1 + 10, top, 110, line);
 }

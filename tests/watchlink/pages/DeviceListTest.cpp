@@ -371,7 +371,11 @@ TEST_F(DeviceList, OnlyABindingReadBackWithItsFieldsReadableLetsTheBandGo)
         time.advance(1);
         EXPECT_TRUE(TestEnvironment::waitUntil([&] { return hud().isEmpty(); }));
         if (!gone) {
-            EXPECT_EQ(row(0)->LabelName->text(), &c.text == &unknownText ? "解绑结果未知" : "迅鹿嗒嗒手环");
+            EXPECT_EQ(row(0)->LabelName->text(), "迅鹿嗒嗒手环");
+            EXPECT_EQ(!row(0)->LabelState->isHidden(), &c.text == &unknownText);
+            if (&c.text == &unknownText) {
+                EXPECT_EQ(row(0)->LabelState->text(), "解绑结果未知");
+            }
         }
         host.setAfterHandling(QStringLiteral("appunbind"), ServiceHostSim::AfterHandling::Answer);
     }
