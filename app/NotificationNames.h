@@ -45,6 +45,10 @@ inline const QString StepsUploaded = QStringLiteral("stepsUploaded");
 // upload's completion).
 inline const QString ChangeMyInfo = QStringLiteral("changeMyInfo");
 inline const QString RefreshCircle = QStringLiteral("refreshCircle");
+// momentPhotosStored: photos of an own moment reached the host, perhaps after
+// the feed cached the moment without them; userInfo {"momentId": int64}.
+inline const QString MomentPhotosStored = QStringLiteral("momentPhotosStored");
+inline const QString MomentIdKey = QStringLiteral("momentId");
 inline const QString DeviceListRefresh = QStringLiteral("deviceListRefresh");
 // The host took a new photo of the user's album (main thread, no object):
 // the own home page asks for the profile, and so the album, again.

@@ -30,10 +30,21 @@ QJsonArray momentsOf(const HttpResult &result)
 CircleFeed::CircleFeed(MomentWidthMeasure measure, QObject *parent)
     : MomentList(std::move(measure), 0, parent)
 {
+    // Heard from the start, since the cache may hold the moment from an
+    // earlier run: before the page observes, the moment is read after its
+    // first refresh.
+    NotificationCenter::defaultCenter().addMainThreadObserver(
+        this, NotificationNames::MomentPhotosStored, [this](const Notification &posted) {
+            const qint64 momentId = posted.userInfo.value(NotificationNames::MomentIdKey).toLongLong();
+            m_staleMoments.insert(momentId);
+            if (m_observing)
+                readPicturesAgain(momentId);
+        });
 }
 
 void CircleFeed::observeNotifications()
 {
+    m_observing = true;
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.addMainThreadObserver(this, NotificationNames::InsertDone, [this](const Notification &) { getDataFromDB(); });
     center.addMainThreadObserver(this, NotificationNames::RefreshCircle, [this](const Notification &) { requestData(); });
@@ -95,7 +106,21 @@ void CircleFeed::requestCounts()
         // The refresh reads no like state of older moments: a like left
         // unsettled is read on its own.
         settleLikes();
+        for (qint64 momentId : std::as_const(m_staleMoments))
+            readPicturesAgain(momentId);
         emit countsRefreshed();
+    });
+}
+
+void CircleFeed::readPicturesAgain(qint64 momentId)
+{
+    ServiceRequest::send(CircleRequests::getMomentDetail(momentId), this, [this, momentId](const HttpResult &result) {
+        if (MomentsReply::judge(result) != MomentsReply::Outcome::Ok || !m_staleMoments.remove(momentId))
+            return;
+        for (const WFMessageBody &moment : MomentRecord::toMessageBodies(momentsOf(result))) {
+            if (moment.posterMomentId == momentId && cache().setPicUrlArrWithMomentID(momentId, moment.posterPostImage))
+                getDataFromDB();
+        }
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class HttpResult;
@@ -13,7 +14,11 @@ class HttpResult;
 // The Circle feed's moments: the cache shown first, the refresh that asks
 // for newer moments and stores them, the counts refresh after it, older
 // pages kept in memory and the pinned items. A deleted moment also leaves
-// the cache. Main thread only.
+// the cache. An own moment whose photos went up after it may have been
+// cached is read again (getmomentdetail), and its cached pictures become the
+// host's; a read that fails, or that the feed heard of before its page
+// observed, is made after the next counts refresh.
+// Main thread only.
 class CircleFeed : public MomentList
 {
     Q_OBJECT
@@ -51,8 +56,12 @@ protected:
 private:
     void onRefreshReply(const HttpResult &result);
     void requestCounts();
+    void readPicturesAgain(qint64 momentId);
 
     QList<PinnedItem> m_pinnedDataArr;
     qint64 m_unreadCount = 0;
     MomentWindow m_refreshWindow;
+    bool m_observing = false;
+    // Moments whose pictures changed on the host and are not read yet.
+    QSet<qint64> m_staleMoments;
 };

@@ -132,6 +132,25 @@ QStringList MomentCache::getPicUrlArrWithMomentID(qint64 momentId)
                               {momentId}, +[](const QSqlQuery &query) { return query.value(0).toString(); });
 }
 
+bool MomentCache::setPicUrlArrWithMomentID(qint64 momentId, const QStringList &pictures)
+{
+    const bool cached = !store().select(kOwner, QStringLiteral("SELECT 1 FROM Moment WHERE moments_id = ?"), {momentId},
+                                        +[](const QSqlQuery &) { return true; })
+                             .isEmpty();
+    if (!cached)
+        return false;
+    return store().writeTables([&](const QSqlDatabase &db) {
+        if (!run(db, QStringLiteral("DELETE FROM Moment_Pic WHERE moments_id = ?"), {momentId}))
+            return false;
+        for (int i = 0; i < pictures.size(); ++i) {
+            if (!run(db, QStringLiteral("INSERT OR IGNORE INTO Moment_Pic (moments_id, pic_url, pic_index) VALUES (?, ?, ?)"),
+                     {momentId, textOrNull(pictures.at(i)), i + 1}))
+                return false;
+        }
+        return true;
+    });
+}
+
 QList<WFMessageBody> MomentCache::cachedMessageBodies()
 {
     QList<WFMessageBody> bodies;

@@ -34,6 +34,9 @@ public:
     bool insertPicUrlDataWithPicUrl(const QString &picUrl, qint64 momentId, int index);
     // In position order.
     QStringList getPicUrlArrWithMomentID(qint64 momentId);
+    // A cached moment's pictures become `pictures` (as the host now holds
+    // them). Whether the moment is cached; nothing is written when it is not.
+    bool setPicUrlArrWithMomentID(qint64 momentId, const QStringList &pictures);
 
     // The cached moments as the feed shows them (getMomentData, with their
     // pictures).

@@ -160,6 +160,12 @@ void PublishMomentFlow::photoDone(int index, bool stored)
         setState(m_stored == m_expected ? State::Published : State::UploadFailed);
         return;
     }
+    // The moment may be cached already without these photos (found by the
+    // look-up, or listed by a refresh while they went up): the feed reads it
+    // again, since its refresh asks only for newer moments.
+    if (m_stored > 0)
+        NotificationCenter::defaultCenter().post(NotificationNames::MomentPhotosStored, QVariant(),
+                                                 {{NotificationNames::MomentIdKey, m_momentId}});
     if (m_stored == m_expected) {
         NotificationCenter::defaultCenter().post(NotificationNames::RefreshCircle);
         emit published();

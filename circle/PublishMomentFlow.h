@@ -17,7 +17,9 @@
 // storage, side by side, all keys sharing one seconds value. The feed is
 // told (refreshCircle) once the moment is created without photos, or when
 // the last photo is stored; a refused token or upload is reported and then
-// the feed is not told. Nothing blocks the caller: each step completes on
+// the feed is not told. Whenever a photo was stored, momentPhotosStored names
+// the moment, so that a feed that cached it without its photos reads it
+// again. Nothing blocks the caller: each step completes on
 // the main thread. The flow outlives the page that started it and frees
 // itself when it has ended. The photos also outlive the user's session: after
 // a logout they still go up, and the flow then tells nobody of them.

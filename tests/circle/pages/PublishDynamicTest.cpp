@@ -1,15 +1,21 @@
 #include "app/NotificationNames.h"
 #include "app/PageRouteNames.h"
+#include "circle/CircleFeed.h"
+#include "circle/MomentCache.h"
 #include "circle/PublishMomentFlow.h"
 #include "circle/pages/DSComposePhotosView.h"
 #include "circle/pages/DSComposeToolbar.h"
 #include "circle/pages/DSTextView.h"
+#include "circle/pages/DSStatusPhotosView.h"
 #include "circle/pages/PublishDynamicViewController.h"
+#include "circle/pages/SocialCircleCell.h"
+#include "circle/pages/SocialCircleController.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ManualTime.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/DesktopPhotoPicker.h"
 #include "platform/ui/InjectedKeyboard.h"
+#include "platform/ui/PullToRefreshHeader.h"
 #include "platform/ui/Screen.h"
 #include "tests/circle/pages/CirclePagesFixture.h"
 #include "tests/circle/pages/CircleSeed.h"
@@ -25,6 +31,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace {
@@ -788,6 +795,128 @@ TEST_F(PublishDynamic, AnUnknownPostOutlivesARestartAndIsNotMadeAgain)
     const QList<SimMoments::Moment> moments = ownMoments(QStringLiteral("重启"));
     ASSERT_EQ(moments.size(), 1);
     EXPECT_EQ(pictureColours(host, moments.first()), rgbs(photo));
+}
+
+// `feedPage` (a new Circle feed when none) as the root page, shown, its
+// first refresh and counts refresh done.
+SocialCircleController *showFeedAtRoot(AppWindow *window, NavigationController *&nav,
+                                       SocialCircleController *feedPage = nullptr)
+{
+    if (!feedPage)
+        feedPage = new SocialCircleController;
+    QSignalSpy counts(feedPage->feed(), &CircleFeed::countsRefreshed);
+    nav = new NavigationController(feedPage);
+    window->setRootViewController(nav);
+    EXPECT_TRUE(TestEnvironment::waitUntil([&] { return feedPage->isAppeared() && counts.size() >= 1; }));
+    return feedPage;
+}
+
+// The pictures the feed's row of `momentId` draws (none when it has no row).
+QStringList rowPictures(SocialCircleController *feedPage, qint64 momentId)
+{
+    const int row = feedPage->feed()->rowOfMoment(momentId);
+    if (row < 0)
+        return {};
+    const IndexPath path{SocialCircleController::MomentSection, row};
+    feedPage->myTableView()->scrollToRow(path, TableView::ScrollPositionTop);
+    TestEnvironment::processEvents();
+    auto *cell = qobject_cast<SocialCircleCell *>(feedPage->myTableView()->cellForRow(path));
+    return cell ? cell->photosView()->picUrls() : QStringList();
+}
+
+// An unknown post the feed listed before its photos were added: once the
+// post is sent again and finds its moment, the feed's row shows the photo
+// the host now holds, and the cache keeps it across a restart. Sent again
+// after a restart, before the Circle tab is opened (the feed page is made
+// at start-up and loads when first shown), the row shows it once opened.
+TEST_F(PublishDynamic, TheFeedsRowOfAMomentFinishedLaterShowsItsPhotos)
+{
+    SimConnectionOptions options;
+    options.keepAlive = true;
+    host.setConnectionOptions(options);
+    const QList<QImage> red{solid(Qt::red)};
+    for (const bool afterRestart : {false, true}) {
+        SCOPED_TRACE(afterRestart ? "sent again after a restart" : "sent again over the feed");
+        const QString text = afterRestart ? QStringLiteral("重启后再发") : QString();
+        SocialCircleController *feedPage = showFeedAtRoot(window, nav);
+        ASSERT_NO_FATAL_FAILURE(publishUnknown(text, red));
+        ASSERT_EQ(ownMoments(text).size(), 1);
+        const qint64 momentId = ownMoments(text).first().id;
+        const qsizetype creates = addMoments().size();
+
+        QSignalSpy counts(feedPage->feed(), &CircleFeed::countsRefreshed);
+        feedPage->refreshHeader()->beginRefreshing();
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return counts.size() >= 1; }));
+        ASSERT_GE(feedPage->feed()->rowOfMoment(momentId), 0) << "the feed lists the moment";
+        EXPECT_TRUE(rowPictures(feedPage, momentId).isEmpty()) << "without its photo yet";
+
+        if (afterRestart) {
+            restartApp();
+            feedPage = new SocialCircleController;
+        }
+        refreshes = 0;
+        ASSERT_NO_FATAL_FAILURE(publishFromNewPage(text, red));
+        EXPECT_EQ(addMoments().size(), creates) << "found, not made again";
+        const QStringList held = ownMoments(text).first().pictures;
+        ASSERT_EQ(held.size(), 1) << "the host holds the photo";
+        if (afterRestart)
+            showFeedAtRoot(window, nav, feedPage);
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return rowPictures(feedPage, momentId) == held; }))
+            << "the row shows what the host holds";
+        EXPECT_EQ(MomentCache().getPicUrlArrWithMomentID(momentId), held);
+
+        restartApp();
+        feedPage = showFeedAtRoot(window, nav);
+        EXPECT_EQ(rowPictures(feedPage, momentId), held) << "also after a restart";
+    }
+}
+
+// A post whose moment a refresh lists while its photo is still on its way
+// (the token is answered late): once the photo is stored the row shows it.
+// A read of the moment that fails is made again after the next refresh.
+TEST_F(PublishDynamic, AMomentListedBeforeItsPhotoWasStoredShowsItOnceStored)
+{
+    SocialCircleController *feedPage = showFeedAtRoot(window, nav);
+    const auto pullDown = [&] {
+        QSignalSpy counts(feedPage->feed(), &CircleFeed::countsRefreshed);
+        feedPage->refreshHeader()->beginRefreshing();
+        return TestEnvironment::waitUntil([&] { return counts.size() >= 1; });
+    };
+    for (const bool firstReadFails : {false, true}) {
+        SCOPED_TRACE(firstReadFails ? "the first read refused" : "the read answered");
+        const QString text = firstReadFails ? QStringLiteral("再读一次") : QStringLiteral("照片在路上");
+        host.clearRequests();
+        refreshes = 0;
+        SimReply::Responder answerToken;
+        host.preload(QStringLiteral("storage.do"), QStringLiteral("picuptoken"),
+                     SimReply::later([&](SimReply::Responder respond) { answerToken = std::move(respond); }));
+        PublishDynamicViewController *page = open();
+        choosePhotos(page, {solid(Qt::red)});
+        page->textView()->setText(text);
+        tapBarButton(QStringLiteral("publish"));
+        ASSERT_TRUE(backAtRoot());
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return bool(answerToken); }));
+        const qint64 momentId = ownMoments(text).first().id;
+        ASSERT_TRUE(pullDown());
+        ASSERT_GE(feedPage->feed()->rowOfMoment(momentId), 0);
+        EXPECT_TRUE(rowPictures(feedPage, momentId).isEmpty());
+
+        host.clearPreloads();
+        if (firstReadFails)
+            host.preload(QStringLiteral("moments.do"), QStringLiteral("getmomentdetail"), SimReply::json({{"RetCode", 1}}));
+        answerToken(host.handle(host.requestsTo(QStringLiteral("storage.do"), QStringLiteral("picuptoken")).first()));
+        ASSERT_TRUE(TestEnvironment::waitUntil([&] { return refreshes == 1; }));
+        const QStringList held = ownMoments(text).first().pictures;
+        ASSERT_EQ(held.size(), 1);
+        if (firstReadFails) {
+            ASSERT_TRUE(TestEnvironment::waitUntil(
+                [&] { return !host.requestsTo(QStringLiteral("moments.do"), QStringLiteral("getmomentdetail")).isEmpty(); }));
+            host.clearPreloads();
+            ASSERT_TRUE(pullDown());
+        }
+        EXPECT_TRUE(TestEnvironment::waitUntil([&] { return rowPictures(feedPage, momentId) == held; }));
+        EXPECT_EQ(MomentCache().getPicUrlArrWithMomentID(momentId), held);
+    }
 }
 
 // A host (or a gateway before it) that takes the moment and answers with a
