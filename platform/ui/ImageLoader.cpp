@@ -5,6 +5,7 @@
 #include "platform/core/ServiceRegistry.h"
 #include "platform/core/Timer.h"
 #include "platform/net/DiskCache.h"
+#include "platform/net/HttpResult.h"
 #include "platform/net/NetworkModule.h"
 
 #include <QBuffer>
@@ -31,6 +32,15 @@ QImage decode(const QByteArray &data)
 }
 
 qint64 costOf(const QImage &image) { return std::max<qint64>(1, image.sizeInBytes()); }
+
+// Whether the answer is the unasked 408 with which a host closes a kept-alive
+// connection it lets go: Qt takes it for the answer to the next request
+// written on that connection, which the host, gone, never read. Only a 408
+// to the address as asked counts; one after a redirect was the host's own.
+bool hostReadNoRequest(const QUrl &url, const NetworkBackend::Download &download)
+{
+    return HttpResult::saysHostReadNoRequest(download.status) && download.finalUrl == url;
+}
 
 } // namespace
 
@@ -119,16 +129,34 @@ void ImageLoader::loadImage(const QUrl &url, QObject *context, Completion done)
 
 void ImageLoader::fetch(const QUrl &url)
 {
+    auto *deadline = new Timer(this);
+    deadline->setSingleShot(true);
+    download(url, deadline, false);
+    deadline->start(kDeadlineMs);
+}
+
+void ImageLoader::download(const QUrl &url, Timer *deadline, bool again)
+{
+    NetworkBackend &backend = NetworkModule::shared().backend();
+    // The second asking goes through a manager of its own, so on a new
+    // connection: the first one's others may have had their 408 too.
+    QObject *through = again ? backend.makeAccessManager(this) : network();
     NetworkBackend::DownloadLimits limits;
     limits.silenceTimeoutMs = kTimeoutMs;
     limits.maxBodyBytes = kMaxBodyBytes;
-    auto *deadline = new Timer(this);
-    deadline->setSingleShot(true);
-    const std::function<void()> giveUp = NetworkModule::shared().backend().download(
-        network(), url, limits, [self = QPointer<ImageLoader>(this), url, deadline](const NetworkBackend::Download &download) {
+    const std::function<void()> giveUp = backend.download(
+        through, url, limits,
+        [self = QPointer<ImageLoader>(this), url, deadline, through, again](const NetworkBackend::Download &answer) {
             // Nothing is told once the loader is going, its downloads with it.
             if (!self)
                 return;
+            if (again)
+                through->deleteLater();
+            // Asked once more, within the same deadline; a second 408 ends it.
+            if (!again && hostReadNoRequest(url, answer)) {
+                self->download(url, deadline, true);
+                return;
+            }
             // Later: the deadline may be what ended the download, from its
             // own timeout.
             deadline->stop();
@@ -136,12 +164,10 @@ void ImageLoader::fetch(const QUrl &url)
             // A redirect may lead anywhere: only an answer from an http or
             // https address counts.
             self->finished(url,
-                           download.ok && isFetchable(download.finalUrl) && download.status >= 200
-                               && download.status < 300,
-                           download.body);
+                           answer.ok && isFetchable(answer.finalUrl) && answer.status >= 200 && answer.status < 300,
+                           answer.body);
         });
     connect(deadline, &Timer::timeout, this, giveUp);
-    deadline->start(kDeadlineMs);
 }
 
 void ImageLoader::finished(const QUrl &url, bool answered, const QByteArray &data)

@@ -13,6 +13,7 @@
 #include <memory>
 
 class DiskCache;
+class Timer;
 
 // The app's shared image downloader and cache. Images are kept in memory and
 // on disk (Library/Caches/images of the sandbox, a week at most), so a URL is
@@ -22,8 +23,9 @@ class DiskCache;
 // read the phone's own disk), a body over kMaxBodyBytes is refused (at once
 // when its announced length is over) and a load that has not ended within
 // kDeadlineMs is given up, so a peer that never stops sending cannot make
-// the app hold more; only a 2xx answer that decodes as an image is shown or
-// kept.
+// the app hold more; a picture answered 408 (the host read no request) is
+// asked once more on a new connection; only a 2xx answer that decodes as an
+// image is shown or kept.
 class ImageLoader : public QObject
 {
     Q_OBJECT
@@ -64,6 +66,9 @@ private:
     DiskCache &disk();
     QObject *network();
     void fetch(const QUrl &url);
+    // One asking of `url` within the load's `deadline`; `again` for the one
+    // more asking after the host read none.
+    void download(const QUrl &url, Timer *deadline, bool again);
     void finished(const QUrl &url, bool answered, const QByteArray &body);
     void keep(const QUrl &url, const QImage &image, const QByteArray &data);
 

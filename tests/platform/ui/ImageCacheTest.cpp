@@ -219,6 +219,36 @@ TEST_F(ImageCacheTest, ALoadThatHasNotEndedByItsDeadlineIsGivenUp)
     EXPECT_EQ(shown(view), QColor(Qt::gray));
 }
 
+// A host that keeps connections alive closes one left idle with a 408 of
+// its own, unasked; Qt reads it as the answer to the next request written
+// on that connection, which the host, gone, never read. Such a picture is
+// asked once more on a new connection; a 408 to that one ends the load.
+TEST_F(ImageCacheTest, APictureAskedOnAConnectionTheHostClosedIdleIsAskedAgainAndShown)
+{
+    SimConnectionOptions options;
+    options.keepAlive = true;
+    // Long enough for a request on a new connection to come whole in time on
+    // a loaded machine.
+    options.requestWaitMs = 500;
+    host.setConnectionOptions(options);
+    const auto load = [&](const char *name) {
+        URLImageView view;
+        view.setImageWithURL(avatar(name), placeholder());
+        EXPECT_TRUE(loaded(view));
+        return shown(view);
+    };
+    host.preload(QStringLiteral("header/late.jpg"), QString(), SimReply::text("request not complete in time", 408));
+    EXPECT_EQ(load("late.jpg"), QColor(Qt::gray));
+    EXPECT_EQ(requestsFor(avatar("late.jpg")), 2) << "a 408 to the request itself: asked once more, then given up";
+
+    EXPECT_EQ(load("10002_header_1.jpg"), QColor(Qt::blue));
+    const qsizetype idleClosed = host.idleClosedCount();
+    // The connection the blue picture left idle has had its 408.
+    ASSERT_TRUE(TestEnvironment::waitUntil([&] { return host.idleClosedCount() > idleClosed; }));
+    EXPECT_EQ(load("10001_header_1.jpg"), QColor(Qt::red));
+    EXPECT_EQ(requestsFor(avatar("10001_header_1.jpg")), 1) << "the host read it once";
+}
+
 TEST_F(ImageCacheTest, OnlyHttpAndHttpsAddressesAreFetched)
 {
     // A picture on the phone's own disk, which a host-given address must not reach.
